@@ -1,0 +1,30 @@
+#include "engine/services/main_thread_queue.h"
+
+namespace Tazmerin::Engine {
+
+void MainThreadQueue::Post(std::function<void()> work)
+{
+    std::lock_guard lock(_mutex);
+    _pending.push_back(std::move(work));
+}
+
+std::size_t MainThreadQueue::Drain()
+{
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard lock(_mutex);
+        ready.swap(_pending);
+    }
+    for (auto& work : ready) {
+        work();
+    }
+    return ready.size();
+}
+
+bool MainThreadQueue::Empty() const
+{
+    std::lock_guard lock(_mutex);
+    return _pending.empty();
+}
+
+} // namespace Tazmerin::Engine

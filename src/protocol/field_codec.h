@@ -1,0 +1,255 @@
+// The visitors that turn a packet's property list into bytes and back. Both directions walk the
+// same `Visit` of a type, so a property added there is encoded and decoded alike.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <type_traits>
+
+#include "protocol/packet_traits.h"
+#include "protocol/record_registry.h"
+#include "protocol/utf8.h"
+#include "protocol/wire_reader.h"
+#include "protocol/wire_writer.h"
+
+namespace TazmerinServer::Common {
+
+template <class T>
+struct IsRecordList : std::false_type {};
+template <class T>
+struct IsRecordList<RecordList<T>> : std::true_type {};
+
+template <class T>
+struct IsRecordArray : std::false_type {};
+template <WireRecord T>
+struct IsRecordArray<std::vector<T>> : std::true_type {};
+
+inline constexpr std::size_t kMaxCount = 0xFFFF;
+
+class EncodeVisitor {
+public:
+    EncodeVisitor(WireWriter& writer, bool limitStrings) : _writer(writer), _limitStrings(limitStrings) {}
+
+    void operator()(std::string_view, const bool& value) { _writer.Bool(value); }
+    void operator()(std::string_view, const std::uint8_t& value) { _writer.Byte(value); }
+    void operator()(std::string_view, const std::int16_t& value) { _writer.Short(value); }
+    void operator()(std::string_view, const std::int32_t& value) { _writer.Int(value); }
+    void operator()(std::string_view, const float& value) { _writer.Float(value); }
+
+    // A packet property never goes out longer than the string limit: it is cut at a code
+    // point so that the receiver does not throw the whole text away.
+    void operator()(std::string_view, const std::string& value)
+    {
+        _writer.String(_limitStrings ? TruncateToUtf16Units(value, kMaxStringUtf16Units) : value);
+    }
+
+    void operator()(std::string_view, const IntArray& values)
+    {
+        const std::size_t count = std::min(values.size(), kMaxCount);
+        _writer.Count(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            _writer.Int(values[i]);
+        }
+    }
+
+    template <WireRecord R>
+    void operator()(std::string_view, const R& record)
+    {
+        EncodeVisitor inner(_writer, false);
+        R::Visit(record, inner);
+    }
+
+    template <class Sequence>
+        requires(IsRecordArray<Sequence>::value || IsRecordList<Sequence>::value)
+    void operator()(std::string_view name, const Sequence& records)
+    {
+        const std::size_t count = std::min(records.size(), kMaxCount);
+        _writer.Count(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            (*this)(name, records[i]);
+        }
+    }
+
+private:
+    WireWriter& _writer;
+    bool _limitStrings;
+};
+
+// The smallest number of bytes a record can take on the wire; lets a decoder refuse a count
+// that the rest of the message cannot possibly hold.
+class MinimumSizeVisitor {
+public:
+    void operator()(std::string_view, const bool&) { Bytes += 1; }
+    void operator()(std::string_view, const std::uint8_t&) { Bytes += 1; }
+    void operator()(std::string_view, const std::int16_t&) { Bytes += 2; }
+    void operator()(std::string_view, const std::int32_t&) { Bytes += 4; }
+    void operator()(std::string_view, const float&) { Bytes += 4; }
+    void operator()(std::string_view, const std::string&) { Bytes += 4; }
+    std::size_t Bytes = 0;
+};
+
+template <WireRecord R>
+std::size_t MinimumWireSize()
+{
+    static const std::size_t size = [] {
+        R record{};
+        MinimumSizeVisitor visitor;
+        R::Visit(record, visitor);
+        return visitor.Bytes;
+    }();
+    return size;
+}
+
+enum class DecodeStatus {
+    Ok,
+    UndefinedPacket,    // the identifier is not subscribed
+    Truncated,          // the message ended inside a packet
+    UnregisteredRecord, // a record property whose kind was never registered
+};
+
+class DecodeVisitor {
+public:
+    DecodeVisitor(WireReader& reader, const RecordRegistry& records, bool limitStrings)
+        : _reader(reader), _records(records), _limitStrings(limitStrings)
+    {
+    }
+
+    void operator()(std::string_view, bool& value) { _reader.Bool(value); }
+    void operator()(std::string_view, std::uint8_t& value) { _reader.Byte(value); }
+    void operator()(std::string_view, std::int16_t& value) { _reader.Short(value); }
+    void operator()(std::string_view, std::int32_t& value) { _reader.Int(value); }
+    void operator()(std::string_view, float& value) { _reader.Float(value); }
+    void operator()(std::string_view, std::string& value) { _reader.String(value, _limitStrings); }
+
+    void operator()(std::string_view, IntArray& values)
+    {
+        std::uint16_t count = 0;
+        if (!ReadCount<std::int32_t>(count, 4)) {
+            return;
+        }
+        values.resize(count);
+        for (auto& value : values) {
+            _reader.Int(value);
+        }
+    }
+
+    template <WireRecord R>
+    void operator()(std::string_view, R& record)
+    {
+        const auto* factory = Factory<R>();
+        if (factory == nullptr) {
+            return;
+        }
+        record = (*factory)();
+        ReadFields(record);
+    }
+
+    // A record array gets fresh records from the factory; an array of the same length is reused.
+    template <WireRecord R>
+    void operator()(std::string_view, std::vector<R>& records)
+    {
+        std::uint16_t count = 0;
+        const auto* factory = Factory<R>();
+        if (factory == nullptr || !ReadCount<R>(count, MinimumWireSize<R>())) {
+            return;
+        }
+        records.resize(count);
+        for (auto& record : records) {
+            record = (*factory)();
+            ReadFields(record);
+        }
+    }
+
+    // A record list keeps its entries and reads over them; new entries come from the factory.
+    template <WireRecord R>
+    void operator()(std::string_view, RecordList<R>& records)
+    {
+        std::uint16_t count = 0;
+        const auto* factory = Factory<R>();
+        if (factory == nullptr || !ReadCount<R>(count, MinimumWireSize<R>())) {
+            return;
+        }
+        if (records.size() > count) {
+            records.erase(records.begin() + count, records.end());
+        }
+        while (records.size() < count) {
+            records.push_back((*factory)());
+        }
+        for (auto& record : records) {
+            ReadFields(record);
+        }
+    }
+
+    DecodeStatus Status() const
+    {
+        if (_unregistered) {
+            return DecodeStatus::UnregisteredRecord;
+        }
+        return _reader.Failed() ? DecodeStatus::Truncated : DecodeStatus::Ok;
+    }
+
+private:
+    template <WireRecord R>
+    const std::function<R()>* Factory()
+    {
+        const auto* factory = _records.Find<R>();
+        if (factory == nullptr) {
+            _unregistered = true;
+        }
+        return factory;
+    }
+
+    template <class Element>
+    bool ReadCount(std::uint16_t& count, std::size_t minimumBytes)
+    {
+        if (Stopped() || !_reader.Count(count)) {
+            return false;
+        }
+        if (!_reader.CanHold(count, minimumBytes)) {
+            // The rest of the message cannot hold that many elements: treat it as the
+            // truncation it is, without allocating anything for the claimed count.
+            _reader.Fail();
+            return false;
+        }
+        return true;
+    }
+
+    template <WireRecord R>
+    void ReadFields(R& record)
+    {
+        if (Stopped()) {
+            return;
+        }
+        DecodeVisitor inner(_reader, _records, false);
+        R::Visit(record, inner);
+        _unregistered = _unregistered || inner._unregistered;
+    }
+
+    bool Stopped() const { return _unregistered || _reader.Failed(); }
+
+    WireReader& _reader;
+    const RecordRegistry& _records;
+    bool _limitStrings;
+    bool _unregistered = false;
+};
+
+// Writes a packet's identifier and properties.
+template <WirePacket P>
+void EncodePacket(WireWriter& writer, const P& packet)
+{
+    writer.TypeId(P::TypeId);
+    EncodeVisitor visitor(writer, true);
+    P::Visit(packet, visitor);
+}
+
+// Reads a packet's properties (its identifier already read) into an existing object.
+template <WirePacket P>
+DecodeStatus DecodePacketBody(WireReader& reader, const RecordRegistry& records, P& packet)
+{
+    DecodeVisitor visitor(reader, records, true);
+    P::Visit(packet, visitor);
+    return visitor.Status();
+}
+
+} // namespace TazmerinServer::Common

@@ -1,0 +1,76 @@
+#include "protocol/packet_codec.h"
+
+#include <cstdio>
+#include <string>
+
+namespace TazmerinServer::Common {
+
+PacketCodec::PacketCodec(ErrorSink onError) : _onError(std::move(onError))
+{
+    _buffer.reserve(64);
+    if (!_onError) {
+        _onError = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    }
+}
+
+DecodeResult PacketCodec::Decode(std::span<const std::uint8_t> message)
+{
+    DecodeResult result;
+    WireReader reader(message);
+    while (!reader.AtEnd()) {
+        result.FailedAt = reader.Position();
+        std::uint64_t typeId = 0;
+        if (!reader.TypeId(typeId)) {
+            result.Status = DecodeStatus::Truncated;
+            ReportError(result, message.size(), {});
+            return result;
+        }
+        result.FailedTypeId = typeId;
+        const auto found = _handlers.find(typeId);
+        if (found == _handlers.end()) {
+            result.Status = DecodeStatus::UndefinedPacket;
+            ReportError(result, message.size(), {});
+            return result;
+        }
+        // Held for the call, so that a handler replacing its own subscription stays safe.
+        const std::shared_ptr<Handler> handler = found->second;
+        const DecodeStatus status = handler->DecodeAndHandle(reader, _records);
+        if (status != DecodeStatus::Ok) {
+            result.Status = status;
+            ReportError(result, message.size(), handler->TypeName());
+            return result;
+        }
+        ++result.PacketsHandled;
+    }
+    result.FailedAt = 0;
+    result.FailedTypeId = 0;
+    return result;
+}
+
+void PacketCodec::ReportError(const DecodeResult& result, std::size_t messageSize, std::string_view typeName) const
+{
+    switch (result.Status) {
+    case DecodeStatus::UndefinedPacket:
+        _onError("PacketCodec: undefined packet " + std::to_string(result.FailedTypeId) + " at byte " +
+                 std::to_string(result.FailedAt) + " of " + std::to_string(messageSize) +
+                 "; the rest of the message is dropped");
+        break;
+    case DecodeStatus::Truncated:
+        if (typeName.empty()) {
+            _onError("PacketCodec: message of " + std::to_string(messageSize) +
+                     " bytes ends inside a packet identifier at byte " + std::to_string(result.FailedAt));
+        } else {
+            _onError("PacketCodec: " + std::string(typeName) + " at byte " + std::to_string(result.FailedAt) +
+                     " runs past the end of its " + std::to_string(messageSize) + "-byte message; dropped");
+        }
+        break;
+    case DecodeStatus::UnregisteredRecord:
+        _onError("PacketCodec: " + std::string(typeName) + " at byte " + std::to_string(result.FailedAt) +
+                 " holds a record kind that is not registered; dropped");
+        break;
+    case DecodeStatus::Ok:
+        break;
+    }
+}
+
+} // namespace TazmerinServer::Common

@@ -1,0 +1,103 @@
+// Encodes outgoing packets and dispatches incoming messages to one handler per packet type.
+// Each subscribed type has one object that every packet of that type is decoded into, so a
+// handler that keeps any part of it beyond the call copies it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "protocol/field_codec.h"
+#include "protocol/packet_traits.h"
+#include "protocol/record_registry.h"
+
+namespace TazmerinServer::Common {
+
+struct DecodeResult {
+    DecodeStatus Status = DecodeStatus::Ok;
+    std::size_t PacketsHandled = 0;
+    // Where the packet that stopped decoding starts, and its identifier (when one was read).
+    std::size_t FailedAt = 0;
+    std::uint64_t FailedTypeId = 0;
+};
+
+class PacketCodec {
+public:
+    using ErrorSink = std::function<void(const std::string&)>;
+
+    // Errors (undefined packets, truncated messages) go to `onError`; by default to stderr.
+    explicit PacketCodec(ErrorSink onError = {});
+
+    template <WireRecord R>
+    void RegisterRecord(std::function<R()> factory = [] { return R{}; })
+    {
+        _records.Register<R>(std::move(factory));
+    }
+
+    // Subscribes the one handler of a packet type and creates its reusable object; a second
+    // subscription to the same type replaces the first.
+    template <WirePacket P>
+    void Subscribe(std::function<void(const P&)> handler)
+    {
+        _handlers[P::TypeId] = std::make_shared<TypedHandler<P>>(std::move(handler));
+    }
+
+    bool IsSubscribed(std::uint64_t typeId) const { return _handlers.contains(typeId); }
+
+    // The bytes of one packet: its identifier and its properties.
+    template <WirePacket P>
+    std::vector<std::uint8_t> Encode(const P& packet)
+    {
+        _buffer.clear();
+        WireWriter writer(_buffer);
+        EncodePacket(writer, packet);
+        return _buffer;
+    }
+
+    // Decodes every packet of a message in order and calls each one's handler.
+    //
+    // A message that ends inside a packet (fewer than 8 bytes left for an identifier, or
+    // properties that run past the end) is malformed: that packet's handler is not called, the
+    // error is logged, and nothing after it exists to be read. Its reusable object may hold a
+    // mix of old and new values until the next whole packet of its type overwrites every field.
+    DecodeResult Decode(std::span<const std::uint8_t> message);
+
+private:
+    struct Handler {
+        virtual ~Handler() = default;
+        virtual DecodeStatus DecodeAndHandle(WireReader& reader, const RecordRegistry& records) = 0;
+        virtual std::string_view TypeName() const = 0;
+    };
+
+    template <WirePacket P>
+    struct TypedHandler final : Handler {
+        explicit TypedHandler(std::function<void(const P&)> handler) : Callback(std::move(handler)) {}
+
+        DecodeStatus DecodeAndHandle(WireReader& reader, const RecordRegistry& records) override
+        {
+            const DecodeStatus status = DecodePacketBody(reader, records, Object);
+            if (status == DecodeStatus::Ok && Callback) {
+                Callback(Object);
+            }
+            return status;
+        }
+
+        std::string_view TypeName() const override { return P::TypeName; }
+
+        std::function<void(const P&)> Callback;
+        P Object{};
+    };
+
+    void ReportError(const DecodeResult& result, std::size_t messageSize, std::string_view typeName) const;
+
+    std::vector<std::uint8_t> _buffer;
+    RecordRegistry _records;
+    std::unordered_map<std::uint64_t, std::shared_ptr<Handler>> _handlers;
+    ErrorSink _onError;
+};
+
+} // namespace TazmerinServer::Common

@@ -1,0 +1,52 @@
+// Reads wire values from one received message. Every read is bounds-checked: a read that would
+// pass the end of the message fails, leaves the target unchanged and marks the reader failed,
+// after which every further read fails too.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace TazmerinServer::Common {
+
+class WireReader {
+public:
+    explicit WireReader(std::span<const std::uint8_t> message) : _message(message) {}
+
+    bool Bool(bool& value);
+    bool Byte(std::uint8_t& value);
+    bool Short(std::int16_t& value);
+    bool Int(std::int32_t& value);
+    bool Float(float& value);
+    bool TypeId(std::uint64_t& value);
+    bool Count(std::uint16_t& value);
+    // `limited` applies the string limit of packet properties: a byte count above 65,534 or a
+    // text above 32,767 UTF-16 code units reads as the empty string, its bytes skipped.
+    bool String(std::string& value, bool limited);
+
+    // True when `count` items of at least `minimumBytes` each could still fit in the message;
+    // lets array reads refuse absurd counts before allocating anything.
+    bool CanHold(std::size_t count, std::size_t minimumBytes) const;
+
+    // Marks the message as unreadable from here on.
+    void Fail() { _failed = true; }
+
+    std::size_t Position() const { return _position; }
+    std::size_t Remaining() const { return _message.size() - _position; }
+    bool AtEnd() const { return _position >= _message.size(); }
+    bool Failed() const { return _failed; }
+
+private:
+    bool Take(std::size_t width, const std::uint8_t*& bytes);
+    std::uint64_t Little(const std::uint8_t* bytes, int width) const;
+
+    std::span<const std::uint8_t> _message;
+    std::size_t _position = 0;
+    bool _failed = false;
+};
+
+inline constexpr std::int32_t kMaxStringBytes = 65534;
+inline constexpr std::size_t kMaxStringUtf16Units = 32767;
+
+} // namespace TazmerinServer::Common
