@@ -20,6 +20,7 @@ function(tazmerin_test_suite)
   add_executable(${target} ${sources})
   tazmerin_defaults(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${target} PRIVATE
     TAZMERIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TAZMERIN_BINARY_DIR="${PROJECT_BINARY_DIR}")

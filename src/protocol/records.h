@@ -6,14 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/packet_traits.h"
+#include "protocol/packet.h"
 
 namespace TazmerinServer::Common {
 
 struct Player {
-    static constexpr std::string_view FullName = "TazmerinServer.Common.Player";
-    static constexpr std::uint64_t TypeId = TypeIdentifier(FullName);
-    static constexpr bool IsRecord = true;
+    TAZMERIN_RECORD("TazmerinServer.Common.Player");
     static constexpr int MAX_PLAYER_NAME_LENGTH = 20;
 
     std::int32_t Id = 0;
@@ -58,9 +56,7 @@ private:
 int LevelForExperience(float experience);
 
 struct LobbyInfo {
-    static constexpr std::string_view FullName = "TazmerinServer.Common.LobbyInfo";
-    static constexpr std::uint64_t TypeId = TypeIdentifier(FullName);
-    static constexpr bool IsRecord = true;
+    TAZMERIN_RECORD("TazmerinServer.Common.LobbyInfo");
 
     std::string Title;
     std::string Code;
@@ -86,9 +82,7 @@ struct LobbyInfo {
 namespace TazmerinServer::Common::Packets::Response {
 
 struct LeaderboardData {
-    static constexpr std::string_view FullName = "TazmerinServer.Common.Packets.Response.LeaderboardData";
-    static constexpr std::uint64_t TypeId = TypeIdentifier(FullName);
-    static constexpr bool IsRecord = true;
+    TAZMERIN_RECORD("TazmerinServer.Common.Packets.Response.LeaderboardData");
 
     std::string DisplayName;
     std::int16_t WinCount = 0;

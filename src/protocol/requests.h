@@ -8,7 +8,9 @@
 
 namespace TazmerinServer::Common::Packets::Request {
 
-struct ChangeRoomSettingRequest : Packet<"TazmerinServer.Common.Packets.Request.ChangeRoomSettingRequest"> {
+struct ChangeRoomSettingRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.ChangeRoomSettingRequest");
+
     std::uint8_t Mode = 0;
     std::uint8_t Language = 0;
     std::uint8_t Speed = 0;
@@ -24,7 +26,9 @@ struct ChangeRoomSettingRequest : Packet<"TazmerinServer.Common.Packets.Request.
     }
 };
 
-struct ChatMessageRequest : Packet<"TazmerinServer.Common.Packets.Request.ChatMessageRequest"> {
+struct ChatMessageRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.ChatMessageRequest");
+
     std::string Message;
 
     template <class Self, class Visitor>
@@ -34,7 +38,9 @@ struct ChatMessageRequest : Packet<"TazmerinServer.Common.Packets.Request.ChatMe
     }
 };
 
-struct CheatCodeRequest : Packet<"TazmerinServer.Common.Packets.Request.CheatCodeRequest"> {
+struct CheatCodeRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.CheatCodeRequest");
+
     std::string Code;
 
     template <class Self, class Visitor>
@@ -44,7 +50,9 @@ struct CheatCodeRequest : Packet<"TazmerinServer.Common.Packets.Request.CheatCod
     }
 };
 
-struct CreateRoomRequest : Packet<"TazmerinServer.Common.Packets.Request.CreateRoomRequest"> {
+struct CreateRoomRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.CreateRoomRequest");
+
     std::uint8_t GameMode = 0;
     std::uint8_t GameType = 0;
     std::uint8_t GameLanguage = 0;
@@ -64,17 +72,23 @@ struct CreateRoomRequest : Packet<"TazmerinServer.Common.Packets.Request.CreateR
     }
 };
 
-struct GameStartRequest : Packet<"TazmerinServer.Common.Packets.Request.GameStartRequest"> {
+struct GameStartRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.GameStartRequest");
+
     template <class Self, class Visitor>
     static void Visit(Self&, Visitor&) {}
 };
 
-struct GetLobbiesRequest : Packet<"TazmerinServer.Common.Packets.Request.GetLobbiesRequest"> {
+struct GetLobbiesRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.GetLobbiesRequest");
+
     template <class Self, class Visitor>
     static void Visit(Self&, Visitor&) {}
 };
 
-struct GiftPlayerRequest : Packet<"TazmerinServer.Common.Packets.Request.GiftPlayerRequest"> {
+struct GiftPlayerRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.GiftPlayerRequest");
+
     std::int32_t TargetId = 0;
 
     template <class Self, class Visitor>
@@ -84,7 +98,9 @@ struct GiftPlayerRequest : Packet<"TazmerinServer.Common.Packets.Request.GiftPla
     }
 };
 
-struct JoinRoomRequest : Packet<"TazmerinServer.Common.Packets.Request.JoinRoomRequest"> {
+struct JoinRoomRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.JoinRoomRequest");
+
     std::string RoomCode;
     bool IsMobile = false;
 
@@ -96,7 +112,9 @@ struct JoinRoomRequest : Packet<"TazmerinServer.Common.Packets.Request.JoinRoomR
     }
 };
 
-struct KickPlayerRequest : Packet<"TazmerinServer.Common.Packets.Request.KickPlayerRequest"> {
+struct KickPlayerRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.KickPlayerRequest");
+
     std::int32_t Id = 0;
 
     template <class Self, class Visitor>
@@ -106,12 +124,16 @@ struct KickPlayerRequest : Packet<"TazmerinServer.Common.Packets.Request.KickPla
     }
 };
 
-struct LeaderboardRequest : Packet<"TazmerinServer.Common.Packets.Request.LeaderboardRequest"> {
+struct LeaderboardRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.LeaderboardRequest");
+
     template <class Self, class Visitor>
     static void Visit(Self&, Visitor&) {}
 };
 
-struct LeaveRoomRequest : Packet<"TazmerinServer.Common.Packets.Request.LeaveRoomRequest"> {
+struct LeaveRoomRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.LeaveRoomRequest");
+
     std::int32_t Id = 0;
 
     template <class Self, class Visitor>
@@ -121,12 +143,16 @@ struct LeaveRoomRequest : Packet<"TazmerinServer.Common.Packets.Request.LeaveRoo
     }
 };
 
-struct LoadingCompleteRequest : Packet<"TazmerinServer.Common.Packets.Request.LoadingCompleteRequest"> {
+struct LoadingCompleteRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.LoadingCompleteRequest");
+
     template <class Self, class Visitor>
     static void Visit(Self&, Visitor&) {}
 };
 
-struct LoginRequest : Packet<"TazmerinServer.Common.Packets.Request.LoginRequest"> {
+struct LoginRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.LoginRequest");
+
     std::string UserName;
     std::string Password;
 
@@ -138,12 +164,16 @@ struct LoginRequest : Packet<"TazmerinServer.Common.Packets.Request.LoginRequest
     }
 };
 
-struct LogoutRequest : Packet<"TazmerinServer.Common.Packets.Request.LogoutRequest"> {
+struct LogoutRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.LogoutRequest");
+
     template <class Self, class Visitor>
     static void Visit(Self&, Visitor&) {}
 };
 
-struct PlayerStatRequest : Packet<"TazmerinServer.Common.Packets.Request.PlayerStatRequest"> {
+struct PlayerStatRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.PlayerStatRequest");
+
     bool CreateRoom = false;
     bool JoinRoom = false;
     bool UnlockBox = false;
@@ -159,7 +189,9 @@ struct PlayerStatRequest : Packet<"TazmerinServer.Common.Packets.Request.PlayerS
     }
 };
 
-struct QuickGameRequest : Packet<"TazmerinServer.Common.Packets.Request.QuickGameRequest"> {
+struct QuickGameRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.QuickGameRequest");
+
     std::uint8_t Language = 0;
 
     template <class Self, class Visitor>
@@ -169,7 +201,9 @@ struct QuickGameRequest : Packet<"TazmerinServer.Common.Packets.Request.QuickGam
     }
 };
 
-struct RegisterRequest : Packet<"TazmerinServer.Common.Packets.Request.RegisterRequest"> {
+struct RegisterRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.RegisterRequest");
+
     std::string UserName;
     std::string Password;
     std::int16_t AvatarId = 0;
@@ -183,7 +217,9 @@ struct RegisterRequest : Packet<"TazmerinServer.Common.Packets.Request.RegisterR
     }
 };
 
-struct RemoveAccountRequest : Packet<"TazmerinServer.Common.Packets.Request.RemoveAccountRequest"> {
+struct RemoveAccountRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.RemoveAccountRequest");
+
     std::string Password;
 
     template <class Self, class Visitor>
@@ -193,7 +229,9 @@ struct RemoveAccountRequest : Packet<"TazmerinServer.Common.Packets.Request.Remo
     }
 };
 
-struct SubmitWordRequest : Packet<"TazmerinServer.Common.Packets.Request.SubmitWordRequest"> {
+struct SubmitWordRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.SubmitWordRequest");
+
     std::string Word;
 
     template <class Self, class Visitor>
@@ -203,7 +241,9 @@ struct SubmitWordRequest : Packet<"TazmerinServer.Common.Packets.Request.SubmitW
     }
 };
 
-struct SuggestWordRequest : Packet<"TazmerinServer.Common.Packets.Request.SuggestWordRequest"> {
+struct SuggestWordRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.SuggestWordRequest");
+
     std::uint8_t Language = 0;
     std::string Word;
 
@@ -215,7 +255,9 @@ struct SuggestWordRequest : Packet<"TazmerinServer.Common.Packets.Request.Sugges
     }
 };
 
-struct UnlockAvatarRequest : Packet<"TazmerinServer.Common.Packets.Request.UnlockAvatarRequest"> {
+struct UnlockAvatarRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.UnlockAvatarRequest");
+
     std::int16_t Id = 0;
 
     template <class Self, class Visitor>
@@ -225,12 +267,16 @@ struct UnlockAvatarRequest : Packet<"TazmerinServer.Common.Packets.Request.Unloc
     }
 };
 
-struct UnlockedAvatarsRequest : Packet<"TazmerinServer.Common.Packets.Request.UnlockedAvatarsRequest"> {
+struct UnlockedAvatarsRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.UnlockedAvatarsRequest");
+
     template <class Self, class Visitor>
     static void Visit(Self&, Visitor&) {}
 };
 
-struct UpdatePlayerInfoRequest : Packet<"TazmerinServer.Common.Packets.Request.UpdatePlayerInfoRequest"> {
+struct UpdatePlayerInfoRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.UpdatePlayerInfoRequest");
+
     std::int16_t AvatarId = 0;
 
     template <class Self, class Visitor>
@@ -240,7 +286,9 @@ struct UpdatePlayerInfoRequest : Packet<"TazmerinServer.Common.Packets.Request.U
     }
 };
 
-struct WordChangeRequest : Packet<"TazmerinServer.Common.Packets.Request.WordChangeRequest"> {
+struct WordChangeRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.WordChangeRequest");
+
     std::string Word;
 
     template <class Self, class Visitor>
@@ -250,7 +298,9 @@ struct WordChangeRequest : Packet<"TazmerinServer.Common.Packets.Request.WordCha
     }
 };
 
-struct UpdateDisplayNameRequest : Packet<"TazmerinServer.Common.Packets.Request.UpdateDisplayNameRequest"> {
+struct UpdateDisplayNameRequest {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.UpdateDisplayNameRequest");
+
     std::string DisplayName;
 
     template <class Self, class Visitor>

@@ -10,7 +10,9 @@
 
 namespace TazmerinServer::Common {
 
-struct PlayerConnectionResponse : Packet<"TazmerinServer.Common.PlayerConnectionResponse"> {
+struct PlayerConnectionResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.PlayerConnectionResponse");
+
     std::int32_t Id = 0;
 
     template <class Self, class Visitor>
@@ -24,7 +26,9 @@ struct PlayerConnectionResponse : Packet<"TazmerinServer.Common.PlayerConnection
 
 namespace TazmerinServer::Common::Packets::Request {
 
-struct UpdateDisplayNameResponse : Packet<"TazmerinServer.Common.Packets.Request.UpdateDisplayNameResponse"> {
+struct UpdateDisplayNameResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.UpdateDisplayNameResponse");
+
     std::string DisplayName;
     std::int32_t EmeraldCount = 0;
 
@@ -46,7 +50,9 @@ using Common::Player;
 using Common::RecordArray;
 using Common::RecordList;
 
-struct ChatMessageResponse : Packet<"TazmerinServer.Common.Packets.Response.ChatMessageResponse"> {
+struct ChatMessageResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.ChatMessageResponse");
+
     std::int32_t Id = 0;
     std::string Message;
 
@@ -58,7 +64,9 @@ struct ChatMessageResponse : Packet<"TazmerinServer.Common.Packets.Response.Chat
     }
 };
 
-struct CreateRoomResponse : Packet<"TazmerinServer.Common.Packets.Response.CreateRoomResponse"> {
+struct CreateRoomResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.CreateRoomResponse");
+
     std::string RoomTitle;
     std::uint8_t GameMode = 0;
     std::uint8_t GameType = 0;
@@ -80,7 +88,9 @@ struct CreateRoomResponse : Packet<"TazmerinServer.Common.Packets.Response.Creat
     }
 };
 
-struct EliminatePlayerResponse : Packet<"TazmerinServer.Common.Packets.Response.EliminatePlayerResponse"> {
+struct EliminatePlayerResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.EliminatePlayerResponse");
+
     std::int32_t Id = 0;
     std::uint8_t Reason = 0;
 
@@ -92,7 +102,9 @@ struct EliminatePlayerResponse : Packet<"TazmerinServer.Common.Packets.Response.
     }
 };
 
-struct FailedOperationResponse : Packet<"TazmerinServer.Common.Packets.Response.FailedOperationResponse"> {
+struct FailedOperationResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.FailedOperationResponse");
+
     std::string Error;
 
     template <class Self, class Visitor>
@@ -102,12 +114,16 @@ struct FailedOperationResponse : Packet<"TazmerinServer.Common.Packets.Response.
     }
 };
 
-struct GameStartResponse : Packet<"TazmerinServer.Common.Packets.Response.GameStartResponse"> {
+struct GameStartResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.GameStartResponse");
+
     template <class Self, class Visitor>
     static void Visit(Self&, Visitor&) {}
 };
 
-struct GiftPlayerResponse : Packet<"TazmerinServer.Common.Packets.Response.GiftPlayerResponse"> {
+struct GiftPlayerResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.GiftPlayerResponse");
+
     std::int32_t Sender = 0;
     std::int32_t Target = 0;
 
@@ -119,7 +135,9 @@ struct GiftPlayerResponse : Packet<"TazmerinServer.Common.Packets.Response.GiftP
     }
 };
 
-struct JoinRoomResponse : Packet<"TazmerinServer.Common.Packets.Response.JoinRoomResponse"> {
+struct JoinRoomResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.JoinRoomResponse");
+
     std::string RoomCode;
     std::string RoomTitle;
     std::uint8_t GameMode = 0;
@@ -145,7 +163,9 @@ struct JoinRoomResponse : Packet<"TazmerinServer.Common.Packets.Response.JoinRoo
     }
 };
 
-struct KickPlayerResponse : Packet<"TazmerinServer.Common.Packets.Response.KickPlayerResponse"> {
+struct KickPlayerResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.KickPlayerResponse");
+
     std::int32_t Id = 0;
 
     template <class Self, class Visitor>
@@ -155,7 +175,9 @@ struct KickPlayerResponse : Packet<"TazmerinServer.Common.Packets.Response.KickP
     }
 };
 
-struct LeaderboardResponse : Packet<"TazmerinServer.Common.Packets.Response.LeaderboardResponse"> {
+struct LeaderboardResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.LeaderboardResponse");
+
     RecordList<Response::LeaderboardData> LeaderboardData;
 
     template <class Self, class Visitor>
@@ -165,7 +187,9 @@ struct LeaderboardResponse : Packet<"TazmerinServer.Common.Packets.Response.Lead
     }
 };
 
-struct LobbiesQueryResponse : Packet<"TazmerinServer.Common.Packets.Response.LobbiesQueryResponse"> {
+struct LobbiesQueryResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.LobbiesQueryResponse");
+
     RecordArray<LobbyInfo> Lobbies;
 
     template <class Self, class Visitor>
@@ -175,7 +199,9 @@ struct LobbiesQueryResponse : Packet<"TazmerinServer.Common.Packets.Response.Lob
     }
 };
 
-struct LoginResponse : Packet<"TazmerinServer.Common.Packets.Response.LoginResponse"> {
+struct LoginResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.LoginResponse");
+
     std::string UserName;
     std::string DisplayName;
     std::int32_t CoinCount = 0;
@@ -203,12 +229,16 @@ struct LoginResponse : Packet<"TazmerinServer.Common.Packets.Response.LoginRespo
     }
 };
 
-struct LogoutResponse : Packet<"TazmerinServer.Common.Packets.Response.LogoutResponse"> {
+struct LogoutResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.LogoutResponse");
+
     template <class Self, class Visitor>
     static void Visit(Self&, Visitor&) {}
 };
 
-struct MatchWinnerResponse : Packet<"TazmerinServer.Common.Packets.Response.MatchWinnerResponse"> {
+struct MatchWinnerResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.MatchWinnerResponse");
+
     std::int32_t Id = 0;
     std::int32_t Countdown = 0;
 
@@ -220,7 +250,9 @@ struct MatchWinnerResponse : Packet<"TazmerinServer.Common.Packets.Response.Matc
     }
 };
 
-struct PlayerDecreaseHealthResponse : Packet<"TazmerinServer.Common.Packets.Response.PlayerDecreaseHealthResponse"> {
+struct PlayerDecreaseHealthResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.PlayerDecreaseHealthResponse");
+
     std::int32_t Id = 0;
     std::uint8_t NewHealth = 0;
 
@@ -232,7 +264,9 @@ struct PlayerDecreaseHealthResponse : Packet<"TazmerinServer.Common.Packets.Resp
     }
 };
 
-struct PlayerJoinedResponse : Packet<"TazmerinServer.Common.Packets.Response.PlayerJoinedResponse"> {
+struct PlayerJoinedResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.PlayerJoinedResponse");
+
     Common::Player Player;
 
     template <class Self, class Visitor>
@@ -242,7 +276,9 @@ struct PlayerJoinedResponse : Packet<"TazmerinServer.Common.Packets.Response.Pla
     }
 };
 
-struct PlayerLeftResponse : Packet<"TazmerinServer.Common.Packets.Response.PlayerLeftResponse"> {
+struct PlayerLeftResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.PlayerLeftResponse");
+
     std::int32_t Id = 0;
 
     template <class Self, class Visitor>
@@ -252,7 +288,9 @@ struct PlayerLeftResponse : Packet<"TazmerinServer.Common.Packets.Response.Playe
     }
 };
 
-struct PlayerLoadedResponse : Packet<"TazmerinServer.Common.Packets.Response.PlayerLoadedResponse"> {
+struct PlayerLoadedResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.PlayerLoadedResponse");
+
     std::uint8_t LoadedPlayerCount = 0;
     std::uint8_t TotalPlayer = 0;
 
@@ -264,7 +302,9 @@ struct PlayerLoadedResponse : Packet<"TazmerinServer.Common.Packets.Response.Pla
     }
 };
 
-struct PlayersInRoomResponse : Packet<"TazmerinServer.Common.Packets.Response.PlayersInRoomResponse"> {
+struct PlayersInRoomResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.PlayersInRoomResponse");
+
     RecordArray<Player> Players;
 
     template <class Self, class Visitor>
@@ -274,7 +314,9 @@ struct PlayersInRoomResponse : Packet<"TazmerinServer.Common.Packets.Response.Pl
     }
 };
 
-struct QuickGameResponse : Packet<"TazmerinServer.Common.Packets.Response.QuickGameResponse"> {
+struct QuickGameResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.QuickGameResponse");
+
     std::string RoomCode;
 
     template <class Self, class Visitor>
@@ -284,7 +326,9 @@ struct QuickGameResponse : Packet<"TazmerinServer.Common.Packets.Response.QuickG
     }
 };
 
-struct RoomHostChangedResponse : Packet<"TazmerinServer.Common.Packets.Response.RoomHostChangedResponse"> {
+struct RoomHostChangedResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.RoomHostChangedResponse");
+
     std::int32_t Id = 0;
 
     template <class Self, class Visitor>
@@ -294,7 +338,9 @@ struct RoomHostChangedResponse : Packet<"TazmerinServer.Common.Packets.Response.
     }
 };
 
-struct RoomSettingsChangedResponse : Packet<"TazmerinServer.Common.Packets.Response.RoomSettingsChangedResponse"> {
+struct RoomSettingsChangedResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.RoomSettingsChangedResponse");
+
     std::uint8_t NewMode = 0;
     std::uint8_t NewLanguage = 0;
     std::uint8_t NewSpeed = 0;
@@ -310,7 +356,9 @@ struct RoomSettingsChangedResponse : Packet<"TazmerinServer.Common.Packets.Respo
     }
 };
 
-struct StartCountdownResponse : Packet<"TazmerinServer.Common.Packets.Response.StartCountdownResponse"> {
+struct StartCountdownResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.StartCountdownResponse");
+
     std::int32_t Countdown = 0;
     std::string FirstWordPart;
     std::uint8_t TargetLength = 0;
@@ -328,7 +376,9 @@ struct StartCountdownResponse : Packet<"TazmerinServer.Common.Packets.Response.S
     }
 };
 
-struct SubmitWordResponse : Packet<"TazmerinServer.Common.Packets.Response.SubmitWordResponse"> {
+struct SubmitWordResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.SubmitWordResponse");
+
     std::uint8_t FailType = 0;
     std::int32_t Id = 0;
     std::int32_t SenderId = 0;
@@ -344,7 +394,9 @@ struct SubmitWordResponse : Packet<"TazmerinServer.Common.Packets.Response.Submi
     }
 };
 
-struct TurnChangedResponse : Packet<"TazmerinServer.Common.Packets.Response.TurnChangedResponse"> {
+struct TurnChangedResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.TurnChangedResponse");
+
     std::int32_t Id = 0;
     std::int32_t Index = 0;
     std::string NewWordPart;
@@ -364,7 +416,9 @@ struct TurnChangedResponse : Packet<"TazmerinServer.Common.Packets.Response.Turn
     }
 };
 
-struct UnlockAvatarResponse : Packet<"TazmerinServer.Common.Packets.Response.UnlockAvatarResponse"> {
+struct UnlockAvatarResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.UnlockAvatarResponse");
+
     std::int32_t EmeraldCount = 0;
     std::string UnlockedAvatar;
 
@@ -376,7 +430,9 @@ struct UnlockAvatarResponse : Packet<"TazmerinServer.Common.Packets.Response.Unl
     }
 };
 
-struct UpdatePlayerInfoResponse : Packet<"TazmerinServer.Common.Packets.Response.UpdatePlayerInfoResponse"> {
+struct UpdatePlayerInfoResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.UpdatePlayerInfoResponse");
+
     std::int32_t Id = 0;
     std::int16_t AvatarId = 0;
     float Experience = 0.0f;
@@ -390,7 +446,9 @@ struct UpdatePlayerInfoResponse : Packet<"TazmerinServer.Common.Packets.Response
     }
 };
 
-struct UpdateUserData : Packet<"TazmerinServer.Common.Packets.Response.UpdateUserData"> {
+struct UpdateUserData {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.UpdateUserData");
+
     std::int32_t Id = 0;
     std::uint8_t Coin = 0;
     std::uint8_t Emerald = 0;
@@ -406,7 +464,9 @@ struct UpdateUserData : Packet<"TazmerinServer.Common.Packets.Response.UpdateUse
     }
 };
 
-struct WordUpdateResponse : Packet<"TazmerinServer.Common.Packets.Response.WordUpdateResponse"> {
+struct WordUpdateResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.WordUpdateResponse");
+
     std::string Word;
 
     template <class Self, class Visitor>
@@ -416,7 +476,9 @@ struct WordUpdateResponse : Packet<"TazmerinServer.Common.Packets.Response.WordU
     }
 };
 
-struct CountdownCompleteResponse : Packet<"TazmerinServer.Common.Packets.Response.CountdownCompleteResponse"> {
+struct CountdownCompleteResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.CountdownCompleteResponse");
+
     IntArray PlayersInLobby;
 
     template <class Self, class Visitor>
@@ -426,7 +488,9 @@ struct CountdownCompleteResponse : Packet<"TazmerinServer.Common.Packets.Respons
     }
 };
 
-struct PlayerStatResponse : Packet<"TazmerinServer.Common.Packets.Response.PlayerStatResponse"> {
+struct PlayerStatResponse {
+    TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.PlayerStatResponse");
+
     std::int16_t Diamond = 0;
     std::string UnlockedAvatar;
     std::int32_t BonusDay = 0;
