@@ -96,7 +96,11 @@ void SequenceCore::ForEachChild(const std::function<void(TweenCore&)>& visit)
 
 void SequenceCore::Render(int loop, float position)
 {
-    const double time = static_cast<double>(EasedProgress(loop, position)) * _length;
+    double time = static_cast<double>(EasedProgress(loop, position)) * _length;
+    if (IsLinear()) { // straight from the clock, so items placed at a time start exactly then
+        const bool backwards = Loops() == LoopType::Yoyo && loop % 2 == 1;
+        time = backwards ? _length - position : position;
+    }
     if (loop < _loopShown) { // rewound by the sequence holding this one
         DriveBackward(0.0);
         _loopShown = loop;

@@ -76,6 +76,7 @@ protected:
 
     // The eased share of the change at `position` in `loop`, backwards on the odd loops of a yoyo.
     float EasedProgress(int loop, float position) const;
+    bool IsLinear() const { return _ease == Ease::Linear; }
     float Duration() const { return _duration; }
     void SetDuration(float duration) { _duration = duration; }
     bool IsLocked() const { return _locked; }
