@@ -1,13 +1,13 @@
 // Owns and runs every tween of an application. The frame loop calls Update once per frame, in
 // its tween phase; everything runs on the main thread.
 //
-// A shortcut that reads as a sentence on a scene object is one call of To or Shake:
-//     Tween DOFade(CanvasGroup& group, float alpha, float duration) {
-//         return Tweens().To<float>(group.TweenTarget(), [&group] { return group.Alpha(); },
-//                                   [&group](float a) { group.SetAlpha(a); }, alpha, duration);
+// A shortcut that reads as a sentence on a scene object is one call of To or Shake, e.g.
+//     Tween CanvasGroup::DOFade(float alpha, float duration) {
+//         return Tweens().To<float>(this, [this] { return Alpha(); },
+//                                   [this](float a) { SetAlpha(a); }, alpha, duration);
 //     }
-// and whoever destroys an object calls Kill(&object) so that none of its tweens touches it again
-// (a target given with a liveness token is also skipped by itself once the token has expired).
+// and whoever destroys an object calls Kill(object) first, so that none of its tweens touches
+// it again (a target given with a liveness token is also skipped once the token has expired).
 #pragma once
 
 #include "engine/tween/ease.h"
