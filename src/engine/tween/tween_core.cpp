@@ -75,13 +75,14 @@ void TweenCore::Goto(double elapsed)
     _elapsed = elapsed;
     if (!_started && (elapsed < _delay || !EnsureStarted())) return;
 
-    const double active = std::max(elapsed - _delay, 0.0);
-    const auto [loop, position] = LoopAt(active);
+    const bool finished = !IsEndless() && elapsed >= FullDuration();
+    const auto [loop, position] = finished ? std::pair{LoopCount() - 1, _duration}
+                                           : LoopAt(std::max(elapsed - _delay, 0.0));
     Render(loop, position);
     if (_killed) return;
     Invoke(_onUpdate);
     if (_killed) return;
-    if (!IsEndless() && active >= static_cast<double>(_duration) * LoopCount()) {
+    if (finished) {
         MarkComplete();
     } else {
         _complete = false;

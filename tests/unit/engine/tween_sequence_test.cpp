@@ -100,6 +100,18 @@ TEST_F(SequenceTest, RestartLoopsReplayFromTheStartValues)
     EXPECT_EQ(log.size(), 3u);
 }
 
+TEST_F(SequenceTest, RestartShowsTheFirstStartValueAgain)
+{
+    box.value = 1.0f;
+    tweens.CreateSequence()
+        .AppendInterval(0.5f)
+        .Append(MoveLinear(box, 3.0f, 0.5f))
+        .Append(MoveLinear(box, 2.0f, 0.5f))
+        .SetLoops(2);
+    Run(1.75f); // the second loop's opening pause
+    EXPECT_EQ(box.value, 1.0f);
+}
+
 TEST_F(SequenceTest, YoyoLoopsPlayBackwards)
 {
     tweens.CreateSequence()
