@@ -1,5 +1,5 @@
 // Handles to tweens, for configuring them in one sentence and controlling them later:
-//     _fade = manager.To<float>(group, getAlpha, setAlpha, 0.0f, 0.25f).SetEase(Ease::Linear);
+//     _fade = manager.To<float>(&group, getAlpha, setAlpha, 0.0f, 0.25f).SetEase(Ease::Linear);
 // A handle never owns its tween and never dangles: once the tween has finished or been killed
 // (or its manager is gone) every call on the handle does nothing and IsActive() is false.
 #pragma once
@@ -92,8 +92,6 @@ protected:
     }
 
     std::weak_ptr<TweenCore> _core;
-
-    friend class Sequence;
 };
 
 class Tween : public TweenControls<Tween> {
