@@ -79,6 +79,7 @@ public:
     KeyboardType Type() const { return _type; }
 
 private:
+    friend class FakeKeyboardService;
     FakeKeyboardService* _service;
     std::string _text;
     KeyboardType _type;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/application.h"
-#include "engine/core/log.h"
+#include "engine/services/log.h"
 #include "engine/core/node.h"
 #include "engine/core/weak.h"
 
