@@ -17,6 +17,7 @@
 // The tree order is the scene root's subtree, then the persistent root's.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,6 +107,11 @@ private:
         Weak<Node> node;
         double due;
     };
+    // One of the two is set.
+    struct Doomed {
+        Weak<Node> node;
+        Weak<Component> component;
+    };
 
     // Lifecycle updates for `node`'s subtree, now or when the open build scope closes.
     void RequestSync(Node& node);
@@ -119,9 +125,8 @@ private:
     CoroutineScheduler _coroutines;
     MainThreadQueue _mainThread;
     SceneManager _scenes;
-    std::vector<Event<>> _hooks;
-    std::vector<Weak<Node>> _nodesToDestroy;
-    std::vector<Weak<Component>> _componentsToDestroy;
+    std::array<Event<>, static_cast<std::size_t>(FramePhase::Count)> _hooks;
+    std::vector<Doomed> _doomed;
     std::vector<DelayedDestroy> _delayedDestroys;
     std::vector<std::vector<Weak<Node>>> _buildScopes;
     std::vector<Component*> _frameComponents; // reused by the update steps

@@ -74,6 +74,7 @@ protected:
     void SetEnabledFlag(bool enabled);
 
 private:
+    friend class Application;
     friend class Engine::Node;
     friend class Lifecycle;
 

@@ -214,6 +214,7 @@ private:
     std::vector<std::shared_ptr<Detail::CoroutineTask>> _tasks;
     std::uint64_t _pass = 0;
     int _passDepth = 0;
+    bool _shuttingDown = false;
 };
 
 } // namespace Tazmerin::Engine
