@@ -203,6 +203,13 @@ TEST_F(CoroutineTest, StoppingANestedSequenceFreesEveryFrame)
 
 enum class Ending { Deactivated, AncestorDeactivated, Disabled, Destroyed, StopAll, SceneReplaced };
 
+std::string EndingName(const ::testing::TestParamInfo<Ending>& info)
+{
+    static const char* const names[] = {"Deactivated", "AncestorDeactivated", "Disabled",
+                                        "Destroyed", "StopAll", "SceneReplaced"};
+    return names[static_cast<int>(info.param)];
+}
+
 class OwnerGoes : public CoroutineTest, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(OwnerGoes, StopsItsCoroutinesAndFreesTheirFrames)
@@ -227,11 +234,7 @@ TEST_P(OwnerGoes, StopsItsCoroutinesAndFreesTheirFrames)
 INSTANTIATE_TEST_SUITE_P(Endings, OwnerGoes,
                          ::testing::Values(Ending::Deactivated, Ending::AncestorDeactivated, Ending::Disabled,
                                            Ending::Destroyed, Ending::StopAll, Ending::SceneReplaced),
-                         [](const auto& info) {
-                             const char* names[] = {"Deactivated", "AncestorDeactivated", "Disabled",
-                                                    "Destroyed",   "StopAll",             "SceneReplaced"};
-                             return std::string(names[static_cast<int>(info.param)]);
-                         });
+                         EndingName);
 
 TEST_F(CoroutineTest, CoroutineThatDeactivatesItsOwnerRunsOnToItsNextWaitOnly)
 {
