@@ -146,11 +146,16 @@ void AddPieces(const StyledText& text, const FontMetrics& fonts, const TextLine&
             continue;
         }
         const std::string_view piece = view.substr(begin, end - begin);
-        const float width = fonts.LineWidth(piece, run.FontSize);
-        if (piece.find_first_not_of(' ') != std::string_view::npos) {
-            out.Pieces.push_back({begin, end - begin, run.FontSize, x, line.Bottom, width, fonts.LineHeight(run.FontSize)});
+        const std::size_t first = piece.find_first_not_of(' ');
+        if (first != std::string_view::npos) {
+            // Drawn without the spaces at its ends; they only move what follows.
+            const std::size_t last = piece.find_last_not_of(' ');
+            const std::string_view shown = piece.substr(first, last + 1 - first);
+            out.Pieces.push_back({begin + first, shown.size(), run.FontSize,
+                                  x + fonts.LineWidth(piece.substr(0, first), run.FontSize), line.Bottom,
+                                  fonts.LineWidth(shown, run.FontSize), fonts.LineHeight(run.FontSize)});
         }
-        x += width;
+        x += fonts.LineWidth(piece, run.FontSize);
     }
 }
 
