@@ -97,8 +97,8 @@ private:
     bool _vertical;
     bool _controlWidth = false;
     bool _controlHeight = false;
-    bool _expandWidth = true;
-    bool _expandHeight = true;
+    bool _expandWidth = false;
+    bool _expandHeight = false;
     Totals _totals[2];
     std::vector<Engine::Node*> _children; // valid during one rebuild
     // What the last layout used, to notice unannounced changes.
