@@ -104,7 +104,8 @@ void ScrollRect::OnBeginDrag(const PointerEventData& pointer)
     }
     _dragging = true;
     _velocity = 0.0f;
-    _dragStartPointer = Viewport()->WorldToLocalPoint(pointer.Position).y;
+    // From where the press began, so the content keeps up with the pointer exactly.
+    _dragStartPointer = Viewport()->WorldToLocalPoint(pointer.PressPosition).y;
     Bounds content, view;
     Measure(content, view);
     _dragStartContent = content.bottom;
