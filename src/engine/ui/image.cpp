@@ -114,6 +114,9 @@ void Image::Draw(DrawContext& context)
         return;
     }
     const Engine::Color color = DrawColor(context);
+    if (color.a <= 0.0f) {
+        return; // invisible (a hit area, say): nothing to draw
+    }
     if (_type == ImageType::Simple || _fillAmount >= 1.0f) {
         context.List.AddQuad(_sprite.get(), WorldQuad(rect), color);
         return;

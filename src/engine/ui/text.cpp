@@ -142,8 +142,11 @@ void Text::Draw(DrawContext& context)
     if (layout.Pieces.empty()) {
         return;
     }
-    const Rect rect = Node().LocalRect();
     const Engine::Color color = DrawColor(context);
+    if (color.a <= 0.0f) {
+        return;
+    }
+    const Rect rect = Node().LocalRect();
     const std::string_view visible = Styled().Visible;
     for (const TextPiece& piece : layout.Pieces) {
         const Rect box{rect.x + _contentOffset.x + piece.X, rect.y + _contentOffset.y + piece.Bottom, piece.Width,
