@@ -109,6 +109,32 @@ TEST_F(HarnessTest, HeldKeyIsHeldUntilReleasedAndEscapeHidesThePanel)
     EXPECT_FALSE(harness.Get("Panel").ActiveInHierarchy());
 }
 
+TEST_F(HarnessTest, ClickAndDragPressOnNodeCentres)
+{
+    Node& left = harness.SceneRoot().AddChild("Left");
+    left.SetAnchoredPosition({-200, 0});
+    Node& right = harness.SceneRoot().AddChild("Right");
+    right.SetAnchoredPosition({200, 0});
+    const Input& input = harness.App().Input();
+
+    harness.Click("Left");
+    harness.RunFrames(1);
+    EXPECT_TRUE(input.PointerDown());
+    EXPECT_EQ(input.PointerPosition(), (Vector2{440, 360}));
+    harness.RunFrames(1);
+    EXPECT_TRUE(input.PointerUp());
+
+    harness.Drag("Left", "Right", 4);
+    harness.RunFrames(3);
+    EXPECT_TRUE(input.PointerHeld());
+    EXPECT_EQ(input.PointerPosition(), (Vector2{640, 360}));
+    harness.RunFrames(2);
+    EXPECT_EQ(input.PointerPosition(), (Vector2{840, 360}));
+    harness.RunFrames(1);
+    EXPECT_TRUE(input.PointerUp());
+    EXPECT_THROW(harness.Click("Nowhere"), std::runtime_error);
+}
+
 // What a later module adds: here, a counter of rendered frames kept by a frame hook.
 struct FrameCounter {
     explicit FrameCounter(Harness& harness)

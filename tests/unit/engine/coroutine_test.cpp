@@ -58,6 +58,18 @@ public:
         co_await NextFrame();
         *resumed = true;
     }
+    Coroutine StopsItself(bool* destroyed, bool* resumed)
+    {
+        FrameGuard guard(destroyed);
+        StopAllCoroutines();
+        co_await NextFrame();
+        *resumed = true;
+    }
+    Coroutine StopsAnother(Sequencer* other)
+    {
+        co_await NextFrame();
+        other->GetNode().SetActive(false);
+    }
     Coroutine Throws()
     {
         co_await NextFrame();
@@ -245,6 +257,29 @@ TEST_F(CoroutineTest, CoroutineThatDeactivatesItsOwnerRunsOnToItsNextWaitOnly)
     sequencer.GetNode().SetActive(true);
     harness.RunFrames(2);
     EXPECT_FALSE(resumed);
+}
+
+TEST_F(CoroutineTest, CoroutineThatStopsItselfEndsAtItsNextWait)
+{
+    bool destroyed = false, resumed = false;
+    CoroutineHandle handle = sequencer.StartCoroutine(sequencer.StopsItself(&destroyed, &resumed));
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(handle.Running());
+    harness.RunFrames(2);
+    EXPECT_FALSE(resumed);
+}
+
+TEST_F(CoroutineTest, OneCoroutineDeactivatingAnotherOwnerFreesThatOwnersNestedFrames)
+{
+    Sequencer& other = harness.SceneRoot().AddChild("Other").AddComponent<Sequencer>(journal);
+    bool childDestroyed = false, parentDestroyed = false;
+    other.StartCoroutine(other.Parent(&childDestroyed, &parentDestroyed));
+    sequencer.StartCoroutine(sequencer.StopsAnother(&other));
+    journal.Take();
+    harness.RunFrames(3);
+    EXPECT_TRUE(childDestroyed);
+    EXPECT_TRUE(parentDestroyed);
+    EXPECT_EQ(journal.Take(), "");
 }
 
 TEST_F(CoroutineTest, StartingOnAnInactiveOwnerIsRefused)
