@@ -41,6 +41,7 @@ void Application::TearDown()
     // The whole tree goes through OnDisable/OnDestroy while every service it may use still exists.
     Lifecycle::ClearSubtree(*_sceneRoot);
     Lifecycle::ClearSubtree(*_persistentRoot);
+    _coroutines.StopAll(this);
     _doomed.clear();
     _delayedDestroys.clear();
 }

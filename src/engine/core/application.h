@@ -69,8 +69,8 @@ public:
     // `Node::Locate` under the scene root, then under the persistent root.
     Node* FindNode(std::string_view nameOrPath) const;
 
-    // Destruction is deferred to the frame's destruction step (at once between frames: at the
-    // end of the next frame). Destroying twice is harmless; the two roots cannot be destroyed.
+    // Destruction is deferred to the frame's destruction step (called between frames: to the next
+    // frame's). Destroying twice is harmless; the two roots cannot be destroyed.
     void Destroy(Node& node);
     // After `delaySeconds` of game time, in the destruction step.
     void Destroy(Node& node, float delaySeconds);

@@ -33,7 +33,7 @@ void Component::SetEnabledFlag(bool enabled)
 CoroutineHandle Behaviour::StartCoroutine(Coroutine coroutine)
 {
     if (!IsActiveAndEnabled() || BeingDestroyed()) {
-        Log::Error("A coroutine cannot start on '" + Node().Path() + "': its behaviour is not active and enabled");
+        Log::Error("A coroutine cannot start on '" + GetNode().Path() + "': its behaviour is not active and enabled");
         return {};
     }
     return App().Coroutines().Start(std::move(coroutine), static_cast<const Component*>(this));

@@ -38,7 +38,8 @@ public:
     Component() = default;
     virtual ~Component() = default;
 
-    Engine::Node& Node() const { return *_node; }
+    // Named GetNode so that `Node` stays the type inside components (fields `Node* Panel`).
+    Engine::Node& GetNode() const { return *_node; }
     Application& App() const;
 
     // A plain Component is always enabled; `Behaviour` can switch off.

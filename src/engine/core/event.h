@@ -1,6 +1,7 @@
 // Events: lists of callbacks called synchronously in subscription order. Subscribing returns an
 // RAII `Subscription`; dropping it unsubscribes. Handlers may subscribe or unsubscribe (themselves
 // or others) while the event is being raised, and an event may die before its subscriptions.
+// Main thread only.
 #pragma once
 
 #include <cstdint>

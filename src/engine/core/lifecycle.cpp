@@ -17,9 +17,9 @@ void Call(Component& component, const char* what, void (Component::*callback)())
     try {
         (component.*callback)();
     } catch (const std::exception& error) {
-        Log::Error(std::string(what) + " of a component on '" + component.Node().Path() + "' threw: " + error.what());
+        Log::Error(std::string(what) + " of a component on '" + component.GetNode().Path() + "' threw: " + error.what());
     } catch (...) {
-        Log::Error(std::string(what) + " of a component on '" + component.Node().Path() + "' threw");
+        Log::Error(std::string(what) + " of a component on '" + component.GetNode().Path() + "' threw");
     }
 }
 

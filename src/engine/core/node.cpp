@@ -71,7 +71,8 @@ void Node::SetParent(Node& parent)
     if (&parent == _parent) {
         return;
     }
-    if (!_parent || &parent == this || parent.IsDescendantOf(*this) || parent._app != _app) {
+    if (!_parent || &parent == this || parent.IsDescendantOf(*this) || parent._app != _app || _destroying
+        || parent._destroying) {
         Log::Error("Cannot move '" + Path() + "' under '" + parent.Path() + "'");
         return;
     }

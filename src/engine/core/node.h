@@ -78,7 +78,8 @@ public:
     // "Root/Panel/Button": the names from the root down, for messages.
     std::string Path() const;
 
-    // Hierarchy
+    // Hierarchy. `Children()` and `Components()` are views of live lists: to add or remove while
+    // walking, walk by index.
     Node* Parent() const { return _parent; }
     OwnedRange<Node> Children() const { return OwnedRange<Node>(_children); }
     std::size_t ChildCount() const { return _children.size(); }
@@ -86,7 +87,8 @@ public:
     // Creates an (active) child as the last sibling.
     Node& AddChild(std::string name);
     // Moves this node under `parent` as its last child, keeping its local rect values. Refused
-    // (logged) for a root, for a move under itself or its own subtree, or across applications.
+    // (logged) for a root, for a move under itself or its own subtree, across applications, and
+    // for nodes whose destruction has begun.
     void SetParent(Node& parent);
     bool IsDescendantOf(const Node& ancestor) const;
     int SiblingIndex() const;

@@ -61,11 +61,22 @@ bool Harness::RunUntil(const std::function<bool()>& condition, int maxFrames)
     return false;
 }
 
+void Harness::QueueInput(std::function<void(Input&)> action, int framesLater)
+{
+    if (framesLater <= 0) {
+        _backend.Queue(std::move(action));
+        return;
+    }
+    // Each input step passes it on to the next one until its frame comes.
+    _backend.Queue([this, action = std::move(action), framesLater](Input&) mutable {
+        QueueInput(std::move(action), framesLater - 1);
+    });
+}
+
 void Harness::PressKey(Key key)
 {
-    _backend.Queue([key](Input& input) { input.PressKey(key); });
-    // Released at the frame after next: queued by the next frame's input step.
-    _backend.Queue([this, key](Input&) { _backend.Queue([key](Input& input) { input.ReleaseKey(key); }); });
+    QueueInput([key](Input& input) { input.PressKey(key); });
+    QueueInput([key](Input& input) { input.ReleaseKey(key); }, 1);
 }
 
 void Harness::HoldKey(Key key)
@@ -111,6 +122,32 @@ void Harness::MoveTouch(int fingerId, Vector2 position)
 void Harness::EndTouch(int fingerId)
 {
     _backend.Queue([fingerId](Input& input) { input.EndTouch(fingerId); });
+}
+
+void Harness::Click(std::string_view nameOrPath)
+{
+    const Vector2 at = Get(nameOrPath).WorldCenter();
+    QueueInput([at](Input& input) {
+        input.MovePointer(at);
+        input.PressPointer(PointerButton::Left);
+    });
+    QueueInput([](Input& input) { input.ReleasePointer(PointerButton::Left); }, 1);
+}
+
+void Harness::Drag(std::string_view from, std::string_view to, int frames)
+{
+    const Vector2 start = Get(from).WorldCenter();
+    const Vector2 end = Get(to).WorldCenter();
+    const int steps = frames < 1 ? 1 : frames;
+    QueueInput([start](Input& input) {
+        input.MovePointer(start);
+        input.PressPointer(PointerButton::Left);
+    });
+    for (int i = 1; i <= steps; ++i) {
+        const Vector2 at = Lerp(start, end, static_cast<float>(i) / static_cast<float>(steps));
+        QueueInput([at](Input& input) { input.MovePointer(at); }, i);
+    }
+    QueueInput([](Input& input) { input.ReleasePointer(PointerButton::Left); }, steps + 1);
 }
 
 Node& Harness::Get(std::string_view nameOrPath) const

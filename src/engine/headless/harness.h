@@ -61,6 +61,14 @@ public:
     void BeginTouch(int fingerId, Vector2 position);
     void MoveTouch(int fingerId, Vector2 position);
     void EndTouch(int fingerId);
+    // Pointer gestures on a node's centre (found now; throws when there is none): a click goes
+    // down in the next frame and up in the one after; a drag goes down on `from` in the next
+    // frame, moves to `to` over `frames` frames and goes up there in the frame after.
+    void Click(std::string_view nameOrPath);
+    void Drag(std::string_view from, std::string_view to, int frames = 10);
+
+    // Runs `action` at the input step `framesLater` frames after the next one.
+    void QueueInput(std::function<void(Input&)> action, int framesLater = 0);
 
     // The fake on-screen keyboard opened last and still open, or null.
     FakeOnScreenKeyboard* Keyboard() { return _backend.FakeKeyboards().Current(); }

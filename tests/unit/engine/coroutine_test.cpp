@@ -53,10 +53,22 @@ public:
     Coroutine DeactivateSelfThenWait(bool* destroyed, bool* resumed)
     {
         FrameGuard guard(destroyed);
-        Node().SetActive(false);
+        GetNode().SetActive(false);
         _journal.Add("still running until the next wait");
         co_await NextFrame();
         *resumed = true;
+    }
+    Coroutine StopsItself(bool* destroyed, bool* resumed)
+    {
+        FrameGuard guard(destroyed);
+        StopAllCoroutines();
+        co_await NextFrame();
+        *resumed = true;
+    }
+    Coroutine StopsAnother(Sequencer* other)
+    {
+        co_await NextFrame();
+        other->GetNode().SetActive(false);
     }
     Coroutine Throws()
     {
@@ -218,10 +230,10 @@ TEST_P(OwnerGoes, StopsItsCoroutinesAndFreesTheirFrames)
     harness.RegisterScene("Next", [](Node&) {});
     sequencer.StartCoroutine(sequencer.Guarded(&destroyed, &resumed));
     switch (GetParam()) {
-    case Ending::Deactivated: sequencer.Node().SetActive(false); break;
+    case Ending::Deactivated: sequencer.GetNode().SetActive(false); break;
     case Ending::AncestorDeactivated: harness.SceneRoot().SetActive(false); break;
     case Ending::Disabled: sequencer.SetEnabled(false); break;
-    case Ending::Destroyed: harness.App().Destroy(sequencer.Node()); break;
+    case Ending::Destroyed: harness.App().Destroy(sequencer.GetNode()); break;
     case Ending::StopAll: sequencer.StopAllCoroutines(); break;
     case Ending::SceneReplaced: harness.App().Scenes().LoadScene("Next"); break;
     }
@@ -242,20 +254,43 @@ TEST_F(CoroutineTest, CoroutineThatDeactivatesItsOwnerRunsOnToItsNextWaitOnly)
     sequencer.StartCoroutine(sequencer.DeactivateSelfThenWait(&destroyed, &resumed));
     EXPECT_EQ(journal.Take(), "still running until the next wait");
     EXPECT_TRUE(destroyed);
-    sequencer.Node().SetActive(true);
+    sequencer.GetNode().SetActive(true);
     harness.RunFrames(2);
     EXPECT_FALSE(resumed);
 }
 
+TEST_F(CoroutineTest, CoroutineThatStopsItselfEndsAtItsNextWait)
+{
+    bool destroyed = false, resumed = false;
+    CoroutineHandle handle = sequencer.StartCoroutine(sequencer.StopsItself(&destroyed, &resumed));
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(handle.Running());
+    harness.RunFrames(2);
+    EXPECT_FALSE(resumed);
+}
+
+TEST_F(CoroutineTest, OneCoroutineDeactivatingAnotherOwnerFreesThatOwnersNestedFrames)
+{
+    Sequencer& other = harness.SceneRoot().AddChild("Other").AddComponent<Sequencer>(journal);
+    bool childDestroyed = false, parentDestroyed = false;
+    other.StartCoroutine(other.Parent(&childDestroyed, &parentDestroyed));
+    sequencer.StartCoroutine(sequencer.StopsAnother(&other));
+    journal.Take();
+    harness.RunFrames(3);
+    EXPECT_TRUE(childDestroyed);
+    EXPECT_TRUE(parentDestroyed);
+    EXPECT_EQ(journal.Take(), "");
+}
+
 TEST_F(CoroutineTest, StartingOnAnInactiveOwnerIsRefused)
 {
-    sequencer.Node().SetActive(false);
+    sequencer.GetNode().SetActive(false);
     ScopedLogCapture log;
     bool destroyed = false, resumed = false;
     CoroutineHandle handle = sequencer.StartCoroutine(sequencer.Guarded(&destroyed, &resumed));
     EXPECT_FALSE(handle.Running());
     EXPECT_TRUE(log.HasError("cannot start"));
-    sequencer.Node().SetActive(true);
+    sequencer.GetNode().SetActive(true);
     harness.RunFrames(4);
     EXPECT_FALSE(destroyed); // its body never began
     EXPECT_FALSE(resumed);

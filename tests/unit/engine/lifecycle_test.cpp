@@ -109,7 +109,7 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsInTheNextFrame)
     auto& spawner = node.AddComponent<Recorder>(journal, "spawner", false);
     spawner.onUpdate = [&](Recorder& self) {
         self.onUpdate = nullptr;
-        self.Node().AddChild("Late").AddComponent<Recorder>(journal, "late");
+        self.GetNode().AddChild("Late").AddComponent<Recorder>(journal, "late");
     };
     journal.Take();
     harness.RunFrames(1);
@@ -170,8 +170,8 @@ TEST_F(LifecycleTest, ComponentMayDestroyItsOwnNodeAndChildrenGoWithIt)
     auto& recorder = node.AddComponent<Recorder>(journal, "self", false);
     Weak<Node> weakChild = child;
     recorder.onUpdate = [](Recorder& self) {
-        self.Destroy(self.Node());
-        self.Destroy(self.Node()); // twice is harmless
+        self.Destroy(self.GetNode());
+        self.Destroy(self.GetNode()); // twice is harmless
     };
     journal.Take();
 
