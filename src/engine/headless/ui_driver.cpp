@@ -26,7 +26,12 @@ void UiDriver::PointerAt(Vector2 point)
     _harness.RunFrames(1);
 }
 
-void UiDriver::Click(std::string_view nameOrPath) { ClickAt(CentreOf(nameOrPath)); }
+void UiDriver::Click(std::string_view nameOrPath)
+{
+    CentreOf(nameOrPath); // refuses what a player could not click
+    _harness.Click(nameOrPath);
+    _harness.RunFrames(2);
+}
 
 void UiDriver::ClickAt(Vector2 point)
 {

@@ -1,6 +1,8 @@
-// Drives the UI of a headless application the way a player's pointer would: point at canvas
+// Drives the UI of a headless application the way a player's pointer would, running the frames
+// each gesture takes (the harness's own Click and Drag only queue them): point at canvas
 // positions, click or drag nodes found by name or path (see Application::FindNode), turn the
-// wheel, and build the frame's draw list to look at. One per harness:
+// wheel, and build the frame's draw list to look at. Making one starts the UI (event system,
+// tweens, layouts) for the harness's application. One per harness:
 //     UiDriver& ui = harness.Extension<UiDriver>();
 //     ui.Click("Popup/OkButton");
 #pragma once

@@ -9,7 +9,7 @@ void ContentSizeFitter::SetHorizontalFit(FitMode mode)
 {
     if (mode != _horizontal) {
         _horizontal = mode;
-        LayoutRebuilder::MarkLayoutForRebuild(Node());
+        LayoutRebuilder::MarkLayoutForRebuild(GetNode());
     }
 }
 
@@ -17,12 +17,12 @@ void ContentSizeFitter::SetVerticalFit(FitMode mode)
 {
     if (mode != _vertical) {
         _vertical = mode;
-        LayoutRebuilder::MarkLayoutForRebuild(Node());
+        LayoutRebuilder::MarkLayoutForRebuild(GetNode());
     }
 }
 
-void ContentSizeFitter::OnEnable() { LayoutRebuilder::MarkLayoutForRebuild(Node()); }
-void ContentSizeFitter::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(Node()); }
+void ContentSizeFitter::OnEnable() { LayoutRebuilder::MarkLayoutForRebuild(GetNode()); }
+void ContentSizeFitter::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(GetNode()); }
 
 void ContentSizeFitter::Fit(Axis axis)
 {
@@ -30,11 +30,11 @@ void ContentSizeFitter::Fit(Axis axis)
     if (mode == FitMode::Unconstrained) {
         return;
     }
-    const float wanted = mode == FitMode::MinSize ? LayoutUtility::MinSize(Node(), axis)
-                                                  : LayoutUtility::PreferredSize(Node(), axis);
-    Vector2 size = Node().Size();
+    const float wanted = mode == FitMode::MinSize ? LayoutUtility::MinSize(GetNode(), axis)
+                                                  : LayoutUtility::PreferredSize(GetNode(), axis);
+    Vector2 size = GetNode().Size();
     (axis == Axis::Horizontal ? size.x : size.y) = wanted;
-    Node().SetSize(size);
+    GetNode().SetSize(size);
 }
 
 } // namespace Tazmerin::Engine

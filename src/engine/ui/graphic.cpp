@@ -5,7 +5,7 @@
 
 namespace Tazmerin::Engine {
 
-bool Graphic::Raycast(Vector2 world) const { return Node().ContainsWorldPoint(world); }
+bool Graphic::Raycast(Vector2 world) const { return GetNode().ContainsWorldPoint(world); }
 
 void Graphic::Awake() { Ui(); }
 
@@ -24,7 +24,7 @@ Engine::Color Graphic::DrawColor(const DrawContext& context) const
 
 std::array<Vector2, 4> Graphic::WorldQuad(Rect local) const
 {
-    const Affine2& toWorld = Node().LocalToWorld();
+    const Affine2& toWorld = GetNode().LocalToWorld();
     return {toWorld.Apply({local.x, local.y}), toWorld.Apply({local.x, local.y + local.height}),
             toWorld.Apply({local.x + local.width, local.y + local.height}),
             toWorld.Apply({local.x + local.width, local.y})};

@@ -65,7 +65,7 @@ void Image::SetSprite(std::shared_ptr<Engine::Sprite> sprite)
         return;
     }
     _sprite = std::move(sprite);
-    LayoutRebuilder::MarkLayoutForRebuild(Node());
+    LayoutRebuilder::MarkLayoutForRebuild(GetNode());
 }
 
 void Image::SetFillAmount(float amount) { _fillAmount = std::clamp(amount, 0.0f, 1.0f); }
@@ -73,7 +73,7 @@ void Image::SetFillAmount(float amount) { _fillAmount = std::clamp(amount, 0.0f,
 void Image::SetNativeSize()
 {
     if (_sprite) {
-        Node().SetSize(_sprite->Size());
+        GetNode().SetSize(_sprite->Size());
     }
 }
 
@@ -89,7 +89,7 @@ Tween Image::DOFillAmount(float amount, float duration)
 
 Rect Image::DrawnRect() const
 {
-    Rect rect = Node().LocalRect();
+    Rect rect = GetNode().LocalRect();
     if (!_preserveAspect || !_sprite || _sprite->Height() <= 0 || rect.width <= 0.0f || rect.height <= 0.0f) {
         return rect;
     }
@@ -183,7 +183,7 @@ void Image::DrawFan(DrawContext& context, const Rect& rect, Engine::Color color)
     std::sort(stops.begin() + 1, stops.begin() + static_cast<std::ptrdiff_t>(count) - 1,
               [](const Stop& a, const Stop& b) { return a.distance < b.distance; });
 
-    const Affine2& toWorld = Node().LocalToWorld();
+    const Affine2& toWorld = GetNode().LocalToWorld();
     std::array<DrawVertex, 7> vertices{};
     vertices[0] = {toWorld.Apply(centre), color, UvOf(centre, rect)};
     for (std::size_t i = 0; i < count; ++i) {

@@ -119,7 +119,7 @@ void InputField::SetCaretPosition(std::size_t codePoints)
 void InputField::DeactivateInputField()
 {
     EventSystem& events = UiContext::Of(App()).Events();
-    if (events.Selected() == &Node()) {
+    if (events.Selected() == &GetNode()) {
         events.SetSelected(nullptr);
     } else {
         OnDeselected();
@@ -323,7 +323,7 @@ Image* InputField::CaretImage()
     if (!label) {
         return nullptr;
     }
-    Engine::Node& node = label->Node().AddChild("Caret");
+    Engine::Node& node = label->GetNode().AddChild("Caret");
     node.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
     node.SetPivot({0.0f, 0.0f});
     Image& caret = node.AddComponent<Image>();
@@ -342,7 +342,7 @@ void InputField::UpdateCaret()
     const std::size_t shownCaret =
         _contentType == Engine::ContentType::Password ? Utf8::CodePointCount(std::string_view(_text).substr(0, _caret))
                                                       : _caret;
-    const Rect rect = label->Node().LocalRect();
+    const Rect rect = label->GetNode().LocalRect();
     const Engine::Text::CaretPlace place = label->CaretAt(shownCaret);
     const float caretX = place.Bottom.x - label->ContentOffset().x - rect.x;
     const float textWidth = label->Layout().Width;
@@ -360,12 +360,12 @@ void InputField::UpdateCaret()
     if (!caret) {
         return;
     }
-    caret->Node().SetActive(_focused);
+    caret->GetNode().SetActive(_focused);
     if (!_focused) {
         return;
     }
-    caret->Node().SetSizeDelta({kCaretWidth, place.Height});
-    caret->Node().SetAnchoredPosition({caretX - _scroll, place.Bottom.y - rect.y});
+    caret->GetNode().SetSizeDelta({kCaretWidth, place.Height});
+    caret->GetNode().SetAnchoredPosition({caretX - _scroll, place.Bottom.y - rect.y});
     const double phase = std::fmod(App().Time().UnscaledTime() - _blinkStart, kBlinkPeriod);
     caret->SetColor(label->Color().WithAlpha(phase < kBlinkPeriod / 2 ? label->Color().a : 0.0f));
 }

@@ -14,11 +14,11 @@ void LayoutElement::SetIgnoreLayout(bool ignore)
         return;
     }
     _ignoreLayout = ignore;
-    LayoutRebuilder::MarkLayoutForRebuild(Node());
+    LayoutRebuilder::MarkLayoutForRebuild(GetNode());
 }
 
-void LayoutElement::OnEnable() { LayoutRebuilder::MarkLayoutForRebuild(Node()); }
-void LayoutElement::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(Node()); }
+void LayoutElement::OnEnable() { LayoutRebuilder::MarkLayoutForRebuild(GetNode()); }
+void LayoutElement::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(GetNode()); }
 
 void LayoutElement::Change(float& field, float value)
 {
@@ -26,7 +26,7 @@ void LayoutElement::Change(float& field, float value)
         return;
     }
     field = value;
-    LayoutRebuilder::MarkLayoutForRebuild(Node());
+    LayoutRebuilder::MarkLayoutForRebuild(GetNode());
 }
 
 namespace LayoutUtility {

@@ -75,12 +75,12 @@ void HorizontalOrVerticalLayoutGroup::OnDisable()
 
 void HorizontalOrVerticalLayoutGroup::OnChildrenChanged() { MarkDirty(); }
 
-void HorizontalOrVerticalLayoutGroup::MarkDirty() { LayoutRebuilder::MarkLayoutForRebuild(Node()); }
+void HorizontalOrVerticalLayoutGroup::MarkDirty() { LayoutRebuilder::MarkLayoutForRebuild(GetNode()); }
 
 void HorizontalOrVerticalLayoutGroup::CollectChildren()
 {
     _children.clear();
-    for (Engine::Node& child : Node().Children()) {
+    for (Engine::Node& child : GetNode().Children()) {
         if (LaidOut(child)) {
             _children.push_back(&child);
         }
@@ -152,13 +152,13 @@ float HorizontalOrVerticalLayoutGroup::AlignmentOnAxis(Axis axis) const
 float HorizontalOrVerticalLayoutGroup::StartOffset(Axis axis, float requiredWithoutPadding) const
 {
     const float padding = axis == Axis::Horizontal ? _padding.Horizontal() : _padding.Vertical();
-    const float surplus = Along(Node().Size(), axis) - (requiredWithoutPadding + padding);
+    const float surplus = Along(GetNode().Size(), axis) - (requiredWithoutPadding + padding);
     return (axis == Axis::Horizontal ? _padding.Left : _padding.Top) + surplus * AlignmentOnAxis(axis);
 }
 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(Axis axis)
 {
-    const float size = Along(Node().Size(), axis);
+    const float size = Along(GetNode().Size(), axis);
     const bool control = axis == Axis::Horizontal ? _controlWidth : _controlHeight;
     const float alignment = AlignmentOnAxis(axis);
     const float padding = axis == Axis::Horizontal ? _padding.Horizontal() : _padding.Vertical();
@@ -212,7 +212,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(Axis axis)
 
 void HorizontalOrVerticalLayoutGroup::Remember()
 {
-    _laidOutSize = Node().Size();
+    _laidOutSize = GetNode().Size();
     _laidOutChildSizes.clear();
     for (const Engine::Node* child : _children) {
         _laidOutChildSizes.push_back(child->Size());
@@ -224,11 +224,11 @@ bool HorizontalOrVerticalLayoutGroup::LayoutInputsChanged() const
     const auto differs = [](Vector2 a, Vector2 b) {
         return std::abs(a.x - b.x) > kSizeTolerance || std::abs(a.y - b.y) > kSizeTolerance;
     };
-    if (differs(Node().Size(), _laidOutSize)) {
+    if (differs(GetNode().Size(), _laidOutSize)) {
         return true;
     }
     std::size_t index = 0;
-    for (const Engine::Node& child : Node().Children()) {
+    for (const Engine::Node& child : GetNode().Children()) {
         if (!LaidOut(child)) {
             continue;
         }

@@ -140,7 +140,7 @@ void LayoutRebuilder::RebuildMarked()
                 continue;
             }
             if (dynamic_cast<ILayoutController*>(component)->LayoutInputsChanged()) {
-                MarkLayoutForRebuild(component->Node());
+                MarkLayoutForRebuild(component->GetNode());
             }
         }
         if (_marked.empty()) {

@@ -35,7 +35,7 @@ void MeshGraphic::Draw(DrawContext& context)
     if (mesh.Indices().empty()) {
         return;
     }
-    const Affine2& toWorld = Node().LocalToWorld();
+    const Affine2& toWorld = GetNode().LocalToWorld();
     const Engine::Color tint = DrawColor(context);
     _scratch.clear();
     for (const DrawVertex& vertex : mesh.Vertices()) {

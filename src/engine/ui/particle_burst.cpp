@@ -62,7 +62,7 @@ void ParticleBurst::Update()
     if (_elapsed >= _settings.Duration && _particles.empty()) {
         _playing = false;
         if (_destroyWhenDone) {
-            Destroy(Node());
+            Destroy(GetNode());
         }
     }
 }

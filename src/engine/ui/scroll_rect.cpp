@@ -15,7 +15,7 @@ constexpr float kStopSpeed = 1.0f;
 Engine::Node* ScrollRect::Viewport() const
 {
     Engine::Node* viewport = _viewport.Get();
-    return viewport ? viewport : &Node();
+    return viewport ? viewport : &GetNode();
 }
 
 bool ScrollRect::Measure(Bounds& content, Bounds& view) const

@@ -21,7 +21,7 @@ void Selectable::SetInteractable(bool interactable)
 
 bool Selectable::IsInteractable() const
 {
-    return _interactable && IsActiveAndEnabled() && CanvasGroup::AllowsInteraction(Node());
+    return _interactable && IsActiveAndEnabled() && CanvasGroup::AllowsInteraction(GetNode());
 }
 
 void Selectable::SetTargetGraphic(Graphic* graphic)
@@ -51,7 +51,7 @@ SelectionState Selectable::State() const
     return _pointerInside ? SelectionState::Highlighted : SelectionState::Normal;
 }
 
-void Selectable::Select() { UiContext::Of(App()).Events().SetSelected(&Node()); }
+void Selectable::Select() { UiContext::Of(App()).Events().SetSelected(&GetNode()); }
 
 void Selectable::OnPointerDown(const PointerEventData& pointer)
 {

@@ -125,7 +125,7 @@ void Slider::UpdateVisuals()
 void Slider::MoveTo(Vector2 pointer)
 {
     // The track is the handle's parent, else the fill's parent, else the slider itself.
-    const Engine::Node* track = &Node();
+    const Engine::Node* track = &GetNode();
     if (const Engine::Node* handle = _handle.Get(); handle && handle->Parent()) {
         track = handle->Parent();
     } else if (const Engine::Node* fill = _fill.Get(); fill && fill->Parent()) {

@@ -72,7 +72,7 @@ void Text::SetLineSpacing(float spacing)
 void Text::Changed()
 {
     ++_version;
-    LayoutRebuilder::MarkLayoutForRebuild(Node());
+    LayoutRebuilder::MarkLayoutForRebuild(GetNode());
 }
 
 const FontMetrics& Text::Fonts() const { return Ui().Fonts(); }
@@ -105,7 +105,7 @@ TextLayoutSettings Text::Settings(float width, float height) const
 
 const TextLayout& Text::Layout() const
 {
-    const Vector2 size = Node().Size();
+    const Vector2 size = GetNode().Size();
     const LayoutKey key{_version, Ui().FontGeneration(), size};
     if (!(key == _layoutKey)) {
         LayOutText(Styled(), Fonts(), Settings(size.x, size.y), _layout);
@@ -119,7 +119,7 @@ float Text::Measure(std::size_t begin, std::size_t end) const { return MeasureTe
 Text::CaretPlace Text::CaretAt(std::size_t offset) const
 {
     const TextLayout& layout = Layout();
-    const Rect rect = Node().LocalRect();
+    const Rect rect = GetNode().LocalRect();
     const Vector2 origin{rect.x + _contentOffset.x, rect.y + _contentOffset.y};
     const TextLine* line = nullptr;
     for (const TextLine& candidate : layout.Lines) {
@@ -146,7 +146,7 @@ void Text::Draw(DrawContext& context)
     if (color.a <= 0.0f) {
         return;
     }
-    const Rect rect = Node().LocalRect();
+    const Rect rect = GetNode().LocalRect();
     const std::string_view visible = Styled().Visible;
     for (const TextPiece& piece : layout.Pieces) {
         const Rect box{rect.x + _contentOffset.x + piece.X, rect.y + _contentOffset.y + piece.Bottom, piece.Width,
@@ -176,7 +176,7 @@ float Text::PreferredHeight() const
         return Layout().Height;
     }
     TextLayout full;
-    TextLayoutSettings settings = Settings(Node().Size().x, 0.0f);
+    TextLayoutSettings settings = Settings(GetNode().Size().x, 0.0f);
     settings.Truncate = false;
     LayOutText(Styled(), Fonts(), settings, full);
     return full.Height;

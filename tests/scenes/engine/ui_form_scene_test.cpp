@@ -44,7 +44,7 @@ private:
     void Submit()
     {
         const Toggle* language = languages->FirstActiveToggle();
-        submitted.push_back(name->GetText() + "/" + (language ? language->Node().Name() : "none"));
+        submitted.push_back(name->GetText() + "/" + (language ? language->GetNode().Name() : "none"));
     }
     SubscriptionSet _subscriptions;
 };
@@ -69,7 +69,7 @@ void BuildForm(Node& root)
     controller.languages = &row.AddComponent<ToggleGroup>();
     for (const char* language : {"TR", "EN"}) {
         CreateToggle(row, language, language, {120, 40}, controller.languages)
-            .Node()
+            .GetNode()
             .AddComponent<LayoutElement>()
             .SetPreferredSize(120, 40);
     }

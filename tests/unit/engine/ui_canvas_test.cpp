@@ -117,9 +117,9 @@ TEST_F(CanvasTest, ParentsDrawUnderChildrenAndTheSceneUnderThePersistentRoot)
     AddImage(harness.App().PersistentRoot(), "Overlay", {0, 0, 10, 10}).SetColor(Color::FromHex(0x0000FF));
     Image& panel = AddImage(Root(), "Panel", {0, 0, 10, 10});
     panel.SetColor(Color::FromHex(0xFF0000));
-    AddImage(panel.Node(), "Child", {0, 0, 10, 10}).SetColor(Color::FromHex(0x00FF00));
-    AddImage(Root(), "Hidden", {0, 0, 10, 10}).Node().SetActive(false);
-    AddImage(Root(), "Flat", {0, 0, 10, 10}).Node().SetLocalScale({0, 1, 1});
+    AddImage(panel.GetNode(), "Child", {0, 0, 10, 10}).SetColor(Color::FromHex(0x00FF00));
+    AddImage(Root(), "Hidden", {0, 0, 10, 10}).GetNode().SetActive(false);
+    AddImage(Root(), "Flat", {0, 0, 10, 10}).GetNode().SetLocalScale({0, 1, 1});
 
     EXPECT_EQ(QuadColors(), (std::vector<Color>{Color::FromHex(0xFF0000), Color::FromHex(0x00FF00),
                                                 Color::FromHex(0x0000FF)}));
@@ -153,8 +153,8 @@ TEST_F(CanvasTest, AFullyTransparentGroupDrawsNothing)
 TEST_F(CanvasTest, AMaskClipsItsChildrenToItsRect)
 {
     Image& viewport = AddImage(Root(), "Viewport", {100, 50, 200, 300});
-    Mask& mask = viewport.Node().AddComponent<Mask>();
-    AddImage(viewport.Node(), "Row", {0, 0, 500, 20});
+    Mask& mask = viewport.GetNode().AddComponent<Mask>();
+    AddImage(viewport.GetNode(), "Row", {0, 0, 500, 20});
     AddImage(Root(), "After", {0, 0, 10, 10});
 
     std::vector<DrawKind> kinds;
@@ -222,7 +222,7 @@ TEST_F(CanvasTest, PreserveAspectCentresTheSprite)
     EXPECT_EQ(ui.Draw().Commands()[0].sprite, sprite.get());
 
     image.SetNativeSize();
-    EXPECT_EQ(image.Node().Size(), (Vector2{200, 100}));
+    EXPECT_EQ(image.GetNode().Size(), (Vector2{200, 100}));
 }
 
 } // namespace

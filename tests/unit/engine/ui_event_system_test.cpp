@@ -31,7 +31,7 @@ public:
     void OnPointerClick(const PointerEventData&) override { Write("click"); }
 
 protected:
-    void Write(const char* event) { _log.push_back(std::string(event) + " " + Node().Name()); }
+    void Write(const char* event) { _log.push_back(std::string(event) + " " + GetNode().Name()); }
 
 private:
     std::vector<std::string>& _log;
@@ -54,14 +54,14 @@ protected:
 
     Button& AddButton(Node& parent, const std::string& name, Rect rect)
     {
-        Button& button = AddImage(parent, name, rect).Node().AddComponent<Button>();
+        Button& button = AddImage(parent, name, rect).GetNode().AddComponent<Button>();
         subscriptions += button.OnClick.Subscribe([this, name] { clicks.push_back(name); });
         return button;
     }
     template <class Log = PointerLog>
     Log& AddLogged(Node& parent, const std::string& name, Rect rect)
     {
-        return AddImage(parent, name, rect).Node().AddComponent<Log>(log);
+        return AddImage(parent, name, rect).GetNode().AddComponent<Log>(log);
     }
     std::string HitName(Vector2 point) const
     {
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(EventSystemTest, TheTopmostGraphicIsHit)
 {
-    Node& panel = AddImage(Root(), "Panel", {0, 0, 400, 400}).Node();
+    Node& panel = AddImage(Root(), "Panel", {0, 0, 400, 400}).GetNode();
     AddImage(panel, "Back", {50, 50, 100, 100});
     AddImage(panel, "Front", {100, 100, 100, 100});
     AddImage(harness.App().PersistentRoot(), "Overlay", {300, 300, 50, 50});
@@ -148,7 +148,7 @@ TEST_F(EventSystemTest, AMaskHidesItsChildrenFromThePointerOutsideItsRect)
 TEST_F(EventSystemTest, InactiveNodesAreNotHit)
 {
     AddImage(Root(), "Under", {0, 0, 100, 100});
-    Node& hidden = AddImage(Root(), "Hidden", {0, 0, 100, 100}).Node();
+    Node& hidden = AddImage(Root(), "Hidden", {0, 0, 100, 100}).GetNode();
     hidden.SetActive(false);
     EXPECT_EQ(HitName({50, 50}), "Under");
     hidden.SetActive(true);
@@ -159,7 +159,7 @@ TEST_F(EventSystemTest, InactiveNodesAreNotHit)
 TEST_F(EventSystemTest, EnterAndExitFollowThePointerThroughNestedNodes)
 {
     PointerLog& outer = AddLogged(Root(), "Outer", {0, 0, 200, 200});
-    AddLogged(outer.Node(), "Inner", {50, 50, 50, 50});
+    AddLogged(outer.GetNode(), "Inner", {50, 50, 50, 50});
 
     ui.PointerAt({60, 60});
     EXPECT_EQ(log, (std::vector<std::string>{"enter Inner", "enter Outer"}));
@@ -194,7 +194,7 @@ TEST_F(EventSystemTest, AClickNeedsDownAndUpOnTheSameHandler)
 TEST_F(EventSystemTest, EventsBubbleToTheNearestHandler)
 {
     Button& button = AddButton(Root(), "Ok", {0, 0, 200, 60});
-    Text& label = AddRect(button.Node(), "Label", {0, 0, 200, 60}).AddComponent<Text>();
+    Text& label = AddRect(button.GetNode(), "Label", {0, 0, 200, 60}).AddComponent<Text>();
     label.SetText("OK");
     ui.Click("Label");
     EXPECT_EQ(clicks, (std::vector<std::string>{"Ok"}));
@@ -228,7 +228,7 @@ TEST_F(EventSystemTest, DestroyingThePressedNodeMidPressIsHarmless)
     harness.MovePointer({50, 50});
     harness.PressPointer();
     harness.RunFrames(1);
-    harness.App().Destroy(doomed.Node());
+    harness.App().Destroy(doomed.GetNode());
     harness.RunFrames(1);
     harness.ReleasePointer();
     harness.RunFrames(1);

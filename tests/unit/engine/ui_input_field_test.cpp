@@ -19,9 +19,9 @@ const std::string kDotted = "\xC4\xB0";   // İ
 class InputFieldTest : public Testing::UiTest {
 protected:
     Image& background = AddImage(Root(), "NameField", {100, 100, 300, 40});
-    InputField& field = background.Node().AddComponent<InputField>();
-    Text& label = Testing::AddRect(background.Node(), "Text", {10, 0, 280, 40}).AddComponent<Text>();
-    Text& placeholder = Testing::AddRect(background.Node(), "Placeholder", {10, 0, 280, 40}).AddComponent<Text>();
+    InputField& field = background.GetNode().AddComponent<InputField>();
+    Text& label = Testing::AddRect(background.GetNode(), "Text", {10, 0, 280, 40}).AddComponent<Text>();
+    Text& placeholder = Testing::AddRect(background.GetNode(), "Placeholder", {10, 0, 280, 40}).AddComponent<Text>();
     std::vector<std::string> changes;
     std::vector<std::string> submits;
     std::vector<std::string> ends;
@@ -217,7 +217,7 @@ TEST_F(InputFieldTest, TheCaretBlinksAtTheEndOfTheText)
 {
     Focus();
     Type("abc");
-    Node* caret = label.Node().Find("Caret");
+    Node* caret = label.GetNode().Find("Caret");
     ASSERT_NE(caret, nullptr);
     EXPECT_TRUE(caret->ActiveSelf());
     const FixedFontMetrics metrics;
@@ -235,7 +235,7 @@ TEST_F(InputFieldTest, ALongTextScrollsToKeepTheCaretInside)
     Focus();
     Type(std::string(60, 'w')); // far wider than the 280-wide label
     EXPECT_LT(label.ContentOffset().x, 0.0f);
-    const Node& caret = *label.Node().Find("Caret");
+    const Node& caret = *label.GetNode().Find("Caret");
     EXPECT_LE(caret.AnchoredPosition().x, 280.0f);
     Press(Key::Home);
     EXPECT_FLOAT_EQ(label.ContentOffset().x, 0.0f);

@@ -116,7 +116,7 @@ TEST_F(LayoutTest, ControlledChildrenGetTheirPreferredSizes)
     LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
 
     // Stretched to the group's width, then as tall as its wrapped lines at that width.
-    EXPECT_EQ(PlacementOf(title.Node()), (Placement{0, 0, 300, 48}));
+    EXPECT_EQ(PlacementOf(title.GetNode()), (Placement{0, 0, 300, 48}));
     EXPECT_EQ(PlacementOf(spacer), (Placement{0, 48, 300, 30}));
     EXPECT_FLOAT_EQ(group.PreferredHeight(), 78.0f);
 }

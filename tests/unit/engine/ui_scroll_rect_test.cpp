@@ -19,12 +19,12 @@ using Testing::AddRect;
 class ScrollRectTest : public Testing::UiTest {
 protected:
     Image& viewport = AddImage(Root(), "Viewport", {100, 100, 200, 300});
-    ScrollRect& scroll = viewport.Node().AddComponent<ScrollRect>();
-    Node& content = viewport.Node().AddChild("Content");
+    ScrollRect& scroll = viewport.GetNode().AddComponent<ScrollRect>();
+    Node& content = viewport.GetNode().AddChild("Content");
 
     void SetUp() override
     {
-        viewport.Node().AddComponent<Mask>();
+        viewport.GetNode().AddComponent<Mask>();
         content.SetAnchors({0, 1}, {1, 1});
         content.SetPivot({0.5f, 1});
         content.SetSizeDelta({0, 0});

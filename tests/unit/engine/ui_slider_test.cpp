@@ -12,9 +12,9 @@ class SliderTest : public Testing::UiTest {
 protected:
     // A 200-wide track at x 100..300 with a fill and a handle inside it.
     Image& track = AddImage(Root(), "Volume", {100, 100, 200, 20});
-    Slider& slider = track.Node().AddComponent<Slider>();
-    Node& fill = AddImage(track.Node(), "Fill", {0, 0, 0, 20}).Node();
-    Node& handle = AddImage(track.Node(), "Handle", {0, 0, 10, 20}).Node();
+    Slider& slider = track.GetNode().AddComponent<Slider>();
+    Node& fill = AddImage(track.GetNode(), "Fill", {0, 0, 0, 20}).GetNode();
+    Node& handle = AddImage(track.GetNode(), "Handle", {0, 0, 10, 20}).GetNode();
     std::vector<float> reported;
     Subscription subscription = slider.OnValueChanged.Subscribe([this](float v) { reported.push_back(v); });
 

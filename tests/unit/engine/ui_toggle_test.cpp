@@ -22,7 +22,7 @@ protected:
         for (int i = 0; i < 3; ++i) {
             const std::string name = "Toggle" + std::to_string(i);
             Image& background = AddImage(Root(), name, {100.0f * static_cast<float>(i), 0, 80, 80});
-            Toggle& toggle = background.Node().AddComponent<Toggle>();
+            Toggle& toggle = background.GetNode().AddComponent<Toggle>();
             toggle.SetGroup(&group);
             subscriptions += toggle.OnValueChanged.Subscribe(
                 [this, name](bool on) { reports.push_back(name + (on ? " on" : " off")); });
@@ -106,7 +106,7 @@ TEST_F(ToggleGroupTest, StartLeavesAllOffWhenSwitchingOffIsAllowed)
 TEST_F(ToggleGroupTest, AToggleJoiningWhileOnTakesOverTheGroup)
 {
     toggles[0]->SetIsOn(true);
-    Toggle& late = AddImage(Root(), "Late", {400, 0, 80, 80}).Node().AddComponent<Toggle>();
+    Toggle& late = AddImage(Root(), "Late", {400, 0, 80, 80}).GetNode().AddComponent<Toggle>();
     late.SetIsOn(true);
     late.SetGroup(&group);
     EXPECT_FALSE(toggles[0]->IsOn());
@@ -124,7 +124,7 @@ TEST_F(ToggleGroupTest, ANonInteractableToggleIgnoresClicks)
 
 TEST_F(ToggleGroupTest, TheCheckmarkShowsTheState)
 {
-    Image& check = AddImage(toggles[0]->Node(), "Check", {10, 10, 20, 20});
+    Image& check = AddImage(toggles[0]->GetNode(), "Check", {10, 10, 20, 20});
     toggles[0]->SetCheckmark(&check);
     EXPECT_EQ(check.Tint().a, 0.0f);
     toggles[0]->SetIsOn(true);
@@ -133,7 +133,7 @@ TEST_F(ToggleGroupTest, TheCheckmarkShowsTheState)
 
 TEST_F(ToggleGroupTest, ADestroyedToggleLeavesTheGroup)
 {
-    harness.App().Destroy(toggles[1]->Node());
+    harness.App().Destroy(toggles[1]->GetNode());
     harness.RunFrames(1);
     toggles.erase(toggles.begin() + 1);
     EXPECT_EQ(group.Toggles(), toggles);
