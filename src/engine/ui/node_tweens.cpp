@@ -16,6 +16,22 @@ Tween NodeTween(Node& node, Get get, Set set, T end, float duration)
                                  [&node, set](T value) { set(node, value); }, end, duration);
 }
 
+// One component of a vector property (the anchored position, the scale), the others left as
+// they are.
+template <class V>
+Tween AxisTween(Node& node, V (Node::*get)() const, void (Node::*set)(V), float V::*axis, float value,
+                float duration)
+{
+    return NodeTween<float>(
+        node, [get, axis](Node& n) { return (n.*get)().*axis; },
+        [get, set, axis](Node& n, float v) {
+            V whole = (n.*get)();
+            whole.*axis = v;
+            (n.*set)(whole);
+        },
+        value, duration);
+}
+
 ShakeSettings Shake(float duration, Vector3 strength, float vibrato, float randomness, bool fadeOut)
 {
     ShakeSettings settings;
@@ -36,18 +52,11 @@ Tween DOAnchorPos(Node& node, Vector2 position, float duration)
         position, duration);
 }
 
-Tween DOAnchorPosX(Node& node, float x, float duration)
-{
-    return NodeTween<float>(
-        node, [](Node& n) { return n.AnchoredPosition().x; },
-        [](Node& n, float v) { n.SetAnchoredPosition({v, n.AnchoredPosition().y}); }, x, duration);
+Tween DOAnchorPosX(Node& node, float x, float duration) {
+    return AxisTween<Vector2>(node, &Node::AnchoredPosition, &Node::SetAnchoredPosition, &Vector2::x, x, duration);
 }
-
-Tween DOAnchorPosY(Node& node, float y, float duration)
-{
-    return NodeTween<float>(
-        node, [](Node& n) { return n.AnchoredPosition().y; },
-        [](Node& n, float v) { n.SetAnchoredPosition({n.AnchoredPosition().x, v}); }, y, duration);
+Tween DOAnchorPosY(Node& node, float y, float duration) {
+    return AxisTween<Vector2>(node, &Node::AnchoredPosition, &Node::SetAnchoredPosition, &Vector2::y, y, duration);
 }
 
 Tween DOMove(Node& node, Vector2 canvasPosition, float duration)
@@ -76,28 +85,11 @@ Tween DOScale(Node& node, Vector3 scale, float duration)
         duration);
 }
 
-Tween DOScaleX(Node& node, float x, float duration)
-{
-    return NodeTween<float>(
-        node, [](Node& n) { return n.LocalScale().x; },
-        [](Node& n, float v) {
-            Vector3 scale = n.LocalScale();
-            scale.x = v;
-            n.SetLocalScale(scale);
-        },
-        x, duration);
+Tween DOScaleX(Node& node, float x, float duration) {
+    return AxisTween<Vector3>(node, &Node::LocalScale, &Node::SetLocalScale, &Vector3::x, x, duration);
 }
-
-Tween DOScaleY(Node& node, float y, float duration)
-{
-    return NodeTween<float>(
-        node, [](Node& n) { return n.LocalScale().y; },
-        [](Node& n, float v) {
-            Vector3 scale = n.LocalScale();
-            scale.y = v;
-            n.SetLocalScale(scale);
-        },
-        y, duration);
+Tween DOScaleY(Node& node, float y, float duration) {
+    return AxisTween<Vector3>(node, &Node::LocalScale, &Node::SetLocalScale, &Vector3::y, y, duration);
 }
 
 Tween DORotate(Node& node, Vector3 angles, float duration, RotateMode mode)

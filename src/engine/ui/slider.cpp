@@ -12,21 +12,24 @@ namespace Tazmerin::Engine {
 void Slider::SetMinValue(float value)
 {
     _min = value;
-    Set(_value, true);
-    UpdateVisuals();
+    Revalue();
 }
 
 void Slider::SetMaxValue(float value)
 {
     _max = value;
-    Set(_value, true);
-    UpdateVisuals();
+    Revalue();
 }
 
 void Slider::SetWholeNumbers(bool whole)
 {
     _wholeNumbers = whole;
-    Set(_value, true);
+    Revalue();
+}
+
+void Slider::Revalue()
+{
+    Set(_value, true); // the value may have left the range
     UpdateVisuals();
 }
 

@@ -52,6 +52,7 @@ protected:
 
 private:
     void Set(float value, bool notify);
+    void Revalue();
     float Clamped(float value) const;
     void UpdateVisuals();
     void MoveTo(Vector2 pointer);

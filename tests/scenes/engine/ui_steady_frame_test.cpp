@@ -3,9 +3,7 @@
 // of a 300-node screen with 60 labels, images, buttons, layouts and a scroll view, drawn each frame.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <functional>
 #include <string>
 
 #include "engine/headless/harness.h"
@@ -17,25 +15,7 @@
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
+#include "support/allocation_counter.h"
 
 namespace Tazmerin::Engine {
 namespace {
@@ -96,13 +76,13 @@ TEST(SteadyScreen, FramesAllocateNothing)
         ui.Draw();
     }
 
-    const long before = allocations.load();
+    const long before = Tazmerin::Testing::AllocationCount();
     std::size_t commands = 0;
     for (int i = 0; i < 120; ++i) {
         harness.RunFrames(1);
         commands += ui.Draw().Commands().size();
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(Testing::AllocationCount() - before, 0);
     EXPECT_GT(commands, 120u * 100u); // it really drew
 }
 
