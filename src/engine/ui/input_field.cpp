@@ -121,9 +121,8 @@ void InputField::DeactivateInputField()
     EventSystem& events = UiContext::Of(App()).Events();
     if (events.Selected() == &GetNode()) {
         events.SetSelected(nullptr);
-    } else {
-        OnDeselected();
     }
+    OnDeselected(); // when the event system could not tell it (the field is being switched off)
 }
 
 void InputField::OnSelected()

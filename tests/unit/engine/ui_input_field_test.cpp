@@ -205,6 +205,20 @@ TEST_F(InputFieldTest, ControlVPastesOneLine)
     Context().SetClipboard(nullptr);
 }
 
+TEST_F(InputFieldTest, HidingTheFieldEndsTheEdit)
+{
+    Focus();
+    Type("yarım");
+    background.GetNode().SetActive(false);
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_EQ(ends, (std::vector<std::string>{"yarım"}));
+    harness.RunFrames(1);
+    EXPECT_FALSE(harness.App().Input().TextInputActive());
+    background.GetNode().SetActive(true);
+    Type("x");
+    EXPECT_EQ(field.GetText(), "yarım");
+}
+
 TEST_F(InputFieldTest, ANonInteractableFieldTakesNoFocus)
 {
     field.SetInteractable(false);
