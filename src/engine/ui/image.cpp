@@ -180,8 +180,12 @@ void Image::DrawFan(DrawContext& context, const Rect& rect, Engine::Color color)
         }
     }
     stops[count++] = {sweep, BoundaryPoint(rect, start + direction * sweep)};
-    std::sort(stops.begin() + 1, stops.begin() + static_cast<std::ptrdiff_t>(count) - 1,
-              [](const Stop& a, const Stop& b) { return a.distance < b.distance; });
+    // At most four corners to order: an insertion sort, in place.
+    for (std::size_t i = 2; i + 1 < count; ++i) {
+        for (std::size_t j = i; j > 1 && stops[j].distance < stops[j - 1].distance; --j) {
+            std::swap(stops[j], stops[j - 1]);
+        }
+    }
 
     const Affine2& toWorld = GetNode().LocalToWorld();
     std::array<DrawVertex, 7> vertices{};
