@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <unordered_set>
 
 #include "protocol/utf8.h"
 #include "protocol/wire_reader.h"
@@ -73,28 +75,52 @@ Integer IntegerFromJson(const Json& value, const std::string& path, std::string_
     ThrowWrongKind(path, std::string(kind), value);
 }
 
+// Walks parsed text for a key given twice in one object. A separate pass, because the library's
+// parse callbacks, which could do it while building, take quadratic time over arrays of objects.
+class DuplicateKeyFinder final : public Json::json_sax_t {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool start_object(std::size_t) override
+    {
+        _openObjects.emplace_back();
+        return true;
+    }
+    bool end_object() override
+    {
+        _openObjects.pop_back();
+        return true;
+    }
+    bool key(string_t& key) override
+    {
+        if (!_openObjects.back().insert(key).second) {
+            Duplicate = key;
+            return false;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) override { return false; }
+
+    std::optional<std::string> Duplicate;
+
+private:
+    std::vector<std::unordered_set<std::string>> _openObjects;
+};
+
 } // namespace
 
 Json ParseJson(std::string_view text)
 {
-    std::vector<std::vector<std::string>> openObjects;
-    const auto refuseDuplicates = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start) {
-            openObjects.emplace_back();
-        } else if (event == Json::parse_event_t::object_end) {
-            openObjects.pop_back();
-        } else if (event == Json::parse_event_t::key) {
-            auto& keys = openObjects.back();
-            const auto& key = parsed.get_ref<const std::string&>();
-            if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
-                throw PacketJsonError("malformed JSON: the key " + parsed.dump() + " appears twice in one object");
-            }
-            keys.push_back(key);
-        }
-        return true;
-    };
+    Json json;
     try {
-        return Json::parse(text, refuseDuplicates);
+        json = Json::parse(text);
     } catch (const Json::exception& error) {
         // Drops the library's "[json.exception.parse_error.101] " tag; the rest says where and why.
         const std::string_view what = error.what();
@@ -102,6 +128,13 @@ Json ParseJson(std::string_view text)
         throw PacketJsonError("malformed JSON: " +
                               std::string(tagEnd == std::string_view::npos ? what : what.substr(tagEnd + 2)));
     }
+    DuplicateKeyFinder finder;
+    Json::sax_parse(text, &finder);
+    if (finder.Duplicate) {
+        throw PacketJsonError("malformed JSON: the key " + Json(*finder.Duplicate).dump() +
+                              " appears twice in one object");
+    }
+    return json;
 }
 
 Json FloatToJson(float value)
@@ -113,11 +146,16 @@ Json FloatToJson(float value)
         return value > 0 ? kInfinity : kNegativeInfinity;
     }
     // The shortest decimal of the float, held as the double nearest to it: JSON writers print
-    // that double as the same short decimal, and it converts back to exactly this float.
+    // that double as the same short decimal, and readers convert it back to this float. For the
+    // rare float where rounding to double and then to float lands elsewhere (7.038531e-26 is one),
+    // the float's exact value is kept instead: longer, but it reads back exactly.
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
     double nearest = 0.0;
     std::from_chars(text, written.ptr, nearest);
+    if (static_cast<float>(nearest) != value) {
+        nearest = value;
+    }
     return nearest;
 }
 
@@ -161,9 +199,16 @@ float FloatFromJson(const Json& value, const std::string& path)
     if (!value.is_number()) {
         ThrowWrongKind(path, "a float (a number, \"NaN\", \"Infinity\" or \"-Infinity\")", value);
     }
+    // Numbers up to half a step past the largest float still round to it (3.4028235e+38, the
+    // shortest text of that float, is one of them); from there on they would be infinite.
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr double kFirstInfinite = 0x1p128 - 0x1p103;
     const auto number = value.get<double>();
-    if (std::abs(number) > std::numeric_limits<float>::max()) {
+    if (std::abs(number) >= kFirstInfinite) {
         throw PacketJsonError(path + ": " + Shown(value) + " is out of range for a float");
+    }
+    if (std::abs(number) > kMax) {
+        return number > 0 ? kMax : -kMax;
     }
     return static_cast<float>(number);
 }
