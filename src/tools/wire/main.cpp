@@ -1,6 +1,5 @@
 // tazmerin-wire: the protocol dissector. Prints type identifiers, encodes packets from JSON and
 // decodes messages into JSON lines, with the same codec the client and the server use.
-#include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -87,7 +86,12 @@ int Run(int argc, char** argv)
     CLI::App app{"Identifies, encodes and decodes packets of the game's wire protocol."};
     app.name("tazmerin-wire");
     app.require_subcommand(1);
-    app.footer("Exit status: 0 done, 1 a message that cannot be decoded whole, 2 bad input or usage.");
+    app.footer("Examples:\n"
+               "  tazmerin-wire id TazmerinServer.Common.Packets.Request.LoginRequest\n"
+               "  tazmerin-wire encode KickPlayerRequest '{\"Id\": 5}'\n"
+               "  tazmerin-wire decode e975d21f867757c905000000\n"
+               "  echo e975d21f867757c905000000 | tazmerin-wire decode -\n\n"
+               "Exit status: 0 done, 1 a message that cannot be decoded whole, 2 bad input or usage.");
 
     std::string fullName;
     CLI::App* id = app.add_subcommand("id", "Print the type identifier of a full type name as a decimal number");

@@ -21,11 +21,9 @@ constexpr std::string_view kNegativeInfinity = "-Infinity";
 std::string Shown(const Json& value)
 {
     constexpr std::size_t kMaxShown = 40;
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (text.size() > kMaxShown) {
-        text = text.substr(0, kMaxShown) + "...";
-    }
-    return text;
+    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string_view shown = TazmerinServer::Common::TruncateToUtf16Units(text, kMaxShown);
+    return shown.size() < text.size() ? std::string(shown) + "..." : text;
 }
 
 [[noreturn]] void ThrowWrongKind(const std::string& path, std::string_view expected, const Json& value)
@@ -131,7 +129,7 @@ Json ParseJson(std::string_view text)
     DuplicateKeyFinder finder;
     Json::sax_parse(text, &finder);
     if (finder.Duplicate) {
-        throw PacketJsonError("malformed JSON: the key " + Json(*finder.Duplicate).dump() +
+        throw PacketJsonError("malformed JSON: the key " + Shown(Json(*finder.Duplicate)) +
                               " appears twice in one object");
     }
     return json;
@@ -270,7 +268,7 @@ void RequireKnownNames(const Json::object_t& object, const std::vector<std::stri
         for (const auto name : names) {
             known += (known.empty() ? "" : ", ") + std::string(name);
         }
-        throw PacketJsonError(path + ": no property named " + Json(key).dump() +
+        throw PacketJsonError(path + ": no property named " + Shown(Json(key)) +
                               (known.empty() ? " (it has no properties)" : " (properties: " + known + ")"));
     }
 }
