@@ -75,6 +75,47 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// A 2D affine transform: x' = a·x + c·y + tx, y' = b·x + d·y + ty. Composes like matrices:
+// (parent * child).Apply(p) == parent.Apply(child.Apply(p)).
+struct Affine2 {
+    float a = 1.0f;
+    float b = 0.0f;
+    float c = 0.0f;
+    float d = 1.0f;
+    float tx = 0.0f;
+    float ty = 0.0f;
+
+    constexpr Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // Applies only the linear part (for directions and extents).
+    constexpr Vector2 ApplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    constexpr Affine2 operator*(const Affine2& o) const
+    {
+        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    constexpr bool operator==(const Affine2&) const = default;
+    constexpr float Determinant() const { return a * d - b * c; }
+    // A degenerate transform (zero scale) has no inverse; `IsInvertible` says so.
+    bool IsInvertible() const { return std::fabs(Determinant()) > 1e-12f; }
+    constexpr Affine2 Inverse() const
+    {
+        const float det = Determinant();
+        const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+        return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+    }
+
+    static constexpr Affine2 Identity() { return {}; }
+    static constexpr Affine2 Translation(Vector2 t) { return {1, 0, 0, 1, t.x, t.y}; }
+    static constexpr Affine2 Scale(Vector2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
+    static Affine2 Rotation(float radians)
+    {
+        const float cs = std::cos(radians), sn = std::sin(radians);
+        return {cs, sn, -sn, cs, 0, 0};
+    }
+};
+
+constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
+
 constexpr float Lerp(float from, float to, float t) { return from + (to - from) * t; }
 constexpr Vector2 Lerp(Vector2 from, Vector2 to, float t) { return {Lerp(from.x, to.x, t), Lerp(from.y, to.y, t)}; }
 constexpr Vector3 Lerp(Vector3 from, Vector3 to, float t)
