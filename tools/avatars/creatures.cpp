@@ -743,19 +743,6 @@ void DrawRobot(Painter& p)
 void DrawGhost(Painter& p)
 {
     const Colour white = Colour::Hex(0xf6f2ff);
-    for (const Point star : {Point{26, 40}, Point{100, 34}, Point{104, 78}}) {
-        p.RoundedPolygon({{star.X, star.Y - 5},
-                          {star.X + 1.5, star.Y - 1.5},
-                          {star.X + 5, star.Y},
-                          {star.X + 1.5, star.Y + 1.5},
-                          {star.X, star.Y + 5},
-                          {star.X - 1.5, star.Y + 1.5},
-                          {star.X - 5, star.Y},
-                          {star.X - 1.5, star.Y - 1.5}},
-                         0.8);
-        p.Fill(kWhite.WithAlpha(0.85));
-        p.NewPath();
-    }
     auto body = [&] {
         p.MoveTo(33, 104);
         p.LineTo(33, 66);
@@ -997,36 +984,36 @@ void DrawHedgehog(Painter& p)
 }
 
 const std::array kCreatures{
-    Creature{"fox", Colour::Hex(0x3fb8af), DrawFox},
-    Creature{"cat", Colour::Hex(0xf7c948), DrawCat},
-    Creature{"bear", Colour::Hex(0x7ed6a5), DrawBear},
-    Creature{"bunny", Colour::Hex(0x6ec1e4), DrawBunny},
-    Creature{"frog", Colour::Hex(0xf47c7c), DrawFrog},
-    Creature{"owl", Colour::Hex(0x8fa8f0), DrawOwl},
-    Creature{"panda", Colour::Hex(0xa8db6c), DrawPanda},
-    Creature{"penguin", Colour::Hex(0x5fd3d0), DrawPenguin},
-    Creature{"pig", Colour::Hex(0xc9e373), DrawPig},
-    Creature{"koala", Colour::Hex(0x6fc7a0), DrawKoala},
-    Creature{"mouse", Colour::Hex(0xf8a55b), DrawMouse},
-    Creature{"lion", Colour::Hex(0x62b6f0), DrawLion},
-    Creature{"tiger", Colour::Hex(0x74cf8b), DrawTiger},
-    Creature{"monkey", Colour::Hex(0xf9dc5c), DrawMonkey},
-    Creature{"dog", Colour::Hex(0xf4877a), DrawDog},
-    Creature{"chick", Colour::Hex(0x7fd0f5), DrawChick},
-    Creature{"raccoon", Colour::Hex(0xf6a04d), DrawRaccoon},
-    Creature{"sheep", Colour::Hex(0x8bd36e), DrawSheep},
-    Creature{"cow", Colour::Hex(0x75c2ee), DrawCow},
-    Creature{"octopus", Colour::Hex(0x4aa8e0), DrawOctopus},
-    Creature{"whale", Colour::Hex(0xf5cf7a), DrawWhale},
-    Creature{"bee", Colour::Hex(0xf59bc3), DrawBee},
-    Creature{"robot", Colour::Hex(0xf58f4c), DrawRobot},
-    Creature{"ghost", Colour::Hex(0x3bb59a), DrawGhost},
-    Creature{"alien", Colour::Hex(0xf2706a), DrawAlien},
-    Creature{"dragon", Colour::Hex(0xf7c548), DrawDragon},
-    Creature{"unicorn", Colour::Hex(0x8cc8f8), DrawUnicorn},
-    Creature{"slime", Colour::Hex(0xffb35c), DrawSlime},
-    Creature{"yeti", Colour::Hex(0x46b8c8), DrawYeti},
-    Creature{"hedgehog", Colour::Hex(0x9ad16b), DrawHedgehog},
+    Creature{"fox", DrawFox},
+    Creature{"cat", DrawCat},
+    Creature{"bear", DrawBear},
+    Creature{"bunny", DrawBunny},
+    Creature{"frog", DrawFrog},
+    Creature{"owl", DrawOwl},
+    Creature{"panda", DrawPanda},
+    Creature{"penguin", DrawPenguin},
+    Creature{"pig", DrawPig},
+    Creature{"koala", DrawKoala},
+    Creature{"mouse", DrawMouse},
+    Creature{"lion", DrawLion},
+    Creature{"tiger", DrawTiger},
+    Creature{"monkey", DrawMonkey},
+    Creature{"dog", DrawDog},
+    Creature{"chick", DrawChick},
+    Creature{"raccoon", DrawRaccoon},
+    Creature{"sheep", DrawSheep},
+    Creature{"cow", DrawCow},
+    Creature{"octopus", DrawOctopus},
+    Creature{"whale", DrawWhale},
+    Creature{"bee", DrawBee},
+    Creature{"robot", DrawRobot},
+    Creature{"ghost", DrawGhost},
+    Creature{"alien", DrawAlien},
+    Creature{"dragon", DrawDragon},
+    Creature{"unicorn", DrawUnicorn},
+    Creature{"slime", DrawSlime},
+    Creature{"yeti", DrawYeti},
+    Creature{"hedgehog", DrawHedgehog},
 };
 
 }  // namespace

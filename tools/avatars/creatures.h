@@ -1,4 +1,4 @@
-// The avatar catalogue: every creature's name, badge colour and drawing, in id order.
+// The avatar catalogue: every creature's name and drawing, in id order.
 #pragma once
 
 #include "painter.h"
@@ -10,7 +10,6 @@ namespace Tazmerin::Tools {
 
 struct Creature {
     std::string_view Name;
-    Colour Badge;
     void (*Draw)(Painter&);
 };
 

@@ -5,6 +5,7 @@
 #include "box_icons.h"
 #include "creatures.h"
 #include "parts.h"
+#include "sticker.h"
 
 #include <cairo.h>
 #include <nlohmann/json.hpp>
@@ -26,14 +27,17 @@ struct SurfaceDeleter {
 struct ContextDeleter {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+Surface NewSurface();
 
 // Draws one picture on a transparent square and writes it as a PNG.
 template <typename Draw>
 bool WritePicture(const std::filesystem::path& file, Draw draw)
 {
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kAvatarSize, kAvatarSize));
-    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    const Surface surface = NewSurface();
+    const Context cr(cairo_create(surface.get()));
     Painter painter(cr.get());
     draw(painter);
     cairo_surface_flush(surface.get());
@@ -46,16 +50,27 @@ bool WritePicture(const std::filesystem::path& file, Draw draw)
     return true;
 }
 
+Surface NewSurface()
+{
+    return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kAvatarSize, kAvatarSize));
+}
+
+// The creature, cut to a round frame (which shapes the bust) and made into a sticker.
 void DrawAvatar(Painter& p, const Creature& creature)
 {
-    DrawBadge(p, creature.Badge);
+    const Surface art = NewSurface();
     {
-        SavedState clip(p.Context());
-        p.Circle(kCentre, kCentre, kInnerRadius);
-        p.ClipToPath();
-        creature.Draw(p);
+        const Context cr(cairo_create(art.get()));
+        Painter artPainter(cr.get());
+        artPainter.Circle(kCentre, kCentre - 1, kInnerRadius);
+        artPainter.ClipToPath();
+        creature.Draw(artPainter);
+        // Outline the round cut too (only over what is drawn), so every edge has the ink line.
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_ATOP);
+        artPainter.Circle(kCentre, kCentre - 1, kInnerRadius);
+        artPainter.Stroke(kInk, kOutlineWidth * 2);
     }
-    DrawBadgeRim(p, creature.Badge);
+    PaintSticker(p.Context(), art.get(), kWhite, kStickerBorder);
 }
 
 bool ValidNames()

@@ -19,29 +19,6 @@ Point Lerp(const Point& a, const Point& b, double t)
 
 }  // namespace
 
-void DrawBadge(Painter& p, const Colour& colour)
-{
-    // A soft drop shadow from a few stacked translucent discs (cairo has no blur).
-    for (int i = 0; i < 4; ++i) {
-        p.Circle(kCentre, kCentre + 1.5, kBadgeRadius + 3.5 - i);
-        p.Fill(Colour::Hex(0x0b0614, 0.09));
-    }
-    p.Circle(kCentre, kCentre, kBadgeRadius);
-    p.Shade(colour);
-    p.NewPath();
-    // A faint light behind the head lifts the creature off the disc.
-    p.Gloss(kCentre, kCentre - 6, 44, 42, 0, 0.16);
-}
-
-void DrawBadgeRim(Painter& p, const Colour& colour)
-{
-    p.Circle(kCentre, kCentre, kBadgeRadius - 1.6);
-    p.Stroke(colour.Lighter(0.45).WithAlpha(0.95), 3.0);
-    p.Circle(kCentre, kCentre, kBadgeRadius);
-    p.Stroke(kInk.WithAlpha(0.85), 1.6);
-    p.NewPath();
-}
-
 void DrawBust(Painter& p, const Colour& colour, double top, double halfWidth)
 {
     p.Ellipse(kCentre, top + 34, halfWidth, 34);

@@ -1,5 +1,5 @@
-// The parts the avatar creatures are assembled from: the round badge, a bust, heads, ears,
-// eyes, noses, mouths and a few accessories, all on one 128-pixel layout.
+// The parts the avatar creatures are assembled from: a bust, ears, eyes, noses, mouths and a
+// few accessories, all on one 128-pixel layout.
 #pragma once
 
 #include "painter.h"
@@ -8,9 +8,10 @@ namespace Tazmerin::Tools {
 
 inline constexpr int kAvatarSize = 128;
 inline constexpr double kCentre = 64;
-// The badge disc, and the circle every creature is clipped to inside it.
-inline constexpr double kBadgeRadius = 59;
-inline constexpr double kInnerRadius = 56.5;
+// The round frame every creature is cut to; it gives the bust its rounded bottom.
+inline constexpr double kInnerRadius = 54.5;
+// Width of the sticker border around the creature.
+inline constexpr double kStickerBorder = 3.5;
 // Where a typical head sits: a little below the centre, leaving room for ears and hats.
 inline constexpr double kHeadX = 64;
 inline constexpr double kHeadY = 68;
@@ -21,11 +22,6 @@ inline const Colour kBlush = Colour::Hex(0xff7b9c, 0.45);
 inline const Colour kPinkInner = Colour::Hex(0xf7a1b8);
 inline const Colour kTongue = Colour::Hex(0xf06b86);
 inline const Colour kMouthDark = Colour::Hex(0x5a1f38);
-
-// The badge behind the creature: shadow, shaded disc and a faint halo.
-void DrawBadge(Painter& p, const Colour& colour);
-// The badge's rim, drawn over the creature once the clip is gone.
-void DrawBadgeRim(Painter& p, const Colour& colour);
 
 // Shoulders at the bottom of the badge.
 void DrawBust(Painter& p, const Colour& colour, double top = 98, double halfWidth = 40);
