@@ -1,5 +1,6 @@
 #include "ui/localization/localization_table.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <set>
