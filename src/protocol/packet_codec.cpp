@@ -19,6 +19,8 @@ DecodeResult PacketCodec::Decode(std::span<const std::uint8_t> message)
     WireReader reader(message);
     while (!reader.AtEnd()) {
         result.FailedAt = reader.Position();
+        // Cleared first: a message cut inside this identifier must not report the previous one.
+        result.FailedTypeId = 0;
         std::uint64_t typeId = 0;
         if (!reader.TypeId(typeId)) {
             result.Status = DecodeStatus::Truncated;
