@@ -18,4 +18,7 @@ std::string_view TruncateToUtf16Units(std::string_view utf8, std::size_t maxUnit
 // Valid UTF-8 with every malformed sequence replaced by U+FFFD.
 std::string SanitizeUtf8(std::string_view bytes);
 
+// The same text written over `out`, reusing its storage.
+void SanitizeUtf8Into(std::string_view bytes, std::string& out);
+
 } // namespace TazmerinServer::Common
