@@ -6,6 +6,7 @@
 
 #include "protocol/packet_codec.h"
 #include "protocol/responses.h"
+#include "support/bytes.h"
 
 namespace TazmerinServer::Common {
 namespace {
@@ -23,8 +24,8 @@ TEST(DecoderRegression, MessageCutInsideAnIdentifierReportsNoIdentifier)
         EXPECT_EQ(packet.Id, 2);
         ++kicks;
     });
-    std::vector<std::uint8_t> message = codec.Encode(KickPlayerResponse{.Id = 2});
-    message.insert(message.end(), {0x25, 0x23, 0x22, 0x84});
+    const Tazmerin::Testing::Bytes message = Tazmerin::Testing::Concat(
+        {codec.Encode(KickPlayerResponse{.Id = 2}), {0x25, 0x23, 0x22, 0x84}});
 
     const DecodeResult result = codec.Decode(message);
 
