@@ -15,6 +15,7 @@
 #include "protocol/packet_catalog.h"
 #include "protocol/packet_codec.h"
 #include "protocol/utf8.h"
+#include "protocol/wire_reader.h"
 
 namespace Tazmerin::Fuzz {
 namespace {
@@ -53,6 +54,34 @@ void SubscribeClientResponses(Common::PacketCodec& codec, Handler& handler)
     });
 }
 
+// What a string property must come back as: itself, or, when its UTF-8 is longer than a receiver
+// accepts, the encoder's cut of it at a code point just below that limit.
+bool SameText(const std::string& sent, const std::string& back)
+{
+    constexpr auto kLimit = static_cast<std::size_t>(Common::kMaxStringBytes);
+    if (sent.size() <= kLimit) {
+        return back == sent;
+    }
+    return back.size() <= kLimit && back.size() + 3 >= kLimit && sent.starts_with(back);
+}
+
+bool SameValues(const FieldValues& sent, const FieldValues& back)
+{
+    if (sent.size() != back.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const auto* sentText = std::get_if<std::string>(&sent[i].Value);
+        const auto* backText = std::get_if<std::string>(&back[i].Value);
+        const bool same = sentText != nullptr && backText != nullptr ? SameText(*sentText, *backText)
+                                                                     : sent[i].Value == back[i].Value;
+        if (sent[i].Name != back[i].Name || !same) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Decodes the bytes of one encoded packet through a codec of its own and compares the values.
 class RoundTripCheck {
 public:
@@ -81,7 +110,7 @@ public:
         if (P::TypeId != _expectedTypeId) {
             Fail("a re-encoded packet decoded as another type");
         }
-        if (FlattenFields(again) != *_expected) {
+        if (!SameValues(*_expected, FlattenFields(again))) {
             Fail("a re-encoded packet decoded with other values");
         }
         ++_matched;

@@ -76,6 +76,19 @@ std::string_view TruncateToUtf16Units(std::string_view utf8, std::size_t maxUnit
     return utf8.substr(0, index);
 }
 
+std::string_view TruncateToUtf8Bytes(std::string_view utf8, std::size_t maxBytes)
+{
+    if (utf8.size() <= maxBytes) {
+        return utf8;
+    }
+    // A sequence has at most three continuation bytes, so the cut moves back at most three.
+    std::size_t cut = maxBytes;
+    for (int step = 0; step < 3 && cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80; ++step) {
+        --cut;
+    }
+    return utf8.substr(0, cut);
+}
+
 void SanitizeUtf8Into(std::string_view bytes, std::string& out)
 {
     // Received text is nearly always well-formed: find the first malformed byte, if any, before
