@@ -34,6 +34,10 @@ public:
     // Handles events until `done` holds or `deadline` passes; returns whether `done` holds.
     bool RunUntil(const std::function<bool()>& done, Clock::time_point deadline);
 
+    // One step of the event loop, for callers that run their own.
+    std::size_t Poll() { return _transport.Poll(); }
+    bool WaitForEvents(std::chrono::milliseconds timeout) { return _transport.WaitForEvents(timeout); }
+
     template <class Request>
     void Send(const Request& request)
     {

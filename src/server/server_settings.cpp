@@ -153,7 +153,7 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
 
     ServerSettings flags;
     std::string configPath;
-    app.add_option("--config", configPath, "JSON config file; flags override its values")->check(CLI::ExistingFile);
+    app.add_option("--config", configPath, "JSON config file; flags override its values");
     auto* port = app.add_option("--port", flags.UdpPort, "UDP port of the game host (0 picks a free one)")
                      ->default_val(flags.UdpPort);
     auto* httpPort = app.add_option("--http-port", flags.HttpPort, "TCP port of the HTTP listener (0 picks a free one)")
