@@ -3,6 +3,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <stdexcept>
 
@@ -50,6 +52,12 @@ HttpListener::HttpListener(const ServerSettings& settings, ServerLog& log)
 {
     // The configuration cannot change while the server runs, so it is rendered once.
     const std::string config = RemoteConfigJson(settings).dump();
+    // The library's default also sets SO_REUSEPORT, which would let a second server share the
+    // port silently; a restart only needs SO_REUSEADDR.
+    _server->set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     _server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     _server->set_payload_max_length(kMaxRequestBody);
     _server->set_read_timeout(kIoTimeoutSeconds, 0);

@@ -176,6 +176,22 @@ TEST(ServerProcess, AServerThatDiesIsLostByTimeoutNotRejection)
     EXPECT_EQ(events.DisconnectReasonOf(id), Net::DisconnectReason::Timeout);
 }
 
+class ServerPortInUse : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ServerPortInUse, IsAClearErrorNotASharedPort)
+{
+    RunningServer first;
+    const bool udp = std::string(GetParam()) == "--port";
+    const std::string busy = std::to_string(udp ? first.udpPort : first.httpPort);
+    ChildProcess second({TAZMERIN_SERVER_PROGRAM, "--port", udp ? busy : "0", "--http-port", udp ? "0" : busy});
+    EXPECT_EQ(second.Wait(kExitLimit), 1);
+    EXPECT_EQ(second.Stdout(), "");
+    EXPECT_NE(second.Stderr().find("127.0.0.1:" + busy), std::string::npos) << second.Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, ServerPortInUse, ::testing::Values("--port", "--http-port"),
+                         [](const auto& info) { return std::string(info.param == std::string("--port") ? "Udp" : "Http"); });
+
 struct BadCommandLine {
     const char* name;
     std::vector<std::string> arguments;
