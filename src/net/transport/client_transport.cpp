@@ -19,8 +19,8 @@ constexpr std::size_t kClientPeerSlots = 4;
 
 class ClientTransport::Impl final : public Detail::EnetWorker::Role {
 public:
-    Impl(TransportListener& listener, ClientOptions options)
-        : _listener(listener), _options(std::move(options)),
+    Impl(EventInbox& inbox, ClientOptions options)
+        : _options(std::move(options)), _inbox(inbox),
           _worker(Detail::CreateHost(nullptr, kClientPeerSlots), *this, _inbox)
     {
     }
@@ -55,9 +55,6 @@ public:
         _worker.Post(std::move(command));
         return true;
     }
-
-    std::size_t Poll() { return _inbox.Dispatch(_listener); }
-    EventInbox& Inbox() { return _inbox; }
 
 private:
     enum class Phase : std::uint8_t { Connecting, AwaitingAccept, Accepted };
@@ -214,17 +211,16 @@ private:
 
     // First: ENet stays initialised until everything below is gone.
     Detail::EnetLibrary _library;
-    TransportListener& _listener;
     const ClientOptions _options;
+    EventInbox& _inbox;
     std::atomic<ConnectionId> _nextConnection{1};
-    EventInbox _inbox;
     std::optional<Link> _link; // ENet thread only
     // Last: its thread uses everything above and is joined first.
     Detail::EnetWorker _worker;
 };
 
 ClientTransport::ClientTransport(TransportListener& listener, ClientOptions options)
-    : _impl(std::make_unique<Impl>(listener, std::move(options)))
+    : TransportEndpoint(listener), _impl(std::make_unique<Impl>(Inbox(), std::move(options)))
 {
 }
 
@@ -233,8 +229,5 @@ ClientTransport::~ClientTransport() = default;
 ConnectionId ClientTransport::Connect(const std::string& host, std::uint16_t port) { return _impl->Connect(host, port); }
 void ClientTransport::Disconnect() { _impl->Disconnect(); }
 bool ClientTransport::Send(std::span<const std::uint8_t> message) { return _impl->Send(message); }
-std::size_t ClientTransport::Poll() { return _impl->Poll(); }
-bool ClientTransport::WaitForEvents(std::chrono::milliseconds timeout) { return _impl->Inbox().Wait(timeout); }
-void ClientTransport::Interrupt() { _impl->Inbox().Interrupt(); }
 
 } // namespace Tazmerin::Net

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "net/transport/connection_key.h"
+#include "net/transport/transport_endpoint.h"
 #include "net/transport/transport_types.h"
 
 namespace Tazmerin::Net {
@@ -20,14 +21,12 @@ struct ClientOptions {
 
 // ENet runs on a thread of its own; every event reaches `listener` only through Poll(), on the
 // polling thread. Connect, Disconnect, Send and Poll belong to one thread (the main thread).
-class ClientTransport {
+class ClientTransport final : public TransportEndpoint {
 public:
     // Starts the ENet thread on a free local port; throws std::runtime_error when ENet fails.
     ClientTransport(TransportListener& listener, ClientOptions options = {});
     // Closes the connection politely and joins the ENet thread; queued events are dropped.
     ~ClientTransport();
-    ClientTransport(const ClientTransport&) = delete;
-    ClientTransport& operator=(const ClientTransport&) = delete;
 
     // Starts connecting to `host` (a name or dotted address) and returns the new connection's
     // id. A connection this transport still had is closed first and reported as LocalDisconnect.
@@ -44,14 +43,6 @@ public:
     // sends nothing, when the message is larger than kMaxMessageSize. While no connection is
     // established the message is dropped silently.
     bool Send(std::span<const std::uint8_t> message);
-
-    // Hands every queued event to the listener, in order; returns how many.
-    std::size_t Poll();
-
-    // Blocks until an event is queued, Interrupt() is called or `timeout` passes (for loops
-    // without frames, such as the bot's); true unless the time ran out.
-    bool WaitForEvents(std::chrono::milliseconds timeout);
-    void Interrupt();
 
 private:
     class Impl;

@@ -29,8 +29,8 @@ ENetAddress BindAddress(const ServerOptions& options)
 
 class ServerTransport::Impl final : public Detail::EnetWorker::Role {
 public:
-    Impl(TransportListener& listener, ServerOptions options)
-        : _listener(listener), _options(std::move(options)), _address(BindAddress(_options)),
+    Impl(EventInbox& inbox, ServerOptions options)
+        : _options(std::move(options)), _inbox(inbox), _address(BindAddress(_options)),
           _worker(CreateBoundHost(), *this, _inbox)
     {
     }
@@ -58,9 +58,6 @@ public:
         command.Reason = reason;
         _worker.Post(std::move(command));
     }
-
-    std::size_t Poll() { return _inbox.Dispatch(_listener); }
-    EventInbox& Inbox() { return _inbox; }
 
 private:
     struct Slot {
@@ -202,11 +199,10 @@ private:
 
     // First: ENet stays initialised until everything below is gone.
     Detail::EnetLibrary _library;
-    TransportListener& _listener;
     const ServerOptions _options;
+    EventInbox& _inbox;
     ENetAddress _address;
     std::uint16_t _port = 0;
-    EventInbox _inbox;
     // ENet thread only.
     ConnectionId _nextConnection = 1;
     std::unordered_map<ConnectionId, Slot> _slots;
@@ -216,7 +212,7 @@ private:
 };
 
 ServerTransport::ServerTransport(TransportListener& listener, ServerOptions options)
-    : _impl(std::make_unique<Impl>(listener, std::move(options)))
+    : TransportEndpoint(listener), _impl(std::make_unique<Impl>(Inbox(), std::move(options)))
 {
 }
 
@@ -231,8 +227,5 @@ void ServerTransport::Disconnect(ConnectionId connection, DisconnectReason reaso
 {
     _impl->Disconnect(connection, reason);
 }
-std::size_t ServerTransport::Poll() { return _impl->Poll(); }
-bool ServerTransport::WaitForEvents(std::chrono::milliseconds timeout) { return _impl->Inbox().Wait(timeout); }
-void ServerTransport::Interrupt() { _impl->Inbox().Interrupt(); }
 
 } // namespace Tazmerin::Net

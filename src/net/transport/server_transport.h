@@ -10,6 +10,7 @@
 #include <string>
 
 #include "net/transport/connection_key.h"
+#include "net/transport/transport_endpoint.h"
 #include "net/transport/transport_types.h"
 
 namespace Tazmerin::Net {
@@ -24,15 +25,13 @@ struct ServerOptions {
 
 // ENet runs on a thread of its own; every event reaches `listener` only through Poll(), on the
 // polling thread. Send, Disconnect and Poll belong to that one thread.
-class ServerTransport {
+class ServerTransport final : public TransportEndpoint {
 public:
     // Binds and starts the ENet thread; throws std::runtime_error when the address cannot be
     // resolved or bound.
     ServerTransport(TransportListener& listener, ServerOptions options);
     // Disconnects every peer with ServerShutdown, waits briefly for them to hear it, and joins.
     ~ServerTransport();
-    ServerTransport(const ServerTransport&) = delete;
-    ServerTransport& operator=(const ServerTransport&) = delete;
 
     // The UDP port the host is bound to.
     std::uint16_t Port() const;
@@ -45,10 +44,6 @@ public:
     // Closes a connection (its queued messages go out first) and tells the peer `reason`; the
     // listener hears OnDisconnected with the same reason.
     void Disconnect(ConnectionId connection, DisconnectReason reason);
-
-    std::size_t Poll();
-    bool WaitForEvents(std::chrono::milliseconds timeout);
-    void Interrupt();
 
 private:
     class Impl;
