@@ -158,14 +158,12 @@ private:
     void Receive(std::span<const std::uint8_t> message)
     {
         if (_link->State == Phase::Accepted) {
-            Push({.What = TransportEvent::Kind::Message,
-                  .Connection = _link->Connection,
-                  .Data = std::vector<std::uint8_t>(message.begin(), message.end())});
+            Push(TransportEvent::Message(_link->Connection, message));
             return;
         }
         if (_link->State == Phase::AwaitingAccept && Handshake::IsAcceptMessage(message)) {
             _link->State = Phase::Accepted;
-            Push({.What = TransportEvent::Kind::Connected, .Connection = _link->Connection, .Address = _link->Address});
+            Push(TransportEvent::Connected(_link->Connection, _link->Address));
             return;
         }
         enet_peer_disconnect(_link->Peer, Handshake::ToWireCode(DisconnectReason::ProtocolViolation));
@@ -185,16 +183,14 @@ private:
     void EndLink(DisconnectReason reason)
     {
         Detail::SetPeerConnection(*_link->Peer, 0);
-        Push({.What = TransportEvent::Kind::Disconnected, .Connection = _link->Connection, .Reason = reason});
+        Push(TransportEvent::Disconnected(_link->Connection, reason));
         _link.reset();
     }
 
     void FailAttempt(ConnectionId connection, std::string description)
     {
-        Push({.What = TransportEvent::Kind::NetworkError, .Description = std::move(description)});
-        Push({.What = TransportEvent::Kind::Disconnected,
-              .Connection = connection,
-              .Reason = DisconnectReason::Unreachable});
+        Push(TransportEvent::NetworkError(0, std::move(description)));
+        Push(TransportEvent::Disconnected(connection, DisconnectReason::Unreachable));
     }
 
     static void ResetClosingPeers(ENetHost& host)

@@ -192,11 +192,8 @@ void EnetWorker::ReportServiceError()
     }
     _serviceFailing = true;
     const int error = errno;
-    TransportEvent report;
-    report.What = TransportEvent::Kind::NetworkError;
-    report.ErrorCode = error;
-    report.Description = "ENet host service failed" + (error != 0 ? ": " + std::system_category().message(error) : "");
-    _inbox.Push(std::move(report));
+    _inbox.Push(TransportEvent::NetworkError(
+        error, "ENet host service failed" + (error != 0 ? ": " + std::system_category().message(error) : "")));
 }
 
 void EnetWorker::WaitForWork(std::chrono::milliseconds timeout)

@@ -2,6 +2,49 @@
 
 namespace Tazmerin::Net {
 
+TransportEvent TransportEvent::Pending(ConnectionId connection, PeerAddress address)
+{
+    TransportEvent event;
+    event.What = Kind::Pending;
+    event.Connection = connection;
+    event.Address = std::move(address);
+    return event;
+}
+
+TransportEvent TransportEvent::Connected(ConnectionId connection, PeerAddress address)
+{
+    TransportEvent event = Pending(connection, std::move(address));
+    event.What = Kind::Connected;
+    return event;
+}
+
+TransportEvent TransportEvent::Disconnected(ConnectionId connection, DisconnectReason reason)
+{
+    TransportEvent event;
+    event.What = Kind::Disconnected;
+    event.Connection = connection;
+    event.Reason = reason;
+    return event;
+}
+
+TransportEvent TransportEvent::Message(ConnectionId connection, std::span<const std::uint8_t> data)
+{
+    TransportEvent event;
+    event.What = Kind::Message;
+    event.Connection = connection;
+    event.Data.assign(data.begin(), data.end());
+    return event;
+}
+
+TransportEvent TransportEvent::NetworkError(int code, std::string description)
+{
+    TransportEvent event;
+    event.What = Kind::NetworkError;
+    event.ErrorCode = code;
+    event.Description = std::move(description);
+    return event;
+}
+
 void EventInbox::Push(TransportEvent event)
 {
     {

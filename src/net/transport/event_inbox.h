@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,19 @@ namespace Tazmerin::Net {
 struct TransportEvent {
     enum class Kind : std::uint8_t { Pending, Connected, Disconnected, Message, NetworkError };
 
+    static TransportEvent Pending(ConnectionId connection, PeerAddress address);
+    static TransportEvent Connected(ConnectionId connection, PeerAddress address);
+    static TransportEvent Disconnected(ConnectionId connection, DisconnectReason reason);
+    static TransportEvent Message(ConnectionId connection, std::span<const std::uint8_t> data);
+    static TransportEvent NetworkError(int code, std::string description);
+
     Kind What = Kind::Message;
     ConnectionId Connection = 0;
     DisconnectReason Reason = DisconnectReason::Closed;
-    PeerAddress Address{};
-    std::vector<std::uint8_t> Data{};
+    PeerAddress Address;
+    std::vector<std::uint8_t> Data;
     int ErrorCode = 0;
-    std::string Description{};
+    std::string Description;
 };
 
 class EventInbox {

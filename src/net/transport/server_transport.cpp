@@ -149,7 +149,7 @@ private:
         Detail::SetPeerConnection(peer, connection);
         Detail::ApplyTimeout(peer, _options.Timings, _options.Timings.PeerTimeout);
         const auto [slot, inserted] = _slots.emplace(connection, Slot{&peer, false, address});
-        Push({.What = TransportEvent::Kind::Pending, .Connection = connection, .Address = address});
+        Push(TransportEvent::Pending(connection, address));
         if (data != Handshake::kConnectMagic) {
             Reject(slot);
             return;
@@ -165,9 +165,7 @@ private:
         }
         Slot& slot = found->second;
         if (slot.Accepted) {
-            Push({.What = TransportEvent::Kind::Message,
-                  .Connection = found->first,
-                  .Data = std::vector<std::uint8_t>(message.begin(), message.end())});
+            Push(TransportEvent::Message(found->first, message));
             return;
         }
         const std::optional<std::string> key = Handshake::DecodeKeyMessage(message);
@@ -177,7 +175,7 @@ private:
         }
         slot.Accepted = true;
         Detail::SendReliable(*slot.Peer, Detail::MakeReliablePacket(Handshake::AcceptMessage()));
-        Push({.What = TransportEvent::Kind::Connected, .Connection = found->first, .Address = slot.Address});
+        Push(TransportEvent::Connected(found->first, slot.Address));
     }
 
     using SlotIterator = std::unordered_map<ConnectionId, Slot>::iterator;
@@ -191,7 +189,7 @@ private:
     void End(SlotIterator slot, DisconnectReason reason)
     {
         Detail::SetPeerConnection(*slot->second.Peer, 0);
-        Push({.What = TransportEvent::Kind::Disconnected, .Connection = slot->first, .Reason = reason});
+        Push(TransportEvent::Disconnected(slot->first, reason));
         _slots.erase(slot);
     }
 

@@ -13,26 +13,15 @@ using namespace Tazmerin::Net;
 using Tazmerin::Testing::EventRecorder;
 using Kind = Tazmerin::Testing::RecordedEvent::Kind;
 
-TransportEvent Event(TransportEvent::Kind kind, ConnectionId connection)
-{
-    TransportEvent event;
-    event.What = kind;
-    event.Connection = connection;
-    return event;
-}
-
 TEST(EventInbox, DispatchesEveryKindInTheOrderPushed)
 {
     EventInbox inbox;
-    inbox.Push(Event(TransportEvent::Kind::Pending, 1));
-    inbox.Push(Event(TransportEvent::Kind::Connected, 1));
-    TransportEvent message = Event(TransportEvent::Kind::Message, 1);
-    message.Data = {1, 2};
-    inbox.Push(message);
-    TransportEvent lost = Event(TransportEvent::Kind::Disconnected, 1);
-    lost.Reason = DisconnectReason::Timeout;
-    inbox.Push(lost);
-    inbox.Push(Event(TransportEvent::Kind::NetworkError, 0));
+    const std::vector<std::uint8_t> bytes = {1, 2};
+    inbox.Push(TransportEvent::Pending(1, {"127.0.0.1", 5000}));
+    inbox.Push(TransportEvent::Connected(1, {"127.0.0.1", 5000}));
+    inbox.Push(TransportEvent::Message(1, bytes));
+    inbox.Push(TransportEvent::Disconnected(1, DisconnectReason::Timeout));
+    inbox.Push(TransportEvent::NetworkError(0, "socket failed"));
 
     EventRecorder recorder;
     EXPECT_EQ(inbox.Dispatch(recorder), 5u);
@@ -53,7 +42,7 @@ public:
     void OnConnected(ConnectionId connection, const PeerAddress& address) override
     {
         EventRecorder::OnConnected(connection, address);
-        _inbox.Push(Event(TransportEvent::Kind::Connected, connection + 1));
+        _inbox.Push(TransportEvent::Connected(connection + 1, {}));
         NestedDispatchCount += _inbox.Dispatch(*this);
     }
     std::size_t NestedDispatchCount = 0;
@@ -65,7 +54,7 @@ private:
 TEST(EventInbox, EventsPushedDuringADispatchWaitForTheNextOne)
 {
     EventInbox inbox;
-    inbox.Push(Event(TransportEvent::Kind::Connected, 1));
+    inbox.Push(TransportEvent::Connected(1, {}));
     ReentrantListener listener(inbox);
     EXPECT_EQ(inbox.Dispatch(listener), 1u);
     EXPECT_EQ(listener.NestedDispatchCount, 0u);
@@ -82,10 +71,10 @@ public:
 TEST(EventInbox, AThrowingCallbackDoesNotStopLaterPolls)
 {
     EventInbox inbox;
-    inbox.Push(Event(TransportEvent::Kind::Connected, 1));
+    inbox.Push(TransportEvent::Connected(1, {}));
     ThrowingListener throwing;
     EXPECT_THROW(inbox.Dispatch(throwing), std::runtime_error);
-    inbox.Push(Event(TransportEvent::Kind::Pending, 2));
+    inbox.Push(TransportEvent::Pending(2, {}));
     EventRecorder recorder;
     EXPECT_EQ(inbox.Dispatch(recorder), 1u);
 }
@@ -97,7 +86,7 @@ TEST(EventInbox, WaitReturnsForAnEventOrAnInterrupt)
     inbox.Interrupt();
     EXPECT_TRUE(inbox.Wait(std::chrono::milliseconds(0)));
     EXPECT_FALSE(inbox.Wait(std::chrono::milliseconds(0))); // an interrupt wakes once
-    inbox.Push(Event(TransportEvent::Kind::Pending, 1));
+    inbox.Push(TransportEvent::Pending(1, {}));
     EXPECT_TRUE(inbox.Wait(std::chrono::milliseconds(0)));
 }
 
