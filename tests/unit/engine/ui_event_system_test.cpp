@@ -191,6 +191,23 @@ TEST_F(EventSystemTest, AClickNeedsDownAndUpOnTheSameHandler)
     EXPECT_EQ(log, (std::vector<std::string>{"down B", "up B", "click B"}));
 }
 
+TEST_F(EventSystemTest, LettersAreEnteredWhileThePointerIsHeldAndLinesDoNotBlock)
+{
+    // As on the letter wheel: press on one letter, drag over the others under a drawn line.
+    AddLogged(Root(), "A", {0, 0, 50, 50});
+    AddLogged(Root(), "B", {100, 0, 50, 50});
+    AddImage(Root(), "Line", {0, 0, 300, 50}).SetRaycastTarget(false);
+    harness.MovePointer({25, 25});
+    harness.PressPointer();
+    harness.RunFrames(1);
+    harness.MovePointer({125, 25});
+    harness.RunFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter A", "down A", "exit A", "enter B"}));
+    EXPECT_TRUE(harness.App().Input().PointerHeld());
+    harness.ReleasePointer();
+    harness.RunFrames(1);
+}
+
 TEST_F(EventSystemTest, EventsBubbleToTheNearestHandler)
 {
     Button& button = AddButton(Root(), "Ok", {0, 0, 200, 60});
