@@ -8,55 +8,19 @@
 
 #include "engine/headless/harness.h"
 #include "engine/headless/ui_driver.h"
-#include "engine/ui/button.h"
-#include "engine/ui/default_controls.h"
-#include "engine/ui/image.h"
-#include "engine/ui/layout_group.h"
 #include "engine/ui/node_tweens.h"
-#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "support/allocation_counter.h"
+#include "support/busy_screen.h"
 
 namespace Tazmerin::Engine {
 namespace {
-
-using namespace DefaultControls;
-
-void BuildBusyScreen(Node& root)
-{
-    for (int column = 0; column < 6; ++column) {
-        Node& panel = root.AddChild("Panel" + std::to_string(column));
-        panel.SetSizeDelta({200, 700});
-        panel.SetAnchoredPosition({-520.0f + 208.0f * static_cast<float>(column), 0});
-        panel.AddComponent<Image>().SetColor(Color::FromHex(0x2A1E40));
-        auto& list = panel.AddComponent<VerticalLayoutGroup>();
-        list.SetSpacing(4);
-        list.SetChildControlSize(true, false);
-        for (int row = 0; row < 10; ++row) {
-            Node& line = panel.AddChild("Row" + std::to_string(row));
-            line.SetSizeDelta({200, 60});
-            line.AddComponent<Image>();
-            Text& label = CreateText(line, "Label", "Satır " + std::to_string(row) + " <size=14>küçük", {180, 40});
-            label.SetRichText(true);
-            Node& icon = line.AddChild("Icon");
-            icon.SetSizeDelta({20, 20});
-            icon.AddComponent<Image>();
-            line.AddChild("Spacer");
-            line.AddChild("Badge").AddComponent<Image>().SetColor(Color::Clear());
-        }
-        CreateButton(panel, "Ok", "Tamam", {180, 50});
-    }
-    ScrollRect& scroll = CreateScrollView(root, "Chat", {300, 200});
-    for (int i = 0; i < 10; ++i) {
-        CreateText(*scroll.Content(), "Message" + std::to_string(i), "mesaj", {0, 0});
-    }
-}
 
 TEST(SteadyScreen, FramesAllocateNothing)
 {
     Headless::Harness harness;
     Headless::UiDriver& ui = harness.Extension<Headless::UiDriver>();
-    harness.Build(BuildBusyScreen);
+    harness.Build(Testing::BuildBusyScreen);
     std::size_t nodes = 0;
     const std::function<void(const Node&)> count = [&](const Node& node) {
         ++nodes;
@@ -76,13 +40,13 @@ TEST(SteadyScreen, FramesAllocateNothing)
         ui.Draw();
     }
 
-    const long before = Tazmerin::Testing::AllocationCount();
+    const long before = ::Tazmerin::Testing::AllocationCount();
     std::size_t commands = 0;
     for (int i = 0; i < 120; ++i) {
         harness.RunFrames(1);
         commands += ui.Draw().Commands().size();
     }
-    EXPECT_EQ(Testing::AllocationCount() - before, 0);
+    EXPECT_EQ(::Tazmerin::Testing::AllocationCount() - before, 0);
     EXPECT_GT(commands, 120u * 100u); // it really drew
 }
 
