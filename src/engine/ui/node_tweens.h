@@ -1,7 +1,7 @@
 // Tween shortcuts on nodes, each one sentence on the application's tween manager:
 //     DOAnchorPos(panel, {0, 30}, 0.2f).SetEase(Ease::OutBounce);
-//     DORotate(effect, {0, 0, 360}, 3.6f, RotateMode::FastBeyond360).SetEase(Ease::Linear)
-//         .SetLoops(-1, LoopType::Incremental);
+//     DORotate(light, {0, 0, 360}, 3.6f, RotateMode::LocalAxisAdd).SetEase(Ease::Linear)
+//         .SetLoops(-1, LoopType::Incremental); // 100 degrees a second, for ever
 // Their target is the node: `DOKill(node)` stops them, and destroying the node kills them.
 // Shortcuts on components are members (CanvasGroup::DOFade, Graphic::DOColor and DOFade,
 // Image::DOFillAmount, Slider::DOValue).
