@@ -11,6 +11,7 @@
 #include "protocol/responses.h"
 #include "server/game_server.h"
 #include "support/bytes.h"
+#include "support/temp_dir.h"
 #include "support/transport_recorder.h"
 
 namespace {
@@ -34,7 +35,9 @@ protected:
         settings.UdpPort = 0;
         settings.ConnectionKey = kKey;
         settings.MaxBadMessages = kMaxBadMessages;
-        server = std::make_unique<Server::GameServer>(settings, log);
+        settings.DatabasePath = data / "accounts.db";
+        accounts = std::make_unique<Server::AccountResources>(settings, log);
+        server = std::make_unique<Server::GameServer>(settings, log, *accounts);
     }
 
     EventSource ServerSource()
@@ -67,6 +70,8 @@ protected:
         std::lock_guard lock(linesMutex);
         lines.emplace_back(line);
     }};
+    Testing::TempDir data;
+    std::unique_ptr<Server::AccountResources> accounts;
     std::unique_ptr<Server::GameServer> server;
 };
 
@@ -107,11 +112,11 @@ TEST_F(GameServerTest, AWrongKeyIsLoggedAsRejected)
 TEST_F(GameServerTest, RequestsNotHandledYetAreLoggedByNameAndIgnored)
 {
     auto bot = ConnectedBot();
-    bot->Send(Request::LoginRequest{.UserName = "someone", .Password = std::string(32, 'a')});
+    bot->Send(Request::JoinRoomRequest{.RoomCode = "ABCDE"});
     bot->Send(Request::GetLobbiesRequest{});
     ASSERT_TRUE(PumpUntil([&] { return LinesWith("GetLobbiesRequest is not handled yet") == 1; },
                           {ServerSource(), EventSource::Of(*bot)}));
-    EXPECT_EQ(LinesWith("LoginRequest is not handled yet"), 1u);
+    EXPECT_EQ(LinesWith("JoinRoomRequest is not handled yet"), 1u);
     EXPECT_TRUE(bot->IsConnected());
     EXPECT_EQ(server->ConnectionCount(), 1u);
 }
@@ -153,8 +158,8 @@ TEST_P(GameServerBadMessages, CountAgainstTheConnectionUntilItIsDisconnected)
     }
     // Still served in between: a proper request after the bad ones is handled.
     TazmerinServer::Common::PacketCodec codec;
-    client.transport.Send(codec.Encode(Request::LogoutRequest{}));
-    ASSERT_TRUE(PumpUntil([&] { return LinesWith("LogoutRequest is not handled yet") == 1; }, both));
+    client.transport.Send(codec.Encode(Request::GetLobbiesRequest{}));
+    ASSERT_TRUE(PumpUntil([&] { return LinesWith("GetLobbiesRequest is not handled yet") == 1; }, both));
     EXPECT_FALSE(client.events.Has(Kind::Disconnected));
 
     ASSERT_TRUE(client.transport.Send(GetParam().bytes));

@@ -12,6 +12,7 @@
 #include "net/transport/client_transport.h"
 #include "support/child_process.h"
 #include "support/silent_port.h"
+#include "support/temp_dir.h"
 #include "support/transport_recorder.h"
 
 namespace {
@@ -28,12 +29,13 @@ constexpr const char* kKey = "TESTKEYS42";
 constexpr auto kStartLimit = 15s;
 constexpr auto kExitLimit = 15s;
 
-// A running tazmerin-server on free ports of 127.0.0.1.
+// A running tazmerin-server on free ports of 127.0.0.1, its database in a folder of its own.
 class RunningServer {
 public:
     explicit RunningServer(std::vector<std::string> extra = {})
     {
-        std::vector<std::string> arguments = {TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--key", kKey};
+        std::vector<std::string> arguments = {TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--key", kKey,
+                                              "--db", data / "accounts.db"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         process = std::make_unique<ChildProcess>(arguments);
         const auto line = process->ReadLine(kStartLimit);
@@ -46,6 +48,7 @@ public:
         httpPort = static_cast<std::uint16_t>(std::stoi(match[2]));
     }
 
+    Tazmerin::Testing::TempDir data;
     std::unique_ptr<ChildProcess> process;
     std::uint16_t udpPort = 0;
     std::uint16_t httpPort = 0;
@@ -183,7 +186,8 @@ TEST_P(ServerPortInUse, IsAClearErrorNotASharedPort)
     RunningServer first;
     const bool udp = std::string(GetParam()) == "--port";
     const std::string busy = std::to_string(udp ? first.udpPort : first.httpPort);
-    ChildProcess second({TAZMERIN_SERVER_PROGRAM, "--port", udp ? busy : "0", "--http-port", udp ? "0" : busy});
+    ChildProcess second({TAZMERIN_SERVER_PROGRAM, "--port", udp ? busy : "0", "--http-port", udp ? "0" : busy, "--db",
+                         first.data / "second.db"});
     EXPECT_EQ(second.Wait(kExitLimit), 1);
     EXPECT_EQ(second.Stdout(), "");
     EXPECT_NE(second.Stderr().find("127.0.0.1:" + busy), std::string::npos) << second.Stderr();
