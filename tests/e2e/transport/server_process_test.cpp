@@ -7,12 +7,11 @@
 
 #include <csignal>
 #include <fstream>
-#include <regex>
 
 #include "net/transport/client_transport.h"
 #include "support/child_process.h"
+#include "support/running_server.h"
 #include "support/silent_port.h"
-#include "support/temp_dir.h"
 #include "support/transport_recorder.h"
 
 namespace {
@@ -25,48 +24,12 @@ using Tazmerin::Testing::PumpUntil;
 using Kind = Tazmerin::Testing::RecordedEvent::Kind;
 namespace Net = Tazmerin::Net;
 
-constexpr const char* kKey = "TESTKEYS42";
-constexpr auto kStartLimit = 15s;
-constexpr auto kExitLimit = 15s;
+using Tazmerin::Testing::ProgramRun;
+using Tazmerin::Testing::RunBot;
+using Tazmerin::Testing::RunningServer;
 
-// A running tazmerin-server on free ports of 127.0.0.1, its database in a folder of its own.
-class RunningServer {
-public:
-    explicit RunningServer(std::vector<std::string> extra = {})
-    {
-        std::vector<std::string> arguments = {TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--key", kKey,
-                                              "--db", data / "accounts.db"};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        process = std::make_unique<ChildProcess>(arguments);
-        const auto line = process->ReadLine(kStartLimit);
-        std::smatch match;
-        static const std::regex kListening(R"(listening udp=(\d+) http=(\d+))");
-        if (!line || !std::regex_match(*line, match, kListening)) {
-            throw std::runtime_error("the server did not report its ports; stderr: " + process->Stderr());
-        }
-        udpPort = static_cast<std::uint16_t>(std::stoi(match[1]));
-        httpPort = static_cast<std::uint16_t>(std::stoi(match[2]));
-    }
-
-    Tazmerin::Testing::TempDir data;
-    std::unique_ptr<ChildProcess> process;
-    std::uint16_t udpPort = 0;
-    std::uint16_t httpPort = 0;
-};
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-ProgramRun RunBot(std::vector<std::string> arguments)
-{
-    arguments.insert(arguments.begin(), TAZMERIN_BOT_PROGRAM);
-    ChildProcess bot(arguments);
-    const auto exitCode = bot.Wait(kExitLimit);
-    return {exitCode.value_or(-1), bot.Stdout(), bot.Stderr()};
-}
+constexpr const char* kKey = Tazmerin::Testing::kServerKey;
+constexpr auto kExitLimit = Tazmerin::Testing::kProcessExitLimit;
 
 ProgramRun Probe(std::uint16_t port, const std::string& key)
 {
