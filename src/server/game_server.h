@@ -41,7 +41,6 @@ public:
     void Interrupt() { _transport.Interrupt(); }
 
     std::size_t ConnectionCount() const { return _connections.size(); }
-    const AccountService& Accounts() const { return _accounts; }
 
 private:
     struct Connection {

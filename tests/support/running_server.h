@@ -22,10 +22,12 @@ inline constexpr std::chrono::seconds kProcessExitLimit{15};
 
 class RunningServer {
 public:
-    explicit RunningServer(std::vector<std::string> extra = {})
+    // `database` names the file of an earlier server to go on with; by default a new one.
+    explicit RunningServer(std::vector<std::string> extra = {}, std::string database = {})
+        : _database(database.empty() ? data / "accounts.db" : std::move(database))
     {
         std::vector<std::string> arguments = {TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--key",
-                                              kServerKey, "--db", DatabasePath()};
+                                              kServerKey, "--db", _database};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         process = std::make_unique<ChildProcess>(arguments);
         const auto line = process->ReadLine(kProcessStartLimit);
@@ -38,13 +40,16 @@ public:
         httpPort = static_cast<std::uint16_t>(std::stoi(match[2]));
     }
 
-    std::string DatabasePath() const { return data / "accounts.db"; }
+    const std::string& DatabasePath() const { return _database; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(udpPort); }
 
     TempDir data;
     std::unique_ptr<ChildProcess> process;
     std::uint16_t udpPort = 0;
     std::uint16_t httpPort = 0;
+
+private:
+    std::string _database;
 };
 
 struct ProgramRun {

@@ -1,6 +1,7 @@
 #include "server/accounts/account_service.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "protocol/responses.h"

@@ -114,14 +114,15 @@ public:
     Bot::BotClient bot;
 };
 
-TEST(AccountsEndToEnd, TheBotRegistersThenSignsInAsTheSameAccount)
+TEST(AccountsEndToEnd, TheBotRegistersThenSignsInAsTheSameAccountAfterARestart)
 {
-    RunningServer server;
+    Testing::TempDir kept;
+    auto server = std::make_unique<RunningServer>(std::vector<std::string>{}, kept / "accounts.db");
     Testing::TempDir secrets;
     const std::string passwordFile = secrets / "password";
     std::ofstream(passwordFile) << "correct horse battery\n";
 
-    const ProgramRun registered = RunBot({"--server", server.Address(), "--key", Testing::kServerKey, "--user",
+    const ProgramRun registered = RunBot({"--server", server->Address(), "--key", Testing::kServerKey, "--user",
                                           "Gökçe", "--password-file", passwordFile, "register", "--avatar", "3"});
     ASSERT_EQ(registered.exitCode, 0) << registered.out << registered.err;
     const auto first = Profile(registered.out);
@@ -131,10 +132,14 @@ TEST(AccountsEndToEnd, TheBotRegistersThenSignsInAsTheSameAccount)
     EXPECT_EQ(first.at("ClaimDay"), "1");
     EXPECT_EQ(first.count("Password"), 0u);
 
+    // The account and the pepper it was hashed with outlive the server.
+    server->process->Signal(SIGTERM);
+    ASSERT_EQ(server->process->Wait(Testing::kProcessExitLimit), 0);
+    server = std::make_unique<RunningServer>(std::vector<std::string>{}, kept / "accounts.db");
     ProgramRun signedIn;
     {
         const ScopedVariable password("TAZMERIN_BOT_PASSWORD", "correct horse battery");
-        signedIn = RunBot({"--server", server.Address(), "--key", Testing::kServerKey, "--user", "GÖKÇE", "login"});
+        signedIn = RunBot({"--server", server->Address(), "--key", Testing::kServerKey, "--user", "GÖKÇE", "login"});
     }
     ASSERT_EQ(signedIn.exitCode, 0) << signedIn.out << signedIn.err;
     const auto second = Profile(signedIn.out);
@@ -143,12 +148,12 @@ TEST(AccountsEndToEnd, TheBotRegistersThenSignsInAsTheSameAccount)
     EXPECT_EQ(second.at("ClaimDay"), "0"); // counted already today
 
     std::ofstream(passwordFile) << "wrong horse\n";
-    const ProgramRun wrong = RunBot({"--server", server.Address(), "--key", Testing::kServerKey, "--user", "Gökçe",
+    const ProgramRun wrong = RunBot({"--server", server->Address(), "--key", Testing::kServerKey, "--user", "Gökçe",
                                      "--password-file", passwordFile, "login"});
     EXPECT_EQ(wrong.exitCode, 4);
     EXPECT_EQ(wrong.out, "LOGIN_FAILED\n");
 
-    const ProgramRun noPassword = RunBot({"--server", server.Address(), "--user", "Gökçe", "login"});
+    const ProgramRun noPassword = RunBot({"--server", server->Address(), "--user", "Gökçe", "login"});
     EXPECT_EQ(noPassword.exitCode, 1);
     EXPECT_NE(noPassword.err.find("--password-file"), std::string::npos) << noPassword.err;
 }
