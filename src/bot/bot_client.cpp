@@ -1,13 +1,18 @@
 #include "bot/bot_client.h"
 
+#include <openssl/evp.h>
+
 #include <charconv>
 #include <cstdio>
+#include <stdexcept>
 
-#include "protocol/responses.h"
+#include "protocol/records.h"
 
 namespace Tazmerin::Bot {
 
 using TazmerinServer::Common::PlayerConnectionResponse;
+namespace Response = TazmerinServer::Common::Packets::Response;
+namespace Request = TazmerinServer::Common::Packets::Request;
 
 std::optional<ServerAddress> ParseServerAddress(std::string_view text)
 {
@@ -28,14 +33,49 @@ BotClient::BotClient(Net::ClientOptions options)
     : _codec([](const std::string& line) { std::fprintf(stderr, "tazmerin-bot: %s\n", line.c_str()); }),
       _transport(*this, std::move(options))
 {
+    _codec.RegisterRecord<TazmerinServer::Common::Player>();
+    _codec.RegisterRecord<TazmerinServer::Common::LobbyInfo>();
+    _codec.RegisterRecord<TazmerinServer::Common::LeaderboardData>();
     _codec.Subscribe<PlayerConnectionResponse>(
         [this](const PlayerConnectionResponse& response) { _playerId = response.Id; });
+    Keep<Response::LoginResponse>();
+    Keep<Response::LogoutResponse>();
+    Keep<Response::FailedOperationResponse>();
+    Keep<Request::UpdateDisplayNameResponse>();
+    Keep<Response::UpdateUserData>();
+    Keep<Response::UnlockAvatarResponse>();
+    Keep<Response::LeaderboardResponse>();
+}
+
+template <class Response>
+void BotClient::Keep()
+{
+    // The codec reuses its object for every packet of a type: the queue keeps copies.
+    _codec.Subscribe<Response>([this](const Response& response) { _answers.emplace_back(response); });
+}
+
+bool BotClient::WaitForPlayerId(Clock::time_point deadline)
+{
+    return RunUntil([this] { return _playerId >= 0 || _lastDisconnect.has_value(); }, deadline) && _playerId >= 0;
+}
+
+std::optional<Answer> BotClient::NextAnswer(Clock::time_point deadline)
+{
+    RunUntil([this] { return !_answers.empty() || !_connected; }, deadline);
+    if (_answers.empty()) {
+        return std::nullopt;
+    }
+    Answer answer = std::move(_answers.front());
+    _answers.pop_front();
+    return answer;
 }
 
 void BotClient::Connect(const ServerAddress& server)
 {
     _playerId = -1;
     _connected = false;
+    _lastDisconnect.reset();
+    _answers.clear();
     _connection = _transport.Connect(server.Host, server.Port);
 }
 
@@ -111,6 +151,26 @@ ProbeResult Probe(const ServerAddress& server, const std::string& connectionKey,
         result.Detail = "the connection ended: " + std::string(Net::ToString(*bot.LastDisconnect()));
     }
     return result;
+}
+
+} // namespace Tazmerin::Bot
+
+namespace Tazmerin::Bot {
+
+std::string PasswordDigest(std::string_view password)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(password.data(), password.size(), digest, &length, EVP_md5(), nullptr) != 1) {
+        throw std::runtime_error("the MD5 digest is not available");
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int index = 0; index < length; ++index) {
+        text += kHex[digest[index] >> 4];
+        text += kHex[digest[index] & 0x0F];
+    }
+    return text;
 }
 
 } // namespace Tazmerin::Bot

@@ -1,16 +1,21 @@
 // A headless game client on the transport and the protocol, for probes, load tests and bots
-// that play: it connects with the connection key, keeps the player id the server assigns, and
-// sends requests. It runs its own event loop, since it has no frames.
+// that play: it connects with the connection key, keeps the player id the server assigns, sends
+// requests and queues the server's answers to them. It runs its own event loop, since it has no
+// frames.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "net/transport/client_transport.h"
 #include "protocol/packet_codec.h"
+#include "protocol/requests.h"
+#include "protocol/responses.h"
 
 namespace Tazmerin::Bot {
 
@@ -21,6 +26,15 @@ struct ServerAddress {
 
 // "HOST:PORT" with a port from 1 to 65535; nothing when the text is not of that form.
 std::optional<ServerAddress> ParseServerAddress(std::string_view text);
+
+// The answers to account requests that a bot keeps, in the order they arrived.
+using Answer = std::variant<TazmerinServer::Common::Packets::Response::LoginResponse,
+                            TazmerinServer::Common::Packets::Response::LogoutResponse,
+                            TazmerinServer::Common::Packets::Response::FailedOperationResponse,
+                            TazmerinServer::Common::Packets::Request::UpdateDisplayNameResponse,
+                            TazmerinServer::Common::Packets::Response::UpdateUserData,
+                            TazmerinServer::Common::Packets::Response::UnlockAvatarResponse,
+                            TazmerinServer::Common::Packets::Response::LeaderboardResponse>;
 
 class BotClient final : public Net::TransportListener {
 public:
@@ -44,6 +58,14 @@ public:
         _transport.Send(_codec.Encode(request));
     }
 
+    // Handles events until the player id arrives; false when the connection ended or the
+    // deadline passed first.
+    bool WaitForPlayerId(Clock::time_point deadline);
+
+    // The oldest answer not taken yet, waiting for one until `deadline`; nothing when none came
+    // in time or the connection ended.
+    std::optional<Answer> NextAnswer(Clock::time_point deadline);
+
     // The player id of the current connection; -1 until the server's PlayerConnectionResponse.
     std::int32_t PlayerId() const { return _playerId; }
     bool IsConnected() const { return _connected; }
@@ -56,7 +78,11 @@ private:
     void OnMessage(Net::ConnectionId connection, std::span<const std::uint8_t> message) override;
     void OnNetworkError(int code, std::string_view description) override;
 
+    template <class Response>
+    void Keep();
+
     TazmerinServer::Common::PacketCodec _codec;
+    std::deque<Answer> _answers;
     Net::ConnectionId _connection = 0;
     bool _connected = false;
     std::int32_t _playerId = -1;
@@ -76,5 +102,42 @@ struct ProbeResult {
 // Connects, waits for the player id (at most `timeout` for the connection and as long again for
 // the id), then disconnects politely.
 ProbeResult Probe(const ServerAddress& server, const std::string& connectionKey, std::chrono::milliseconds timeout);
+
+// The server's answer to a registration or a sign-in: the profile, or the key of the refusal.
+// Neither when no answer came (the connection ended, or the deadline passed).
+struct SignInResult {
+    std::optional<TazmerinServer::Common::Packets::Response::LoginResponse> Profile;
+    std::optional<std::string> Failure;
+};
+
+// Sends `request` on a connected bot and waits for its answer; other answers queued before it
+// are dropped.
+template <class Request>
+SignInResult SignIn(BotClient& bot, const Request& request, BotClient::Clock::time_point deadline);
+
+// The password digest as it travels: the MD5 of the password's UTF-8 bytes, 32 lowercase hex
+// digits.
+std::string PasswordDigest(std::string_view password);
+
+} // namespace Tazmerin::Bot
+
+namespace Tazmerin::Bot {
+
+template <class Request>
+SignInResult SignIn(BotClient& bot, const Request& request, BotClient::Clock::time_point deadline)
+{
+    using TazmerinServer::Common::Packets::Response::FailedOperationResponse;
+    using TazmerinServer::Common::Packets::Response::LoginResponse;
+    bot.Send(request);
+    while (auto answer = bot.NextAnswer(deadline)) {
+        if (auto* profile = std::get_if<LoginResponse>(&*answer)) {
+            return {*profile, std::nullopt};
+        }
+        if (auto* failure = std::get_if<FailedOperationResponse>(&*answer)) {
+            return {std::nullopt, failure->Error};
+        }
+    }
+    return {};
+}
 
 } // namespace Tazmerin::Bot

@@ -1,22 +1,41 @@
-// tazmerin-bot: a headless client of the game server. `probe` connects, waits for the player id
-// and prints "id N" (exit 0), "rejected" (exit 2) or "unreachable" (exit 3).
+// tazmerin-bot: a headless client of the game server.
+//   probe     connects, waits for the player id and prints "id N" (exit 0), "rejected" (exit 2)
+//             or "unreachable" (exit 3);
+//   register  creates the account --user with the password and signs in;
+//   login     signs in as --user.
+// The password comes from --password-file or the environment (TAZMERIN_BOT_PASSWORD), never from
+// a flag, which other users could read in the process list. A sign-in prints the profile as
+// key=value lines (exit 0), or the server's failure key (exit 4).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "bot/bot_client.h"
 #include "net/transport/connection_key.h"
 
 namespace {
 
+namespace Request = TazmerinServer::Common::Packets::Request;
+using TazmerinServer::Common::Packets::Response::LoginResponse;
+
+constexpr int kExitUsage = 1;
 constexpr int kExitRejected = 2;
 constexpr int kExitUnreachable = 3;
+constexpr int kExitRefused = 4;
+constexpr const char* kPasswordVariable = "TAZMERIN_BOT_PASSWORD";
+
+std::chrono::milliseconds Milliseconds(double seconds)
+{
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
 
 int RunProbe(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds)
 {
-    const auto timeout = std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000));
-    const auto result = Tazmerin::Bot::Probe(server, key, timeout);
+    const auto result = Tazmerin::Bot::Probe(server, key, Milliseconds(timeoutSeconds));
     switch (result.Outcome) {
     case Tazmerin::Bot::ProbeOutcome::Assigned:
         std::printf("id %d\n", result.PlayerId);
@@ -32,21 +51,102 @@ int RunProbe(const Tazmerin::Bot::ServerAddress& server, const std::string& key,
     return kExitUnreachable;
 }
 
+// The password from the file (its first line) or the environment; nothing, with a message, when
+// neither gives one.
+std::optional<std::string> ReadPassword(const std::string& passwordFile)
+{
+    if (!passwordFile.empty()) {
+        std::ifstream in(passwordFile, std::ios::binary);
+        std::string password;
+        if (!in || !std::getline(in, password)) {
+            std::fprintf(stderr, "tazmerin-bot: cannot read a password from %s\n", passwordFile.c_str());
+            return std::nullopt;
+        }
+        if (!password.empty() && password.back() == '\r') {
+            password.pop_back();
+        }
+        return password;
+    }
+    if (const char* variable = std::getenv(kPasswordVariable); variable != nullptr) {
+        return std::string(variable);
+    }
+    std::fprintf(stderr, "tazmerin-bot: give the password with --password-file FILE or in %s\n", kPasswordVariable);
+    return std::nullopt;
+}
+
+void PrintProfile(const LoginResponse& profile)
+{
+    std::printf("UserName=%s\n", profile.UserName.c_str());
+    std::printf("DisplayName=%s\n", profile.DisplayName.c_str());
+    std::printf("CoinCount=%d\n", profile.CoinCount);
+    std::printf("EmeraldCount=%d\n", profile.EmeraldCount);
+    std::printf("CrownCount=%d\n", profile.CrownCount);
+    std::printf("Experience=%g\n", static_cast<double>(profile.Experience));
+    std::printf("AvatarId=%d\n", profile.AvatarId);
+    std::printf("UnlockedAvatars=%s\n", profile.UnlockedAvatars.c_str());
+    std::printf("ClaimDay=%d\n", profile.ClaimDay);
+    std::printf("UnlockAvatar=%s\n", profile.UnlockAvatar.c_str());
+}
+
+template <class Request>
+int RunSignIn(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds,
+              const Request& request)
+{
+    Tazmerin::Net::ClientOptions options;
+    options.ConnectionKey = key;
+    options.Timings.ConnectTimeout = Milliseconds(timeoutSeconds);
+    options.Timings.HandshakeTimeout = Milliseconds(timeoutSeconds);
+    Tazmerin::Bot::BotClient bot(options);
+    bot.Connect(server);
+    const auto deadline = [&] { return Tazmerin::Bot::BotClient::Clock::now() + 2 * Milliseconds(timeoutSeconds); };
+    if (!bot.WaitForPlayerId(deadline())) {
+        if (bot.LastDisconnect() == Tazmerin::Net::DisconnectReason::Rejected) {
+            std::printf("rejected\n");
+            return kExitRejected;
+        }
+        std::printf("unreachable\n");
+        return kExitUnreachable;
+    }
+    const Tazmerin::Bot::SignInResult result = Tazmerin::Bot::SignIn(bot, request, deadline());
+    bot.Disconnect();
+    if (result.Profile) {
+        PrintProfile(*result.Profile);
+        return 0;
+    }
+    if (result.Failure) {
+        std::printf("%s\n", result.Failure->c_str());
+        return kExitRefused;
+    }
+    std::printf("unreachable\n");
+    std::fprintf(stderr, "tazmerin-bot: no answer to the sign-in\n");
+    return kExitUnreachable;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Tazmerin headless client: probes and, later, plays on a game server.", "tazmerin-bot"};
+    CLI::App app{"Tazmerin headless client: probes a game server and signs in to it.", "tazmerin-bot"};
     std::string serverText = "localhost:7777";
     std::string key{Tazmerin::Net::kDefaultConnectionKey};
     double timeoutSeconds = 5.0;
+    std::string user;
+    std::string passwordFile;
+    int avatar = 0;
     app.add_option("--server", serverText, "game server as HOST:PORT")->capture_default_str();
     app.add_option("--key", key, "connection key to present")->capture_default_str();
-    app.add_option("--timeout", timeoutSeconds, "seconds to wait for the connection, and again for the id")
+    app.add_option("--timeout", timeoutSeconds, "seconds to wait for the connection, and again for each answer")
         ->check(CLI::Range(0.1, 60.0))
         ->capture_default_str();
+    app.add_option("--user", user, "account name for register and login");
+    app.add_option("--password-file", passwordFile,
+                   std::string("file whose first line is the password (else the environment's ") + kPasswordVariable +
+                       ")");
     app.require_subcommand(1);
     auto* probe = app.add_subcommand("probe", "connect, print the assigned player id, and leave");
+    auto* registration = app.add_subcommand("register", "create the account --user and sign in; print the profile");
+    registration->add_option("--avatar", avatar, "avatar id of the new account")->capture_default_str();
+    auto* login = app.add_subcommand("login", "sign in as --user; print the profile");
 
     try {
         app.parse(argc, argv);
@@ -57,10 +157,27 @@ int main(int argc, char** argv)
     if (!server) {
         std::fprintf(stderr, "tazmerin-bot: --server must be HOST:PORT with a port from 1 to 65535, not \"%s\"\n",
                      serverText.c_str());
-        return 1;
+        return kExitUsage;
     }
     if (probe->parsed()) {
         return RunProbe(*server, key, timeoutSeconds);
     }
-    return 1;
+    if (user.empty()) {
+        std::fprintf(stderr, "tazmerin-bot: register and login need --user NAME\n");
+        return kExitUsage;
+    }
+    const std::optional<std::string> password = ReadPassword(passwordFile);
+    if (!password) {
+        return kExitUsage;
+    }
+    const std::string digest = Tazmerin::Bot::PasswordDigest(*password);
+    if (registration->parsed()) {
+        return RunSignIn(*server, key, timeoutSeconds,
+                         Request::RegisterRequest{.UserName = user, .Password = digest,
+                                                  .AvatarId = static_cast<std::int16_t>(avatar)});
+    }
+    if (login->parsed()) {
+        return RunSignIn(*server, key, timeoutSeconds, Request::LoginRequest{.UserName = user, .Password = digest});
+    }
+    return kExitUsage;
 }

@@ -1,6 +1,7 @@
 #include "server/game_server.h"
 
 #include "protocol/packet_catalog.h"
+#include "server/failure_keys.h"
 
 namespace Tazmerin::Server {
 
@@ -21,10 +22,13 @@ Net::ServerOptions TransportOptions(const ServerSettings& settings)
 
 } // namespace
 
-GameServer::GameServer(const ServerSettings& settings, ServerLog& log)
-    : _log(log), _maxBadMessages(settings.MaxBadMessages),
+GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountResources& accounts,
+                       const ServerClock* clock)
+    : _clock(clock != nullptr ? *clock : _systemClock), _log(log), _settings(settings),
       _codec([this](const std::string& line) { _log.Error(Describe(_current) + ": " + line); }),
-      _transport(*this, TransportOptions(settings))
+      _transport(*this, TransportOptions(settings)),
+      _workers(settings.HashThreads, [this] { _transport.Interrupt(); }),
+      _accounts({accounts.Store, accounts.Catalog, accounts.Hasher, _workers, *this, log, _clock}, settings)
 {
     SubscribeRequests();
 }
@@ -34,15 +38,52 @@ GameServer::~GameServer() = default;
 void GameServer::SubscribeRequests()
 {
     AllRequests::ForEach([this]<class Request>() {
-        _codec.Subscribe<Request>([this](const Request&) {
-            _log.Info(Describe(_current) + ": " + std::string(Request::TypeName) + " is not handled yet; ignored");
-        });
+        _codec.Subscribe<Request>([this](const Request& request) { OnRequest(_current, request); });
     });
+}
+
+template <class Request>
+void GameServer::OnRequest(Net::ConnectionId connection, const Request& request)
+{
+    if (!Admit(connection)) {
+        return;
+    }
+    if constexpr (requires(AccountService& accounts) { accounts.Handle(connection, request); }) {
+        try {
+            _accounts.Handle(connection, request);
+        } catch (const std::exception& error) {
+            _log.Error(Describe(connection) + ": " + std::string(Request::TypeName) + " failed: " + error.what());
+            Fail(connection, FailureKeys::ServerError);
+        }
+    } else {
+        _log.Info(Describe(connection) + ": " + std::string(Request::TypeName) + " is not handled yet; ignored");
+    }
+}
+
+bool GameServer::Admit(Net::ConnectionId connection)
+{
+    const auto found = _connections.find(connection);
+    if (found == _connections.end() || found->second.Closing) {
+        return false;
+    }
+    if (found->second.Budget.Admit(_clock.Steady())) {
+        return true;
+    }
+    Fail(connection, FailureKeys::TooManyRequests);
+    CountBadMessage(connection, found->second);
+    return false;
+}
+
+void GameServer::Deliver(Net::ConnectionId connection, std::span<const std::uint8_t> message)
+{
+    _transport.Send(connection, message);
 }
 
 void GameServer::RunOnce(std::chrono::milliseconds timeout)
 {
     _transport.WaitForEvents(timeout);
+    // Finished password work first: its answers go out in this round.
+    _workers.RunCompleted();
     _transport.Poll();
 }
 
@@ -56,7 +97,11 @@ void GameServer::OnConnected(Net::ConnectionId connection, const Net::PeerAddres
 {
     _pending.erase(connection);
     const std::int32_t playerId = _nextPlayerId++;
-    _connections[connection] = Connection{playerId, address, 0, false};
+    _connections.emplace(connection,
+                         Connection{playerId, address,
+                                    RequestLimiter(_settings.RequestRate, _settings.RequestBurst, _clock.Steady()), 0,
+                                    false});
+    _accounts.OnConnected(connection, playerId);
     _log.Info(Describe(connection) + ": accepted");
     Send(connection, PlayerConnectionResponse{.Id = playerId});
 }
@@ -69,6 +114,7 @@ void GameServer::OnDisconnected(Net::ConnectionId connection, Net::DisconnectRea
     } else {
         _log.Info(who + ": disconnected (" + std::string(Net::ToString(reason)) + ")");
     }
+    _accounts.OnDisconnected(connection);
     _pending.erase(connection);
     _connections.erase(connection);
 }
@@ -83,13 +129,14 @@ void GameServer::OnMessage(Net::ConnectionId connection, std::span<const std::ui
     const auto result = _codec.Decode(message);
     _current = 0;
     if (message.empty() || result.Status != DecodeStatus::Ok) {
-        CountBadMessage(connection, found->second);
+        // A handler may have closed the connection meanwhile; it is still in the table.
+        CountBadMessage(connection, _connections.at(connection));
     }
 }
 
 void GameServer::CountBadMessage(Net::ConnectionId connection, Connection& state)
 {
-    if (++state.BadMessages < _maxBadMessages) {
+    if (state.Closing || ++state.BadMessages < _settings.MaxBadMessages) {
         return;
     }
     state.Closing = true;

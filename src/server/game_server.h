@@ -1,7 +1,9 @@
 // The game server's core: it owns the ENet host, gives each accepted connection the next player
-// id (1, 2, ...) and its PlayerConnectionResponse, and decodes every request. A request the
-// server does not handle yet is logged and ignored; malformed or unknown packets count against
-// their connection, which is disconnected once it has sent too many.
+// id (1, 2, ...) and its PlayerConnectionResponse, and decodes every request. Each connection
+// has a request budget; a request over it is refused with TOO_MANY_REQUESTS. Account requests go
+// to the account service, whose password work runs on background workers; a request the server
+// does not handle yet is logged and ignored. Malformed or unknown packets and requests over the
+// budget count against their connection, which is disconnected once it has sent too many.
 #pragma once
 
 #include <chrono>
@@ -10,15 +12,23 @@
 
 #include "net/transport/server_transport.h"
 #include "protocol/packet_codec.h"
+#include "server/accounts/account_resources.h"
+#include "server/accounts/account_service.h"
+#include "server/background_work.h"
+#include "server/outbox.h"
+#include "server/request_limiter.h"
+#include "server/server_clock.h"
 #include "server/server_log.h"
 #include "server/server_settings.h"
 
 namespace Tazmerin::Server {
 
-class GameServer final : public Net::TransportListener {
+class GameServer final : public Net::TransportListener, private Outbox {
 public:
-    // Binds the ENet host; throws std::runtime_error when it cannot.
-    GameServer(const ServerSettings& settings, ServerLog& log);
+    // Binds the ENet host; throws std::runtime_error when it cannot. `accounts` and `clock` must
+    // outlive the server; without a clock it runs on the system's.
+    GameServer(const ServerSettings& settings, ServerLog& log, AccountResources& accounts,
+               const ServerClock* clock = nullptr);
     ~GameServer() override;
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
@@ -36,6 +46,7 @@ private:
     struct Connection {
         std::int32_t PlayerId = 0;
         Net::PeerAddress Address;
+        RequestLimiter Budget;
         int BadMessages = 0;
         bool Closing = false;
     };
@@ -46,26 +57,31 @@ private:
     void OnMessage(Net::ConnectionId connection, std::span<const std::uint8_t> message) override;
     void OnNetworkError(int code, std::string_view description) override;
 
+    void Deliver(Net::ConnectionId connection, std::span<const std::uint8_t> message) override;
+
     void SubscribeRequests();
+    // Whether the connection may have a request handled: it is not closing and has budget left.
+    bool Admit(Net::ConnectionId connection);
+    template <class Request>
+    void OnRequest(Net::ConnectionId connection, const Request& request);
     void CountBadMessage(Net::ConnectionId connection, Connection& state);
     std::string Describe(Net::ConnectionId connection) const;
 
-    template <class Packet>
-    void Send(Net::ConnectionId connection, const Packet& packet)
-    {
-        _transport.Send(connection, _codec.Encode(packet));
-    }
-
+    SystemClock _systemClock;
+    const ServerClock& _clock;
     ServerLog& _log;
-    const int _maxBadMessages;
+    const ServerSettings _settings;
     TazmerinServer::Common::PacketCodec _codec;
     std::unordered_map<Net::ConnectionId, Net::PeerAddress> _pending;
     std::unordered_map<Net::ConnectionId, Connection> _connections;
     std::int32_t _nextPlayerId = 1;
     // The connection whose message is being decoded, for the request handlers and error lines.
     Net::ConnectionId _current = 0;
-    // Last: its events refer to everything above.
+    // Its events, handed out only by Poll(), refer to everything above and below.
     Net::ServerTransport _transport;
+    // After the transport, which it wakes: destroyed first, so that no worker outlives it.
+    WorkerPool _workers;
+    AccountService _accounts;
 };
 
 } // namespace Tazmerin::Server

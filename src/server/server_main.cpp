@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "server/accounts/account_resources.h"
 #include "server/game_server.h"
 #include "server/http_listener.h"
 #include "server/server_log.h"
@@ -59,7 +60,8 @@ private:
 
 int Serve(const Tazmerin::Server::ServerSettings& settings, ShutdownRequest& shutdown, Tazmerin::Server::ServerLog& log)
 {
-    GameServer server(settings, log);
+    Tazmerin::Server::AccountResources accounts(settings, log);
+    GameServer server(settings, log, accounts);
     Tazmerin::Server::HttpListener http(settings, log);
     const auto watching = shutdown.Watch(server);
     log.Info("listening on " + settings.BindAddress + ": udp " + std::to_string(server.Port()) + ", http " +

@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "net/transport/connection_key.h"
+#include "protocol/utf8.h"
+#include "server/accounts/account_rules.h"
 
 #ifndef TAZMERIN_VERSION
 #define TAZMERIN_VERSION "0.0"
+#endif
+#ifndef TAZMERIN_ASSETS_DIR
+#define TAZMERIN_ASSETS_DIR "assets"
 #endif
 
 namespace Tazmerin::Server {
@@ -56,6 +61,60 @@ int ReadPositive(const json& value, const std::string& key)
     return static_cast<int>(value.get<std::int64_t>());
 }
 
+int ReadInRange(const json& value, const std::string& key, int low, int high)
+{
+    if (!value.is_number_integer() || value.get<std::int64_t>() < low || value.get<std::int64_t>() > high) {
+        throw SettingsError("\"" + key + "\" must be a whole number from " + std::to_string(low) + " to " +
+                            std::to_string(high));
+    }
+    return static_cast<int>(value.get<std::int64_t>());
+}
+
+// The client sends codes shorter than 50 characters; a longer one could never be entered.
+constexpr std::size_t kMaxCodeLength = 49;
+
+PromotionalCode ReadCode(const std::string& code, const json& value)
+{
+    const std::string where = "codes." + code;
+    if (code.empty() || TazmerinServer::Common::Utf16Length(code) > kMaxCodeLength) {
+        throw SettingsError("a promotional code must have 1 to " + std::to_string(kMaxCodeLength) + " characters");
+    }
+    if (!value.is_object()) {
+        throw SettingsError("\"" + where + "\" must be an object of \"coins\", \"emeralds\" and \"experience\"");
+    }
+    PromotionalCode result{code};
+    for (const auto& [name, amount] : value.items()) {
+        if (name == "coins") {
+            result.Coins = ReadInRange(amount, where + ".coins", 0, 255);
+        } else if (name == "emeralds") {
+            result.Emeralds = ReadInRange(amount, where + ".emeralds", 0, 255);
+        } else if (name == "experience") {
+            result.Experience = ReadInRange(amount, where + ".experience", 0, 32767);
+        } else {
+            throw SettingsError("unknown setting \"" + where + "." + name + "\"");
+        }
+    }
+    return result;
+}
+
+std::vector<PromotionalCode> ReadCodes(const json& value, const std::string& key)
+{
+    if (!value.is_object()) {
+        throw SettingsError("\"" + key + "\" must be an object from code to reward");
+    }
+    std::vector<PromotionalCode> codes;
+    std::vector<std::string> keys;
+    for (const auto& [code, reward] : value.items()) {
+        const std::string folded = NameKey(code);
+        if (std::find(keys.begin(), keys.end(), folded) != keys.end()) {
+            throw SettingsError("the promotional code \"" + code + "\" is listed twice (codes ignore case)");
+        }
+        keys.push_back(folded);
+        codes.push_back(ReadCode(code, reward));
+    }
+    return codes;
+}
+
 using KeyReader = std::function<void(ServerSettings&, const json&, const std::string&)>;
 
 const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
@@ -74,6 +133,22 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
         {"db", [](ServerSettings& s, const json& v, const std::string& k) { s.DatabasePath = ReadString(v, k); }},
         {"max_bad_messages",
          [](ServerSettings& s, const json& v, const std::string& k) { s.MaxBadMessages = ReadPositive(v, k); }},
+        {"pepper_file", [](ServerSettings& s, const json& v, const std::string& k) { s.PepperFile = ReadString(v, k); }},
+        {"assets", [](ServerSettings& s, const json& v, const std::string& k) { s.AssetsDirectory = ReadString(v, k); }},
+        {"request_rate", [](ServerSettings& s, const json& v, const std::string& k) { s.RequestRate = ReadPositive(v, k); }},
+        {"request_burst",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.RequestBurst = ReadPositive(v, k); }},
+        {"login_failures_per_name",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.LoginFailuresPerName = ReadPositive(v, k); }},
+        {"login_failures_per_connection",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.LoginFailuresPerConnection = ReadPositive(v, k); }},
+        {"login_failure_window",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.LoginFailureWindowSeconds = ReadPositive(v, k); }},
+        {"hash_threads",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.HashThreads = ReadInRange(v, k, 1, 64); }},
+        {"daily_suggestions",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.DailySuggestions = ReadPositive(v, k); }},
+        {"codes", [](ServerSettings& s, const json& v, const std::string& k) { s.Codes = ReadCodes(v, k); }},
     };
     return keys;
 }
@@ -86,7 +161,10 @@ std::string EnvironmentValue(const char* name)
 
 } // namespace
 
-ServerSettings::ServerSettings() : ConnectionKey(Net::kDefaultConnectionKey), DatabasePath(DefaultDatabasePath()) {}
+ServerSettings::ServerSettings()
+    : ConnectionKey(Net::kDefaultConnectionKey), DatabasePath(DefaultDatabasePath()), AssetsDirectory(TAZMERIN_ASSETS_DIR)
+{
+}
 
 void ApplySettingsJson(ServerSettings& settings, const json& document)
 {
@@ -132,6 +210,9 @@ void ValidateSettings(const ServerSettings& settings)
     if (settings.BindAddress.empty()) {
         throw SettingsError("the bind address must not be empty");
     }
+    if (settings.DatabasePath.empty()) {
+        throw SettingsError("the database path must not be empty");
+    }
 }
 
 std::string DefaultDatabasePath()
@@ -141,32 +222,65 @@ std::string DefaultDatabasePath()
         const std::string home = EnvironmentValue("HOME");
         base = (home.empty() ? std::string(".") : home) + "/.local/share";
     }
-    return base + "/tazmerin/server.db";
+    return base + "/tazmerin-server/accounts.db";
 }
 
 CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
 {
-    CLI::App app{"Tazmerin reference game server: the ENet host for game clients and a small HTTP "
-                 "listener for the remote configuration.",
+    CLI::App app{"Tazmerin reference game server: the ENet host for game clients, the accounts, and a small "
+                 "HTTP listener for the remote configuration. Promotional codes are set in the config file "
+                 "(\"codes\"); the password pepper can also come from the environment (TAZMERIN_PEPPER).",
                  "tazmerin-server"};
     app.set_version_flag("--version", "tazmerin-server " TAZMERIN_VERSION);
 
     ServerSettings flags;
     std::string configPath;
     app.add_option("--config", configPath, "JSON config file; flags override its values");
-    auto* port = app.add_option("--port", flags.UdpPort, "UDP port of the game host (0 picks a free one)")
-                     ->default_val(flags.UdpPort);
-    auto* httpPort = app.add_option("--http-port", flags.HttpPort, "TCP port of the HTTP listener (0 picks a free one)")
-                         ->default_val(flags.HttpPort);
-    auto* bind = app.add_option("--bind", flags.BindAddress, "address both listeners bind to")
-                     ->default_val(flags.BindAddress);
-    auto* key = app.add_option("--key", flags.ConnectionKey, "connection key clients must present (8 letters, 2 digits)")
-                    ->default_val(flags.ConnectionKey);
-    auto* maintenance = app.add_flag("--maintenance", flags.Maintenance, "tell clients the server is closed");
-    auto* showInfo = app.add_flag("--show-info", flags.ShowInfo, "tell clients to show the information message");
-    auto* infoEn = app.add_option("--info-message-en", flags.InfoMessageEn, "information message for English and other interfaces");
-    auto* infoTr = app.add_option("--info-message-tr", flags.InfoMessageTr, "information message for the Turkish interface");
-    auto* db = app.add_option("--db", flags.DatabasePath, "account database file")->default_val(flags.DatabasePath);
+
+    // Each flag, and how to copy its value over the file's when it was given.
+    std::vector<std::pair<CLI::Option*, std::function<void(ServerSettings&)>>> overrides;
+    const auto option = [&]<class Value>(const char* name, Value ServerSettings::*member, const char* help) {
+        CLI::Option* added = app.add_option(name, flags.*member, help)->default_val(flags.*member);
+        overrides.emplace_back(added, [&flags, member](ServerSettings& to) { to.*member = flags.*member; });
+        return added;
+    };
+    const auto flag = [&](const char* name, bool ServerSettings::*member, const char* help) {
+        CLI::Option* added = app.add_flag(name, flags.*member, help);
+        overrides.emplace_back(added, [&flags, member](ServerSettings& to) { to.*member = flags.*member; });
+    };
+    option("--port", &ServerSettings::UdpPort, "UDP port of the game host (0 picks a free one)");
+    option("--http-port", &ServerSettings::HttpPort, "TCP port of the HTTP listener (0 picks a free one)");
+    option("--bind", &ServerSettings::BindAddress, "address both listeners bind to");
+    option("--key", &ServerSettings::ConnectionKey, "connection key clients must present (8 letters, 2 digits)");
+    flag("--maintenance", &ServerSettings::Maintenance, "tell clients the server is closed");
+    flag("--show-info", &ServerSettings::ShowInfo, "tell clients to show the information message");
+    option("--info-message-en", &ServerSettings::InfoMessageEn, "information message for English and other interfaces");
+    option("--info-message-tr", &ServerSettings::InfoMessageTr, "information message for the Turkish interface");
+    option("--db", &ServerSettings::DatabasePath, "account database file (SQLite)");
+    option("--pepper-file", &ServerSettings::PepperFile,
+           "file holding the password pepper; default: $TAZMERIN_PEPPER, else the file \"pepper\" beside the "
+           "database, created on first start");
+    option("--assets", &ServerSettings::AssetsDirectory, "folder of the content shared with the client (avatars)");
+    option("--max-bad-messages", &ServerSettings::MaxBadMessages,
+           "bad or over-the-limit messages a connection may send before it is disconnected")
+        ->check(CLI::PositiveNumber);
+    option("--request-rate", &ServerSettings::RequestRate, "requests per second a connection may send on average")
+        ->check(CLI::PositiveNumber);
+    option("--request-burst", &ServerSettings::RequestBurst, "requests a connection may send at once")
+        ->check(CLI::PositiveNumber);
+    option("--login-failures-per-name", &ServerSettings::LoginFailuresPerName,
+           "failed sign-ins to one account name within the window before it is locked")
+        ->check(CLI::PositiveNumber);
+    option("--login-failures-per-connection", &ServerSettings::LoginFailuresPerConnection,
+           "failed sign-ins from one connection within the window before it is locked")
+        ->check(CLI::PositiveNumber);
+    option("--login-failure-window", &ServerSettings::LoginFailureWindowSeconds,
+           "seconds a failed sign-in counts against its name and connection")
+        ->check(CLI::PositiveNumber);
+    option("--hash-threads", &ServerSettings::HashThreads, "threads that hash and check passwords")
+        ->check(CLI::Range(1, 64));
+    option("--daily-suggestions", &ServerSettings::DailySuggestions, "words one account may suggest in 24 hours")
+        ->check(CLI::PositiveNumber);
 
     CommandLineResult result;
     std::ostringstream out;
@@ -177,16 +291,11 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
         if (!configPath.empty()) {
             ApplySettingsFile(settings, configPath);
         }
-        const auto given = [](const CLI::Option* option) { return option->count() > 0; };
-        if (given(port)) settings.UdpPort = flags.UdpPort;
-        if (given(httpPort)) settings.HttpPort = flags.HttpPort;
-        if (given(bind)) settings.BindAddress = flags.BindAddress;
-        if (given(key)) settings.ConnectionKey = flags.ConnectionKey;
-        if (given(maintenance)) settings.Maintenance = flags.Maintenance;
-        if (given(showInfo)) settings.ShowInfo = flags.ShowInfo;
-        if (given(infoEn)) settings.InfoMessageEn = flags.InfoMessageEn;
-        if (given(infoTr)) settings.InfoMessageTr = flags.InfoMessageTr;
-        if (given(db)) settings.DatabasePath = flags.DatabasePath;
+        for (const auto& [given, apply] : overrides) {
+            if (given->count() > 0) {
+                apply(settings);
+            }
+        }
         ValidateSettings(settings);
         result.Settings = std::move(settings);
     } catch (const CLI::ParseError& error) {

@@ -6,10 +6,22 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 namespace Tazmerin::Server {
+
+// A promotional code and what it gives, once per account. The amounts fit the award message
+// (coins and emeralds up to 255, experience up to 32767).
+struct PromotionalCode {
+    std::string Code;
+    int Coins = 0;
+    int Emeralds = 0;
+    int Experience = 0;
+
+    bool operator==(const PromotionalCode&) const = default;
+};
 
 struct ServerSettings {
     std::uint16_t UdpPort = 7777;  // 0 picks a free port
@@ -21,8 +33,22 @@ struct ServerSettings {
     std::string InfoMessageEn;
     std::string InfoMessageTr;
     std::string DatabasePath;      // default under the XDG data directory
-    // Malformed or unknown messages a connection may send before it is disconnected.
+    // Empty: the environment's TAZMERIN_PEPPER, else a file beside the database.
+    std::string PepperFile;
+    std::string AssetsDirectory;   // the avatar manifest and boxes shared with the client
+    // Malformed, unknown or over-the-limit messages a connection may send before it is
+    // disconnected.
     int MaxBadMessages = 5;
+    // Requests a connection may send: this many a second on average, up to the burst at once.
+    int RequestRate = 20;
+    int RequestBurst = 40;
+    // Failed sign-ins allowed within the window, per account name and per connection.
+    int LoginFailuresPerName = 10;
+    int LoginFailuresPerConnection = 5;
+    int LoginFailureWindowSeconds = 900;
+    int HashThreads = 2;           // workers for password hashing
+    int DailySuggestions = 50;     // words one account may suggest in 24 hours
+    std::vector<PromotionalCode> Codes;
 
     ServerSettings();
 };
@@ -42,7 +68,8 @@ void ApplySettingsFile(ServerSettings& settings, const std::string& path);
 // Checks the values that no parser can: the key's shape.
 void ValidateSettings(const ServerSettings& settings);
 
-// The database file under $XDG_DATA_HOME (or ~/.local/share when that is unset or empty).
+// The database file under $XDG_DATA_HOME (or ~/.local/share when that is unset or empty):
+// tazmerin-server/accounts.db.
 std::string DefaultDatabasePath();
 
 // The outcome of a command line: settings to run with, or text to print and an exit code

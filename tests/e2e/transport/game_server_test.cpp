@@ -11,6 +11,7 @@
 #include "protocol/responses.h"
 #include "server/game_server.h"
 #include "support/bytes.h"
+#include "support/temp_dir.h"
 #include "support/transport_recorder.h"
 
 namespace {
@@ -26,15 +27,32 @@ namespace Request = TazmerinServer::Common::Packets::Request;
 constexpr const char* kKey = "TESTKEYS42";
 constexpr int kMaxBadMessages = 3;
 
+// A clock that stands still, so that no request budget refills during a test.
+class StoppedClock final : public Server::ServerClock {
+public:
+    std::chrono::steady_clock::time_point Steady() const override { return std::chrono::steady_clock::time_point{}; }
+    std::chrono::system_clock::time_point Wall() const override { return std::chrono::system_clock::time_point{}; }
+};
+
 class GameServerTest : public ::testing::Test {
 protected:
-    GameServerTest()
+    GameServerTest() { Start(Settings()); }
+
+    Server::ServerSettings Settings()
     {
         Server::ServerSettings settings;
         settings.UdpPort = 0;
         settings.ConnectionKey = kKey;
         settings.MaxBadMessages = kMaxBadMessages;
-        server = std::make_unique<Server::GameServer>(settings, log);
+        settings.DatabasePath = data / "accounts.db";
+        return settings;
+    }
+
+    void Start(const Server::ServerSettings& settings, const Server::ServerClock* clock = nullptr)
+    {
+        server.reset();
+        accounts = std::make_unique<Server::AccountResources>(settings, log);
+        server = std::make_unique<Server::GameServer>(settings, log, *accounts, clock);
     }
 
     EventSource ServerSource()
@@ -67,6 +85,8 @@ protected:
         std::lock_guard lock(linesMutex);
         lines.emplace_back(line);
     }};
+    Testing::TempDir data;
+    std::unique_ptr<Server::AccountResources> accounts;
     std::unique_ptr<Server::GameServer> server;
 };
 
@@ -107,13 +127,38 @@ TEST_F(GameServerTest, AWrongKeyIsLoggedAsRejected)
 TEST_F(GameServerTest, RequestsNotHandledYetAreLoggedByNameAndIgnored)
 {
     auto bot = ConnectedBot();
-    bot->Send(Request::LoginRequest{.UserName = "someone", .Password = std::string(32, 'a')});
+    bot->Send(Request::JoinRoomRequest{.RoomCode = "ABCDE"});
     bot->Send(Request::GetLobbiesRequest{});
     ASSERT_TRUE(PumpUntil([&] { return LinesWith("GetLobbiesRequest is not handled yet") == 1; },
                           {ServerSource(), EventSource::Of(*bot)}));
-    EXPECT_EQ(LinesWith("LoginRequest is not handled yet"), 1u);
+    EXPECT_EQ(LinesWith("JoinRoomRequest is not handled yet"), 1u);
     EXPECT_TRUE(bot->IsConnected());
     EXPECT_EQ(server->ConnectionCount(), 1u);
+}
+
+TEST_F(GameServerTest, RequestsOverTheBudgetAreRefusedUntilTheConnectionIsDropped)
+{
+    StoppedClock stopped;
+    Server::ServerSettings settings = Settings();
+    settings.RequestRate = 1;
+    settings.RequestBurst = 2;
+    Start(settings, &stopped);
+    auto bot = ConnectedBot();
+    const auto both = {ServerSource(), EventSource::Of(*bot)};
+
+    for (int request = 0; request < 2 + kMaxBadMessages; ++request) {
+        bot->Send(Request::LeaderboardRequest{});
+    }
+    std::vector<std::string> refusals;
+    ASSERT_TRUE(PumpUntil([&] { return !bot->IsConnected(); }, both));
+    while (auto answer = bot->NextAnswer(Bot::BotClient::Clock::now())) {
+        refusals.push_back(std::get<TazmerinServer::Common::Packets::Response::FailedOperationResponse>(*answer).Error);
+    }
+    // The first two were within the budget (and need a session); the rest were not.
+    EXPECT_EQ(refusals, (std::vector<std::string>{"NOT_LOGGED_IN", "NOT_LOGGED_IN", "TOO_MANY_REQUESTS",
+                                                  "TOO_MANY_REQUESTS", "TOO_MANY_REQUESTS"}));
+    EXPECT_EQ(bot->LastDisconnect(), Net::DisconnectReason::ProtocolViolation);
+    EXPECT_EQ(LinesWith("bad messages; disconnecting"), 1u);
 }
 
 // A raw client, to send what no well-behaved client would.
@@ -153,8 +198,8 @@ TEST_P(GameServerBadMessages, CountAgainstTheConnectionUntilItIsDisconnected)
     }
     // Still served in between: a proper request after the bad ones is handled.
     TazmerinServer::Common::PacketCodec codec;
-    client.transport.Send(codec.Encode(Request::LogoutRequest{}));
-    ASSERT_TRUE(PumpUntil([&] { return LinesWith("LogoutRequest is not handled yet") == 1; }, both));
+    client.transport.Send(codec.Encode(Request::GetLobbiesRequest{}));
+    ASSERT_TRUE(PumpUntil([&] { return LinesWith("GetLobbiesRequest is not handled yet") == 1; }, both));
     EXPECT_FALSE(client.events.Has(Kind::Disconnected));
 
     ASSERT_TRUE(client.transport.Send(GetParam().bytes));

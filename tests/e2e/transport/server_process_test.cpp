@@ -7,10 +7,10 @@
 
 #include <csignal>
 #include <fstream>
-#include <regex>
 
 #include "net/transport/client_transport.h"
 #include "support/child_process.h"
+#include "support/running_server.h"
 #include "support/silent_port.h"
 #include "support/transport_recorder.h"
 
@@ -24,46 +24,12 @@ using Tazmerin::Testing::PumpUntil;
 using Kind = Tazmerin::Testing::RecordedEvent::Kind;
 namespace Net = Tazmerin::Net;
 
-constexpr const char* kKey = "TESTKEYS42";
-constexpr auto kStartLimit = 15s;
-constexpr auto kExitLimit = 15s;
+using Tazmerin::Testing::ProgramRun;
+using Tazmerin::Testing::RunBot;
+using Tazmerin::Testing::RunningServer;
 
-// A running tazmerin-server on free ports of 127.0.0.1.
-class RunningServer {
-public:
-    explicit RunningServer(std::vector<std::string> extra = {})
-    {
-        std::vector<std::string> arguments = {TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--key", kKey};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        process = std::make_unique<ChildProcess>(arguments);
-        const auto line = process->ReadLine(kStartLimit);
-        std::smatch match;
-        static const std::regex kListening(R"(listening udp=(\d+) http=(\d+))");
-        if (!line || !std::regex_match(*line, match, kListening)) {
-            throw std::runtime_error("the server did not report its ports; stderr: " + process->Stderr());
-        }
-        udpPort = static_cast<std::uint16_t>(std::stoi(match[1]));
-        httpPort = static_cast<std::uint16_t>(std::stoi(match[2]));
-    }
-
-    std::unique_ptr<ChildProcess> process;
-    std::uint16_t udpPort = 0;
-    std::uint16_t httpPort = 0;
-};
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-ProgramRun RunBot(std::vector<std::string> arguments)
-{
-    arguments.insert(arguments.begin(), TAZMERIN_BOT_PROGRAM);
-    ChildProcess bot(arguments);
-    const auto exitCode = bot.Wait(kExitLimit);
-    return {exitCode.value_or(-1), bot.Stdout(), bot.Stderr()};
-}
+constexpr const char* kKey = Tazmerin::Testing::kServerKey;
+constexpr auto kExitLimit = Tazmerin::Testing::kProcessExitLimit;
 
 ProgramRun Probe(std::uint16_t port, const std::string& key)
 {
@@ -183,7 +149,8 @@ TEST_P(ServerPortInUse, IsAClearErrorNotASharedPort)
     RunningServer first;
     const bool udp = std::string(GetParam()) == "--port";
     const std::string busy = std::to_string(udp ? first.udpPort : first.httpPort);
-    ChildProcess second({TAZMERIN_SERVER_PROGRAM, "--port", udp ? busy : "0", "--http-port", udp ? "0" : busy});
+    ChildProcess second({TAZMERIN_SERVER_PROGRAM, "--port", udp ? busy : "0", "--http-port", udp ? "0" : busy, "--db",
+                         first.data / "second.db"});
     EXPECT_EQ(second.Wait(kExitLimit), 1);
     EXPECT_EQ(second.Stdout(), "");
     EXPECT_NE(second.Stderr().find("127.0.0.1:" + busy), std::string::npos) << second.Stderr();

@@ -50,7 +50,11 @@ TEST(ServerSettings, FlagsSetEveryValue)
 {
     const auto result = Parse({"--port", "0", "--http-port", "9000", "--bind", "0.0.0.0", "--key", "ABCDEFGH12",
                                "--maintenance", "--show-info", "--info-message-en", "Back soon",
-                               "--info-message-tr", "Yakında", "--db", "/tmp/x.db"});
+                               "--info-message-tr", "Yakında", "--db", "/tmp/x.db", "--pepper-file", "/tmp/pepper",
+                               "--assets", "/srv/assets", "--max-bad-messages", "7", "--request-rate", "5",
+                               "--request-burst", "6", "--login-failures-per-name", "8",
+                               "--login-failures-per-connection", "3", "--login-failure-window", "60",
+                               "--hash-threads", "4", "--daily-suggestions", "9"});
     ASSERT_TRUE(result.Settings) << result.Errors;
     const ServerSettings& settings = *result.Settings;
     EXPECT_EQ(settings.UdpPort, 0);
@@ -62,6 +66,24 @@ TEST(ServerSettings, FlagsSetEveryValue)
     EXPECT_EQ(settings.InfoMessageEn, "Back soon");
     EXPECT_EQ(settings.InfoMessageTr, "Yakında");
     EXPECT_EQ(settings.DatabasePath, "/tmp/x.db");
+    EXPECT_EQ(settings.PepperFile, "/tmp/pepper");
+    EXPECT_EQ(settings.AssetsDirectory, "/srv/assets");
+    EXPECT_EQ(settings.MaxBadMessages, 7);
+    EXPECT_EQ(settings.RequestRate, 5);
+    EXPECT_EQ(settings.RequestBurst, 6);
+    EXPECT_EQ(settings.LoginFailuresPerName, 8);
+    EXPECT_EQ(settings.LoginFailuresPerConnection, 3);
+    EXPECT_EQ(settings.LoginFailureWindowSeconds, 60);
+    EXPECT_EQ(settings.HashThreads, 4);
+    EXPECT_EQ(settings.DailySuggestions, 9);
+}
+
+TEST(ServerSettings, PromotionalCodesComeFromTheConfigFile)
+{
+    ServerSettings settings;
+    ApplySettingsJson(settings, json::parse(R"({"codes": {"WELCOME": {"coins": 100, "emeralds": 5},
+                                                          "Bayram2024": {"experience": 250}}})"));
+    EXPECT_EQ(settings.Codes, (std::vector<PromotionalCode>{{"Bayram2024", 0, 0, 250}, {"WELCOME", 100, 5, 0}}));
 }
 
 TEST(ServerSettings, FlagsOverrideTheFileAndTheFileOverridesDefaults)
@@ -115,7 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDocument{"BoolAsText", R"({"maintenance": "yes"})", "\"maintenance\" must be true or false"},
                       BadDocument{"KeyAsNumber", R"({"key": 12})", "\"key\" must be a string"},
                       BadDocument{"NoBadMessagesAllowed", R"({"max_bad_messages": 0})", "\"max_bad_messages\""},
-                      BadDocument{"NotAnObject", R"([1, 2])", "must be a JSON object"}),
+                      BadDocument{"NotAnObject", R"([1, 2])", "must be a JSON object"},
+                      BadDocument{"CodesAsList", R"({"codes": ["A"]})", "\"codes\" must be an object"},
+                      BadDocument{"CodeRewardTooLarge", R"({"codes": {"A": {"coins": 256}}})", "\"codes.A.coins\""},
+                      BadDocument{"CodeRewardUnknown", R"({"codes": {"A": {"gold": 1}}})", "\"codes.A.gold\""},
+                      BadDocument{"CodeTwiceInOtherCase", R"({"codes": {"Gift": {}, "GIFT": {}}})", "listed twice"},
+                      BadDocument{"CodeTooLong", R"({"codes": {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA": {}}})",
+                                  "1 to 49 characters"},
+                      BadDocument{"NoHashThreads", R"({"hash_threads": 0})", "\"hash_threads\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCommandLine {
@@ -159,7 +188,10 @@ TEST(ServerSettings, HelpAndVersionExitZeroWithText)
     EXPECT_FALSE(help.Settings);
     EXPECT_EQ(help.ExitCode, 0);
     for (const char* flag : {"--config", "--port", "--http-port", "--bind", "--key", "--maintenance", "--show-info",
-                             "--info-message-en", "--info-message-tr", "--db", "--version"}) {
+                             "--info-message-en", "--info-message-tr", "--db", "--pepper-file", "--assets",
+                             "--max-bad-messages", "--request-rate", "--request-burst", "--login-failures-per-name",
+                             "--login-failures-per-connection", "--login-failure-window", "--hash-threads",
+                             "--daily-suggestions", "TAZMERIN_PEPPER", "--version"}) {
         EXPECT_NE(help.Output.find(flag), std::string::npos) << flag;
     }
     const auto version = Parse({"--version"});
@@ -196,10 +228,10 @@ TEST(ServerSettings, TheDatabaseLivesInTheXdgDataDirectory)
     const ScopedEnvironment home("HOME", "/home/player");
     {
         const ScopedEnvironment data("XDG_DATA_HOME", "/data");
-        EXPECT_EQ(DefaultDatabasePath(), "/data/tazmerin/server.db");
+        EXPECT_EQ(DefaultDatabasePath(), "/data/tazmerin-server/accounts.db");
     }
     const ScopedEnvironment empty("XDG_DATA_HOME", ""); // empty means unset
-    EXPECT_EQ(DefaultDatabasePath(), "/home/player/.local/share/tazmerin/server.db");
+    EXPECT_EQ(DefaultDatabasePath(), "/home/player/.local/share/tazmerin-server/accounts.db");
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+#include "server/accounts/account_rules.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Tazmerin::Server {
+
+namespace {
+
+constexpr int kMinNameLength = 3;
+constexpr int kMaxNameLength = 20;
+constexpr int kMinSuggestionLength = 2;
+constexpr int kMaxSuggestionLength = 19;
+constexpr std::u16string_view kForbiddenInNames = u"(<>).{}";
+
+constexpr char16_t kDottedCapitalI = u'\u0130';
+constexpr char16_t kDotlessSmallI = u'\u0131';
+
+icu::UnicodeString ToUnicode(std::string_view utf8)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+}
+
+// Whether the text holds a character that would break a line of a log or of the screen.
+bool BreaksLines(const icu::UnicodeString& text)
+{
+    for (int32_t index = 0; index < text.length(); index = text.moveIndex32(index, 1)) {
+        const auto type = static_cast<UCharCategory>(u_charType(text.char32At(index)));
+        if (type == U_CONTROL_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasForbiddenNameCharacter(const icu::UnicodeString& name)
+{
+    for (int32_t index = 0; index < name.length(); ++index) {
+        if (kForbiddenInNames.find(name.charAt(index)) != std::u16string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const icu::Normalizer2& CaseFold()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* fold = icu::Normalizer2::getNFKCCasefoldInstance(status);
+    if (U_FAILURE(status) || fold == nullptr) {
+        throw std::runtime_error(std::string("ICU has no case-fold data: ") + u_errorName(status));
+    }
+    return *fold;
+}
+
+} // namespace
+
+bool IsValidName(std::string_view utf8)
+{
+    const icu::UnicodeString name = ToUnicode(utf8);
+    return name.length() >= kMinNameLength && name.length() <= kMaxNameLength && !HasForbiddenNameCharacter(name) &&
+           !BreaksLines(name);
+}
+
+bool IsValidSuggestion(std::string_view utf8)
+{
+    const icu::UnicodeString word = ToUnicode(utf8);
+    return word.length() >= kMinSuggestionLength && word.length() <= kMaxSuggestionLength && !BreaksLines(word);
+}
+
+bool IsPasswordDigest(std::string_view text)
+{
+    return text.size() == 32 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::string NameKey(std::string_view utf8)
+{
+    icu::UnicodeString name = ToUnicode(utf8);
+    name.findAndReplace(icu::UnicodeString(kDottedCapitalI), icu::UnicodeString(u'i'));
+    name.findAndReplace(icu::UnicodeString(kDotlessSmallI), icu::UnicodeString(u'i'));
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString folded = CaseFold().normalize(name, status);
+    if (U_FAILURE(status)) {
+        throw std::runtime_error(std::string("cannot fold a name: ") + u_errorName(status));
+    }
+    std::string key;
+    folded.toUTF8String(key);
+    return key;
+}
+
+} // namespace Tazmerin::Server

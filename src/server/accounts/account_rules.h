@@ -1,0 +1,27 @@
+// The rules an account's outside text must meet: user and display names (the client's name
+// rule), the shape of a password digest, and the key under which names are unique whatever
+// their case.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Tazmerin::Server {
+
+// The client's rule, lengths in UTF-16 code units: 3 to 20 units, none of ( < > ) . { }.
+// Control characters and line separators are refused as well: a name is shown to other players
+// and written to logs.
+bool IsValidName(std::string_view utf8);
+
+// A word suggested for the dictionaries: 2 to 19 UTF-16 code units, no control characters.
+bool IsValidSuggestion(std::string_view utf8);
+
+// A password as it travels: 32 lowercase hexadecimal digits (an MD5 digest).
+bool IsPasswordDigest(std::string_view text);
+
+// The key two names share exactly when they are the same name in any case: the Unicode
+// compatibility case fold, with the Turkish dotted and dotless i taken as one letter, so that
+// "ILKER", "ilker", "İlker" and "ılker" are one name.
+std::string NameKey(std::string_view utf8);
+
+} // namespace Tazmerin::Server

@@ -1,0 +1,527 @@
+#include "server/accounts/account_service.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+#include "protocol/responses.h"
+#include "protocol/utf8.h"
+#include "server/accounts/account_rules.h"
+#include "server/failure_keys.h"
+
+namespace Tazmerin::Server {
+
+namespace {
+
+namespace Request = TazmerinServer::Common::Packets::Request;
+namespace Response = TazmerinServer::Common::Packets::Response;
+namespace Keys = FailureKeys;
+using Net::ConnectionId;
+
+// Game languages a suggestion may name (English, Turkish, French, Portuguese, Spanish).
+constexpr int kLanguageCount = 5;
+// Longer texts cannot be a configured code; they are refused before any folding.
+constexpr std::size_t kMaxCodeBytes = 200;
+// Password checks waiting for a worker, over all connections, before new ones are refused.
+constexpr std::size_t kMaxPasswordBacklog = 64;
+
+template <class Wire>
+Wire Clamp(std::int64_t value)
+{
+    return static_cast<Wire>(std::clamp<std::int64_t>(value, std::numeric_limits<Wire>::min(),
+                                                      std::numeric_limits<Wire>::max()));
+}
+
+std::string JoinNames(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names) {
+        if (!joined.empty()) {
+            joined += ',';
+        }
+        joined += name;
+    }
+    return joined;
+}
+
+std::vector<std::string> Without(std::vector<std::string> names, const std::optional<std::string>& name)
+{
+    if (name) {
+        std::erase(names, *name);
+    }
+    return names;
+}
+
+} // namespace
+
+AccountService::AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed)
+    : _store(dependencies.Store), _catalog(dependencies.Catalog), _hasher(dependencies.Hasher),
+      _work(dependencies.Work), _out(dependencies.Out), _log(dependencies.Log), _clock(dependencies.Clock),
+      _throttle({settings.LoginFailuresPerName, settings.LoginFailuresPerConnection,
+                 std::chrono::seconds(settings.LoginFailureWindowSeconds)}),
+      _dailySuggestions(settings.DailySuggestions), _maxBacklog(kMaxPasswordBacklog), _random(seed)
+{
+    for (const PromotionalCode& code : settings.Codes) {
+        _codes.push_back({NameKey(code.Code), code});
+    }
+}
+
+void AccountService::OnConnected(ConnectionId connection, std::int32_t playerId)
+{
+    _connections[connection] = ConnectionState{playerId, std::nullopt, false};
+}
+
+void AccountService::OnDisconnected(ConnectionId connection)
+{
+    if (ConnectionState* state = Find(connection)) {
+        EndSession(connection, *state);
+    }
+    _connections.erase(connection);
+    _throttle.Forget(connection);
+}
+
+std::optional<AccountId> AccountService::SessionOf(ConnectionId connection) const
+{
+    const auto found = _connections.find(connection);
+    return found == _connections.end() ? std::nullopt : found->second.Account;
+}
+
+std::optional<ConnectionId> AccountService::ConnectionOf(AccountId account) const
+{
+    const auto found = _sessions.find(account);
+    return found == _sessions.end() ? std::nullopt : std::optional<ConnectionId>(found->second);
+}
+
+AccountService::ConnectionState* AccountService::Find(ConnectionId connection)
+{
+    const auto found = _connections.find(connection);
+    return found == _connections.end() ? nullptr : &found->second;
+}
+
+std::optional<AccountId> AccountService::RequireSession(ConnectionId connection)
+{
+    const ConnectionState* state = Find(connection);
+    if (state == nullptr) {
+        return std::nullopt;
+    }
+    if (!state->Account) {
+        _out.Fail(connection, Keys::NotLoggedIn);
+    }
+    return state->Account;
+}
+
+// Password work is slow on purpose, so each connection gets one check at a time and the
+// workers' queue is bounded: a flood of sign-ins costs the flooder, not everyone.
+bool AccountService::AdmitPasswordWork(ConnectionId connection, ConnectionState& state)
+{
+    if (state.HashPending || _work.Backlog() >= _maxBacklog) {
+        _out.Fail(connection, Keys::TooManyRequests);
+        return false;
+    }
+    return true;
+}
+
+void AccountService::RunGuarded(ConnectionId connection, std::string_view what, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const std::exception& error) {
+        _log.Error(Describe(connection) + ": " + std::string(what) + " failed: " + error.what());
+        if (Find(connection) != nullptr) {
+            _out.Fail(connection, Keys::ServerError);
+        }
+    }
+}
+
+void AccountService::Handle(ConnectionId connection, const Request::RegisterRequest& request)
+{
+    ConnectionState* state = Find(connection);
+    if (state == nullptr || !AdmitPasswordWork(connection, *state)) {
+        return;
+    }
+    if (!IsValidName(request.UserName)) {
+        return _out.Fail(connection, Keys::InvalidUsername);
+    }
+    if (!IsPasswordDigest(request.Password)) {
+        return _out.Fail(connection, Keys::InvalidRequest);
+    }
+    if (_store.FindByName(request.UserName)) {
+        return _out.Fail(connection, Keys::UsernameTaken);
+    }
+    NewAccount account{request.UserName, {}, std::clamp<int>(request.AvatarId, 0, AvatarCatalog::kFreeAvatars - 1)};
+    state->HashPending = true;
+    _work.Post([this, connection, account, digest = request.Password]() mutable -> BackgroundWork::Continuation {
+        try {
+            account.PasswordHash = _hasher.Hash(digest);
+        } catch (const std::exception&) {
+            account.PasswordHash.clear();
+        }
+        return [this, connection, account] {
+            RunGuarded(connection, "registration", [&] { FinishRegister(connection, account); });
+        };
+    });
+}
+
+void AccountService::FinishRegister(ConnectionId connection, const NewAccount& account)
+{
+    ConnectionState* state = Find(connection);
+    if (state == nullptr) {
+        return;
+    }
+    state->HashPending = false;
+    if (account.PasswordHash.empty()) {
+        return _out.Fail(connection, Keys::ServerError);
+    }
+    const std::optional<AccountId> id = _store.Create(account, _clock.Wall());
+    if (!id) {
+        return _out.Fail(connection, Keys::UsernameTaken);
+    }
+    _log.Info(Describe(connection) + ": registered \"" + ServerLog::Printable(account.UserName) + "\"");
+    SignIn(connection, *state, *id);
+}
+
+void AccountService::Handle(ConnectionId connection, const Request::LoginRequest& request)
+{
+    ConnectionState* state = Find(connection);
+    if (state == nullptr || !AdmitPasswordWork(connection, *state)) {
+        return;
+    }
+    const bool wellFormed = IsValidName(request.UserName) && IsPasswordDigest(request.Password);
+    const std::string nameKey = wellFormed ? NameKey(request.UserName) : std::string();
+    const auto now = _clock.Steady();
+    if (_throttle.IsBlocked(nameKey, connection, now)) {
+        return _out.Fail(connection, Keys::TooManyLoginAttempts);
+    }
+    if (!wellFormed) {
+        _throttle.RecordFailure(nameKey, connection, now);
+        return _out.Fail(connection, Keys::LoginFailed);
+    }
+    const std::optional<Account> account = _store.FindByName(request.UserName);
+    const std::optional<AccountId> id = account ? std::optional<AccountId>(account->Id) : std::nullopt;
+    const std::string stored = account ? account->PasswordHash : std::string();
+    state->HashPending = true;
+    _work.Post([this, connection, nameKey, id, stored, digest = request.Password]() -> BackgroundWork::Continuation {
+        auto check = PasswordHasher::Check::Mismatch;
+        std::string newHash;
+        try {
+            if (id) {
+                check = _hasher.Verify(stored, digest);
+                if (check == PasswordHasher::Check::MatchNeedsRehash) {
+                    newHash = _hasher.Hash(digest);
+                }
+            } else {
+                // An unknown name costs as much as a wrong password, so that timing tells no
+                // name apart.
+                (void)_hasher.Hash(digest);
+            }
+        } catch (const std::exception&) {
+            check = PasswordHasher::Check::Mismatch;
+        }
+        return [this, connection, nameKey, id, check, newHash] {
+            RunGuarded(connection, "sign-in", [&] { FinishLogin(connection, nameKey, id, check, newHash); });
+        };
+    });
+}
+
+void AccountService::FinishLogin(ConnectionId connection, const std::string& nameKey, std::optional<AccountId> account,
+                                 PasswordHasher::Check check, const std::string& newHash)
+{
+    ConnectionState* state = Find(connection);
+    if (state != nullptr) {
+        state->HashPending = false;
+    }
+    const std::optional<Account> current = account ? _store.FindById(*account) : std::nullopt;
+    if (check == PasswordHasher::Check::Mismatch || !current) {
+        _throttle.RecordFailure(nameKey, connection, _clock.Steady());
+        if (state == nullptr) {
+            _throttle.Forget(connection);
+            return;
+        }
+        _log.Info(Describe(connection) + ": sign-in failed");
+        return _out.Fail(connection, Keys::LoginFailed);
+    }
+    if (state == nullptr) {
+        return;
+    }
+    if (!newHash.empty()) {
+        _store.SetPasswordHash(current->Id, newHash);
+    }
+    _throttle.RecordSuccess(nameKey);
+    SignIn(connection, *state, current->Id);
+}
+
+void AccountService::SignIn(ConnectionId connection, ConnectionState& state, AccountId id)
+{
+    EndSession(connection, state);
+    TakeOver(id, connection);
+
+    const std::optional<Account> account = _store.FindById(id);
+    if (!account) {
+        return _out.Fail(connection, Keys::LoginFailed);
+    }
+    const std::vector<std::string> unlocked = _store.UnlockedAvatars(id);
+    const Claim claim = CountSignIn(account->Claim, UtcDay(_clock.Wall()));
+    SignInChange change{claim.Next, 0, 0, std::nullopt};
+    if (claim.Day > 0) {
+        const DailyReward& reward = RewardOfDay(claim.Day);
+        change.Coins = reward.Coins;
+        change.Emeralds = reward.Emeralds;
+        if (reward.Avatar) {
+            change.UnlockedAvatar = DrawUnowned(_catalog.LockedNames(), unlocked, _random);
+        }
+    }
+    _store.RecordSignIn(id, change, _clock.Wall());
+    state.Account = id;
+    _sessions[id] = connection;
+    _log.Info(Describe(connection) + ": signed in as \"" + ServerLog::Printable(account->UserName) + "\"" +
+              (claim.Day > 0 ? ", daily bonus day " + std::to_string(claim.Day) : std::string()));
+
+    // The avatar unlocked at this sign-in travels on its own: the client adds it to the list
+    // when the player claims the bonus.
+    _out.Send(connection, Response::LoginResponse{
+                              .UserName = account->UserName,
+                              .DisplayName = account->DisplayName,
+                              .CoinCount = Clamp<std::int32_t>(account->Coins + change.Coins),
+                              .EmeraldCount = Clamp<std::int32_t>(account->Emeralds + change.Emeralds),
+                              .CrownCount = Clamp<std::int32_t>(account->Crowns),
+                              .Experience = static_cast<float>(account->Experience),
+                              .AvatarId = Clamp<std::int16_t>(account->AvatarId),
+                              .UnlockedAvatars = JoinNames(Without(unlocked, change.UnlockedAvatar)),
+                              .ClaimDay = static_cast<std::int16_t>(claim.Day),
+                              .UnlockAvatar = change.UnlockedAvatar.value_or(std::string()),
+                          });
+}
+
+// The newer sign-in wins: it proved the password, and a player whose connection dropped signs
+// in again before the server has noticed the drop. The older connection is signed out (so that
+// it does not sign in again by itself) and told why.
+void AccountService::TakeOver(AccountId account, ConnectionId newcomer)
+{
+    const auto found = _sessions.find(account);
+    if (found == _sessions.end() || found->second == newcomer) {
+        return;
+    }
+    const ConnectionId previous = found->second;
+    if (ConnectionState* state = Find(previous)) {
+        EndSession(previous, *state);
+        _out.Send(previous, Response::LogoutResponse{});
+        _out.Fail(previous, Keys::AccountInUse);
+    }
+    _sessions.erase(account);
+    _log.Info(Describe(previous) + ": signed out, the account signed in on connection " + std::to_string(newcomer));
+}
+
+void AccountService::EndSession(ConnectionId connection, ConnectionState& state)
+{
+    if (!state.Account) {
+        return;
+    }
+    if (const auto found = _sessions.find(*state.Account); found != _sessions.end() && found->second == connection) {
+        _sessions.erase(found);
+    }
+    state.Account.reset();
+}
+
+void AccountService::Handle(ConnectionId connection, const Request::LogoutRequest&)
+{
+    ConnectionState* state = Find(connection);
+    if (!RequireSession(connection)) {
+        return;
+    }
+    EndSession(connection, *state);
+    _log.Info(Describe(connection) + ": signed out");
+    _out.Send(connection, Response::LogoutResponse{});
+}
+
+void AccountService::Handle(ConnectionId connection, const Request::RemoveAccountRequest& request)
+{
+    const std::optional<AccountId> id = RequireSession(connection);
+    ConnectionState* state = Find(connection);
+    if (!id || !AdmitPasswordWork(connection, *state)) {
+        return;
+    }
+    const std::optional<Account> account = _store.FindById(*id);
+    if (!account) {
+        return _out.Fail(connection, Keys::ServerError);
+    }
+    const std::string nameKey = NameKey(account->UserName);
+    const auto now = _clock.Steady();
+    if (_throttle.IsBlocked(nameKey, connection, now)) {
+        return _out.Fail(connection, Keys::TooManyLoginAttempts);
+    }
+    if (!IsPasswordDigest(request.Password)) {
+        _throttle.RecordFailure(nameKey, connection, now);
+        return _out.Fail(connection, Keys::WrongPassword);
+    }
+    state->HashPending = true;
+    _work.Post([this, connection, id = *id, nameKey, stored = account->PasswordHash,
+                digest = request.Password]() -> BackgroundWork::Continuation {
+        auto check = PasswordHasher::Check::Mismatch;
+        try {
+            check = _hasher.Verify(stored, digest);
+        } catch (const std::exception&) {
+        }
+        return [this, connection, id, nameKey, check] {
+            RunGuarded(connection, "account deletion", [&] { FinishRemove(connection, id, nameKey, check); });
+        };
+    });
+}
+
+void AccountService::FinishRemove(ConnectionId connection, AccountId account, const std::string& nameKey,
+                                  PasswordHasher::Check check)
+{
+    ConnectionState* state = Find(connection);
+    if (state == nullptr) {
+        return;
+    }
+    state->HashPending = false;
+    if (state->Account != account) {
+        return _out.Fail(connection, Keys::NotLoggedIn); // signed out while the password was checked
+    }
+    if (check == PasswordHasher::Check::Mismatch) {
+        _throttle.RecordFailure(nameKey, connection, _clock.Steady());
+        return _out.Fail(connection, Keys::WrongPassword);
+    }
+    EndSession(connection, *state);
+    _store.Delete(account);
+    _log.Info(Describe(connection) + ": deleted its account");
+    _out.Send(connection, Response::LogoutResponse{});
+}
+
+void AccountService::Handle(ConnectionId connection, const Request::UpdateDisplayNameRequest& request)
+{
+    const std::optional<AccountId> id = RequireSession(connection);
+    if (!id) {
+        return;
+    }
+    if (!IsValidName(request.DisplayName)) {
+        return _out.Fail(connection, Keys::InvalidUsername);
+    }
+    const std::optional<Account> account = _store.FindById(*id);
+    if (!account) {
+        return _out.Fail(connection, Keys::ServerError);
+    }
+    std::int64_t emeralds = account->Emeralds;
+    if (request.DisplayName != account->DisplayName) {
+        const std::optional<std::int64_t> left = _store.ChangeDisplayName(*id, request.DisplayName, kDisplayNamePrice);
+        if (!left) {
+            return _out.Fail(connection, Keys::NotEnoughEmeralds);
+        }
+        emeralds = *left;
+    }
+    _out.Send(connection, Request::UpdateDisplayNameResponse{.DisplayName = request.DisplayName,
+                                                             .EmeraldCount = Clamp<std::int32_t>(emeralds)});
+}
+
+void AccountService::Handle(ConnectionId connection, const Request::UpdatePlayerInfoRequest& request)
+{
+    const std::optional<AccountId> id = RequireSession(connection);
+    if (!id) {
+        return;
+    }
+    if (!_catalog.IsAvailable(request.AvatarId, _store.UnlockedAvatars(*id))) {
+        return _out.Fail(connection, Keys::InvalidRequest);
+    }
+    _store.SetAvatar(*id, request.AvatarId);
+}
+
+void AccountService::Handle(ConnectionId connection, const Request::UnlockAvatarRequest& request)
+{
+    const std::optional<AccountId> id = RequireSession(connection);
+    if (!id) {
+        return;
+    }
+    const AvatarBox* box = _catalog.FindBox(request.Id);
+    if (box == nullptr) {
+        return _out.Fail(connection, Keys::BoxNotFound);
+    }
+    const std::optional<Account> account = _store.FindById(*id);
+    if (!account) {
+        return _out.Fail(connection, Keys::ServerError);
+    }
+    if (account->Emeralds < box->Price) {
+        return _out.Fail(connection, Keys::NotEnoughEmeralds);
+    }
+    const std::optional<std::string> avatar = DrawAvatar(box->Avatars, _store.UnlockedAvatars(*id), _random);
+    const std::optional<std::int64_t> left =
+        avatar ? _store.BuyAvatar(*id, box->Price, *avatar, _clock.Wall()) : std::nullopt;
+    if (!left) {
+        return _out.Fail(connection, Keys::NotEnoughEmeralds);
+    }
+    _log.Info(Describe(connection) + ": opened box " + std::to_string(box->Id) + " and got \"" + *avatar + "\"");
+    _out.Send(connection, Response::UnlockAvatarResponse{.EmeraldCount = Clamp<std::int32_t>(*left),
+                                                          .UnlockedAvatar = *avatar});
+}
+
+const AccountService::Code* AccountService::FindCode(std::string_view text) const
+{
+    if (text.empty() || text.size() > kMaxCodeBytes) {
+        return nullptr;
+    }
+    const std::string key = NameKey(text);
+    const auto found = std::find_if(_codes.begin(), _codes.end(), [&](const Code& code) { return code.Key == key; });
+    return found == _codes.end() ? nullptr : &*found;
+}
+
+void AccountService::Handle(ConnectionId connection, const Request::CheatCodeRequest& request)
+{
+    const std::optional<AccountId> id = RequireSession(connection);
+    if (!id) {
+        return;
+    }
+    const Code* code = FindCode(request.Code);
+    if (code == nullptr) {
+        return _out.Fail(connection, Keys::InvalidCode);
+    }
+    const PromotionalCode& definition = code->Definition;
+    const Reward reward{definition.Coins, definition.Emeralds, definition.Experience};
+    if (_store.RedeemCode(*id, code->Key, reward, _clock.Wall()) == RedeemOutcome::AlreadyUsed) {
+        return _out.Fail(connection, Keys::CodeAlreadyUsed);
+    }
+    _log.Info(Describe(connection) + ": redeemed the code \"" + ServerLog::Printable(definition.Code) + "\"");
+    _out.Send(connection, Response::UpdateUserData{.Id = Find(connection)->PlayerId,
+                                                   .Coin = static_cast<std::uint8_t>(definition.Coins),
+                                                   .Emerald = static_cast<std::uint8_t>(definition.Emeralds),
+                                                   .XP = static_cast<std::int16_t>(definition.Experience)});
+}
+
+void AccountService::Handle(ConnectionId connection, const Request::SuggestWordRequest& request)
+{
+    const std::optional<AccountId> id = RequireSession(connection);
+    if (!id) {
+        return;
+    }
+    if (request.Language >= kLanguageCount || !IsValidSuggestion(request.Word)) {
+        return _out.Fail(connection, Keys::InvalidRequest);
+    }
+    if (_store.AddSuggestion(*id, request.Language, request.Word, _dailySuggestions, _clock.Wall()) ==
+        SuggestOutcome::DailyLimitReached) {
+        return _out.Fail(connection, Keys::TooManyRequests);
+    }
+}
+
+void AccountService::Handle(ConnectionId connection, const Request::LeaderboardRequest&)
+{
+    if (!RequireSession(connection)) {
+        return;
+    }
+    Response::LeaderboardResponse response;
+    for (const LeaderboardEntry& entry : _store.Leaderboard(kLeaderboardSize)) {
+        response.LeaderboardData.push_back({.DisplayName = entry.DisplayName,
+                                            .WinCount = Clamp<std::int16_t>(entry.Wins),
+                                            .CoinCount = Clamp<std::int32_t>(entry.Coins),
+                                            .AvatarID = Clamp<std::int16_t>(entry.AvatarId)});
+    }
+    _out.Send(connection, response);
+}
+
+std::string AccountService::Describe(ConnectionId connection) const
+{
+    std::string text = "connection " + std::to_string(connection);
+    if (const auto found = _connections.find(connection); found != _connections.end()) {
+        text += " (player " + std::to_string(found->second.PlayerId) + ")";
+    }
+    return text;
+}
+
+} // namespace Tazmerin::Server

@@ -1,0 +1,112 @@
+// The account requests of every connection: registration and sign-in (passwords checked on the
+// background workers), sign-out, deletion, the daily bonus, display names, avatars, boxes,
+// promotional codes, word suggestions and the leaderboard. One live session per account: a new
+// sign-in takes the account over, and the connection that held it is signed out and told why.
+// Network thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "protocol/requests.h"
+#include "server/accounts/account_store.h"
+#include "server/accounts/avatar_catalog.h"
+#include "server/accounts/login_throttle.h"
+#include "server/accounts/password_hasher.h"
+#include "server/background_work.h"
+#include "server/outbox.h"
+#include "server/server_clock.h"
+#include "server/server_log.h"
+#include "server/server_settings.h"
+
+namespace Tazmerin::Server {
+
+class AccountService {
+public:
+    static constexpr int kDisplayNamePrice = 10;
+    static constexpr int kLeaderboardSize = 50;
+
+    struct Dependencies {
+        AccountStore& Store;
+        const AvatarCatalog& Catalog;
+        const PasswordHasher& Hasher;
+        BackgroundWork& Work;
+        Outbox& Out;
+        ServerLog& Log;
+        const ServerClock& Clock;
+    };
+
+    AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed = std::random_device{}());
+
+    void OnConnected(Net::ConnectionId connection, std::int32_t playerId);
+    // Ends the connection's session; answers to its pending work are dropped.
+    void OnDisconnected(Net::ConnectionId connection);
+
+    // The account signed in on `connection`, if any.
+    std::optional<AccountId> SessionOf(Net::ConnectionId connection) const;
+    // The connection `account` is signed in on, if any.
+    std::optional<Net::ConnectionId> ConnectionOf(AccountId account) const;
+
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::RegisterRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::LoginRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::LogoutRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::RemoveAccountRequest& request);
+    void Handle(Net::ConnectionId connection,
+                const TazmerinServer::Common::Packets::Request::UpdateDisplayNameRequest& request);
+    void Handle(Net::ConnectionId connection,
+                const TazmerinServer::Common::Packets::Request::UpdatePlayerInfoRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::UnlockAvatarRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::CheatCodeRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::SuggestWordRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::LeaderboardRequest& request);
+
+private:
+    struct ConnectionState {
+        std::int32_t PlayerId = 0;
+        std::optional<AccountId> Account;
+        bool HashPending = false; // one password check at a time per connection
+    };
+
+    struct Code {
+        std::string Key; // NameKey of the configured code
+        PromotionalCode Definition;
+    };
+
+    ConnectionState* Find(Net::ConnectionId connection);
+    std::optional<AccountId> RequireSession(Net::ConnectionId connection);
+    bool AdmitPasswordWork(Net::ConnectionId connection, ConnectionState& state);
+    void RunGuarded(Net::ConnectionId connection, std::string_view what, const std::function<void()>& step);
+
+    void FinishRegister(Net::ConnectionId connection, const NewAccount& account);
+    void FinishLogin(Net::ConnectionId connection, const std::string& nameKey, std::optional<AccountId> account,
+                     PasswordHasher::Check check, const std::string& newHash);
+    void FinishRemove(Net::ConnectionId connection, AccountId account, const std::string& nameKey,
+                      PasswordHasher::Check check);
+
+    void SignIn(Net::ConnectionId connection, ConnectionState& state, AccountId account);
+    void TakeOver(AccountId account, Net::ConnectionId newcomer);
+    void EndSession(Net::ConnectionId connection, ConnectionState& state);
+    const Code* FindCode(std::string_view text) const;
+    std::string Describe(Net::ConnectionId connection) const;
+
+    AccountStore& _store;
+    const AvatarCatalog& _catalog;
+    const PasswordHasher& _hasher;
+    BackgroundWork& _work;
+    Outbox& _out;
+    ServerLog& _log;
+    const ServerClock& _clock;
+    LoginThrottle _throttle;
+    std::vector<Code> _codes;
+    int _dailySuggestions;
+    std::size_t _maxBacklog;
+    std::mt19937 _random;
+    std::unordered_map<Net::ConnectionId, ConnectionState> _connections;
+    std::unordered_map<AccountId, Net::ConnectionId> _sessions;
+};
+
+} // namespace Tazmerin::Server

@@ -1,0 +1,325 @@
+#include "server/accounts/account_store.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "server/accounts/account_rules.h"
+#include "server/accounts/account_schema.h"
+
+namespace Tazmerin::Server {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr const char* kAccountColumns =
+    "id, user_name, display_name, password_hash, coins, emeralds, crowns, experience, wins, avatar_id, claim_streak, "
+    "last_claim_day";
+
+std::int64_t UnixSeconds(WallClock::time_point time)
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+// Creates the folder of a new database file, readable by its owner only, and says whether
+// the file is new.
+bool PrepareLocation(const std::string& path)
+{
+    const fs::path file(path);
+    std::error_code error;
+    if (fs::exists(file, error)) {
+        return false;
+    }
+    if (file.has_parent_path() && !fs::exists(file.parent_path(), error)) {
+        fs::create_directories(file.parent_path());
+        fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
+    }
+    return true;
+}
+
+SQLite::Database OpenDatabase(const std::string& path)
+{
+    const bool created = PrepareLocation(path);
+    SQLite::Database database(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+    if (created) {
+        // Before the journal files exist: SQLite gives them the database file's mode.
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    }
+    const std::string mode = database.execAndGet("PRAGMA journal_mode = WAL").getString();
+    if (mode != "wal") {
+        throw SQLite::Exception("the account database " + path + " cannot use write-ahead logging (mode " + mode + ")");
+    }
+    database.exec("PRAGMA synchronous = NORMAL");
+    database.exec("PRAGMA foreign_keys = ON");
+    return database;
+}
+
+// A cached statement for one use: reset and unbound when the scope ends, so that no read stays
+// open and no value lingers for the next use.
+class Use {
+public:
+    explicit Use(SQLite::Statement& statement) : _statement(statement) {}
+    ~Use()
+    {
+        _statement.tryReset();
+        try {
+            _statement.clearBindings();
+        } catch (const SQLite::Exception&) {
+            // Clearing bindings cannot fail in SQLite; nothing to undo if it ever did.
+        }
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+    SQLite::Statement* operator->() { return &_statement; }
+    SQLite::Statement& Row() { return _statement; }
+
+    template <class... Values>
+    Use& Bind(const Values&... values)
+    {
+        int index = 0;
+        (BindOne(++index, values), ...);
+        return *this;
+    }
+
+private:
+    void BindOne(int index, const std::optional<std::int64_t>& value)
+    {
+        value ? _statement.bind(index, *value) : _statement.bind(index);
+    }
+    template <class Value>
+    void BindOne(int index, const Value& value)
+    {
+        _statement.bind(index, value);
+    }
+
+    SQLite::Statement& _statement;
+};
+
+Account ReadAccount(SQLite::Statement& row)
+{
+    Account account;
+    account.Id = row.getColumn(0).getInt64();
+    account.UserName = row.getColumn(1).getString();
+    account.DisplayName = row.getColumn(2).getString();
+    account.PasswordHash = row.getColumn(3).getString();
+    account.Coins = row.getColumn(4).getInt64();
+    account.Emeralds = row.getColumn(5).getInt64();
+    account.Crowns = row.getColumn(6).getInt64();
+    account.Experience = row.getColumn(7).getDouble();
+    account.Wins = row.getColumn(8).getInt64();
+    account.AvatarId = row.getColumn(9).getInt();
+    account.Claim.Streak = row.getColumn(10).getInt();
+    if (!row.getColumn(11).isNull()) {
+        account.Claim.LastDay = row.getColumn(11).getInt64();
+    }
+    return account;
+}
+
+} // namespace
+
+struct AccountStore::Statements {
+    explicit Statements(SQLite::Database& db)
+        : Count(db, "SELECT count(*) FROM accounts"),
+          FindByKey(db, std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE name_key = ?"),
+          FindById(db, std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE id = ?"),
+          Unlocked(db, "SELECT avatar_name FROM unlocked_avatars WHERE account_id = ? ORDER BY id"),
+          Insert(db, "INSERT INTO accounts (user_name, name_key, display_name, password_hash, avatar_id, created_at) "
+                     "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (name_key) DO NOTHING"),
+          Delete(db, "DELETE FROM accounts WHERE id = ?"),
+          SetHash(db, "UPDATE accounts SET password_hash = ? WHERE id = ?"),
+          SignIn(db, "UPDATE accounts SET claim_streak = ?, last_claim_day = ?, coins = coins + ?, "
+                     "emeralds = emeralds + ?, last_login_at = ? WHERE id = ?"),
+          Unlock(db, "INSERT INTO unlocked_avatars (account_id, avatar_name, unlocked_at) VALUES (?, ?, ?) "
+                     "ON CONFLICT DO NOTHING"),
+          Rename(db, "UPDATE accounts SET display_name = ?, emeralds = emeralds - ? WHERE id = ? AND emeralds >= ? "
+                     "RETURNING emeralds"),
+          Spend(db, "UPDATE accounts SET emeralds = emeralds - ? WHERE id = ? AND emeralds >= ? RETURNING emeralds"),
+          SetAvatar(db, "UPDATE accounts SET avatar_id = ? WHERE id = ?"),
+          UseCode(db, "INSERT INTO used_codes (account_id, code, used_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING"),
+          AddReward(db, "UPDATE accounts SET coins = coins + ?, emeralds = emeralds + ?, experience = experience + ? "
+                        "WHERE id = ?"),
+          RecentSuggestions(db, "SELECT count(*) FROM word_suggestions WHERE account_id = ? AND suggested_at > ?"),
+          Suggest(db, "INSERT INTO word_suggestions (account_id, language, word, suggested_at) VALUES (?, ?, ?, ?) "
+                      "ON CONFLICT DO NOTHING"),
+          Leaderboard(db, "SELECT display_name, wins, coins, avatar_id FROM accounts "
+                          "ORDER BY coins DESC, wins DESC, id ASC LIMIT ?")
+    {
+    }
+
+    SQLite::Statement Count, FindByKey, FindById, Unlocked, Insert, Delete, SetHash, SignIn, Unlock, Rename, Spend,
+        SetAvatar, UseCode, AddReward, RecentSuggestions, Suggest, Leaderboard;
+};
+
+AccountStore::AccountStore(const std::string& path) : _database(OpenDatabase(path))
+{
+    MigrateSchema(_database);
+    _statements = std::make_unique<Statements>(_database);
+}
+
+AccountStore::~AccountStore() = default;
+
+std::int64_t AccountStore::AccountCount()
+{
+    Use count(_statements->Count);
+    count->executeStep();
+    return count->getColumn(0).getInt64();
+}
+
+std::optional<Account> AccountStore::FindByName(std::string_view userName)
+{
+    Use find(_statements->FindByKey);
+    find.Bind(NameKey(userName));
+    return find->executeStep() ? std::optional<Account>(ReadAccount(find.Row())) : std::nullopt;
+}
+
+std::optional<Account> AccountStore::FindById(AccountId id)
+{
+    Use find(_statements->FindById);
+    find.Bind(id);
+    return find->executeStep() ? std::optional<Account>(ReadAccount(find.Row())) : std::nullopt;
+}
+
+std::vector<std::string> AccountStore::UnlockedAvatars(AccountId id)
+{
+    Use unlocked(_statements->Unlocked);
+    unlocked.Bind(id);
+    std::vector<std::string> names;
+    while (unlocked->executeStep()) {
+        names.push_back(unlocked->getColumn(0).getString());
+    }
+    return names;
+}
+
+std::optional<AccountId> AccountStore::Create(const NewAccount& account, WallClock::time_point now)
+{
+    Use insert(_statements->Insert);
+    insert.Bind(account.UserName, NameKey(account.UserName), account.UserName, account.PasswordHash, account.AvatarId,
+                UnixSeconds(now));
+    if (insert->exec() == 0) {
+        return std::nullopt;
+    }
+    return _database.getLastInsertRowid();
+}
+
+bool AccountStore::Delete(AccountId id)
+{
+    Use remove(_statements->Delete);
+    remove.Bind(id);
+    return remove->exec() > 0;
+}
+
+void AccountStore::SetPasswordHash(AccountId id, const std::string& hash)
+{
+    Use update(_statements->SetHash);
+    update.Bind(hash, id);
+    update->exec();
+}
+
+void AccountStore::RecordSignIn(AccountId id, const SignInChange& change, WallClock::time_point now)
+{
+    SQLite::Transaction transaction(_database);
+    {
+        Use update(_statements->SignIn);
+        update.Bind(change.Claim.Streak, change.Claim.LastDay, change.Coins, change.Emeralds, UnixSeconds(now), id);
+        update->exec();
+    }
+    if (change.UnlockedAvatar) {
+        Use unlock(_statements->Unlock);
+        unlock.Bind(id, *change.UnlockedAvatar, UnixSeconds(now));
+        unlock->exec();
+    }
+    transaction.commit();
+}
+
+std::optional<std::int64_t> AccountStore::ChangeDisplayName(AccountId id, const std::string& name, int price)
+{
+    Use rename(_statements->Rename);
+    rename.Bind(name, price, id, price);
+    if (!rename->executeStep()) {
+        return std::nullopt;
+    }
+    return rename->getColumn(0).getInt64();
+}
+
+void AccountStore::SetAvatar(AccountId id, int avatarId)
+{
+    Use update(_statements->SetAvatar);
+    update.Bind(avatarId, id);
+    update->exec();
+}
+
+std::optional<std::int64_t> AccountStore::BuyAvatar(AccountId id, int price, const std::string& avatar,
+                                                    WallClock::time_point now)
+{
+    SQLite::Transaction transaction(_database);
+    std::int64_t left = 0;
+    {
+        Use spend(_statements->Spend);
+        spend.Bind(price, id, price);
+        if (!spend->executeStep()) {
+            return std::nullopt;
+        }
+        left = spend->getColumn(0).getInt64();
+    }
+    {
+        Use unlock(_statements->Unlock);
+        unlock.Bind(id, avatar, UnixSeconds(now));
+        unlock->exec();
+    }
+    transaction.commit();
+    return left;
+}
+
+RedeemOutcome AccountStore::RedeemCode(AccountId id, const std::string& code, const Reward& reward,
+                                       WallClock::time_point now)
+{
+    SQLite::Transaction transaction(_database);
+    {
+        Use use(_statements->UseCode);
+        use.Bind(id, code, UnixSeconds(now));
+        if (use->exec() == 0) {
+            return RedeemOutcome::AlreadyUsed;
+        }
+    }
+    {
+        Use add(_statements->AddReward);
+        add.Bind(reward.Coins, reward.Emeralds, static_cast<double>(reward.Experience), id);
+        add->exec();
+    }
+    transaction.commit();
+    return RedeemOutcome::Redeemed;
+}
+
+SuggestOutcome AccountStore::AddSuggestion(AccountId id, int language, const std::string& word, int dailyLimit,
+                                           WallClock::time_point now)
+{
+    {
+        Use recent(_statements->RecentSuggestions);
+        recent.Bind(id, UnixSeconds(now - std::chrono::hours(24)));
+        recent->executeStep();
+        if (recent->getColumn(0).getInt64() >= dailyLimit) {
+            return SuggestOutcome::DailyLimitReached;
+        }
+    }
+    Use suggest(_statements->Suggest);
+    suggest.Bind(id, language, word, UnixSeconds(now));
+    return suggest->exec() == 0 ? SuggestOutcome::AlreadySuggested : SuggestOutcome::Stored;
+}
+
+std::vector<LeaderboardEntry> AccountStore::Leaderboard(int limit)
+{
+    Use top(_statements->Leaderboard);
+    top.Bind(limit);
+    std::vector<LeaderboardEntry> entries;
+    while (top->executeStep()) {
+        entries.push_back({top->getColumn(0).getString(), top->getColumn(1).getInt64(), top->getColumn(2).getInt64(),
+                           top->getColumn(3).getInt()});
+    }
+    return entries;
+}
+
+} // namespace Tazmerin::Server

@@ -1,0 +1,36 @@
+// Turns a password digest into what the database keeps, and checks a digest against it:
+// argon2id (libsodium's crypto_pwhash_str, t = 2, m = 19 MiB) over HMAC-SHA-256(pepper, digest).
+// The pepper lives outside the database, so a copied database alone cannot be attacked.
+// Slow by design (tens of milliseconds): call it from a worker thread. Thread-safe.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tazmerin::Server {
+
+class PasswordHasher {
+public:
+    // Throws std::invalid_argument for an empty pepper, std::runtime_error when libsodium
+    // cannot start.
+    explicit PasswordHasher(std::vector<unsigned char> pepper);
+    ~PasswordHasher();
+    PasswordHasher(const PasswordHasher&) = delete;
+    PasswordHasher& operator=(const PasswordHasher&) = delete;
+
+    // A new stored hash with a fresh salt. Throws std::runtime_error when memory runs out.
+    std::string Hash(std::string_view digest) const;
+
+    enum class Check { Mismatch, Match, MatchNeedsRehash };
+    // Whether `digest` is the password behind `stored`; MatchNeedsRehash when `stored` was made
+    // with other costs than today's.
+    Check Verify(const std::string& stored, std::string_view digest) const;
+
+private:
+    std::vector<unsigned char> Peppered(std::string_view digest) const;
+
+    std::vector<unsigned char> _pepper;
+};
+
+} // namespace Tazmerin::Server

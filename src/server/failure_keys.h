@@ -1,0 +1,30 @@
+// The keys of FailedOperationResponse: localization keys that the client shows translated, so
+// each must exist in assets/localization/Localization.csv.
+#pragma once
+
+#include <string_view>
+
+namespace Tazmerin::Server::FailureKeys {
+
+inline constexpr std::string_view AccountInUse = "ACCOUNT_IN_USE";
+inline constexpr std::string_view BoxNotFound = "BOX_NOT_FOUND";
+inline constexpr std::string_view CodeAlreadyUsed = "CODE_ALREADY_USED";
+inline constexpr std::string_view InvalidCode = "INVALID_CODE";
+inline constexpr std::string_view InvalidRequest = "INVALID_REQUEST";
+inline constexpr std::string_view InvalidUsername = "INVALID_USERNAME";
+inline constexpr std::string_view LoginFailed = "LOGIN_FAILED";
+inline constexpr std::string_view NotEnoughEmeralds = "NOT_ENOUGH_EMERALDS";
+inline constexpr std::string_view NotLoggedIn = "NOT_LOGGED_IN";
+inline constexpr std::string_view ServerError = "SERVER_ERROR";
+inline constexpr std::string_view TooManyLoginAttempts = "TOO_MANY_LOGIN_ATTEMPTS";
+inline constexpr std::string_view TooManyRequests = "TOO_MANY_REQUESTS";
+inline constexpr std::string_view UsernameTaken = "USERNAME_TAKEN";
+inline constexpr std::string_view WrongPassword = "WRONG_PASSWORD";
+
+// Every key above, for the check against the localization table.
+inline constexpr std::string_view All[] = {
+    AccountInUse, BoxNotFound, CodeAlreadyUsed, InvalidCode, InvalidRequest, InvalidUsername, LoginFailed,
+    NotEnoughEmeralds, NotLoggedIn, ServerError, TooManyLoginAttempts, TooManyRequests, UsernameTaken, WrongPassword,
+};
+
+} // namespace Tazmerin::Server::FailureKeys

@@ -1,0 +1,97 @@
+// The rules for names and digests: lengths in UTF-16 code units, the forbidden characters, the
+// digest's exact shape, and names that are one name whatever their case.
+#include <gtest/gtest.h>
+
+#include "server/accounts/account_rules.h"
+
+namespace {
+
+using namespace Tazmerin::Server;
+
+struct NameCase {
+    const char* name;
+    std::string text;
+    bool valid;
+};
+
+void PrintTo(const NameCase& value, std::ostream* out) { *out << value.name; }
+
+class NameRule : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameRule, FollowsTheClientsRule) { EXPECT_EQ(IsValidName(GetParam().text), GetParam().valid); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameRule,
+    ::testing::Values(NameCase{"Empty", "", false}, NameCase{"TwoLetters", "ab", false},
+                      NameCase{"ThreeLetters", "abc", true}, NameCase{"LettersDigitUnderscore", "ab1_", true},
+                      NameCase{"Twenty", std::string(20, 'x'), true}, NameCase{"TwentyOne", std::string(21, 'x'), false},
+                      // Turkish letters take one unit each but two bytes: 20 of them fit.
+                      NameCase{"TwentyTurkishLetters", "ğüşıöçĞÜŞİÖÇğüşıöçĞÜ", true},
+                      NameCase{"TwentyOneTurkishLetters", "ğüşıöçĞÜŞİÖÇğüşıöçĞÜŞ", false},
+                      // A letter outside the basic plane takes two units.
+                      NameCase{"TenAstralLetters", "😀😀😀😀😀😀😀😀😀😀", true},
+                      NameCase{"ElevenAstralLetters", "😀😀😀😀😀😀😀😀😀😀😀", false},
+                      NameCase{"OneAstralLetterIsTwoUnits", "a😀", true},
+                      NameCase{"FullStop", "ali.veli", false}, NameCase{"Parenthesis", "ali(1", false},
+                      NameCase{"ClosingParenthesis", "ali)", false}, NameCase{"AngleBracket", "<b>ali", false},
+                      NameCase{"ClosingAngleBracket", "ali>", false}, NameCase{"Brace", "{ali", false},
+                      NameCase{"ClosingBrace", "ali}", false}, NameCase{"Space", "Ali Veli", true},
+                      NameCase{"LineBreak", "ali\nveli", false}, NameCase{"Nul", std::string("ali\0x", 5), false},
+                      NameCase{"LineSeparator", "ali\u2028veli", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DigestCase {
+    const char* name;
+    std::string text;
+    bool valid;
+};
+
+void PrintTo(const DigestCase& value, std::ostream* out) { *out << value.name; }
+
+class DigestShape : public ::testing::TestWithParam<DigestCase> {};
+
+TEST_P(DigestShape, Is32LowercaseHexDigits) { EXPECT_EQ(IsPasswordDigest(GetParam().text), GetParam().valid); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Digests, DigestShape,
+    ::testing::Values(DigestCase{"Md5OfPassword", "5f4dcc3b5aa765d61d8327deb882cf99", true},
+                      DigestCase{"AllDigits", std::string(32, '0'), true},
+                      DigestCase{"Uppercase", "5F4DCC3B5AA765D61D8327DEB882CF99", false},
+                      DigestCase{"ThirtyOne", std::string(31, 'a'), false},
+                      DigestCase{"ThirtyThree", std::string(33, 'a'), false}, DigestCase{"Empty", "", false},
+                      DigestCase{"PlainPassword", "password", false},
+                      DigestCase{"NotHex", "5f4dcc3b5aa765d61d8327deb882cfzz", false},
+                      DigestCase{"Spaces", "5f4dcc3b5aa765d61d8327deb882cf9 ", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct KeyCase {
+    const char* name;
+    std::string first;
+    std::string second;
+    bool same;
+};
+
+void PrintTo(const KeyCase& value, std::ostream* out) { *out << value.name; }
+
+class NameKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(NameKeys, AreOneNameWhateverTheCase)
+{
+    EXPECT_EQ(NameKey(GetParam().first) == NameKey(GetParam().second), GetParam().same)
+        << GetParam().first << " / " << GetParam().second;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, NameKeys,
+    ::testing::Values(KeyCase{"AsciiCase", "PlayerOne", "playerone", true},
+                      KeyCase{"TurkishLetters", "Ayşe Gül", "AYŞE GÜL", true},
+                      KeyCase{"TurkishCapitalIWithDot", "İlker", "ilker", true},
+                      KeyCase{"TurkishDotlessI", "ılık", "ILIK", true},
+                      KeyCase{"EnglishCapitalI", "ILKER", "ilker", true},
+                      KeyCase{"SharpS", "Straße", "STRASSE", true},
+                      KeyCase{"FullWidthLetters", "ＡＢＣ", "abc", true},
+                      KeyCase{"Accent", "Alí", "Ali", false}, KeyCase{"OtherLetter", "Ayse", "Ayşe", false},
+                      KeyCase{"Digits", "Ali1", "Ali2", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,313 @@
+// The account requests as the server handles them, with the answers recorded instead of sent,
+// password work run when the test says, and a manual clock: sessions and take-over, the daily
+// bonus over a week, boxes, codes, and the limit on failed sign-ins.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <variant>
+
+#include "protocol/packet_codec.h"
+#include "server/accounts/account_service.h"
+#include "server/failure_keys.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace Tazmerin::Server;
+using namespace std::chrono_literals;
+namespace Request = TazmerinServer::Common::Packets::Request;
+namespace Response = TazmerinServer::Common::Packets::Response;
+namespace Keys = FailureKeys;
+using Tazmerin::Net::ConnectionId;
+
+using Answer = std::variant<Response::LoginResponse, Response::LogoutResponse, Response::FailedOperationResponse,
+                            Request::UpdateDisplayNameResponse, Response::UpdateUserData,
+                            Response::UnlockAvatarResponse, Response::LeaderboardResponse>;
+
+// Decodes what the service sends, per connection, in order.
+class RecordingOutbox final : public Outbox {
+public:
+    RecordingOutbox()
+    {
+        _codec.RegisterRecord<TazmerinServer::Common::LeaderboardData>();
+        Keep<Response::LoginResponse>();
+        Keep<Response::LogoutResponse>();
+        Keep<Response::FailedOperationResponse>();
+        Keep<Request::UpdateDisplayNameResponse>();
+        Keep<Response::UpdateUserData>();
+        Keep<Response::UnlockAvatarResponse>();
+        Keep<Response::LeaderboardResponse>();
+    }
+
+    // Everything sent to `connection` since the last call.
+    std::vector<Answer> Take(ConnectionId connection) { return std::exchange(_sent[connection], {}); }
+
+private:
+    template <class T>
+    void Keep()
+    {
+        _codec.Subscribe<T>([this](const T& packet) { _sent[_to].emplace_back(packet); });
+    }
+    void Deliver(ConnectionId connection, std::span<const std::uint8_t> message) override
+    {
+        _to = connection;
+        _codec.Decode(message);
+    }
+
+    TazmerinServer::Common::PacketCodec _codec;
+    std::map<ConnectionId, std::vector<Answer>> _sent;
+    ConnectionId _to = 0;
+};
+
+// Runs each job at once, and its continuation when the test calls RunCompleted().
+class InlineWork final : public BackgroundWork {
+public:
+    void Post(Job job) override { _done.push_back(job()); }
+    std::size_t Backlog() const override { return 0; }
+    std::size_t RunCompleted() override
+    {
+        auto done = std::exchange(_done, {});
+        for (auto& continuation : done) {
+            continuation();
+        }
+        return done.size();
+    }
+
+private:
+    std::vector<Continuation> _done;
+};
+
+class ManualClock final : public ServerClock {
+public:
+    std::chrono::steady_clock::time_point Steady() const override { return steady; }
+    std::chrono::system_clock::time_point Wall() const override { return wall; }
+    void Advance(std::chrono::seconds by)
+    {
+        steady += by;
+        wall += by;
+    }
+
+    std::chrono::steady_clock::time_point steady{1000s};
+    std::chrono::system_clock::time_point wall{std::chrono::sys_days(std::chrono::year(2025) / 1 / 10) + 12h};
+};
+
+const std::string kDigest = "5f4dcc3b5aa765d61d8327deb882cf99";
+const std::string kOtherDigest = "0cc175b9c0f1b6a831c399e269772661";
+
+ServerSettings TestSettings()
+{
+    ServerSettings settings;
+    settings.LoginFailuresPerName = 2;
+    settings.LoginFailuresPerConnection = 4;
+    settings.LoginFailureWindowSeconds = 60;
+    settings.Codes = {{"Gems40", 0, 40, 0}, {"Welcome", 25, 1, 120}};
+    return settings;
+}
+
+class AccountServiceTest : public ::testing::Test {
+protected:
+    AccountServiceTest()
+    {
+        for (ConnectionId connection : {1u, 2u, 3u}) {
+            service.OnConnected(connection, static_cast<std::int32_t>(connection) + 10);
+        }
+    }
+
+    // Sends a request and runs the password work it started; returns what came back.
+    template <class R>
+    std::vector<Answer> Ask(ConnectionId connection, const R& request)
+    {
+        service.Handle(connection, request);
+        work.RunCompleted();
+        return out.Take(connection);
+    }
+
+    template <class T>
+    T Only(ConnectionId connection, const std::vector<Answer>& answers)
+    {
+        EXPECT_EQ(answers.size(), 1u) << "to connection " << connection;
+        const T* answer = answers.empty() ? nullptr : std::get_if<T>(&answers.front());
+        EXPECT_NE(answer, nullptr) << "to connection " << connection;
+        return answer != nullptr ? *answer : T{};
+    }
+
+    template <class R>
+    std::string FailureOf(ConnectionId connection, const R& request)
+    {
+        return Only<Response::FailedOperationResponse>(connection, Ask(connection, request)).Error;
+    }
+
+    Response::LoginResponse Login(ConnectionId connection, const std::string& name, const std::string& digest = kDigest)
+    {
+        return Only<Response::LoginResponse>(connection, Ask(connection, Request::LoginRequest{name, digest}));
+    }
+
+    Response::LoginResponse Register(ConnectionId connection, const std::string& name, std::int16_t avatar = 0)
+    {
+        return Only<Response::LoginResponse>(connection, Ask(connection, Request::RegisterRequest{name, kDigest, avatar}));
+    }
+
+    Tazmerin::Testing::TempDir folder;
+    AccountStore store{folder / "accounts.db"};
+    AvatarCatalog catalog{{"a0", "a1", "a2", "a3", "a4", "a5", "panda", "owl", "yeti"},
+                          {{1, "Small", 15, {"panda", "owl"}}}};
+    PasswordHasher hasher{std::vector<unsigned char>(32, 7)};
+    InlineWork work;
+    RecordingOutbox out;
+    ServerLog log{[](std::string_view) {}};
+    ManualClock clock;
+    AccountService service{{store, catalog, hasher, work, out, log, clock}, TestSettings(), 1234};
+};
+
+TEST_F(AccountServiceTest, RegistrationSignsInWithAFreeAvatarAndTheFirstBonusDay)
+{
+    const Response::LoginResponse profile = Register(1, "Kaan", 9);
+    EXPECT_EQ(profile.UserName, "Kaan");
+    EXPECT_EQ(profile.DisplayName, "Kaan");
+    EXPECT_EQ(profile.AvatarId, 5); // clamped to the free ones
+    EXPECT_EQ(profile.ClaimDay, 1);
+    EXPECT_EQ(profile.CoinCount, RewardOfDay(1).Coins);
+    EXPECT_TRUE(service.SessionOf(1));
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"KAAN", kDigest, 0}), Keys::UsernameTaken);
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"Ka", kDigest, 0}), Keys::InvalidUsername);
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"Kaan2", "password", 0}), Keys::InvalidRequest);
+}
+
+TEST_F(AccountServiceTest, ASecondSignInTakesTheAccountOverAndTheFirstIsToldWhy)
+{
+    Register(1, "Kaan");
+    const Response::LoginResponse second = Login(2, "kaan");
+    EXPECT_EQ(second.UserName, "Kaan");
+    EXPECT_EQ(second.ClaimDay, 0); // counted today already
+
+    const std::vector<Answer> toFirst = out.Take(1);
+    ASSERT_EQ(toFirst.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<Response::LogoutResponse>(toFirst[0]));
+    EXPECT_EQ(std::get<Response::FailedOperationResponse>(toFirst[1]).Error, Keys::AccountInUse);
+    EXPECT_FALSE(service.SessionOf(1));
+    ASSERT_TRUE(service.SessionOf(2));
+    EXPECT_EQ(service.ConnectionOf(*service.SessionOf(2)), 2u);
+    EXPECT_EQ(FailureOf(1, Request::LeaderboardRequest{}), Keys::NotLoggedIn);
+
+    // Leaving ends the session; the account can sign in anew.
+    service.OnDisconnected(2);
+    EXPECT_FALSE(service.ConnectionOf(store.FindByName("kaan")->Id));
+    Login(3, "Kaan");
+    EXPECT_TRUE(out.Take(2).empty());
+}
+
+TEST_F(AccountServiceTest, RequestsThatNeedASessionAreRefusedWithoutOne)
+{
+    EXPECT_EQ(FailureOf(1, Request::LogoutRequest{}), Keys::NotLoggedIn);
+    EXPECT_EQ(FailureOf(1, Request::RemoveAccountRequest{kDigest}), Keys::NotLoggedIn);
+    EXPECT_EQ(FailureOf(1, Request::UpdateDisplayNameRequest{"Someone"}), Keys::NotLoggedIn);
+    EXPECT_EQ(FailureOf(1, Request::UpdatePlayerInfoRequest{1}), Keys::NotLoggedIn);
+    EXPECT_EQ(FailureOf(1, Request::UnlockAvatarRequest{1}), Keys::NotLoggedIn);
+    EXPECT_EQ(FailureOf(1, Request::CheatCodeRequest{"Gems40"}), Keys::NotLoggedIn);
+    EXPECT_EQ(FailureOf(1, Request::SuggestWordRequest{1, "KİTAP"}), Keys::NotLoggedIn);
+    EXPECT_EQ(FailureOf(1, Request::LeaderboardRequest{}), Keys::NotLoggedIn);
+}
+
+TEST_F(AccountServiceTest, TheDailyBonusCountsAWeekUnlocksAnAvatarOnTheSeventhDayAndStartsAgain)
+{
+    int coins = Register(1, "Kaan").CoinCount;
+    std::string unlockedOnDaySeven;
+    for (int day = 2; day <= kBonusDays; ++day) {
+        clock.Advance(24h);
+        const Response::LoginResponse profile = Login(1, "Kaan");
+        EXPECT_EQ(profile.ClaimDay, day);
+        coins += RewardOfDay(day).Coins;
+        EXPECT_EQ(profile.CoinCount, coins);
+        if (day < kBonusDays) {
+            EXPECT_EQ(profile.UnlockAvatar, "") << day;
+        } else {
+            unlockedOnDaySeven = profile.UnlockAvatar;
+            EXPECT_EQ(profile.UnlockedAvatars, ""); // the client adds it when the bonus is claimed
+        }
+    }
+    const std::vector<std::string> locked = catalog.LockedNames();
+    EXPECT_NE(std::find(locked.begin(), locked.end(), unlockedOnDaySeven), locked.end()) << unlockedOnDaySeven;
+
+    EXPECT_EQ(Login(1, "Kaan").ClaimDay, 0); // same day again
+    clock.Advance(24h);
+    const Response::LoginResponse eighth = Login(1, "Kaan");
+    EXPECT_EQ(eighth.ClaimDay, 1);
+    EXPECT_EQ(eighth.UnlockedAvatars, unlockedOnDaySeven);
+    clock.Advance(48h);
+    EXPECT_EQ(Login(1, "Kaan").ClaimDay, 1); // a day missed
+}
+
+TEST_F(AccountServiceTest, CodesRewardOnceAsAwardsForThatPlayer)
+{
+    Register(1, "Kaan");
+    const auto award = Only<Response::UpdateUserData>(1, Ask(1, Request::CheatCodeRequest{"WELCOME"}));
+    EXPECT_EQ(award.Id, 11); // the player id of connection 1
+    EXPECT_EQ(award.Coin, 25);
+    EXPECT_EQ(award.Emerald, 1);
+    EXPECT_EQ(award.XP, 120);
+    EXPECT_EQ(FailureOf(1, Request::CheatCodeRequest{"welcome"}), Keys::CodeAlreadyUsed);
+    EXPECT_EQ(FailureOf(1, Request::CheatCodeRequest{"NOPE"}), Keys::InvalidCode);
+    EXPECT_EQ(FailureOf(1, Request::CheatCodeRequest{""}), Keys::InvalidCode);
+
+    const Response::LoginResponse profile = Login(2, "Kaan");
+    EXPECT_EQ(profile.CoinCount, RewardOfDay(1).Coins + 25);
+    EXPECT_EQ(profile.EmeraldCount, RewardOfDay(1).Emeralds + 1);
+    EXPECT_FLOAT_EQ(profile.Experience, 120.0f);
+}
+
+TEST_F(AccountServiceTest, BoxesChargeAndGiveAvatarsNotOwnedYetWhichCanThenBeShown)
+{
+    Register(1, "Kaan");
+    EXPECT_EQ(FailureOf(1, Request::UnlockAvatarRequest{1}), Keys::NotEnoughEmeralds);
+    EXPECT_EQ(FailureOf(1, Request::UnlockAvatarRequest{2}), Keys::BoxNotFound);
+    EXPECT_EQ(FailureOf(1, Request::UpdatePlayerInfoRequest{6}), Keys::InvalidRequest);
+    EXPECT_TRUE(Ask(1, Request::UpdatePlayerInfoRequest{3}).empty());
+    Ask(1, Request::CheatCodeRequest{"Gems40"});
+
+    const auto first = Only<Response::UnlockAvatarResponse>(1, Ask(1, Request::UnlockAvatarRequest{1}));
+    const auto second = Only<Response::UnlockAvatarResponse>(1, Ask(1, Request::UnlockAvatarRequest{1}));
+    EXPECT_EQ(first.EmeraldCount, 25);
+    EXPECT_EQ(second.EmeraldCount, 10);
+    EXPECT_EQ((std::set<std::string>{first.UnlockedAvatar, second.UnlockedAvatar}), (std::set<std::string>{"panda", "owl"}));
+    EXPECT_EQ(FailureOf(1, Request::UnlockAvatarRequest{1}), Keys::NotEnoughEmeralds);
+
+    EXPECT_TRUE(Ask(1, Request::UpdatePlayerInfoRequest{6}).empty());
+    EXPECT_EQ(FailureOf(1, Request::UpdatePlayerInfoRequest{8}), Keys::InvalidRequest); // yeti, not in the box
+    EXPECT_EQ(FailureOf(1, Request::UpdatePlayerInfoRequest{9}), Keys::InvalidRequest); // beyond the catalogue
+    EXPECT_EQ(store.FindByName("Kaan")->AvatarId, 6);
+}
+
+TEST_F(AccountServiceTest, FailedSignInsLockTheNameUntilTheWindowHasPassed)
+{
+    Register(1, "Kaan");
+    EXPECT_EQ(FailureOf(2, Request::LoginRequest{"Kaan", kOtherDigest}), Keys::LoginFailed);
+    EXPECT_EQ(FailureOf(3, Request::LoginRequest{"KAAN", kOtherDigest}), Keys::LoginFailed);
+    EXPECT_EQ(FailureOf(2, Request::LoginRequest{"Kaan", kDigest}), Keys::TooManyLoginAttempts);
+    // An unknown name is refused just like a wrong password.
+    EXPECT_EQ(FailureOf(2, Request::LoginRequest{"Nobody", kDigest}), Keys::LoginFailed);
+
+    clock.Advance(61s);
+    EXPECT_EQ(Login(2, "Kaan").UserName, "Kaan");
+}
+
+TEST_F(AccountServiceTest, AnAnswerForAConnectionThatLeftIsDropped)
+{
+    service.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});
+    service.OnDisconnected(1);
+    work.RunCompleted();
+    EXPECT_TRUE(out.Take(1).empty());
+    EXPECT_FALSE(store.FindByName("Kaan"));
+}
+
+TEST_F(AccountServiceTest, OnePasswordCheckAtATimePerConnection)
+{
+    Register(1, "Kaan");
+    service.Handle(2, Request::LoginRequest{"Kaan", kDigest});
+    service.Handle(2, Request::LoginRequest{"Kaan", kDigest});
+    EXPECT_EQ(Only<Response::FailedOperationResponse>(2, out.Take(2)).Error, Keys::TooManyRequests);
+    work.RunCompleted();
+    EXPECT_EQ(Only<Response::LoginResponse>(2, out.Take(2)).UserName, "Kaan");
+}
+
+} // namespace
