@@ -77,10 +77,13 @@ TEST_F(GameServerTest, AcceptedConnectionsGetTheNextPlayerIdAndIdsAreNotReused)
     EXPECT_EQ(first->PlayerId(), 1);
     EXPECT_EQ(second->PlayerId(), 2);
 
+    // The same client reconnects on its transport and gets a new id; the old one is not reused.
     first->Disconnect();
     ASSERT_TRUE(PumpUntil([&] { return server->ConnectionCount() == 1; }, {ServerSource(), EventSource::Of(*first)}));
-    auto third = ConnectedBot();
-    EXPECT_EQ(third->PlayerId(), 3);
+    EXPECT_EQ(first->PlayerId(), -1);
+    first->Connect({"127.0.0.1", server->Port()});
+    ASSERT_TRUE(PumpUntil([&] { return first->PlayerId() >= 0; }, {ServerSource(), EventSource::Of(*first)}));
+    EXPECT_EQ(first->PlayerId(), 3);
 
     EXPECT_EQ(LinesWith("pending"), 3u);
     EXPECT_EQ(LinesWith("accepted"), 3u);
