@@ -80,7 +80,11 @@ NetworkRoomEventListener::PlayerPtr NetworkRoomEventListener::GetPlayer() const
     return player;
 }
 
-void NetworkRoomEventListener::OnCreateRoomResponse(const Response::CreateRoomResponse& response)
+namespace {
+
+// A new room with the settings and identity that both room answers carry.
+template <class RoomResponse>
+std::shared_ptr<Lobby> NewRoom(const RoomResponse& response)
 {
     auto room = std::make_shared<Lobby>();
     room->Language = response.GameLanguage;
@@ -88,9 +92,17 @@ void NetworkRoomEventListener::OnCreateRoomResponse(const Response::CreateRoomRe
     room->GameType = response.GameType;
     room->IsPrivate = response.IsPrivate;
     room->Title = response.RoomTitle;
-    room->HostId = GameSetup::LocalPlayerId;
     room->Code = response.RoomCode;
     room->Speed = response.GameSpeed;
+    return room;
+}
+
+} // namespace
+
+void NetworkRoomEventListener::OnCreateRoomResponse(const Response::CreateRoomResponse& response)
+{
+    const LobbyPtr room = NewRoom(response);
+    room->HostId = GameSetup::LocalPlayerId;
     room->Players.push_back(GetPlayer());
     SetCurrentRoom(room);
     OnCreateRoom.Raise(room);
@@ -98,15 +110,8 @@ void NetworkRoomEventListener::OnCreateRoomResponse(const Response::CreateRoomRe
 
 void NetworkRoomEventListener::OnJoinRoomResponse(const Response::JoinRoomResponse& response)
 {
-    auto room = std::make_shared<Lobby>();
-    room->Language = response.GameLanguage;
-    room->Mode = response.GameMode;
-    room->IsPrivate = response.IsPrivate;
-    room->GameType = response.GameType;
-    room->Title = response.RoomTitle;
+    const LobbyPtr room = NewRoom(response);
     room->HostId = response.HostId;
-    room->Code = response.RoomCode;
-    room->Speed = response.GameSpeed;
     // Copies: the response is reused for the next one of its type.
     for (const Player& listed : response.Players) {
         auto player = std::make_shared<Player>(listed);

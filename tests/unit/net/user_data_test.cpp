@@ -232,23 +232,14 @@ TEST_F(UserDataTest, AmountsAreAnnouncedEvenWhenNothingIsAdded)
     EXPECT_EQ(events.Seen, (std::vector<std::string>{"Emerald(4)", "Coin(15)", "Crown(1)", "Crown(2)"}));
 }
 
-struct LevelCase {
-    float experience;
-    int level;
-};
-
-class PlayerLevel : public ::testing::TestWithParam<LevelCase> {};
-
-TEST_P(PlayerLevel, FollowsExperience)
+TEST(PlayerData, LevelsAtTheBoundaryOfTwoHundred)
 {
+    // The rule itself is the room players' (tested with the records); the profile shares it.
     PlayerData data;
-    data.Experience = GetParam().experience;
-    EXPECT_EQ(data.Level(), GetParam().level);
+    data.Experience = 199.99f;
+    EXPECT_EQ(data.Level(), 2);
+    data.Experience = 200.0f;
+    EXPECT_EQ(data.Level(), 3);
 }
-
-INSTANTIATE_TEST_SUITE_P(Levels, PlayerLevel,
-                         ::testing::Values(LevelCase{0, 1}, LevelCase{99.9f, 1}, LevelCase{100, 2}, LevelCase{199.5f, 2},
-                                           LevelCase{199.99f, 2}, LevelCase{200, 3}, LevelCase{250, 3},
-                                           LevelCase{1000, 11}, LevelCase{-5, 1}));
 
 } // namespace
