@@ -1,11 +1,14 @@
 // The built tazmerin-server and tazmerin-bot as end-to-end tests run them: a server on free
-// ports of 127.0.0.1 with its database in a folder of its own, and bot runs with their output.
-// The programs' paths come from TAZMERIN_SERVER_PROGRAM and TAZMERIN_BOT_PROGRAM.
+// ports of 127.0.0.1 (or a UDP port given, to restart on the same one) with its database in a
+// folder of its own, and bot runs with their output. The programs' paths come from
+// TAZMERIN_SERVER_PROGRAM and TAZMERIN_BOT_PROGRAM.
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -22,15 +25,25 @@ inline constexpr std::chrono::seconds kProcessExitLimit{15};
 
 class RunningServer {
 public:
+    static constexpr std::chrono::seconds kStartLimit = kProcessStartLimit;
+    static constexpr std::chrono::seconds kExitLimit = kProcessExitLimit;
+
     // `database` names the file of an earlier server to go on with; by default a new one.
     explicit RunningServer(std::vector<std::string> extra = {}, std::string database = {})
+        : RunningServer(TAZMERIN_SERVER_PROGRAM, kServerKey, 0, std::move(extra), std::move(database))
+    {
+    }
+
+    // `program` is the server's path; a `requestedUdpPort` of 0 lets it choose.
+    RunningServer(std::string program, std::string key, std::uint16_t requestedUdpPort = 0,
+                  std::vector<std::string> extra = {}, std::string database = {})
         : _database(database.empty() ? data / "accounts.db" : std::move(database))
     {
-        std::vector<std::string> arguments = {TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--key",
-                                              kServerKey, "--db", _database};
+        std::vector<std::string> arguments = {std::move(program), "--port", std::to_string(requestedUdpPort),
+                                              "--http-port", "0", "--key", std::move(key), "--db", _database};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         process = std::make_unique<ChildProcess>(arguments);
-        const auto line = process->ReadLine(kProcessStartLimit);
+        const auto line = process->ReadLine(kStartLimit);
         std::smatch match;
         static const std::regex kListening(R"(listening udp=(\d+) http=(\d+))");
         if (!line || !std::regex_match(*line, match, kListening)) {
@@ -42,6 +55,12 @@ public:
 
     const std::string& DatabasePath() const { return _database; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(udpPort); }
+    std::string HttpUrl(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(httpPort) + path; }
+
+    // Asks it to shut down (it tells its clients, which hear it while they keep running).
+    void RequestStop() { process->Signal(SIGTERM); }
+    // Its exit code, or nothing when it did not exit in time.
+    std::optional<int> WaitForExit() { return process->Wait(kExitLimit); }
 
     TempDir data;
     std::unique_ptr<ChildProcess> process;

@@ -196,7 +196,7 @@ TEST(AccountsEndToEnd, ADisplayNameCostsTenEmeralds)
 {
     Testing::TempDir config;
     std::ofstream(config / "server.json") << R"({"codes": {"GEMS12": {"emeralds": 12}}})";
-    RunningServer server({"--config", config / "server.json"});
+    RunningServer server(std::vector<std::string>{"--config", config / "server.json"});
     Player player(server);
     const Bot::SignInResult registered = player.Register("Mert", "a good password");
     ASSERT_TRUE(registered.Profile);
