@@ -7,10 +7,10 @@
 
 #include <csignal>
 #include <fstream>
-#include <regex>
 
 #include "net/transport/client_transport.h"
 #include "support/child_process.h"
+#include "support/running_server.h"
 #include "support/silent_port.h"
 #include "support/transport_recorder.h"
 
@@ -25,30 +25,15 @@ using Kind = Tazmerin::Testing::RecordedEvent::Kind;
 namespace Net = Tazmerin::Net;
 
 constexpr const char* kKey = "TESTKEYS42";
-constexpr auto kStartLimit = 15s;
 constexpr auto kExitLimit = 15s;
 
-// A running tazmerin-server on free ports of 127.0.0.1.
-class RunningServer {
+// A running tazmerin-server on free ports of 127.0.0.1, with this suite's key.
+class RunningServer : public Tazmerin::Testing::RunningServer {
 public:
     explicit RunningServer(std::vector<std::string> extra = {})
+        : Tazmerin::Testing::RunningServer(TAZMERIN_SERVER_PROGRAM, kKey, 0, std::move(extra))
     {
-        std::vector<std::string> arguments = {TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--key", kKey};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        process = std::make_unique<ChildProcess>(arguments);
-        const auto line = process->ReadLine(kStartLimit);
-        std::smatch match;
-        static const std::regex kListening(R"(listening udp=(\d+) http=(\d+))");
-        if (!line || !std::regex_match(*line, match, kListening)) {
-            throw std::runtime_error("the server did not report its ports; stderr: " + process->Stderr());
-        }
-        udpPort = static_cast<std::uint16_t>(std::stoi(match[1]));
-        httpPort = static_cast<std::uint16_t>(std::stoi(match[2]));
     }
-
-    std::unique_ptr<ChildProcess> process;
-    std::uint16_t udpPort = 0;
-    std::uint16_t httpPort = 0;
 };
 
 struct ProgramRun {

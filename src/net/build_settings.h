@@ -1,0 +1,56 @@
+// The values the client is built with: where the game server is, the connection key, the web
+// addresses and the protected-account name. Every default lives here; the command line can
+// override them (AddBuildSettingFlags).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/transport/connection_key.h"
+
+namespace CLI {
+class App;
+}
+
+struct ConnectionSettings {
+    enum class ConnectionType { LocalHost = 0, ServerIP = 1 };
+
+    // The server's UDP port.
+    int PORT = 7777;
+    // The server's address or host name; used only for ServerIP.
+    std::string IPAdress = "127.0.0.1";
+    ConnectionType Type = ConnectionType::LocalHost;
+};
+
+struct BuildSettings {
+    ConnectionSettings Connection;
+    // Doubles as the protocol version: a server that expects another key rejects this client.
+    std::string ConnectionKey{Tazmerin::Net::kDefaultConnectionKey};
+    // The page whose answer tells that the network is reachable.
+    std::string CheckPageUrl = "http://localhost:7778/";
+    // Answers the remote configuration as a JSON object.
+    std::string ConfigUrl = "http://localhost:7778/config.json";
+    // Where an outdated client sends the user to update.
+    std::string StorePageUrl = "http://localhost:7778/download";
+    std::string CommunityLink = "http://localhost:7778/community";
+    // Accounts whose names contain it (lower case) cannot be deleted from the client.
+    std::string ProtectedAccountName = "tazmerinadmin";
+    // Round pictures are fetched below this address.
+    std::string PictureBaseAddress = "http://localhost:7778/pictures/";
+};
+
+struct ServerEndpoint {
+    std::string Host;
+    int Port = 0;
+};
+
+// "HOST:PORT" with a host name or dotted address and a port from 1 to 65535.
+std::optional<ServerEndpoint> ParseServerEndpoint(std::string_view text);
+
+// Registers the flags that override `settings` on `app`: --server HOST:PORT (connects to that
+// server instead of localhost), --key, --check-url, --config-url, --store-url,
+// --community-url, --protected-account and --picture-url. `settings` must outlive the parse;
+// values are checked while parsing, so a bad one fails it with a clear message.
+void AddBuildSettingFlags(CLI::App& app, BuildSettings& settings);

@@ -1,0 +1,280 @@
+#include "net/tazmerin_network_manager.h"
+
+#include <chrono>
+
+#include "engine/core/application.h"
+#include "engine/services/log.h"
+#include "engine/services/resources.h"
+#include "net/password_digest.h"
+#include "net/user_data.h"
+#include "protocol/requests.h"
+#include "protocol/responses.h"
+#include "ui/localization/language.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/message_popup.h"
+#include "ui/popups/popup_manager.h"
+
+namespace {
+
+using Tazmerin::Engine::Log;
+namespace Common = TazmerinServer::Common;
+namespace Request = TazmerinServer::Common::Packets::Request;
+
+constexpr std::chrono::milliseconds kInternetCheckTimeout{5000};
+
+TazmerinNetworkManager* gInstance = nullptr;
+
+} // namespace
+
+ConcurrentEvent<const ServerPeer&> TazmerinNetworkManager::OnConnectedToServer;
+ConcurrentEvent<> TazmerinNetworkManager::OnDisconnectedFromServer;
+
+TazmerinNetworkManager::TazmerinNetworkManager(BuildSettings settings, Services services)
+    : _settings(std::move(settings)),
+      _services(services),
+      _codec([](const std::string& line) { Log::Error(line); })
+{
+}
+
+TazmerinNetworkManager::~TazmerinNetworkManager()
+{
+    if (gInstance == this) {
+        gInstance = nullptr;
+    }
+}
+
+TazmerinNetworkManager* TazmerinNetworkManager::Instance() { return gInstance; }
+
+NetworkRoomEventListener* TazmerinNetworkManager::EventListener()
+{
+    return gInstance != nullptr ? gInstance->_eventListener.get() : nullptr;
+}
+
+void TazmerinNetworkManager::Awake()
+{
+    if (gInstance != nullptr && gInstance != this) {
+        // Re-entering the first scene builds another manager; the first one keeps running.
+        if (GetNode().Parent() != nullptr) {
+            Destroy(GetNode());
+        } else {
+            Destroy(*this);
+        }
+        return;
+    }
+    gInstance = this;
+    App().Scenes().DontDestroyOnLoad(GetNode());
+    _pollHook = App().AddFrameHook(Tazmerin::Engine::FramePhase::NetworkPoll, [this] { PollTransport(); });
+
+    if (_services.Preferences == nullptr) {
+        Log::Error("The connection manager has no preferences store; it stays offline");
+        return;
+    }
+    _http = std::make_unique<Tazmerin::Engine::HttpClient>(App().MainThread());
+    if (!CheckForInternetConnection()) {
+        Log::Error("No internet connection: the client stays offline in this run");
+        return;
+    }
+    InitializeLocalization();
+    StartRemoteConfiguration();
+}
+
+void TazmerinNetworkManager::OnDestroy()
+{
+    if (gInstance != this) {
+        return;
+    }
+    _pollHook.Reset();
+    // Stopping the transport closes the connection; nothing polls it any more.
+    _transport.reset();
+    _eventListener.reset();
+    gInstance = nullptr;
+}
+
+bool TazmerinNetworkManager::CheckForInternetConnection() const
+{
+    if (!_http) {
+        return false;
+    }
+    Tazmerin::Engine::HttpRequestOptions options;
+    options.Timeout = kInternetCheckTimeout;
+    const Tazmerin::Engine::HttpResponse response = _http->Get(_settings.CheckPageUrl, options);
+    if (!response.Ok()) {
+        Log::Error("The check page did not answer: " + response.Error);
+    }
+    return response.Ok();
+}
+
+void TazmerinNetworkManager::InitializeLocalization()
+{
+    const auto file = Tazmerin::Engine::Resources::DefaultRoot() / "localization" / "Localization.csv";
+    for (const LocalizationTable::LoadError& error : Language::Initialize(file)) {
+        Log::Error("Localization: " + error.Describe());
+    }
+    Language::SelectLocale(UserData::UILanguage());
+}
+
+void TazmerinNetworkManager::StartRemoteConfiguration()
+{
+    CanvasUtilities::Toggle(true, "Services...");
+    _onlineServices = std::make_unique<OnlineServices>(*_services.Preferences);
+    _onlineServices->Initialize();
+    if (!_onlineServices->IsSignedIn()) {
+        _onlineServices->SignInAnonymously();
+    }
+    CanvasUtilities::Toggle(true, "Authenticated...");
+
+    _remoteConfig = std::make_unique<RemoteConfig>(*_http, *_services.Preferences);
+    _remoteConfigHandler = _remoteConfig->FetchCompleted.Subscribe([this](ConfigOrigin) { OnRemoteConfigFetched(); });
+    _remoteConfig->FetchConfigs(_settings.ConfigUrl, LifeToken());
+}
+
+void TazmerinNetworkManager::OnRemoteConfigFetched()
+{
+    CanvasUtilities::Toggle(true, "Remote Config Loaded...");
+    const bool showInfo = _remoteConfig->GetBool("show_info");
+    if (showInfo) {
+        PopupManager::Show(_remoteConfig->GetString(UserData::UILanguage() == 1 ? "info_message_tr" : "info_message_en"));
+    }
+    _isServerInMaintence = _remoteConfig->GetBool("is_server_closed");
+    if (!_isServerInMaintence) {
+        StartConnection();
+        return;
+    }
+    const std::string maintenance = Language::Get("SERVER_MAINTENANCE");
+    if (!showInfo) {
+        PopupManager::Show(maintenance);
+    }
+    // The overlay stays up: the client does not connect in this run.
+    CanvasUtilities::Toggle(true, maintenance);
+}
+
+void TazmerinNetworkManager::StartConnection()
+{
+    _id = -1;
+    Tazmerin::Net::ClientOptions options;
+    options.ConnectionKey = _settings.ConnectionKey;
+    try {
+        _transport = std::make_unique<Tazmerin::Net::ClientTransport>(static_cast<TransportListener&>(*this), options);
+    } catch (const std::exception& error) {
+        Log::Error(std::string("The transport could not start: ") + error.what());
+        return;
+    }
+    _codec.RegisterRecord<Common::Player>();
+    _codec.RegisterRecord<Common::LobbyInfo>();
+    _codec.RegisterRecord<Common::LeaderboardData>();
+    _codec.Subscribe<Common::PlayerConnectionResponse>(
+        [this](const Common::PlayerConnectionResponse& response) { _id = response.Id; });
+    _eventListener = std::make_unique<NetworkRoomEventListener>(*this);
+    _clientStarted = true;
+    Connect();
+}
+
+void TazmerinNetworkManager::Connect()
+{
+    if (!_transport) {
+        Log::Error("Cannot connect: the transport has not been started");
+        return;
+    }
+    const ::ConnectionSettings& target = _settings.Connection;
+    if (target.PORT < 1 || target.PORT > 65535) {
+        Log::Error("Cannot connect: the server port " + std::to_string(target.PORT) + " is out of range");
+        return;
+    }
+    const std::string host =
+        target.Type == ::ConnectionSettings::ConnectionType::LocalHost ? std::string("localhost") : target.IPAdress;
+    _connection = _transport->Connect(host, static_cast<std::uint16_t>(target.PORT));
+}
+
+void TazmerinNetworkManager::PollTransport()
+{
+    if (_clientStarted && !_isServerInMaintence && _transport) {
+        _transport->Poll();
+    }
+}
+
+void TazmerinNetworkManager::SendMessage(std::span<const std::uint8_t> message)
+{
+    if (!_server || !_transport) {
+        return; // no server has ever connected
+    }
+    if (!_transport->Send(message)) {
+        Log::Error("A request of " + std::to_string(message.size()) + " bytes is too large to send");
+    }
+}
+
+void TazmerinNetworkManager::SendWordSuggestion(const std::string& word, std::uint8_t language)
+{
+    if (gInstance != nullptr) {
+        gInstance->SendPacket(Request::SuggestWordRequest{.Language = language, .Word = word});
+    }
+}
+
+void TazmerinNetworkManager::DeleteAccount()
+{
+    if (gInstance == nullptr) {
+        return;
+    }
+    std::string digest = PasswordDigest(UserData::DevicePassword());
+    if (digest.empty()) {
+        return;
+    }
+    gInstance->SendPacket(Request::RemoveAccountRequest{.Password = std::move(digest)});
+}
+
+void TazmerinNetworkManager::OnConnected(Tazmerin::Net::ConnectionId connection, const Tazmerin::Net::PeerAddress& address)
+{
+    if (connection != _connection) {
+        return; // an attempt that a later Connect replaced
+    }
+    _server = ServerPeer{connection, address};
+    _connectionStatus = Connection::Connected;
+    OnConnectedToServer.Raise(*_server);
+}
+
+void TazmerinNetworkManager::OnDisconnected(Tazmerin::Net::ConnectionId connection, Tazmerin::Net::DisconnectReason reason)
+{
+    if (connection != _connection) {
+        return;
+    }
+    _id = -1;
+    _connectionStatus = Connection::Disconnected;
+    if (reason == Tazmerin::Net::DisconnectReason::Rejected) {
+        ShowVersionError();
+        return;
+    }
+    OnDisconnectedFromServer.Raise();
+    Log::Info("Disconnected from server. (" + std::string(Tazmerin::Net::ToString(reason)) + ")");
+    const std::string& scene = App().Scenes().ActiveSceneName();
+    if (scene != "Offline" && scene != "Intro") {
+        App().Scenes().LoadScene("Offline");
+    }
+}
+
+void TazmerinNetworkManager::ShowVersionError()
+{
+    const std::string text = Language::Get("VERSION_ERROR");
+    auto popup = std::make_shared<MessagePopup>(text);
+    popup->OnSubmit = [opener = _services.UrlOpener, url = _settings.StorePageUrl] {
+        if (opener != nullptr) {
+            opener->OpenUrl(url);
+        }
+    };
+    CanvasUtilities::Toggle(true, text);
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->Show(popup);
+    } else {
+        Log::Error("No popup manager in this scene to show: " + text);
+    }
+}
+
+void TazmerinNetworkManager::OnMessage(Tazmerin::Net::ConnectionId connection, std::span<const std::uint8_t> message)
+{
+    if (connection == _connection) {
+        _codec.Decode(message);
+    }
+}
+
+void TazmerinNetworkManager::OnNetworkError(int code, std::string_view description)
+{
+    Log::Error("Network error " + std::to_string(code) + ": " + std::string(description));
+}
