@@ -1,5 +1,7 @@
 #include "progression/avatars/popup_avatar_selection.h"
 
+#include <string>
+
 #include "engine/tween/ease.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -30,6 +32,7 @@ void PopupAvatarSelection::Start()
             return;
         }
         item->AvatarId = avatar->Id;
+        item->GetNode().SetName("Avatar_" + std::to_string(avatar->Id));
         if (item->Avatar) {
             item->Avatar->SetSprite(avatar->Sprite);
         }
