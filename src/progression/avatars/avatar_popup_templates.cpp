@@ -185,4 +185,10 @@ Engine::Template<NewAvatarUnlockedPopup> NewAvatarUnlocked()
     return Engine::Template<NewAvatarUnlockedPopup>(BuildNewAvatarUnlocked);
 }
 
+Engine::Template<::NewAvatarNotice> NewAvatarNotice()
+{
+    return Engine::Template<::NewAvatarNotice>(
+        [](Node& parent) -> ::NewAvatarNotice& { return BuildNewAvatarUnlocked(parent); });
+}
+
 } // namespace AvatarPopupTemplates

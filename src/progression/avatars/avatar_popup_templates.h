@@ -17,5 +17,7 @@ void AddTo(PopupManager& manager);
 
 // The new-avatar notice, built full-screen under its parent; its Init starts the show.
 Tazmerin::Engine::Template<NewAvatarUnlockedPopup> NewAvatarUnlocked();
+// The same for the overlay: `CanvasUtilities::NewAvatarUnlockedPopup = AvatarPopupTemplates::NewAvatarNotice();`
+Tazmerin::Engine::Template<::NewAvatarNotice> NewAvatarNotice();
 
 } // namespace AvatarPopupTemplates

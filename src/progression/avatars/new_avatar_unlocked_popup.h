@@ -9,6 +9,7 @@
 #include "engine/core/event.h"
 #include "engine/core/weak.h"
 #include "engine/tween/tween.h"
+#include "ui/overlay/canvas_utilities.h"
 
 namespace Tazmerin::Engine {
 class Button;
@@ -19,7 +20,7 @@ class Sprite;
 class Text;
 } // namespace Tazmerin::Engine
 
-class NewAvatarUnlockedPopup final : public Tazmerin::Engine::Behaviour {
+class NewAvatarUnlockedPopup final : public NewAvatarNotice {
 public:
     static constexpr float kLightDegreesPerSecond = 100.0f;
     static constexpr float kChestSeconds = 0.5f;
@@ -44,6 +45,8 @@ public:
 
     // Plays the unlock sound and runs the whole show for `avatar`.
     void Init(std::shared_ptr<Tazmerin::Engine::Sprite> avatar);
+    // The overlay's entry point (CanvasUtilities::ShowNewAvatarUnlocked): the same as Init.
+    void Initialize(std::shared_ptr<Tazmerin::Engine::Sprite> avatar) override { Init(std::move(avatar)); }
     // Stops every animation and removes the popup.
     void Close();
 

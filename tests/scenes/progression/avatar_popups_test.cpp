@@ -193,6 +193,20 @@ TEST_F(NewAvatarNotice, TheChestSlidesInAndTheAvatarRisesOutOfIt)
     EXPECT_FLOAT_EQ(popup->ChestRect->LocalScale().x, 0.0f);
 }
 
+TEST_F(NewAvatarNotice, TheOverlayShowsItThroughItsTemplate)
+{
+    CanvasUtilities* overlay = nullptr;
+    harness.Build([&overlay](Engine::Node& root) {
+        overlay = &root.AddChild("Overlay").AddComponent<CanvasUtilities>();
+        overlay->NewAvatarUnlockedPopup = AvatarPopupTemplates::NewAvatarNotice();
+    });
+    device.ClearEvents();
+    auto* shown = dynamic_cast<NewAvatarUnlockedPopup*>(overlay->ShowNewAvatarUnlocked(AvatarManager::GetAvatar(8)));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->AvatarImage->Sprite(), AvatarManager::GetAvatar(8));
+    EXPECT_EQ(device.Plays().size(), 1u);
+}
+
 TEST_F(NewAvatarNotice, TheLightTurnsAHundredDegreesASecond)
 {
     harness.Run(1.0);
