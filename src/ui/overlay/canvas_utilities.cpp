@@ -1,19 +1,31 @@
 #include "ui/overlay/canvas_utilities.h"
 
+#include "app/event_bus.h"
 #include "engine/core/application.h"
+#include "engine/services/log.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/node_tweens.h"
+#include "engine/ui/text.h"
+#include "signin/game_setup.h"
+#include "ui/localization/language.h"
+#include "ui/overlay/overlay_layout.h"
+
+namespace Engine = Tazmerin::Engine;
+using Tovik::Tazmerin::Initialization::GameSetup;
 
 namespace {
 
 CanvasUtilities* gInstance = nullptr;
+constexpr std::string_view kPausedLabel = "PAUSED";
 
 } // namespace
 
 CanvasUtilities* CanvasUtilities::Instance() { return gInstance; }
 
-void CanvasUtilities::Toggle(bool on, std::string_view text, bool /*instant*/)
+void CanvasUtilities::Toggle(bool on, std::string_view text, bool instant)
 {
     if (gInstance != nullptr) {
-        gInstance->SetLoader(on, text);
+        gInstance->SetLoader(on, text, instant);
     }
 }
 
@@ -25,19 +37,103 @@ void CanvasUtilities::Awake()
     }
     gInstance = this;
     App().Scenes().DontDestroyOnLoad(GetNode());
-    SetLoader(false, {});
+    if (BuildStandardLook) {
+        OverlayLayout::Build(*this);
+    }
+    if (Engine::Text* id = IdText.Get()) {
+        id->SetText(id->GetText() + std::string(GameSetup::Version));
+    }
+    SetLoader(false, {}, true);
+    _levelChanged = EventBus::OnLevelChanged.Subscribe([this](int level) { OnLevelChanged(level); });
 }
 
 void CanvasUtilities::OnDestroy()
 {
-    if (gInstance == this) {
-        gInstance = nullptr;
+    if (gInstance != this) {
+        return;
     }
+    gInstance = nullptr;
+    _levelChanged.Reset();
+    _tween.Kill();
+    _loadingTween.Kill();
 }
 
-void CanvasUtilities::SetLoader(bool on, std::string_view text)
+void CanvasUtilities::SetLoader(bool on, std::string_view text, bool instant)
 {
     _loaderVisible = on;
     _loaderText = text;
+    if (Engine::Text* label = Loader.Text.Get()) {
+        label->SetText(_loaderText);
+    }
+    if (Engine::CanvasGroup* group = Loader.Group.Get()) {
+        group->GetNode().SetActive(on);
+        _tween.Kill();
+        _tween = group->DOFade(on ? 1.0f : 0.0f, instant ? 0.0f : Loader.FadeTime);
+    }
+    if (Engine::Node* spinner = Loader.Spinner.Get()) {
+        _loadingTween.Kill();
+        _loadingTween = Engine::DORotate(*spinner, {0.0f, 0.0f, 360.0f}, kSpinSeconds, Engine::RotateMode::LocalAxisAdd)
+                            .SetEase(Engine::Ease::Linear)
+                            .SetLoops(-1, Engine::LoopType::Incremental);
+    }
     OnLoaderChanged.Raise(on, _loaderText);
+}
+
+NotificationPopup* CanvasUtilities::ShowNotification(std::string text, int seconds)
+{
+    if (!NotificationPopupTemplate) {
+        Engine::Log::Error("The overlay has no notification template to show: " + text);
+        return nullptr;
+    }
+    NotificationPopup* banner = NotificationPopupTemplate.Instantiate(GetNode());
+    if (banner != nullptr) {
+        banner->Initialize(std::move(text), static_cast<float>(seconds));
+    }
+    return banner;
+}
+
+NewAvatarNotice* CanvasUtilities::ShowNewAvatarUnlocked(std::shared_ptr<Engine::Sprite> avatar)
+{
+    if (!NewAvatarUnlockedPopup) {
+        Engine::Log::Error("The overlay has no new-avatar notice template");
+        return nullptr;
+    }
+    NewAvatarNotice* notice = NewAvatarUnlockedPopup.Instantiate(GetNode());
+    if (notice != nullptr) {
+        notice->Initialize(std::move(avatar));
+    }
+    return notice;
+}
+
+std::shared_ptr<Engine::Sprite> CanvasUtilities::GetSprite(SpriteTag tag) const
+{
+    for (const SpritePackage& package : GlobalSprites) {
+        if (package.Tag == tag) {
+            return package.Icon;
+        }
+    }
+    return nullptr;
+}
+
+const GameModeData* CanvasUtilities::GameMode(std::size_t index) const
+{
+    return index < GameModes.size() ? &GameModes[index] : nullptr;
+}
+
+void CanvasUtilities::OnLevelChanged(int level) { ShowNotification(Language::Get("LEVEL_UP", {level}), kLevelUpSeconds); }
+
+void CanvasUtilities::Update()
+{
+    if (App().Input().KeyDown(Engine::Key::End)) {
+        SimulatePause = !SimulatePause;
+    }
+    ShowCornerLabel(SimulatePause ? kPausedLabel : GameSetup::Version);
+}
+
+void CanvasUtilities::ShowCornerLabel(std::string_view text)
+{
+    Engine::Text* id = IdText.Get();
+    if (id != nullptr && id->GetText() != text) {
+        id->SetText(text);
+    }
 }

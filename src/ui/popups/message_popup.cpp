@@ -2,8 +2,8 @@
 
 #include "engine/core/application.h"
 #include "ui/localization/language.h"
-
-using Tazmerin::Engine::Key;
+#include "ui/popups/popup_elements.h"
+#include "ui/popups/popup_keys.h"
 
 MessagePopup::MessagePopup(std::string message) : _message(std::move(message)), _okMessage(Language::Get("POPUP_OK")) {}
 
@@ -11,6 +11,12 @@ void MessagePopup::Initialize(IPopupManager& manager, Tazmerin::Engine::Node& co
 {
     _manager = &manager;
     _input = &content.App().Input();
+    if (PopupText* text = manager.InstantiateElement<PopupText>(content)) {
+        text->Initialize(_message, Tazmerin::Engine::TextAnchor::UpperLeft);
+    }
+    if (PopupButton* ok = manager.InstantiateElement<PopupButton>(content)) {
+        ok->Initialize(_okMessage, [this] { Submit(); });
+    }
 }
 
 void MessagePopup::Submit()
@@ -25,10 +31,7 @@ void MessagePopup::Submit()
 
 void MessagePopup::Update()
 {
-    if (_input == nullptr) {
-        return;
-    }
-    if (_input->KeyDown(Key::Return) || _input->KeyDown(Key::KeypadEnter) || _input->KeyDown(Key::Escape)) {
+    if (_input != nullptr && (PopupKeys::Confirmed(*_input) || PopupKeys::Cancelled(*_input))) {
         Submit();
     }
 }

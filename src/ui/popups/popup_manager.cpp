@@ -4,7 +4,12 @@
 
 #include "engine/core/application.h"
 #include "engine/services/log.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/layout_rebuilder.h"
+#include "engine/ui/node_tweens.h"
 #include "ui/popups/message_popup.h"
+
+namespace Engine = Tazmerin::Engine;
 
 namespace {
 
@@ -13,6 +18,11 @@ bool gActive = false;
 
 } // namespace
 
+PopupManager::PopupManager(PopupTemplates templates) : Elements(std::move(templates.Elements))
+{
+    PopupContainerTemplate.Template = std::move(templates.Container);
+}
+
 PopupManager* PopupManager::Instance() { return gInstance; }
 
 bool PopupManager::Active() { return gActive; }
@@ -20,13 +30,19 @@ bool PopupManager::Active() { return gActive; }
 void PopupManager::Show(std::string message)
 {
     if (gInstance == nullptr) {
-        Tazmerin::Engine::Log::Error("No popup manager in this scene to show: " + message);
+        Engine::Log::Error("No popup manager in this scene to show: " + message);
         return;
     }
     gInstance->Show(std::make_shared<MessagePopup>(std::move(message)));
 }
 
-void PopupManager::Awake() { gInstance = this; }
+void PopupManager::Awake()
+{
+    gInstance = this;
+    if (!PopupContainerTemplate.Container) {
+        PopupContainerTemplate.Container = GetNode();
+    }
+}
 
 void PopupManager::OnDestroy()
 {
@@ -36,15 +52,42 @@ void PopupManager::OnDestroy()
     }
 }
 
+const PopupElementTemplate* PopupManager::FindElement(std::type_index type) const
+{
+    const auto found = std::find_if(Elements.begin(), Elements.end(), [&](const PopupElementTemplate& element) { return element.Type == type; });
+    return found != Elements.end() ? &*found : nullptr;
+}
+
+PopupElement* PopupManager::InstantiateElement(std::type_index type, Engine::Node& content)
+{
+    const PopupElementTemplate* element = FindElement(type);
+    if (element == nullptr || !element->Build) {
+        Engine::Log::Error(std::string("No popup element template of type ") + type.name());
+        return nullptr;
+    }
+    Engine::BuildScope scope(content.App());
+    PopupElement& built = element->Build(content);
+    if (std::type_index(typeid(built)) != type) {
+        Engine::Log::Error(std::string("The popup element template for ") + type.name() + " built another type");
+        return nullptr;
+    }
+    return &built;
+}
+
 void PopupManager::Show(std::shared_ptr<IPopup> popup)
 {
     if (!popup) {
         return;
     }
-    Tazmerin::Engine::Node& container = GetNode().AddChild("PopupContainer");
-    Tazmerin::Engine::Node& content = container.AddChild("Content");
-    popup->Initialize(*this, content);
-    _createdPopups.push_back({popup, container});
+    PopupContainer* container = PopupContainerTemplate.Instantiate();
+    if (container == nullptr) {
+        return;
+    }
+    Engine::Node* content = container->Content.Get();
+    popup->Initialize(*this, content != nullptr ? *content : container->GetNode());
+    _createdPopups.push_back({popup, *container});
+    Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(container->GetNode());
+    AnimateIn(*container);
     _activePopup = std::move(popup);
     gActive = true;
 }
@@ -58,21 +101,60 @@ void PopupManager::Hide(IPopup& popup)
     }
     // Kept alive until its clean-up has run, even when the caller held the last reference.
     const std::shared_ptr<IPopup> hidden = found->Popup;
-    if (Tazmerin::Engine::Node* container = found->Container.Get()) {
-        Destroy(*container);
+    if (PopupContainer* container = found->Container.Get()) {
+        AnimateOut(*container);
+        Destroy(container->GetNode(), kDestroyDelaySeconds);
     }
     _createdPopups.erase(found);
     hidden->Cleanup();
     StartCoroutine(ClearActiveAtEndOfFrame());
 }
 
+void PopupManager::AnimateIn(PopupContainer& container)
+{
+    if (Engine::CanvasGroup* group = container.CanvasGroup.Get()) {
+        group->DOFade(1.0f, kShowSeconds);
+    }
+    if (Engine::Node* panel = container.Panel()) {
+        const Engine::Vector2 rest = panel->AnchoredPosition();
+        panel->SetAnchoredPosition({rest.x, rest.y - panel->Size().y});
+        Engine::DOAnchorPos(*panel, rest, kShowSeconds);
+    }
+}
+
+void PopupManager::AnimateOut(PopupContainer& container)
+{
+    if (Engine::CanvasGroup* group = container.CanvasGroup.Get()) {
+        // A popup on its way out takes no second click.
+        group->SetInteractable(false);
+        group->SetBlocksRaycasts(false);
+        group->DOFade(0.0f, kHideSeconds);
+    }
+    if (Engine::Node* panel = container.Panel()) {
+        Engine::DOKill(*panel);
+        const Engine::Vector2 at = panel->AnchoredPosition();
+        Engine::DOAnchorPos(*panel, {at.x, at.y - panel->Size().y}, kHideSeconds);
+    }
+}
+
 std::vector<std::shared_ptr<IPopup>> PopupManager::ShownPopups() const
 {
     std::vector<std::shared_ptr<IPopup>> popups;
+    popups.reserve(_createdPopups.size());
     for (const Shown& shown : _createdPopups) {
         popups.push_back(shown.Popup);
     }
     return popups;
+}
+
+PopupContainer* PopupManager::ContainerOf(const IPopup& popup) const
+{
+    for (const Shown& shown : _createdPopups) {
+        if (shown.Popup.get() == &popup) {
+            return shown.Container.Get();
+        }
+    }
+    return nullptr;
 }
 
 void PopupManager::Update()
@@ -83,9 +165,9 @@ void PopupManager::Update()
     }
 }
 
-Tazmerin::Engine::Coroutine PopupManager::ClearActiveAtEndOfFrame()
+Engine::Coroutine PopupManager::ClearActiveAtEndOfFrame()
 {
-    co_await Tazmerin::Engine::WaitForEndOfFrame();
+    co_await Engine::WaitForEndOfFrame();
     gActive = false;
     _activePopup.reset();
 }

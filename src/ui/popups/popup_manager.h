@@ -1,19 +1,33 @@
-// A scene's popup manager: shows popups, each in a container node of its own above those shown
-// before, hands per-frame updates to the popup shown last, and removes a popup's container when
-// it is hidden. The manager created last is Instance. The containers are plain nodes until the
-// popup templates arrive; nothing is drawn yet.
+// A scene's popup manager: shows each popup in a fresh container above those shown before
+// (fading it in and sliding its panel up), hands per-frame updates to the popup shown last,
+// and slides, fades and removes a popup's container when it is hidden. The manager created
+// last is Instance. Element and container templates come from PopupTemplates (the standard
+// ones unless the scene gives others); containers go under the manager's own node unless the
+// scene names another parent.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/template.h"
 #include "engine/core/weak.h"
 #include "ui/popups/popup.h"
+#include "ui/popups/popup_container.h"
+#include "ui/popups/popup_templates.h"
 
 class PopupManager final : public Tazmerin::Engine::Behaviour, public IPopupManager {
 public:
+    // How long a container takes to fade and slide in or out, and when a hidden one goes.
+    static constexpr float kShowSeconds = 0.25f;
+    static constexpr float kHideSeconds = 0.25f;
+    static constexpr float kDestroyDelaySeconds = 0.3f;
+
+    PopupManager() : PopupManager(PopupTemplates::Standard()) {}
+    explicit PopupManager(PopupTemplates templates);
+
     static PopupManager* Instance();
     // True from a Show until the end of the frame in which a Hide ran.
     static bool Active();
@@ -24,21 +38,34 @@ public:
     void Show(std::shared_ptr<IPopup> popup) override;
     void Hide(IPopup& popup) override;
 
+    // The element templates (exact type lookup) and the container template with its parent.
+    std::vector<PopupElementTemplate> Elements;
+    Tazmerin::Engine::InstantiateTemplate<PopupContainer> PopupContainerTemplate;
+
     // The popups shown and not hidden yet, oldest first.
     std::vector<std::shared_ptr<IPopup>> ShownPopups() const;
+    // The container a shown popup is in, or null.
+    PopupContainer* ContainerOf(const IPopup& popup) const;
+    // The popup that receives Update, or null.
+    IPopup* ActivePopup() const { return _activePopup.get(); }
 
 protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
+    const PopupElementTemplate* FindElement(std::type_index type) const override;
+    PopupElement* InstantiateElement(std::type_index type, Tazmerin::Engine::Node& content) override;
+
 private:
     struct Shown {
         std::shared_ptr<IPopup> Popup;
-        Tazmerin::Engine::Weak<Tazmerin::Engine::Node> Container;
+        Tazmerin::Engine::Weak<PopupContainer> Container;
     };
 
     Tazmerin::Engine::Coroutine ClearActiveAtEndOfFrame();
+    void AnimateIn(PopupContainer& container);
+    void AnimateOut(PopupContainer& container);
 
     std::vector<Shown> _createdPopups;
     std::shared_ptr<IPopup> _activePopup;

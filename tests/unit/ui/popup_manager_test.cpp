@@ -65,7 +65,9 @@ TEST_F(PopupManagerTest, TheLastPopupTakesTheKeysAndTheOneBelowWaitsForItsButton
     first->Submit();
     EXPECT_EQ(submitted, (std::vector<std::string>{"second", "first"}));
     EXPECT_TRUE(manager->ShownPopups().empty());
-    harness.RunFrames(1);
+    // Its container fades out and goes 0.3 seconds later.
+    EXPECT_NE(harness.Find("PopupContainer"), nullptr);
+    harness.Run(0.32);
     EXPECT_EQ(harness.Find("PopupContainer"), nullptr);
 }
 

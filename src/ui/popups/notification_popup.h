@@ -1,0 +1,38 @@
+// A short banner, not a dialog: it slides from (0, -250) to (0, -100) in 0.3 seconds, shows its
+// text while its foreground effect turns (a full turn every 2 seconds), stays `seconds`, slides
+// back in 0.3 seconds and destroys itself, `seconds` + 0.3 seconds after it began. All of it
+// runs on real time, whatever the game's time scale. Several may overlap at the same place.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/weak.h"
+#include "engine/tween/tween.h"
+
+namespace Tazmerin::Engine {
+class Node;
+class Text;
+} // namespace Tazmerin::Engine
+
+class NotificationPopup final : public Tazmerin::Engine::Behaviour {
+public:
+    static constexpr float kSlideSeconds = 0.3f;
+    static constexpr float kSpinSeconds = 2.0f;
+    static constexpr Tazmerin::Engine::Vector2 kHiddenPosition{0.0f, -250.0f};
+    static constexpr Tazmerin::Engine::Vector2 kShownPosition{0.0f, -100.0f};
+
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> Text;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> ForegroundEffect;
+
+    // Starts the banner's whole life; the text is shown literally.
+    void Initialize(std::string text, float seconds);
+
+protected:
+    void OnDestroy() override;
+
+private:
+    Tazmerin::Engine::Coroutine Run(std::string text, float seconds);
+
+    Tazmerin::Engine::Tween _spin;
+};

@@ -1,0 +1,48 @@
+#include "ui/popups/question_popup.h"
+
+#include "ui/localization/language.h"
+#include "ui/popups/popup_elements.h"
+
+QuestionPopup::QuestionPopup(std::string message)
+    : _message(std::move(message)), _okMessage(Language::Get("POPUP_YES")), _cancelMessage(Language::Get("POPUP_NO"))
+{
+}
+
+void QuestionPopup::Initialize(IPopupManager& manager, Tazmerin::Engine::Node& content)
+{
+    _manager = &manager;
+    if (PopupText* text = manager.InstantiateElement<PopupText>(content)) {
+        text->Initialize(_message, Tazmerin::Engine::TextAnchor::UpperLeft);
+    }
+    PopupHorizontalLayout* row = manager.InstantiateElement<PopupHorizontalLayout>(content);
+    Tazmerin::Engine::Node* buttons = row != nullptr ? row->Content.Get() : nullptr;
+    if (buttons == nullptr) {
+        return;
+    }
+    if (PopupButton* cancel = manager.InstantiateElement<PopupButton>(*buttons)) {
+        cancel->Initialize(_cancelMessage, [this] { Cancel(); });
+    }
+    if (PopupButton* ok = manager.InstantiateElement<PopupButton>(*buttons)) {
+        ok->Initialize(_okMessage, [this] { Submit(); });
+    }
+}
+
+void QuestionPopup::Submit()
+{
+    if (OnSubmit) {
+        OnSubmit();
+    }
+    if (_manager != nullptr) {
+        _manager->Hide(*this);
+    }
+}
+
+void QuestionPopup::Cancel()
+{
+    if (OnCancel) {
+        OnCancel();
+    }
+    if (_manager != nullptr) {
+        _manager->Hide(*this);
+    }
+}

@@ -1,0 +1,242 @@
+// Draws the interface icons into OUTPUT_DIR: a badge per word language (a rounded plate with
+// its two-letter code, no flags), a picture per game mode, the loader's spinner and the
+// sparkle that turns behind a notification. The same bytes come out on every run.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <string>
+
+namespace Tazmerin::Tools {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct Rgb {
+    double R, G, B;
+};
+
+Rgb Hex(std::uint32_t value)
+{
+    return {((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0};
+}
+
+void SetColour(cairo_t* cr, Rgb colour, double alpha = 1.0) { cairo_set_source_rgba(cr, colour.R, colour.G, colour.B, alpha); }
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+// Bold text centred on (cx, cy) by its ink box.
+void CentredText(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb colour)
+{
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text, &extents);
+    cairo_move_to(cr, cx - extents.width / 2 - extents.x_bearing, cy - extents.height / 2 - extents.y_bearing);
+    SetColour(cr, colour);
+    cairo_show_text(cr, text);
+}
+
+class Canvas {
+public:
+    Canvas(int width, int height)
+        : _surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), _cr(cairo_create(_surface))
+    {
+        cairo_set_antialias(_cr, CAIRO_ANTIALIAS_GOOD);
+    }
+    ~Canvas()
+    {
+        cairo_destroy(_cr);
+        cairo_surface_destroy(_surface);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    cairo_t* operator*() const { return _cr; }
+    bool Save(const std::filesystem::path& file) const
+    {
+        cairo_surface_flush(_surface);
+        return cairo_surface_write_to_png(_surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    }
+
+private:
+    cairo_surface_t* _surface;
+    cairo_t* _cr;
+};
+
+struct Badge {
+    const char* File;
+    const char* Code;
+    std::uint32_t Plate;
+};
+
+constexpr std::array kBadges{
+    Badge{"lang_en", "EN", 0x3F7FE0}, Badge{"lang_tr", "TR", 0xD9434B}, Badge{"lang_fr", "FR", 0x5A56D6},
+    Badge{"lang_pt", "PT", 0x2FA86A}, Badge{"lang_es", "ES", 0xE08A2B},
+};
+
+bool DrawBadge(const std::filesystem::path& folder, const Badge& badge)
+{
+    Canvas canvas(96, 64);
+    cairo_t* cr = *canvas;
+    RoundedRect(cr, 3, 5, 90, 56, 14);
+    SetColour(cr, Hex(0x120A24), 0.35);
+    cairo_fill(cr);
+    RoundedRect(cr, 3, 2, 90, 56, 14);
+    SetColour(cr, Hex(badge.Plate));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 3);
+    SetColour(cr, Hex(0xFFFFFF), 0.55);
+    cairo_stroke(cr);
+    CentredText(cr, badge.Code, 48, 30, 30, Hex(0xFFFFFF));
+    return canvas.Save(folder / (std::string(badge.File) + ".png"));
+}
+
+void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn = 0)
+{
+    for (int i = 0; i < points * 2; ++i) {
+        const double radius = i % 2 == 0 ? outer : inner;
+        const double angle = turn + i * kPi / points - kPi / 2;
+        const double x = cx + radius * std::cos(angle);
+        const double y = cy + radius * std::sin(angle);
+        if (i == 0) {
+            cairo_move_to(cr, x, y);
+        } else {
+            cairo_line_to(cr, x, y);
+        }
+    }
+    cairo_close_path(cr);
+}
+
+// A round bomb with a lettered face, a curled fuse and its spark.
+bool DrawWordGame(const std::filesystem::path& folder)
+{
+    Canvas canvas(256, 256);
+    cairo_t* cr = *canvas;
+    cairo_arc(cr, 120, 150, 88, 0, 2 * kPi);
+    SetColour(cr, Hex(0x2A1B4A));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 8);
+    SetColour(cr, Hex(0x8A4FE0));
+    cairo_stroke(cr);
+    cairo_arc(cr, 88, 116, 22, 0, 2 * kPi);
+    SetColour(cr, Hex(0xFFFFFF), 0.18);
+    cairo_fill(cr);
+    RoundedRect(cr, 150, 42, 34, 30, 6);
+    SetColour(cr, Hex(0x5A4588));
+    cairo_fill(cr);
+    cairo_move_to(cr, 167, 44);
+    cairo_curve_to(cr, 170, 14, 200, 12, 212, 34);
+    cairo_set_line_width(cr, 7);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    SetColour(cr, Hex(0xB7AAD6));
+    cairo_stroke(cr);
+    Star(cr, 214, 36, 30, 11, 6);
+    SetColour(cr, Hex(0xFFC23D));
+    cairo_fill(cr);
+    Star(cr, 214, 36, 14, 6, 6, kPi / 6);
+    SetColour(cr, Hex(0xFFF4CC));
+    cairo_fill(cr);
+    CentredText(cr, "ABC", 120, 156, 54, Hex(0xF2EEFF));
+    return canvas.Save(folder / "gametype_wordbomb.png");
+}
+
+// Six letter tiles on a ring, as the letter wheel shows them.
+bool DrawWheelGame(const std::filesystem::path& folder)
+{
+    Canvas canvas(256, 256);
+    cairo_t* cr = *canvas;
+    cairo_arc(cr, 128, 128, 112, 0, 2 * kPi);
+    SetColour(cr, Hex(0x2A1B4A));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 10);
+    SetColour(cr, Hex(0x6A2FC2));
+    cairo_stroke(cr);
+    constexpr std::array kLetters{"K", "E", "L", "İ", "M", "A"};
+    for (std::size_t i = 0; i < kLetters.size(); ++i) {
+        const double angle = -kPi / 2 + i * 2 * kPi / kLetters.size();
+        const double x = 128 + 72 * std::cos(angle);
+        const double y = 128 + 72 * std::sin(angle);
+        RoundedRect(cr, x - 24, y - 24, 48, 48, 10);
+        SetColour(cr, Hex(0x8A4FE0));
+        cairo_fill(cr);
+        CentredText(cr, kLetters[i], x, y, 28, Hex(0xFFFFFF));
+    }
+    cairo_arc(cr, 128, 128, 14, 0, 2 * kPi);
+    SetColour(cr, Hex(0xFFC23D));
+    cairo_fill(cr);
+    return canvas.Save(folder / "gametype_wheel.png");
+}
+
+// A ring three quarters round that fades towards its tail; it turns in the loader.
+bool DrawSpinner(const std::filesystem::path& folder)
+{
+    Canvas canvas(128, 128);
+    cairo_t* cr = *canvas;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, 12);
+    constexpr int kSteps = 24;
+    for (int i = 0; i < kSteps; ++i) {
+        const double from = -kPi / 2 + i * (1.5 * kPi / kSteps);
+        cairo_arc(cr, 64, 64, 48, from, from + 1.5 * kPi / kSteps);
+        SetColour(cr, Hex(0xFFC23D), 0.15 + 0.85 * (i + 1) / kSteps);
+        cairo_stroke(cr);
+    }
+    return canvas.Save(folder / "spinner.png");
+}
+
+// Soft rays that turn slowly behind a notification's text.
+bool DrawSparkle(const std::filesystem::path& folder)
+{
+    Canvas canvas(128, 128);
+    cairo_t* cr = *canvas;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(64, 64, 4, 64, 64, 62);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.85, 0.45, 0.9);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1.0, 0.76, 0.24, 0.0);
+    Star(cr, 64, 64, 62, 16, 8);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    return canvas.Save(folder / "sparkle.png");
+}
+
+} // namespace
+} // namespace Tazmerin::Tools
+
+int main(int argc, char** argv)
+{
+    using namespace Tazmerin::Tools;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-icons OUTPUT_DIR\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    bool ok = !error;
+    for (const Badge& badge : kBadges) {
+        ok = ok && DrawBadge(folder, badge);
+    }
+    ok = ok && DrawWordGame(folder) && DrawWheelGame(folder) && DrawSpinner(folder) && DrawSparkle(folder);
+    // Lets go of cairo's font caches, so that a leak checker sees only our own allocations.
+    cairo_debug_reset_static_data();
+    FcFini();
+    if (!ok) {
+        std::fprintf(stderr, "make-icons: could not write the icons into %s\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
