@@ -58,7 +58,7 @@ const PopupElementTemplate* PopupManager::FindElement(std::type_index type) cons
     return found != Elements.end() ? &*found : nullptr;
 }
 
-PopupElement* PopupManager::InstantiateElement(std::type_index type, Engine::Node& content)
+PopupElement* PopupManager::InstantiateElementOfType(std::type_index type, Engine::Node& content)
 {
     const PopupElementTemplate* element = FindElement(type);
     if (element == nullptr || !element->Build) {
