@@ -39,6 +39,15 @@ inline constexpr int SubheadingSize = 26;
 inline constexpr int BodySize = 22;
 inline constexpr int SmallSize = 18;
 
+// The same scale grouped by role, as the progression screens name it.
+struct Type {
+    static constexpr int Caption = SmallSize;
+    static constexpr int Body = BodySize;
+    static constexpr int Subtitle = SubheadingSize;
+    static constexpr int Title = HeadingSize;
+    static constexpr int Display = TitleSize;
+};
+
 // Spacing steps, in canvas pixels.
 inline constexpr float SpaceXSmall = 4.0f;
 inline constexpr float SpaceSmall = 8.0f;
@@ -69,3 +78,6 @@ inline Engine::ControlStyle PrimaryControls()
 }
 
 } // namespace Tazmerin::Theme
+
+// Client classes live in the global namespace and say Theme:: there too.
+namespace Theme = Tazmerin::Theme;

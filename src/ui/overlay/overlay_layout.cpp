@@ -10,7 +10,6 @@
 #include "ui/overlay/canvas_utilities.h"
 
 namespace Engine = Tazmerin::Engine;
-namespace Theme = Tazmerin::Theme;
 
 namespace {
 

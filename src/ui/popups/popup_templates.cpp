@@ -16,7 +16,6 @@
 #include "engine/ui/toggle_group.h"
 
 namespace Engine = Tazmerin::Engine;
-namespace Theme = Tazmerin::Theme;
 
 namespace {
 
