@@ -39,9 +39,6 @@ void PopupManager::Show(std::string message)
 void PopupManager::Awake()
 {
     gInstance = this;
-    if (!PopupContainerTemplate.Container) {
-        PopupContainerTemplate.Container = GetNode();
-    }
 }
 
 void PopupManager::OnDestroy()
@@ -78,6 +75,10 @@ void PopupManager::Show(std::shared_ptr<IPopup> popup)
 {
     if (!popup) {
         return;
+    }
+    // Containers go under the manager's own node unless the scene named another parent.
+    if (!PopupContainerTemplate.Container) {
+        PopupContainerTemplate.Container = GetNode();
     }
     PopupContainer* container = PopupContainerTemplate.Instantiate();
     if (container == nullptr) {
