@@ -120,8 +120,9 @@ void OverlayLayout::Build(CanvasUtilities& overlay)
     Engine::Resources resources;
     Engine::BuildScope scope(overlay.App());
     overlay.GetNode().Stretch();
-    BuildCornerLabel(overlay);
     BuildLoader(overlay, resources);
+    // Above the loader, so that the version stays readable while the client waits.
+    BuildCornerLabel(overlay);
     overlay.NotificationPopupTemplate = Engine::Template<NotificationPopup>(
         [sparkle = resources.LoadSprite("icons/sparkle")](Engine::Node& parent) -> NotificationPopup& { return BuildBanner(parent, sparkle); });
     AddSprites(overlay, resources);

@@ -17,6 +17,7 @@ namespace Engine = Tazmerin::Engine;
 namespace {
 
 constexpr std::int16_t kRenamePrice = 10;
+constexpr float kSecondNotificationSeconds = 1.0f;
 
 void BuildBackground(Engine::Node& root)
 {
@@ -40,6 +41,8 @@ protected:
     void Start() override;
 
 private:
+    Engine::Coroutine ShowNotifications();
+
     Engine::Weak<PopupManager> _popups;
     UiShowcase _showcase;
 };
@@ -48,7 +51,7 @@ void Show(PopupManager& popups, UiShowcase showcase)
 {
     switch (showcase) {
     case UiShowcase::Message:
-        popups.Show(std::make_shared<MessagePopup>(Language::Get("CANT_CONNECT_TO_SERVER_RETRY")));
+        popups.Show(std::make_shared<MessagePopup>(Language::Get("SERVER_MAINTENANCE")));
         break;
     case UiShowcase::Question:
         popups.Show(std::make_shared<QuestionPopup>(Language::Get("RUSURE_LOGOUT")));
@@ -57,11 +60,7 @@ void Show(PopupManager& popups, UiShowcase showcase)
         popups.Show(std::make_shared<EnterInputPopup>(Language::Get("CHANGE_USERNAME_POPUP"), "Çağla İşöğüt", "", true, kRenamePrice));
         break;
     case UiShowcase::Notifications:
-        if (CanvasUtilities* overlay = CanvasUtilities::Instance()) {
-            overlay->OnLevelChanged(12);
-            overlay->ShowNotification(Language::Get("ROOMCODE_COPIED"), 3);
-        }
-        break;
+        break; // shown one after the other by the director
     case UiShowcase::Loader:
         CanvasUtilities::Toggle(true, Language::Get("CONNECTING"));
         break;
@@ -70,8 +69,22 @@ void Show(PopupManager& popups, UiShowcase showcase)
 
 void ShowcaseDirector::Start()
 {
-    if (PopupManager* popups = _popups.Get()) {
+    if (_showcase == UiShowcase::Notifications) {
+        StartCoroutine(ShowNotifications());
+    } else if (PopupManager* popups = _popups.Get()) {
         Show(*popups, _showcase);
+    }
+}
+
+// The second banner arrives a second after the first and slides in over it.
+Engine::Coroutine ShowcaseDirector::ShowNotifications()
+{
+    if (CanvasUtilities* overlay = CanvasUtilities::Instance()) {
+        overlay->OnLevelChanged(12);
+    }
+    co_await Engine::WaitForSecondsRealtime(kSecondNotificationSeconds);
+    if (CanvasUtilities* overlay = CanvasUtilities::Instance()) {
+        overlay->ShowNotification(Language::Get("ROOMCODE_COPIED"), 3);
     }
 }
 

@@ -33,7 +33,7 @@ TEST_P(UiShowcaseScene, ShowsItsPart)
     ASSERT_TRUE(showcase);
     harness.RegisterScene("Showcase", [&](Engine::Node& root) { BuildUiShowcase(root, *showcase); });
     harness.LoadScene("Showcase");
-    harness.Run(0.5);
+    harness.Run(1.2);
 
     CanvasUtilities* overlay = CanvasUtilities::Instance();
     ASSERT_NE(overlay, nullptr);
