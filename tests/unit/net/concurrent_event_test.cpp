@@ -13,14 +13,14 @@ namespace {
 TEST(ConcurrentEvent, CallsHandlersInSubscriptionOrderUntilTheyAreDropped)
 {
     ConcurrentEvent<int> event;
-    std::vector<std::string> calls;
-    auto a = event.Subscribe([&](int value) { calls.push_back("a" + std::to_string(value)); });
-    auto b = event.Subscribe([&](int value) { calls.push_back("b" + std::to_string(value)); });
-    auto c = event.Subscribe([&](int value) { calls.push_back("c" + std::to_string(value)); });
+    std::vector<std::pair<char, int>> calls;
+    auto a = event.Subscribe([&](int value) { calls.emplace_back('a', value); });
+    auto b = event.Subscribe([&](int value) { calls.emplace_back('b', value); });
+    auto c = event.Subscribe([&](int value) { calls.emplace_back('c', value); });
     event.Raise(1);
     b.Reset();
     event.Raise(2);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "c1", "a2", "c2"}));
+    EXPECT_EQ(calls, (std::vector<std::pair<char, int>>{{'a', 1}, {'b', 1}, {'c', 1}, {'a', 2}, {'c', 2}}));
     EXPECT_EQ(event.HandlerCount(), 2u);
 }
 
