@@ -28,8 +28,9 @@ void BuildBackground(Engine::Node& root)
     title.SetFontSize(Theme::TitleSize);
     title.SetColor(Theme::TextMuted.WithAlpha(0.35f));
     title.SetAlignment(Engine::TextAnchor::MiddleCenter);
-    title.GetNode().SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-    title.GetNode().SetAnchoredPosition({0.0f, -60.0f});
+    // At the bottom, clear of the notification banners.
+    title.GetNode().SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    title.GetNode().SetAnchoredPosition({0.0f, 80.0f});
 }
 
 // Shows the part once the scene has started, when the overlay and the manager are awake.
