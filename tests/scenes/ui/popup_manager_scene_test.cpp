@@ -1,13 +1,17 @@
 // The popup manager driven like a player: popups stack, only the last one shown takes keys, a
 // hide ends key handling until the next show (also when a new popup is shown in the same frame),
 // containers fade and slide in and out on their timings, and element templates are looked up
-// by their exact type.
+// by their exact type; the slider, toggle and toggle-group elements behave as settings need.
 #include <gtest/gtest.h>
 
 #include <typeinfo>
 
 #include "engine/core/application.h"
+#include "engine/services/sprite.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/text.h"
 #include "scenes/ui/ui_scene.h"
 #include "ui/popups/message_popup.h"
@@ -154,6 +158,50 @@ TEST_F(PopupManagerScene, ADerivedTemplateDoesNotStandInForItsBase)
     EXPECT_EQ(priced->GetElement<PopupButton>(), nullptr);
     EXPECT_NE(priced->GetElement<PopupButtonWithPrice>(), nullptr);
     EXPECT_EQ(priced->InstantiateElement<PopupButton>(priced->GetNode()), nullptr);
+}
+
+// A settings-like popup built from the other elements, as the settings screens build theirs.
+class ElementsPopup final : public IPopup {
+public:
+    void Initialize(IPopupManager& manager, Engine::Node& content) override
+    {
+        Slider = manager.InstantiateElement<PopupSlider>(content);
+        Slider->Initialize(0.25f, [this](float value) { Changes.push_back(value); });
+        Group = manager.InstantiateElement<PopupToggleGroup>(content);
+        for (int i = 0; i < 2; ++i) {
+            PopupToggle* toggle = manager.InstantiateElement<PopupToggle>(*Group->Content);
+            toggle->Toggle->SetGroup(Group->ToggleGroup());
+            Toggles.push_back(toggle);
+        }
+    }
+    void Cleanup() override {}
+    void Update() override {}
+
+    PopupSlider* Slider = nullptr;
+    PopupToggleGroup* Group = nullptr;
+    std::vector<PopupToggle*> Toggles;
+    std::vector<float> Changes;
+};
+
+TEST_F(PopupManagerScene, SlidersReportOnlyLaterChangesAndTogglesShareTheirGroup)
+{
+    auto popup = std::make_shared<ElementsPopup>();
+    manager->Show(popup);
+    EXPECT_FLOAT_EQ(popup->Slider->Slider->Value(), 0.25f);
+    EXPECT_TRUE(popup->Changes.empty());
+    popup->Slider->Slider->SetValue(0.75f);
+    EXPECT_EQ(popup->Changes, std::vector<float>{0.75f});
+
+    popup->Toggles[0]->Toggle->SetIsOn(true);
+    popup->Toggles[1]->Toggle->SetIsOn(true);
+    EXPECT_FALSE(popup->Toggles[0]->Toggle->IsOn());
+
+    EXPECT_FALSE(popup->Toggles[1]->Icon->GetNode().ActiveSelf());
+    auto icon = Engine::Sprite::FromPngFile("lang_tr", TAZMERIN_ASSETS_DIR "/icons/lang_tr.png");
+    ASSERT_TRUE(icon);
+    popup->Toggles[1]->SetIcon(icon.Value);
+    EXPECT_TRUE(popup->Toggles[1]->Icon->GetNode().ActiveSelf());
+    EXPECT_EQ(popup->Toggles[1]->Icon->Sprite(), icon.Value);
 }
 
 } // namespace
