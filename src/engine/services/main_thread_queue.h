@@ -2,6 +2,8 @@
 // loop drains the queue (in its network-poll step), in the order posted.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -18,8 +20,13 @@ public:
 
     bool Empty() const;
 
+    // Blocks until something is posted or `timeout` passes; returns whether work is waiting.
+    // For loops that have nothing else to do (tests, tools), never for the frame loop.
+    bool WaitForWork(std::chrono::milliseconds timeout) const;
+
 private:
     mutable std::mutex _mutex;
+    mutable std::condition_variable _posted;
     std::vector<std::function<void()>> _pending;
 };
 
