@@ -10,6 +10,7 @@
 #include <bit>
 #include <chrono>
 #include <map>
+#include <set>
 
 namespace Tazmerin::Engine::Sdl {
 namespace {
@@ -40,6 +41,8 @@ struct OpenAlAudioDevice::Context {
     ALCdevice* Device = nullptr;
     ALCcontext* Handle = nullptr;
     bool Failed = false; // an OpenAL call failed; logged once
+    bool Closed = false; // the device object is gone: voices left over play nothing
+    std::set<ALuint> Sources; // of the live voices
 
     struct Buffer {
         std::weak_ptr<const AudioClip> Clip;
@@ -48,6 +51,15 @@ struct OpenAlAudioDevice::Context {
     std::map<std::uint64_t, Buffer> Buffers; // by clip id
 
     bool Muted() const { return Handle == nullptr; }
+
+    void Close()
+    {
+        Closed = true;
+        for (const ALuint source : Sources) {
+            alSourceStop(source);
+            alSourcei(source, AL_BUFFER, 0);
+        }
+    }
 
     void ReportFailure(const char* what)
     {
@@ -117,12 +129,15 @@ public:
         if (alGetError() != AL_NO_ERROR) {
             _source = 0;
             _context->ReportFailure("no more sound sources");
+            return;
         }
+        _context->Sources.insert(_source);
     }
 
     ~Voice() override
     {
         if (_source != 0) {
+            _context->Sources.erase(_source);
             alSourceStop(_source);
             alDeleteSources(1, &_source);
         }
@@ -131,6 +146,9 @@ public:
     void Play(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop) override
     {
         Stop();
+        if (_context->Closed) {
+            return;
+        }
         _clip = std::move(clip);
         _timeline.Start(SecondsNow(), _clip->Length(), pitch, loop);
         if (_source == 0) {
@@ -223,7 +241,7 @@ OpenAlAudioDevice::OpenAlAudioDevice() : _context(std::make_shared<Context>())
     Log::Info("Sound device: " + DeviceName());
 }
 
-OpenAlAudioDevice::~OpenAlAudioDevice() = default;
+OpenAlAudioDevice::~OpenAlAudioDevice() { _context->Close(); }
 
 bool OpenAlAudioDevice::IsMuted() const { return _context->Muted(); }
 

@@ -25,7 +25,14 @@ FileReadResult Failure(std::string error)
     return result;
 }
 
-std::string TemporaryPrefix(const std::filesystem::path& file) { return "." + file.filename().string() + ".tmp-"; }
+std::string TemporaryPrefix(const std::filesystem::path& file)
+{
+    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "." + name + ".tmp-".
+    std::string prefix(".");
+    prefix += file.filename().string();
+    prefix += ".tmp-";
+    return prefix;
+}
 
 std::string EnsureDirectory(const std::filesystem::path& directory)
 {

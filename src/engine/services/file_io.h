@@ -25,7 +25,8 @@ FileReadResult ReadWholeFile(const std::filesystem::path& file);
 std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
                                 std::filesystem::perms mode);
 
-// Removes temporaries that an interrupted WriteFileAtomically of `file` left behind.
+// Removes temporaries that an interrupted WriteFileAtomically of `file` left behind. Meant for
+// loading, when no other write of `file` is under way.
 void RemoveStaleTemporaries(const std::filesystem::path& file);
 
 // Renames `file` to "<file>.<reason>-<time>" so that it is kept for inspection; returns the

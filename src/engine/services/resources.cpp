@@ -103,40 +103,34 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view path)
     return document;
 }
 
-std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path)
+template <typename T, typename Loader>
+std::shared_ptr<T> Resources::LoadShared(std::map<std::filesystem::path, std::shared_ptr<T>>& cache, std::string_view path,
+                                         std::string_view extension, Loader load)
 {
-    const auto file = Find(path, {".png"});
+    const auto file = Find(path, {extension});
     if (!file) {
         return nullptr;
     }
-    if (const auto cached = _sprites.find(*file); cached != _sprites.end()) {
+    if (const auto cached = cache.find(*file); cached != cache.end()) {
         return cached->second;
     }
-    auto loaded = Sprite::FromPngFile(file->stem().string(), *file);
+    auto loaded = load(file->stem().string(), *file);
     if (!loaded) {
-        Log::Error("Sprite not loaded: " + loaded.Error);
+        Log::Error("Resource not loaded: " + loaded.Error);
         return nullptr;
     }
-    _sprites.emplace(*file, loaded.Value);
+    cache.emplace(*file, loaded.Value);
     return loaded.Value;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path)
+{
+    return LoadShared(_sprites, path, ".png", &Sprite::FromPngFile);
 }
 
 std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view path)
 {
-    const auto file = Find(path, {".wav"});
-    if (!file) {
-        return nullptr;
-    }
-    if (const auto cached = _clips.find(*file); cached != _clips.end()) {
-        return cached->second;
-    }
-    auto loaded = AudioClip::FromWavFile(file->stem().string(), *file);
-    if (!loaded) {
-        Log::Error("Sound not loaded: " + loaded.Error);
-        return nullptr;
-    }
-    _clips.emplace(*file, loaded.Value);
-    return loaded.Value;
+    return LoadShared(_clips, path, ".wav", &AudioClip::FromWavFile);
 }
 
 std::optional<std::vector<std::filesystem::path>> Resources::FolderOrder(const std::filesystem::path& folder)

@@ -40,6 +40,10 @@ public:
 private:
     std::optional<std::filesystem::path> Find(std::string_view path, std::initializer_list<std::string_view> extensions);
     std::optional<std::vector<std::filesystem::path>> FolderOrder(const std::filesystem::path& folder);
+    // Loads a sprite or clip once; later requests for the same file share it.
+    template <typename T, typename Loader>
+    std::shared_ptr<T> LoadShared(std::map<std::filesystem::path, std::shared_ptr<T>>& cache, std::string_view path,
+                                  std::string_view extension, Loader load);
 
     std::filesystem::path _root;
     std::map<std::filesystem::path, std::shared_ptr<Sprite>> _sprites;

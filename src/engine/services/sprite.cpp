@@ -43,6 +43,15 @@ std::string ReadPngSize(std::span<const unsigned char> start, PngSize& size)
     return {};
 }
 
+std::shared_ptr<Sprite> Sprite::Make(std::string name, PngSize size)
+{
+    std::shared_ptr<Sprite> sprite(new Sprite());
+    sprite->_name = std::move(name);
+    sprite->_width = size.Width;
+    sprite->_height = size.Height;
+    return sprite;
+}
+
 LoadResult<Sprite> Sprite::FromPngFile(std::string name, std::filesystem::path file)
 {
     std::ifstream stream(file, std::ios::binary);
@@ -56,10 +65,7 @@ LoadResult<Sprite> Sprite::FromPngFile(std::string name, std::filesystem::path f
     if (auto error = ReadPngSize(std::span(start).first(got), size); !error.empty()) {
         return LoadResult<Sprite>::Failed(file.string() + ": " + error);
     }
-    std::shared_ptr<Sprite> sprite(new Sprite());
-    sprite->_name = std::move(name);
-    sprite->_width = size.Width;
-    sprite->_height = size.Height;
+    auto sprite = Make(std::move(name), size);
     sprite->_file = std::move(file);
     return {std::move(sprite), {}};
 }
@@ -70,10 +76,7 @@ LoadResult<Sprite> Sprite::FromPngData(std::string name, std::vector<unsigned ch
     if (auto error = ReadPngSize(data, size); !error.empty()) {
         return LoadResult<Sprite>::Failed(name + ": " + error);
     }
-    std::shared_ptr<Sprite> sprite(new Sprite());
-    sprite->_name = std::move(name);
-    sprite->_width = size.Width;
-    sprite->_height = size.Height;
+    auto sprite = Make(std::move(name), size);
     sprite->_data = std::move(data);
     return {std::move(sprite), {}};
 }

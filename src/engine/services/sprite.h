@@ -20,6 +20,11 @@ public:
     virtual ~SpriteTexture() = default;
 };
 
+struct PngSize {
+    int Width = 0;
+    int Height = 0;
+};
+
 class Sprite {
 public:
     static LoadResult<Sprite> FromPngFile(std::string name, std::filesystem::path file);
@@ -41,6 +46,7 @@ public:
 
 private:
     Sprite() = default;
+    static std::shared_ptr<Sprite> Make(std::string name, PngSize size);
 
     std::string _name;
     int _width = 0;
@@ -48,11 +54,6 @@ private:
     std::filesystem::path _file;
     std::vector<unsigned char> _data;
     mutable std::shared_ptr<SpriteTexture> _texture;
-};
-
-struct PngSize {
-    int Width = 0;
-    int Height = 0;
 };
 
 // Reads the size from the start of a PNG (signature and header chunk); an empty text means

@@ -24,9 +24,20 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
            });
 }
 
+// The address as a log line may show it: control characters could forge further lines.
+std::string Printable(std::string_view url)
+{
+    std::string shown(url.substr(0, 200));
+    std::replace_if(shown.begin(), shown.end(), [](char character) {
+        const auto byte = static_cast<unsigned char>(character);
+        return byte < 0x20 || byte == 0x7F;
+    }, '?');
+    return shown;
+}
+
 bool Refuse(std::string_view url, std::string_view why)
 {
-    Log::Error("Address not opened (" + std::string(why) + "): " + std::string(url.substr(0, 200)));
+    Log::Error("Address not opened (" + std::string(why) + "): " + Printable(url));
     return false;
 }
 
