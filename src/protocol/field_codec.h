@@ -38,10 +38,15 @@ public:
     void operator()(std::string_view, const float& value) { _writer.Float(value); }
 
     // A packet property never goes out longer than the string limit: it is cut at a code
-    // point so that the receiver does not throw the whole text away.
+    // point so that the receiver does not throw the whole text away. The receiver also drops a
+    // string of more than kMaxStringBytes bytes, which text within the unit limit can reach
+    // (three-byte letters, or replacement characters standing for malformed bytes), so the cut
+    // keeps to both.
     void operator()(std::string_view, const std::string& value)
     {
-        _writer.String(_limitStrings ? TruncateToUtf16Units(value, kMaxStringUtf16Units) : value);
+        _writer.String(_limitStrings ? TruncateToUtf8Bytes(TruncateToUtf16Units(value, kMaxStringUtf16Units),
+                                                           static_cast<std::size_t>(kMaxStringBytes))
+                                     : value);
     }
 
     void operator()(std::string_view, const IntArray& values)

@@ -1,9 +1,22 @@
 #include "protocol/packet_codec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 namespace TazmerinServer::Common {
+
+namespace {
+
+// Where a subscription to `typeId` is, or would go, in the sorted table.
+template <class Subscriptions>
+auto Locate(Subscriptions& handlers, std::uint64_t typeId)
+{
+    return std::lower_bound(handlers.begin(), handlers.end(), typeId,
+                            [](const auto& entry, std::uint64_t id) { return entry.TypeId < id; });
+}
+
+} // namespace
 
 PacketCodec::PacketCodec(ErrorSink onError) : _onError(std::move(onError))
 {
@@ -15,10 +28,25 @@ PacketCodec::PacketCodec(ErrorSink onError) : _onError(std::move(onError))
 
 DecodeResult PacketCodec::Decode(std::span<const std::uint8_t> message)
 {
+    // While this runs, a replaced handler is retired rather than destroyed: the one running
+    // may be it.
+    struct DecodeScope {
+        explicit DecodeScope(PacketCodec& codec) : Codec(codec) { ++Codec._decodeDepth; }
+        ~DecodeScope()
+        {
+            if (--Codec._decodeDepth == 0) {
+                Codec._retired.clear();
+            }
+        }
+        PacketCodec& Codec;
+    } scope(*this);
+
     DecodeResult result;
     WireReader reader(message);
     while (!reader.AtEnd()) {
         result.FailedAt = reader.Position();
+        // Cleared first: a message cut inside this identifier must not report the previous one.
+        result.FailedTypeId = 0;
         std::uint64_t typeId = 0;
         if (!reader.TypeId(typeId)) {
             result.Status = DecodeStatus::Truncated;
@@ -26,14 +54,12 @@ DecodeResult PacketCodec::Decode(std::span<const std::uint8_t> message)
             return result;
         }
         result.FailedTypeId = typeId;
-        const auto found = _handlers.find(typeId);
-        if (found == _handlers.end()) {
+        Handler* const handler = Find(typeId);
+        if (handler == nullptr) {
             result.Status = DecodeStatus::UndefinedPacket;
             ReportError(result, message.size(), {});
             return result;
         }
-        // Held for the call, so that a handler replacing its own subscription stays safe.
-        const std::shared_ptr<Handler> handler = found->second;
         const DecodeStatus status = handler->DecodeAndHandle(reader, _records);
         if (status != DecodeStatus::Ok) {
             result.Status = status;
@@ -45,6 +71,25 @@ DecodeResult PacketCodec::Decode(std::span<const std::uint8_t> message)
     result.FailedAt = 0;
     result.FailedTypeId = 0;
     return result;
+}
+
+void PacketCodec::Store(std::uint64_t typeId, std::unique_ptr<Handler> handler)
+{
+    const auto at = Locate(_handlers, typeId);
+    if (at == _handlers.end() || at->TypeId != typeId) {
+        _handlers.insert(at, Subscription{typeId, std::move(handler)});
+        return;
+    }
+    if (_decodeDepth > 0) {
+        _retired.push_back(std::move(at->Target));
+    }
+    at->Target = std::move(handler);
+}
+
+PacketCodec::Handler* PacketCodec::Find(std::uint64_t typeId) const
+{
+    const auto at = Locate(_handlers, typeId);
+    return at != _handlers.end() && at->TypeId == typeId ? at->Target.get() : nullptr;
 }
 
 void PacketCodec::ReportError(const DecodeResult& result, std::size_t messageSize, std::string_view typeName) const

@@ -8,7 +8,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "protocol/field_codec.h"
@@ -43,10 +42,10 @@ public:
     template <WirePacket P>
     void Subscribe(std::function<void(const P&)> handler)
     {
-        _handlers[P::TypeId] = std::make_shared<TypedHandler<P>>(std::move(handler));
+        Store(P::TypeId, std::make_unique<TypedHandler<P>>(std::move(handler)));
     }
 
-    bool IsSubscribed(std::uint64_t typeId) const { return _handlers.contains(typeId); }
+    bool IsSubscribed(std::uint64_t typeId) const { return Find(typeId) != nullptr; }
 
     // The bytes of one packet: its identifier and its properties.
     template <WirePacket P>
@@ -92,11 +91,24 @@ private:
         P Object{};
     };
 
+    struct Subscription {
+        std::uint64_t TypeId = 0;
+        std::unique_ptr<Handler> Target;
+    };
+
+    void Store(std::uint64_t typeId, std::unique_ptr<Handler> handler);
+    Handler* Find(std::uint64_t typeId) const;
     void ReportError(const DecodeResult& result, std::size_t messageSize, std::string_view typeName) const;
 
     std::vector<std::uint8_t> _buffer;
     RecordRegistry _records;
-    std::unordered_map<std::uint64_t, std::shared_ptr<Handler>> _handlers;
+    // Sorted by identifier: a few compares find a handler sooner than hashing into a bucket,
+    // which costs a 64-bit division for every packet received.
+    std::vector<Subscription> _handlers;
+    // Handlers replaced while a message is being decoded (a handler may replace its own
+    // subscription), kept alive until the outermost Decode returns.
+    std::vector<std::unique_ptr<Handler>> _retired;
+    int _decodeDepth = 0;
     ErrorSink _onError;
 };
 

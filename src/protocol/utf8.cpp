@@ -57,6 +57,11 @@ std::size_t Utf16Length(std::string_view utf8)
 
 std::string_view TruncateToUtf16Units(std::string_view utf8, std::size_t maxUnits)
 {
+    // No code point takes more UTF-16 units than UTF-8 bytes: a text within the budget in bytes
+    // fits without counting.
+    if (utf8.size() <= maxUnits) {
+        return utf8;
+    }
     std::size_t units = 0;
     std::size_t index = 0;
     while (index < utf8.size()) {
@@ -71,11 +76,32 @@ std::string_view TruncateToUtf16Units(std::string_view utf8, std::size_t maxUnit
     return utf8.substr(0, index);
 }
 
-std::string SanitizeUtf8(std::string_view bytes)
+std::string_view TruncateToUtf8Bytes(std::string_view utf8, std::size_t maxBytes)
 {
-    std::string out;
-    out.reserve(bytes.size());
+    if (utf8.size() <= maxBytes) {
+        return utf8;
+    }
+    // A sequence has at most three continuation bytes, so the cut moves back at most three.
+    std::size_t cut = maxBytes;
+    for (int step = 0; step < 3 && cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80; ++step) {
+        --cut;
+    }
+    return utf8.substr(0, cut);
+}
+
+void SanitizeUtf8Into(std::string_view bytes, std::string& out)
+{
+    // Received text is nearly always well-formed: find the first malformed byte, if any, before
+    // building anything, so that the common case is one copy into storage the string already has.
     std::size_t index = 0;
+    while (index < bytes.size()) {
+        const std::size_t length = static_cast<unsigned char>(bytes[index]) < 0x80 ? 1 : WellFormedLength(bytes, index);
+        if (length == 0) {
+            break;
+        }
+        index += length;
+    }
+    out.assign(bytes.substr(0, index));
     while (index < bytes.size()) {
         const std::size_t length = WellFormedLength(bytes, index);
         if (length == 0) {
@@ -86,6 +112,12 @@ std::string SanitizeUtf8(std::string_view bytes)
         out.append(bytes.substr(index, length));
         index += length;
     }
+}
+
+std::string SanitizeUtf8(std::string_view bytes)
+{
+    std::string out;
+    SanitizeUtf8Into(bytes, out);
     return out;
 }
 

@@ -15,7 +15,14 @@ std::size_t Utf16Length(std::string_view utf8);
 // code point (a surrogate pair that would be cut in half is left out whole).
 std::string_view TruncateToUtf16Units(std::string_view utf8, std::size_t maxUnits);
 
+// The longest prefix of `utf8` of at most `maxBytes` bytes that does not end inside a UTF-8
+// sequence.
+std::string_view TruncateToUtf8Bytes(std::string_view utf8, std::size_t maxBytes);
+
 // Valid UTF-8 with every malformed sequence replaced by U+FFFD.
 std::string SanitizeUtf8(std::string_view bytes);
+
+// The same text written over `out`, reusing its storage.
+void SanitizeUtf8Into(std::string_view bytes, std::string& out);
 
 } // namespace TazmerinServer::Common

@@ -3,10 +3,13 @@
 // after which every further read fails too.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "protocol/wire_bits.h"
 
 namespace TazmerinServer::Common {
 
@@ -14,13 +17,23 @@ class WireReader {
 public:
     explicit WireReader(std::span<const std::uint8_t> message) : _message(message) {}
 
-    bool Bool(bool& value);
-    bool Byte(std::uint8_t& value);
-    bool Short(std::int16_t& value);
-    bool Int(std::int32_t& value);
-    bool Float(float& value);
-    bool TypeId(std::uint64_t& value);
-    bool Count(std::uint16_t& value);
+    // The fixed-width reads are inline: a decoder makes one for nearly every field.
+    bool Bool(bool& value)
+    {
+        std::uint8_t byte = 0;
+        if (!Fixed(byte)) {
+            return false;
+        }
+        value = byte != 0;
+        return true;
+    }
+    bool Byte(std::uint8_t& value) { return Fixed(value); }
+    bool Short(std::int16_t& value) { return Fixed(value); }
+    bool Int(std::int32_t& value) { return Fixed(value); }
+    bool Float(float& value) { return Fixed(value); }
+    bool TypeId(std::uint64_t& value) { return Fixed(value); }
+    bool Count(std::uint16_t& value) { return Fixed(value); }
+
     // `limited` applies the string limit of packet properties: a byte count above 65,534 or a
     // text above 32,767 UTF-16 code units reads as the empty string, its bytes skipped.
     bool String(std::string& value, bool limited);
@@ -38,8 +51,34 @@ public:
     bool Failed() const { return _failed; }
 
 private:
-    bool Take(std::size_t width, const std::uint8_t*& bytes);
-    std::uint64_t Little(const std::uint8_t* bytes, int width) const;
+    bool Take(std::size_t width, const std::uint8_t*& bytes)
+    {
+        if (_failed || width > Remaining()) {
+            _failed = true;
+            return false;
+        }
+        bytes = _message.data() + _position;
+        _position += width;
+        return true;
+    }
+
+    // Reads sizeof(T) bytes, little-endian, as the bit pattern of `value`.
+    template <class T>
+    bool Fixed(T& value)
+    {
+        using Bits = WireBits<T>;
+        static_assert(sizeof(Bits) == sizeof(T));
+        const std::uint8_t* bytes = nullptr;
+        if (!Take(sizeof(T), bytes)) {
+            return false;
+        }
+        Bits bits = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            bits = static_cast<Bits>(bits | static_cast<Bits>(Bits{bytes[i]} << (8 * i)));
+        }
+        value = std::bit_cast<T>(bits);
+        return true;
+    }
 
     std::span<const std::uint8_t> _message;
     std::size_t _position = 0;

@@ -20,8 +20,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/backend.h"
@@ -97,6 +99,17 @@ public:
     int Run();
     bool InFrame() const { return _inFrame; }
 
+    // One object of type T per application for later modules (the UI's tweens, pointer events
+    // and layouts), made as T(Application&) on first use. They outlive the tree's teardown.
+    template <class T> T& Extension()
+    {
+        auto& slot = _extensions[std::type_index(typeid(T))];
+        if (!slot) {
+            slot = std::make_shared<T>(*this);
+        }
+        return *static_cast<T*>(slot.get());
+    }
+
 private:
     friend class BuildScope;
     friend class Component;
@@ -136,6 +149,8 @@ private:
     int _exitCode = 0;
     bool _quitRequested = false;
     bool _inFrame = false;
+    // Last, so that it goes first: after TearDown, while everything it may hold on to still lives.
+    std::map<std::type_index, std::shared_ptr<void>> _extensions;
 };
 
 // While one lives, no lifecycle call (Awake, OnEnable, OnDisable) happens; when it closes, the

@@ -37,6 +37,9 @@ struct DrawCommand {
     // Text: the UTF-8 text of one line (owned by the component that drew it, alive during the
     // render), its pixel size on the 1280x720 canvas, colour (alpha included) and the quad it
     // fills: bottom-left, top-left, top-right, bottom-right (rotation and scale already applied).
+    // Before the node's transform the quad is FontMetrics::LineWidth(text) wide and
+    // FontMetrics::LineHeight(fontSize) high, so a backend stretches the line as it rendered it
+    // (at that size, with those metrics) over the quad. Spaces at either end are left out.
     std::string_view text;
     int fontSize = 0;
     Color color;

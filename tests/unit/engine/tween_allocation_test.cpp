@@ -2,29 +2,7 @@
 // through operator new, and the test compares the count across steady-state frames.
 #include "unit/engine/tween_fixture.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-// The replacement pairs malloc with free; GCC cannot see that once it inlines them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
+#include "support/allocation_counter.h"
 
 namespace Tazmerin::Engine {
 namespace {
@@ -54,9 +32,9 @@ TEST_F(TweenTest, SteadyFramesAllocateNothing)
     }
     Run(1.0f, 1.0f / 60.0f); // the first frames settle the manager's lists
 
-    const long before = allocations.load();
+    const long before = Tazmerin::Testing::AllocationCount();
     Run(3.0f, 1.0f / 60.0f);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(Tazmerin::Testing::AllocationCount() - before, 0);
     EXPECT_GT(updates, 75 * 180); // they really ran
     EXPECT_EQ(tweens.Count(), 300u);
 }

@@ -1,0 +1,116 @@
+#include "bot/bot_client.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "protocol/responses.h"
+
+namespace Tazmerin::Bot {
+
+using TazmerinServer::Common::PlayerConnectionResponse;
+
+std::optional<ServerAddress> ParseServerAddress(std::string_view text)
+{
+    const auto colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) {
+        return std::nullopt;
+    }
+    const std::string_view portText = text.substr(colon + 1);
+    unsigned port = 0;
+    const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+    if (error != std::errc() || end != portText.data() + portText.size() || port == 0 || port > 65535) {
+        return std::nullopt;
+    }
+    return ServerAddress{std::string(text.substr(0, colon)), static_cast<std::uint16_t>(port)};
+}
+
+BotClient::BotClient(Net::ClientOptions options)
+    : _codec([](const std::string& line) { std::fprintf(stderr, "tazmerin-bot: %s\n", line.c_str()); }),
+      _transport(*this, std::move(options))
+{
+    _codec.Subscribe<PlayerConnectionResponse>(
+        [this](const PlayerConnectionResponse& response) { _playerId = response.Id; });
+}
+
+void BotClient::Connect(const ServerAddress& server)
+{
+    _playerId = -1;
+    _connected = false;
+    _connection = _transport.Connect(server.Host, server.Port);
+}
+
+bool BotClient::RunUntil(const std::function<bool()>& done, Clock::time_point deadline)
+{
+    _transport.Poll();
+    while (!done()) {
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        _transport.WaitForEvents(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+        _transport.Poll();
+    }
+    return true;
+}
+
+void BotClient::OnConnected(Net::ConnectionId connection, const Net::PeerAddress& /*address*/)
+{
+    if (connection == _connection) {
+        _connected = true;
+    }
+}
+
+void BotClient::OnDisconnected(Net::ConnectionId connection, Net::DisconnectReason reason)
+{
+    if (connection != _connection) {
+        return;
+    }
+    _connected = false;
+    _playerId = -1;
+    _lastDisconnect = reason;
+}
+
+void BotClient::OnMessage(Net::ConnectionId connection, std::span<const std::uint8_t> message)
+{
+    if (connection == _connection) {
+        _codec.Decode(message);
+    }
+}
+
+void BotClient::OnNetworkError(int /*code*/, std::string_view description)
+{
+    std::fprintf(stderr, "tazmerin-bot: %.*s\n", static_cast<int>(description.size()), description.data());
+}
+
+ProbeResult Probe(const ServerAddress& server, const std::string& connectionKey, std::chrono::milliseconds timeout)
+{
+    Net::ClientOptions options;
+    options.ConnectionKey = connectionKey;
+    options.Timings.ConnectTimeout = timeout;
+    options.Timings.HandshakeTimeout = timeout;
+    BotClient bot(options);
+    bot.Connect(server);
+
+    const auto ended = [&] { return bot.PlayerId() >= 0 || bot.LastDisconnect().has_value(); };
+    // The transport gives up on its own after the connect and handshake timeouts; the deadline
+    // only guards against a server that accepts but never sends the id.
+    bot.RunUntil(ended, BotClient::Clock::now() + 2 * timeout);
+
+    ProbeResult result;
+    if (bot.PlayerId() >= 0) {
+        result.Outcome = ProbeOutcome::Assigned;
+        result.PlayerId = bot.PlayerId();
+        bot.Disconnect();
+    } else if (bot.LastDisconnect() == Net::DisconnectReason::Rejected) {
+        result.Outcome = ProbeOutcome::Rejected;
+    } else if (!bot.LastDisconnect()) {
+        result.Detail = "connected, but no player id arrived";
+    } else if (bot.LastDisconnect() == Net::DisconnectReason::Unreachable) {
+        result.Detail = "no answer from " + server.Host + ":" + std::to_string(server.Port);
+    } else {
+        result.Detail = "the connection ended: " + std::string(Net::ToString(*bot.LastDisconnect()));
+    }
+    return result;
+}
+
+} // namespace Tazmerin::Bot

@@ -1,0 +1,12 @@
+#include "engine/ui/button.h"
+
+namespace Tazmerin::Engine {
+
+void Button::OnPointerClick(const PointerEventData& pointer)
+{
+    if (pointer.Button == PointerButton::Left && IsInteractable()) {
+        OnClick.Raise();
+    }
+}
+
+} // namespace Tazmerin::Engine

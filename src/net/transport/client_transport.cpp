@@ -1,0 +1,229 @@
+#include "net/transport/client_transport.h"
+
+#include <atomic>
+#include <optional>
+
+#include "net/transport/enet_worker.h"
+#include "net/transport/event_inbox.h"
+#include "net/transport/handshake.h"
+
+namespace Tazmerin::Net {
+
+using Detail::Command;
+using Detail::SteadyClock;
+
+namespace {
+// One link in use and room for closing ones that are still saying goodbye.
+constexpr std::size_t kClientPeerSlots = 4;
+} // namespace
+
+class ClientTransport::Impl final : public Detail::EnetWorker::Role {
+public:
+    Impl(EventInbox& inbox, ClientOptions options)
+        : _options(std::move(options)), _inbox(inbox),
+          _worker(Detail::CreateHost(nullptr, kClientPeerSlots), *this, _inbox)
+    {
+    }
+
+    ConnectionId Connect(const std::string& host, std::uint16_t port)
+    {
+        const ConnectionId connection = _nextConnection++;
+        Command command;
+        command.What = Command::Kind::Connect;
+        command.Connection = connection;
+        command.Host = host;
+        command.Port = port;
+        _worker.Post(std::move(command));
+        return connection;
+    }
+
+    void Disconnect()
+    {
+        Command command;
+        command.What = Command::Kind::Disconnect;
+        _worker.Post(std::move(command));
+    }
+
+    bool Send(std::span<const std::uint8_t> message)
+    {
+        if (message.size() > kMaxMessageSize) {
+            return false;
+        }
+        Command command;
+        command.What = Command::Kind::Send;
+        command.Packet = Detail::MakeReliablePacket(message);
+        _worker.Post(std::move(command));
+        return true;
+    }
+
+private:
+    enum class Phase : std::uint8_t { Connecting, AwaitingAccept, Accepted };
+
+    struct Link {
+        ConnectionId Connection = 0;
+        ENetPeer* Peer = nullptr;
+        Phase State = Phase::Connecting;
+        SteadyClock::time_point HandshakeDeadline{};
+        PeerAddress Address;
+    };
+
+    void OnCommand(ENetHost& host, Command& command) override
+    {
+        switch (command.What) {
+        case Command::Kind::Connect:
+            StartLink(host, command);
+            break;
+        case Command::Kind::Disconnect:
+            if (_link) {
+                enet_peer_disconnect_later(_link->Peer, Handshake::ToWireCode(DisconnectReason::LocalDisconnect));
+                EndLink(DisconnectReason::LocalDisconnect);
+            }
+            break;
+        case Command::Kind::Send:
+            if (_link && _link->State == Phase::Accepted) {
+                Detail::SendReliable(*_link->Peer, std::move(command.Packet));
+            }
+            break;
+        }
+    }
+
+    void OnEvent(ENetHost& /*host*/, const ENetEvent& event) override
+    {
+        if (!_link || event.peer != _link->Peer || Detail::PeerConnection(*event.peer) != _link->Connection) {
+            return; // a link closed earlier, still saying goodbye
+        }
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            Detail::ApplyTimeout(*_link->Peer, _options.Timings, _options.Timings.PeerTimeout);
+            Detail::SendReliable(*_link->Peer,
+                                 Detail::MakeReliablePacket(Handshake::EncodeKeyMessage(_options.ConnectionKey)));
+            _link->State = Phase::AwaitingAccept;
+            _link->HandshakeDeadline = SteadyClock::now() + _options.Timings.HandshakeTimeout;
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            Receive(std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength));
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            EndLink(LostReason(event.data));
+            break;
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+
+    void OnTick(ENetHost& /*host*/, SteadyClock::time_point now) override
+    {
+        if (_link && _link->State == Phase::AwaitingAccept && now >= _link->HandshakeDeadline) {
+            enet_peer_disconnect(_link->Peer, Handshake::ToWireCode(DisconnectReason::HandshakeTimeout));
+            EndLink(DisconnectReason::HandshakeTimeout);
+        }
+    }
+
+    void OnStop(ENetHost& /*host*/) override
+    {
+        if (_link) {
+            enet_peer_disconnect_later(_link->Peer, Handshake::ToWireCode(DisconnectReason::LocalDisconnect));
+            Detail::SetPeerConnection(*_link->Peer, 0);
+            _link.reset();
+        }
+    }
+
+    void StartLink(ENetHost& host, const Command& command)
+    {
+        if (_link) {
+            // Reset at once so that the slot is free; ENet still tells the server goodbye.
+            enet_peer_disconnect_now(_link->Peer, Handshake::ToWireCode(DisconnectReason::LocalDisconnect));
+            EndLink(DisconnectReason::LocalDisconnect);
+        }
+        ENetAddress address{};
+        if (enet_address_set_host(&address, command.Host.c_str()) != 0) {
+            FailAttempt(command.Connection, "cannot resolve the server address \"" + command.Host + "\"");
+            return;
+        }
+        address.port = command.Port;
+        ENetPeer* peer = enet_host_connect(&host, &address, 1, Handshake::kConnectMagic);
+        if (peer == nullptr) {
+            ResetClosingPeers(host);
+            peer = enet_host_connect(&host, &address, 1, Handshake::kConnectMagic);
+        }
+        if (peer == nullptr) {
+            FailAttempt(command.Connection, "ENet has no free peer to connect with");
+            return;
+        }
+        Detail::SetPeerConnection(*peer, command.Connection);
+        Detail::ApplyTimeout(*peer, _options.Timings, _options.Timings.ConnectTimeout);
+        _link = Link{command.Connection, peer, Phase::Connecting, {}, Detail::ToPeerAddress(address)};
+    }
+
+    void Receive(std::span<const std::uint8_t> message)
+    {
+        if (_link->State == Phase::Accepted) {
+            Push(TransportEvent::Message(_link->Connection, message));
+            return;
+        }
+        if (_link->State == Phase::AwaitingAccept && Handshake::IsAcceptMessage(message)) {
+            _link->State = Phase::Accepted;
+            Push(TransportEvent::Connected(_link->Connection, _link->Address));
+            return;
+        }
+        enet_peer_disconnect(_link->Peer, Handshake::ToWireCode(DisconnectReason::ProtocolViolation));
+        EndLink(DisconnectReason::ProtocolViolation);
+    }
+
+    // ENet reports its own timeouts, and a failed attempt, with data 0; the other end's
+    // disconnects carry one of our codes.
+    DisconnectReason LostReason(std::uint32_t code) const
+    {
+        if (code != 0) {
+            return Handshake::FromWireCode(code);
+        }
+        return _link->State == Phase::Connecting ? DisconnectReason::Unreachable : DisconnectReason::Timeout;
+    }
+
+    void EndLink(DisconnectReason reason)
+    {
+        Detail::SetPeerConnection(*_link->Peer, 0);
+        Push(TransportEvent::Disconnected(_link->Connection, reason));
+        _link.reset();
+    }
+
+    void FailAttempt(ConnectionId connection, std::string description)
+    {
+        Push(TransportEvent::NetworkError(0, std::move(description)));
+        Push(TransportEvent::Disconnected(connection, DisconnectReason::Unreachable));
+    }
+
+    static void ResetClosingPeers(ENetHost& host)
+    {
+        for (std::size_t i = 0; i < host.peerCount; ++i) {
+            ENetPeer& peer = host.peers[i];
+            if (peer.state != ENET_PEER_STATE_DISCONNECTED && Detail::PeerConnection(peer) == 0) {
+                enet_peer_reset(&peer);
+            }
+        }
+    }
+
+    void Push(TransportEvent event) { _inbox.Push(std::move(event)); }
+
+    // First: ENet stays initialised until everything below is gone.
+    Detail::EnetLibrary _library;
+    const ClientOptions _options;
+    EventInbox& _inbox;
+    std::atomic<ConnectionId> _nextConnection{1};
+    std::optional<Link> _link; // ENet thread only
+    // Last: its thread uses everything above and is joined first.
+    Detail::EnetWorker _worker;
+};
+
+ClientTransport::ClientTransport(TransportListener& listener, ClientOptions options)
+    : TransportEndpoint(listener), _impl(std::make_unique<Impl>(Inbox(), std::move(options)))
+{
+}
+
+ClientTransport::~ClientTransport() = default;
+
+ConnectionId ClientTransport::Connect(const std::string& host, std::uint16_t port) { return _impl->Connect(host, port); }
+void ClientTransport::Disconnect() { _impl->Disconnect(); }
+bool ClientTransport::Send(std::span<const std::uint8_t> message) { return _impl->Send(message); }
+
+} // namespace Tazmerin::Net

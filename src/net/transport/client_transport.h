@@ -1,0 +1,52 @@
+// The client end of the transport: one connection to a game server at a time, opened with the
+// connection-key handshake and reopened by calling Connect() again on the same object.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "net/transport/connection_key.h"
+#include "net/transport/transport_endpoint.h"
+#include "net/transport/transport_types.h"
+
+namespace Tazmerin::Net {
+
+struct ClientOptions {
+    std::string ConnectionKey{kDefaultConnectionKey};
+    LinkTimings Timings;
+};
+
+// ENet runs on a thread of its own; every event reaches `listener` only through Poll(), on the
+// polling thread. Connect, Disconnect, Send and Poll belong to one thread (the main thread).
+class ClientTransport final : public TransportEndpoint {
+public:
+    // Starts the ENet thread on a free local port; throws std::runtime_error when ENet fails.
+    ClientTransport(TransportListener& listener, ClientOptions options = {});
+    // Closes the connection politely and joins the ENet thread; queued events are dropped.
+    ~ClientTransport();
+
+    // Starts connecting to `host` (a name or dotted address) and returns the new connection's
+    // id. A connection this transport still had is closed first and reported as LocalDisconnect.
+    // The attempt ends in OnConnected once the server accepted the key, or in OnDisconnected:
+    // Unreachable (no answer within the connect timeout, or a name that does not resolve),
+    // Rejected, HandshakeTimeout, and so on.
+    ConnectionId Connect(const std::string& host, std::uint16_t port);
+
+    // Closes the current connection (its queued messages go out first); reported as
+    // LocalDisconnect. Does nothing when there is none.
+    void Disconnect();
+
+    // Queues one message for the current connection, reliable and ordered. Returns false, and
+    // sends nothing, when the message is larger than kMaxMessageSize. While no connection is
+    // established the message is dropped silently.
+    bool Send(std::span<const std::uint8_t> message);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace Tazmerin::Net

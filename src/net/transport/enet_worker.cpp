@@ -1,0 +1,223 @@
+#include "net/transport/enet_worker.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+namespace Tazmerin::Net::Detail {
+
+namespace {
+
+constexpr std::size_t kChannelCount = 1;
+constexpr std::uint8_t kChannel = 0;
+// ENet's timers (resends, keep-alives, timeouts) run when the host is serviced.
+constexpr std::chrono::milliseconds kServiceInterval{15};
+// How long a stopping transport waits for its disconnects to be acknowledged.
+constexpr std::chrono::milliseconds kLingerLimit{1000};
+
+std::mutex gLibraryMutex;
+int gLibraryUsers = 0;
+
+enet_uint32 Milliseconds(std::chrono::milliseconds value)
+{
+    return static_cast<enet_uint32>(std::max<std::chrono::milliseconds::rep>(value.count(), 1));
+}
+
+bool AnyPeerActive(const ENetHost& host)
+{
+    for (std::size_t i = 0; i < host.peerCount; ++i) {
+        if (host.peers[i].state != ENET_PEER_STATE_DISCONNECTED) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+EnetLibrary::EnetLibrary()
+{
+    std::lock_guard lock(gLibraryMutex);
+    if (gLibraryUsers == 0 && enet_initialize() != 0) {
+        throw std::runtime_error("ENet could not be initialised");
+    }
+    ++gLibraryUsers;
+}
+
+EnetLibrary::~EnetLibrary()
+{
+    std::lock_guard lock(gLibraryMutex);
+    if (--gLibraryUsers == 0) {
+        enet_deinitialize();
+    }
+}
+
+HostPtr CreateHost(const ENetAddress* address, std::size_t peerCount)
+{
+    HostPtr host(enet_host_create(address, peerCount, kChannelCount, 0, 0));
+    if (!host) {
+        const int error = errno;
+        std::string what = "could not create the ENet host";
+        if (address != nullptr) {
+            what += " on " + ToPeerAddress(*address).ToString();
+        }
+        if (error != 0) {
+            what += ": " + std::system_category().message(error);
+        }
+        throw std::runtime_error(what);
+    }
+    host->maximumPacketSize = kMaxMessageSize;
+    return host;
+}
+
+PacketPtr MakeReliablePacket(std::span<const std::uint8_t> message)
+{
+    PacketPtr packet(enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
+    if (!packet) {
+        throw std::bad_alloc();
+    }
+    return packet;
+}
+
+void SendReliable(ENetPeer& peer, PacketPtr packet)
+{
+    if (enet_peer_send(&peer, kChannel, packet.get()) == 0) {
+        packet.release();
+    }
+}
+
+PeerAddress ToPeerAddress(const ENetAddress& address)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    in_addr raw{};
+    raw.s_addr = address.host;
+    inet_ntop(AF_INET, &raw, text, sizeof text);
+    return PeerAddress{text, address.port};
+}
+
+void ApplyTimeout(ENetPeer& peer, const LinkTimings& timings, std::chrono::milliseconds timeout)
+{
+    enet_peer_ping_interval(&peer, Milliseconds(timings.PingInterval));
+    enet_peer_timeout(&peer, 0, Milliseconds(timeout), Milliseconds(timeout));
+}
+
+EnetWorker::EnetWorker(HostPtr host, Role& role, EventInbox& inbox)
+    : _host(std::move(host)), _role(role), _inbox(inbox)
+{
+    _wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (_wakeFd < 0) {
+        throw std::system_error(errno, std::system_category(), "eventfd");
+    }
+    _thread = std::thread([this] { Run(); });
+}
+
+EnetWorker::~EnetWorker()
+{
+    _stopping = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(_wakeFd, &one, sizeof one);
+    _thread.join();
+    close(_wakeFd);
+}
+
+void EnetWorker::Post(Command command)
+{
+    {
+        std::lock_guard lock(_mutex);
+        _posted.push_back(std::move(command));
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(_wakeFd, &one, sizeof one);
+}
+
+void EnetWorker::Run()
+{
+    while (!_stopping) {
+        RunCommands();
+        Service();
+        _role.OnTick(*_host, SteadyClock::now());
+        enet_host_flush(_host.get());
+        WaitForWork(kServiceInterval);
+    }
+    RunCommands();
+    Service();
+    _role.OnStop(*_host);
+    Linger();
+}
+
+void EnetWorker::RunCommands()
+{
+    {
+        std::lock_guard lock(_mutex);
+        _running.swap(_posted);
+    }
+    for (Command& command : _running) {
+        _role.OnCommand(*_host, command);
+    }
+    _running.clear();
+}
+
+void EnetWorker::Service()
+{
+    ENetEvent event{};
+    for (;;) {
+        const int result = enet_host_service(_host.get(), &event, 0);
+        if (result < 0) {
+            ReportServiceError();
+            return;
+        }
+        _serviceFailing = false;
+        if (result == 0) {
+            return;
+        }
+        _role.OnEvent(*_host, event);
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            enet_packet_destroy(event.packet);
+        }
+    }
+}
+
+// A failing socket fails on every pass; it is reported once until it recovers.
+void EnetWorker::ReportServiceError()
+{
+    if (_serviceFailing) {
+        return;
+    }
+    _serviceFailing = true;
+    const int error = errno;
+    _inbox.Push(TransportEvent::NetworkError(
+        error, "ENet host service failed" + (error != 0 ? ": " + std::system_category().message(error) : "")));
+}
+
+void EnetWorker::WaitForWork(std::chrono::milliseconds timeout)
+{
+    pollfd watched[2] = {{_host->socket, POLLIN, 0}, {_wakeFd, POLLIN, 0}};
+    if (poll(watched, 2, static_cast<int>(timeout.count())) > 0 && (watched[1].revents & POLLIN) != 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto read = ::read(_wakeFd, &count, sizeof count);
+    }
+}
+
+void EnetWorker::Linger()
+{
+    const auto deadline = SteadyClock::now() + kLingerLimit;
+    ENetEvent event{};
+    while (AnyPeerActive(*_host) && SteadyClock::now() < deadline) {
+        while (enet_host_service(_host.get(), &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                enet_packet_destroy(event.packet);
+            }
+        }
+        WaitForWork(kServiceInterval);
+    }
+    enet_host_flush(_host.get());
+}
+
+} // namespace Tazmerin::Net::Detail

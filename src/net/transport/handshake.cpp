@@ -1,0 +1,97 @@
+#include "net/transport/handshake.h"
+
+#include <algorithm>
+#include <array>
+
+#include "protocol/type_identifier.h"
+#include "protocol/wire_reader.h"
+#include "protocol/wire_writer.h"
+
+namespace Tazmerin::Net::Handshake {
+
+namespace {
+
+using TazmerinServer::Common::WireReader;
+using TazmerinServer::Common::WireWriter;
+
+// A key message is tiny; anything longer is not one.
+constexpr std::size_t kMaxKeyBytes = 64;
+
+enum WireCode : std::uint32_t {
+    kClosed = 1,
+    kRejected = 2,
+    kServerShutdown = 3,
+    kHandshakeTimeout = 4,
+    kProtocolViolation = 5,
+};
+
+constexpr std::uint64_t kAcceptTag = TazmerinServer::Common::TypeIdentifier("Tazmerin.Net.ConnectionAccepted");
+
+constexpr std::array<std::uint8_t, 8> MakeAcceptBytes()
+{
+    std::array<std::uint8_t, 8> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(kAcceptTag >> (8 * i));
+    }
+    return bytes;
+}
+
+constexpr std::array<std::uint8_t, 8> kAcceptBytes = MakeAcceptBytes();
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeKeyMessage(std::string_view key)
+{
+    std::vector<std::uint8_t> message;
+    WireWriter writer(message);
+    writer.String(key);
+    return message;
+}
+
+std::optional<std::string> DecodeKeyMessage(std::span<const std::uint8_t> message)
+{
+    if (message.size() > 4 + kMaxKeyBytes) {
+        return std::nullopt;
+    }
+    WireReader reader(message);
+    std::string key;
+    if (!reader.String(key, true) || !reader.AtEnd()) {
+        return std::nullopt;
+    }
+    return key;
+}
+
+std::span<const std::uint8_t> AcceptMessage() { return kAcceptBytes; }
+
+bool IsAcceptMessage(std::span<const std::uint8_t> message)
+{
+    return std::equal(message.begin(), message.end(), kAcceptBytes.begin(), kAcceptBytes.end());
+}
+
+std::uint32_t ToWireCode(DisconnectReason reason)
+{
+    switch (reason) {
+    case DisconnectReason::Rejected: return kRejected;
+    case DisconnectReason::ServerShutdown: return kServerShutdown;
+    case DisconnectReason::HandshakeTimeout: return kHandshakeTimeout;
+    case DisconnectReason::ProtocolViolation: return kProtocolViolation;
+    case DisconnectReason::Timeout:
+    case DisconnectReason::Unreachable:
+    case DisconnectReason::Closed:
+    case DisconnectReason::LocalDisconnect: return kClosed;
+    }
+    return kClosed;
+}
+
+DisconnectReason FromWireCode(std::uint32_t code)
+{
+    switch (code) {
+    case kRejected: return DisconnectReason::Rejected;
+    case kServerShutdown: return DisconnectReason::ServerShutdown;
+    case kHandshakeTimeout: return DisconnectReason::HandshakeTimeout;
+    case kProtocolViolation: return DisconnectReason::ProtocolViolation;
+    default: return DisconnectReason::Closed;
+    }
+}
+
+} // namespace Tazmerin::Net::Handshake

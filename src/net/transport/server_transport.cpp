@@ -1,0 +1,229 @@
+#include "net/transport/server_transport.h"
+
+#include <deque>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "net/transport/enet_worker.h"
+#include "net/transport/event_inbox.h"
+#include "net/transport/handshake.h"
+
+namespace Tazmerin::Net {
+
+using Detail::Command;
+using Detail::SteadyClock;
+
+namespace {
+
+ENetAddress BindAddress(const ServerOptions& options)
+{
+    ENetAddress address{};
+    if (enet_address_set_host(&address, options.BindAddress.c_str()) != 0) {
+        throw std::runtime_error("cannot resolve the bind address \"" + options.BindAddress + "\"");
+    }
+    address.port = options.Port;
+    return address;
+}
+
+} // namespace
+
+class ServerTransport::Impl final : public Detail::EnetWorker::Role {
+public:
+    Impl(EventInbox& inbox, ServerOptions options)
+        : _options(std::move(options)), _inbox(inbox), _address(BindAddress(_options)),
+          _worker(CreateBoundHost(), *this, _inbox)
+    {
+    }
+
+    std::uint16_t Port() const { return _port; }
+
+    bool Send(ConnectionId connection, std::span<const std::uint8_t> message)
+    {
+        if (message.size() > kMaxMessageSize) {
+            return false;
+        }
+        Command command;
+        command.What = Command::Kind::Send;
+        command.Connection = connection;
+        command.Packet = Detail::MakeReliablePacket(message);
+        _worker.Post(std::move(command));
+        return true;
+    }
+
+    void Disconnect(ConnectionId connection, DisconnectReason reason)
+    {
+        Command command;
+        command.What = Command::Kind::Disconnect;
+        command.Connection = connection;
+        command.Reason = reason;
+        _worker.Post(std::move(command));
+    }
+
+private:
+    struct Slot {
+        ENetPeer* Peer = nullptr;
+        bool Accepted = false;
+        PeerAddress Address;
+    };
+
+    struct PendingDeadline {
+        SteadyClock::time_point When;
+        ConnectionId Connection = 0;
+    };
+
+    Detail::HostPtr CreateBoundHost()
+    {
+        Detail::HostPtr host = Detail::CreateHost(&_address, _options.MaxConnections);
+        _port = host->address.port;
+        return host;
+    }
+
+    void OnCommand(ENetHost& /*host*/, Command& command) override
+    {
+        const auto found = _slots.find(command.Connection);
+        if (found == _slots.end()) {
+            return; // gone already: its messages are dropped
+        }
+        Slot& slot = found->second;
+        switch (command.What) {
+        case Command::Kind::Send:
+            if (slot.Accepted) {
+                Detail::SendReliable(*slot.Peer, std::move(command.Packet));
+            }
+            break;
+        case Command::Kind::Disconnect:
+            enet_peer_disconnect_later(slot.Peer, Handshake::ToWireCode(command.Reason));
+            End(found, command.Reason);
+            break;
+        case Command::Kind::Connect:
+            break;
+        }
+    }
+
+    void OnEvent(ENetHost& /*host*/, const ENetEvent& event) override
+    {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            Arrive(*event.peer, event.data);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            Receive(*event.peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength));
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (const auto found = _slots.find(Detail::PeerConnection(*event.peer)); found != _slots.end()) {
+                End(found, event.data != 0 ? Handshake::FromWireCode(event.data) : DisconnectReason::Timeout);
+            }
+            break;
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+
+    // Pending peers run out in the order they arrived, since they all get the same time.
+    void OnTick(ENetHost& /*host*/, SteadyClock::time_point now) override
+    {
+        while (!_deadlines.empty() && _deadlines.front().When <= now) {
+            const ConnectionId connection = _deadlines.front().Connection;
+            _deadlines.pop_front();
+            const auto found = _slots.find(connection);
+            if (found != _slots.end() && !found->second.Accepted) {
+                enet_peer_disconnect(found->second.Peer, Handshake::ToWireCode(DisconnectReason::HandshakeTimeout));
+                End(found, DisconnectReason::HandshakeTimeout);
+            }
+        }
+    }
+
+    void OnStop(ENetHost& /*host*/) override
+    {
+        for (auto& [connection, slot] : _slots) {
+            enet_peer_disconnect_later(slot.Peer, Handshake::ToWireCode(DisconnectReason::ServerShutdown));
+            Detail::SetPeerConnection(*slot.Peer, 0);
+        }
+        _slots.clear();
+    }
+
+    void Arrive(ENetPeer& peer, std::uint32_t data)
+    {
+        const ConnectionId connection = _nextConnection++;
+        const PeerAddress address = Detail::ToPeerAddress(peer.address);
+        Detail::SetPeerConnection(peer, connection);
+        Detail::ApplyTimeout(peer, _options.Timings, _options.Timings.PeerTimeout);
+        const auto [slot, inserted] = _slots.emplace(connection, Slot{&peer, false, address});
+        Push(TransportEvent::Pending(connection, address));
+        if (data != Handshake::kConnectMagic) {
+            Reject(slot);
+            return;
+        }
+        _deadlines.push_back({SteadyClock::now() + _options.Timings.HandshakeTimeout, connection});
+    }
+
+    void Receive(ENetPeer& peer, std::span<const std::uint8_t> message)
+    {
+        const auto found = _slots.find(Detail::PeerConnection(peer));
+        if (found == _slots.end()) {
+            return; // closing: nothing it says counts any more
+        }
+        Slot& slot = found->second;
+        if (slot.Accepted) {
+            Push(TransportEvent::Message(found->first, message));
+            return;
+        }
+        const std::optional<std::string> key = Handshake::DecodeKeyMessage(message);
+        if (!key || *key != _options.ConnectionKey) {
+            Reject(found);
+            return;
+        }
+        slot.Accepted = true;
+        Detail::SendReliable(*slot.Peer, Detail::MakeReliablePacket(Handshake::AcceptMessage()));
+        Push(TransportEvent::Connected(found->first, slot.Address));
+    }
+
+    using SlotIterator = std::unordered_map<ConnectionId, Slot>::iterator;
+
+    void Reject(SlotIterator slot)
+    {
+        enet_peer_disconnect(slot->second.Peer, Handshake::ToWireCode(DisconnectReason::Rejected));
+        End(slot, DisconnectReason::Rejected);
+    }
+
+    void End(SlotIterator slot, DisconnectReason reason)
+    {
+        Detail::SetPeerConnection(*slot->second.Peer, 0);
+        Push(TransportEvent::Disconnected(slot->first, reason));
+        _slots.erase(slot);
+    }
+
+    void Push(TransportEvent event) { _inbox.Push(std::move(event)); }
+
+    // First: ENet stays initialised until everything below is gone.
+    Detail::EnetLibrary _library;
+    const ServerOptions _options;
+    EventInbox& _inbox;
+    ENetAddress _address;
+    std::uint16_t _port = 0;
+    // ENet thread only.
+    ConnectionId _nextConnection = 1;
+    std::unordered_map<ConnectionId, Slot> _slots;
+    std::deque<PendingDeadline> _deadlines;
+    // Last: its thread uses everything above and is joined first.
+    Detail::EnetWorker _worker;
+};
+
+ServerTransport::ServerTransport(TransportListener& listener, ServerOptions options)
+    : TransportEndpoint(listener), _impl(std::make_unique<Impl>(Inbox(), std::move(options)))
+{
+}
+
+ServerTransport::~ServerTransport() = default;
+
+std::uint16_t ServerTransport::Port() const { return _impl->Port(); }
+bool ServerTransport::Send(ConnectionId connection, std::span<const std::uint8_t> message)
+{
+    return _impl->Send(connection, message);
+}
+void ServerTransport::Disconnect(ConnectionId connection, DisconnectReason reason)
+{
+    _impl->Disconnect(connection, reason);
+}
+
+} // namespace Tazmerin::Net

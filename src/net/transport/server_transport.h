@@ -1,0 +1,53 @@
+// The server end of the transport: an ENet host that holds each new peer as pending until it
+// presents the right connection key, then reports it connected; a wrong key, or none within the
+// handshake timeout, ends the peer with the Rejected or HandshakeTimeout reason.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "net/transport/connection_key.h"
+#include "net/transport/transport_endpoint.h"
+#include "net/transport/transport_types.h"
+
+namespace Tazmerin::Net {
+
+struct ServerOptions {
+    std::string BindAddress = "127.0.0.1";
+    std::uint16_t Port = 7777; // 0 picks a free port; Port() tells which
+    std::string ConnectionKey{kDefaultConnectionKey};
+    std::size_t MaxConnections = 512;
+    LinkTimings Timings;
+};
+
+// ENet runs on a thread of its own; every event reaches `listener` only through Poll(), on the
+// polling thread. Send, Disconnect and Poll belong to that one thread.
+class ServerTransport final : public TransportEndpoint {
+public:
+    // Binds and starts the ENet thread; throws std::runtime_error when the address cannot be
+    // resolved or bound.
+    ServerTransport(TransportListener& listener, ServerOptions options);
+    // Disconnects every peer with ServerShutdown, waits briefly for them to hear it, and joins.
+    ~ServerTransport();
+
+    // The UDP port the host is bound to.
+    std::uint16_t Port() const;
+
+    // Queues one message for a connected peer, reliable and ordered. Returns false, and sends
+    // nothing, when the message is larger than kMaxMessageSize. A message for a connection that
+    // is gone or not yet accepted is dropped.
+    bool Send(ConnectionId connection, std::span<const std::uint8_t> message);
+
+    // Closes a connection (its queued messages go out first) and tells the peer `reason`; the
+    // listener hears OnDisconnected with the same reason.
+    void Disconnect(ConnectionId connection, DisconnectReason reason);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace Tazmerin::Net

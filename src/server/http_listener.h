@@ -1,0 +1,49 @@
+// The server's small HTTP listener, on a thread of its own: GET /config.json serves the remote
+// configuration that clients read at start-up, GET / a short page that proves the server is
+// reachable and says what it keeps about players.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "server/server_log.h"
+#include "server/server_settings.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace Tazmerin::Server {
+
+// The four keys clients read: "show_info", "info_message_tr", "info_message_en" and
+// "is_server_closed".
+nlohmann::json RemoteConfigJson(const ServerSettings& settings);
+
+// The page served at "/".
+std::string ReachabilityPage();
+
+class HttpListener {
+public:
+    // Binds to the settings' address and HTTP port (0 picks a free one) and starts serving;
+    // throws std::runtime_error when the port cannot be bound.
+    HttpListener(const ServerSettings& settings, ServerLog& log);
+    // Stops serving and joins the thread.
+    ~HttpListener();
+    HttpListener(const HttpListener&) = delete;
+    HttpListener& operator=(const HttpListener&) = delete;
+
+    std::uint16_t Port() const { return _port; }
+
+private:
+    std::unique_ptr<httplib::Server> _server;
+    std::uint16_t _port = 0;
+    std::atomic<bool> _listenEnded{false};
+    std::thread _thread;
+};
+
+} // namespace Tazmerin::Server

@@ -1,0 +1,59 @@
+// The reference server's settings: defaults, then a JSON config file (--config), then the
+// command-line flags, each overriding the one before.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace Tazmerin::Server {
+
+struct ServerSettings {
+    std::uint16_t UdpPort = 7777;  // 0 picks a free port
+    std::uint16_t HttpPort = 7778; // 0 picks a free port
+    std::string BindAddress = "127.0.0.1";
+    std::string ConnectionKey;     // kDefaultConnectionKey unless set
+    bool Maintenance = false;
+    bool ShowInfo = false;
+    std::string InfoMessageEn;
+    std::string InfoMessageTr;
+    std::string DatabasePath;      // default under the XDG data directory
+    // Malformed or unknown messages a connection may send before it is disconnected.
+    int MaxBadMessages = 5;
+
+    ServerSettings();
+};
+
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Overrides the settings named in a config document. Unknown keys, values of the wrong type and
+// out-of-range values are errors, so that a typo is never silently ignored.
+void ApplySettingsJson(ServerSettings& settings, const nlohmann::json& document);
+
+// Reads and applies a JSON config file.
+void ApplySettingsFile(ServerSettings& settings, const std::string& path);
+
+// Checks the values that no parser can: the key's shape.
+void ValidateSettings(const ServerSettings& settings);
+
+// The database file under $XDG_DATA_HOME (or ~/.local/share when that is unset or empty).
+std::string DefaultDatabasePath();
+
+// The outcome of a command line: settings to run with, or text to print and an exit code
+// (--help and --version exit 0; a bad flag or file exits non-zero).
+struct CommandLineResult {
+    std::optional<ServerSettings> Settings;
+    int ExitCode = 0;
+    std::string Output; // for stdout
+    std::string Errors; // for stderr
+};
+
+CommandLineResult ParseServerCommandLine(int argc, const char* const* argv);
+
+} // namespace Tazmerin::Server

@@ -1,0 +1,178 @@
+// The server core in process with clients over 127.0.0.1: player ids, the log line of each
+// connection event, requests it does not handle yet, and connections that send garbage.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "bot/bot_client.h"
+#include "net/transport/client_transport.h"
+#include "protocol/packet_codec.h"
+#include "protocol/requests.h"
+#include "protocol/responses.h"
+#include "server/game_server.h"
+#include "support/bytes.h"
+#include "support/transport_recorder.h"
+
+namespace {
+
+using namespace Tazmerin;
+using Testing::Bytes;
+using Testing::EventRecorder;
+using Testing::EventSource;
+using Testing::PumpUntil;
+using Kind = Testing::RecordedEvent::Kind;
+namespace Request = TazmerinServer::Common::Packets::Request;
+
+constexpr const char* kKey = "TESTKEYS42";
+constexpr int kMaxBadMessages = 3;
+
+class GameServerTest : public ::testing::Test {
+protected:
+    GameServerTest()
+    {
+        Server::ServerSettings settings;
+        settings.UdpPort = 0;
+        settings.ConnectionKey = kKey;
+        settings.MaxBadMessages = kMaxBadMessages;
+        server = std::make_unique<Server::GameServer>(settings, log);
+    }
+
+    EventSource ServerSource()
+    {
+        return {[this] { server->RunOnce(std::chrono::milliseconds(0)); },
+                [this](std::chrono::milliseconds limit) { server->RunOnce(limit); }};
+    }
+
+    std::unique_ptr<Bot::BotClient> ConnectedBot()
+    {
+        Net::ClientOptions options;
+        options.ConnectionKey = kKey;
+        auto bot = std::make_unique<Bot::BotClient>(options);
+        bot->Connect({"127.0.0.1", server->Port()});
+        EXPECT_TRUE(PumpUntil([&] { return bot->PlayerId() >= 0; }, {ServerSource(), EventSource::Of(*bot)}));
+        return bot;
+    }
+
+    std::size_t LinesWith(std::string_view text)
+    {
+        std::lock_guard lock(linesMutex);
+        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+    }
+
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    Server::ServerLog log{[this](std::string_view line) {
+        std::lock_guard lock(linesMutex);
+        lines.emplace_back(line);
+    }};
+    std::unique_ptr<Server::GameServer> server;
+};
+
+TEST_F(GameServerTest, AcceptedConnectionsGetTheNextPlayerIdAndIdsAreNotReused)
+{
+    auto first = ConnectedBot();
+    auto second = ConnectedBot();
+    EXPECT_EQ(first->PlayerId(), 1);
+    EXPECT_EQ(second->PlayerId(), 2);
+
+    // The same client reconnects on its transport and gets a new id; the old one is not reused.
+    first->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return server->ConnectionCount() == 1; }, {ServerSource(), EventSource::Of(*first)}));
+    EXPECT_EQ(first->PlayerId(), -1);
+    first->Connect({"127.0.0.1", server->Port()});
+    ASSERT_TRUE(PumpUntil([&] { return first->PlayerId() >= 0; }, {ServerSource(), EventSource::Of(*first)}));
+    EXPECT_EQ(first->PlayerId(), 3);
+
+    EXPECT_EQ(LinesWith("pending"), 3u);
+    EXPECT_EQ(LinesWith("accepted"), 3u);
+    EXPECT_EQ(LinesWith("(player 1, 127.0.0.1:"), 2u); // accepted, then disconnected
+    EXPECT_EQ(LinesWith("disconnected (closed by peer)"), 1u);
+}
+
+TEST_F(GameServerTest, AWrongKeyIsLoggedAsRejected)
+{
+    Net::ClientOptions options;
+    options.ConnectionKey = "WRONGKEY00";
+    Bot::BotClient bot(options);
+    bot.Connect({"127.0.0.1", server->Port()});
+    ASSERT_TRUE(PumpUntil([&] { return bot.LastDisconnect().has_value() && LinesWith("rejected") == 1; },
+                          {ServerSource(), EventSource::Of(bot)}));
+    EXPECT_EQ(bot.LastDisconnect(), Net::DisconnectReason::Rejected);
+    EXPECT_EQ(server->ConnectionCount(), 0u);
+    EXPECT_EQ(LinesWith("accepted"), 0u);
+}
+
+TEST_F(GameServerTest, RequestsNotHandledYetAreLoggedByNameAndIgnored)
+{
+    auto bot = ConnectedBot();
+    bot->Send(Request::LoginRequest{.UserName = "someone", .Password = std::string(32, 'a')});
+    bot->Send(Request::GetLobbiesRequest{});
+    ASSERT_TRUE(PumpUntil([&] { return LinesWith("GetLobbiesRequest is not handled yet") == 1; },
+                          {ServerSource(), EventSource::Of(*bot)}));
+    EXPECT_EQ(LinesWith("LoginRequest is not handled yet"), 1u);
+    EXPECT_TRUE(bot->IsConnected());
+    EXPECT_EQ(server->ConnectionCount(), 1u);
+}
+
+// A raw client, to send what no well-behaved client would.
+class RawClient {
+public:
+    explicit RawClient(std::uint16_t port) : transport(events, Options())
+    {
+        transport.Connect("127.0.0.1", port);
+    }
+    static Net::ClientOptions Options()
+    {
+        Net::ClientOptions options;
+        options.ConnectionKey = kKey;
+        return options;
+    }
+    EventRecorder events;
+    Net::ClientTransport transport;
+};
+
+struct BadMessage {
+    const char* name;
+    Bytes bytes;
+};
+
+void PrintTo(const BadMessage& message, std::ostream* out) { *out << message.name; }
+
+class GameServerBadMessages : public GameServerTest, public ::testing::WithParamInterface<BadMessage> {};
+
+TEST_P(GameServerBadMessages, CountAgainstTheConnectionUntilItIsDisconnected)
+{
+    RawClient client(server->Port());
+    const auto both = {ServerSource(), EventSource::Of(client.transport)};
+    ASSERT_TRUE(PumpUntil([&] { return client.events.Has(Kind::Message); }, both)); // its player id
+
+    for (int sent = 1; sent < kMaxBadMessages; ++sent) {
+        ASSERT_TRUE(client.transport.Send(GetParam().bytes));
+    }
+    // Still served in between: a proper request after the bad ones is handled.
+    TazmerinServer::Common::PacketCodec codec;
+    client.transport.Send(codec.Encode(Request::LogoutRequest{}));
+    ASSERT_TRUE(PumpUntil([&] { return LinesWith("LogoutRequest is not handled yet") == 1; }, both));
+    EXPECT_FALSE(client.events.Has(Kind::Disconnected));
+
+    ASSERT_TRUE(client.transport.Send(GetParam().bytes));
+    ASSERT_TRUE(PumpUntil([&] { return client.events.Has(Kind::Disconnected) && server->ConnectionCount() == 0; }, both));
+    EXPECT_EQ(client.events.First(Kind::Disconnected)->Reason, Net::DisconnectReason::ProtocolViolation);
+    EXPECT_EQ(LinesWith("bad messages; disconnecting"), 1u);
+}
+
+const auto kLoginId = Request::LoginRequest::TypeId;
+const auto kResponseId = TazmerinServer::Common::PlayerConnectionResponse::TypeId;
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, GameServerBadMessages,
+    ::testing::Values(BadMessage{"UnknownType", Testing::Little(0x0123456789ABCDEFull, 8)},
+                      BadMessage{"ResponseSentAsRequest", Testing::Concat({Testing::Little(kResponseId, 8), Testing::Little(1, 4)})},
+                      BadMessage{"CutIdentifier", Bytes{1, 2, 3}},
+                      BadMessage{"CutProperties", Testing::Concat({Testing::Little(kLoginId, 8), Testing::Little(40, 4)})},
+                      BadMessage{"Empty", Bytes{}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

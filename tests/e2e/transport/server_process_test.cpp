@@ -1,0 +1,225 @@
+// The built tazmerin-server and tazmerin-bot as a user runs them: free ports chosen by the
+// server and read from its first line, the probe's outputs and exit codes, the HTTP listener,
+// and shutting down on a signal.
+#include <httplib.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <fstream>
+#include <regex>
+
+#include "net/transport/client_transport.h"
+#include "support/child_process.h"
+#include "support/silent_port.h"
+#include "support/transport_recorder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Tazmerin::Testing::ChildProcess;
+using Tazmerin::Testing::EventRecorder;
+using Tazmerin::Testing::EventSource;
+using Tazmerin::Testing::PumpUntil;
+using Kind = Tazmerin::Testing::RecordedEvent::Kind;
+namespace Net = Tazmerin::Net;
+
+constexpr const char* kKey = "TESTKEYS42";
+constexpr auto kStartLimit = 15s;
+constexpr auto kExitLimit = 15s;
+
+// A running tazmerin-server on free ports of 127.0.0.1.
+class RunningServer {
+public:
+    explicit RunningServer(std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> arguments = {TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--key", kKey};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        process = std::make_unique<ChildProcess>(arguments);
+        const auto line = process->ReadLine(kStartLimit);
+        std::smatch match;
+        static const std::regex kListening(R"(listening udp=(\d+) http=(\d+))");
+        if (!line || !std::regex_match(*line, match, kListening)) {
+            throw std::runtime_error("the server did not report its ports; stderr: " + process->Stderr());
+        }
+        udpPort = static_cast<std::uint16_t>(std::stoi(match[1]));
+        httpPort = static_cast<std::uint16_t>(std::stoi(match[2]));
+    }
+
+    std::unique_ptr<ChildProcess> process;
+    std::uint16_t udpPort = 0;
+    std::uint16_t httpPort = 0;
+};
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ProgramRun RunBot(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), TAZMERIN_BOT_PROGRAM);
+    ChildProcess bot(arguments);
+    const auto exitCode = bot.Wait(kExitLimit);
+    return {exitCode.value_or(-1), bot.Stdout(), bot.Stderr()};
+}
+
+ProgramRun Probe(std::uint16_t port, const std::string& key)
+{
+    return RunBot({"--server", "127.0.0.1:" + std::to_string(port), "--key", key, "probe"});
+}
+
+TEST(ServerProcess, ProbesGetPlayerIdsInOrder)
+{
+    RunningServer server;
+    const ProgramRun first = Probe(server.udpPort, kKey);
+    const ProgramRun second = Probe(server.udpPort, kKey);
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.out, "id 1\n");
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.out, "id 2\n");
+}
+
+TEST(ServerProcess, AProbeWithAWrongKeyIsRejected)
+{
+    RunningServer server;
+    const ProgramRun run = Probe(server.udpPort, "WRONGKEY00");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "rejected\n");
+
+    server.process->Signal(SIGTERM);
+    ASSERT_EQ(server.process->Wait(kExitLimit), 0);
+    EXPECT_NE(server.process->Stderr().find("rejected (wrong connection key)"), std::string::npos);
+}
+
+TEST(BotProbe, ASilentPortIsUnreachable)
+{
+    Tazmerin::Testing::SilentUdpPort silent;
+    const ProgramRun run =
+        RunBot({"--server", "127.0.0.1:" + std::to_string(silent.Port()), "--timeout", "0.5", "probe"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.out, "unreachable\n");
+}
+
+TEST(BotProbe, AServerArgumentWithoutAPortIsAnError)
+{
+    const ProgramRun run = RunBot({"--server", "localhost", "probe"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("HOST:PORT"), std::string::npos);
+}
+
+TEST(ServerProcess, HttpServesTheRemoteConfigurationAndTheReachabilityPage)
+{
+    const std::string configPath = ::testing::TempDir() + "/tazmerin-http-test.json";
+    std::ofstream(configPath) << R"({"show_info": true, "info_message_en": "from the file", "maintenance": true})";
+    RunningServer server({"--config", configPath, "--info-message-tr", "Yakında döneceğiz"});
+
+    httplib::Client http("127.0.0.1", server.httpPort);
+    const auto config = http.Get("/config.json");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->status, 200);
+    EXPECT_EQ(config->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(nlohmann::json::parse(config->body), (nlohmann::json{{"show_info", true},
+                                                                    {"info_message_tr", "Yakında döneceğiz"},
+                                                                    {"info_message_en", "from the file"},
+                                                                    {"is_server_closed", true}}));
+
+    const auto page = http.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
+    EXPECT_NE(page->body.find("Privacy"), std::string::npos);
+    EXPECT_EQ(http.Get("/elsewhere")->status, 404);
+}
+
+class ServerStopsOnSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(ServerStopsOnSignal, ClientsHearItShutDownAndItExitsZero)
+{
+    RunningServer server;
+    EventRecorder events;
+    Net::ClientOptions options;
+    options.ConnectionKey = kKey;
+    Net::ClientTransport client(events, options);
+    const Net::ConnectionId id = client.Connect("127.0.0.1", server.udpPort);
+    ASSERT_TRUE(PumpUntil([&] { return events.Has(Kind::Message); }, {EventSource::Of(client)})); // the player id
+
+    server.process->Signal(GetParam());
+    ASSERT_TRUE(PumpUntil([&] { return events.Has(Kind::Disconnected); }, {EventSource::Of(client)}));
+    EXPECT_EQ(events.DisconnectReasonOf(id), Net::DisconnectReason::ServerShutdown);
+    EXPECT_EQ(server.process->Wait(kExitLimit), 0);
+    const std::string& log = server.process->Stderr();
+    EXPECT_NE(log.find("pending, waiting for the connection key"), std::string::npos);
+    EXPECT_NE(log.find("(player 1, 127.0.0.1:"), std::string::npos);
+    EXPECT_NE(log.find("shutting down"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ServerStopsOnSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return std::string(info.param == SIGTERM ? "Term" : "Interrupt"); });
+
+TEST(ServerProcess, AServerThatDiesIsLostByTimeoutNotRejection)
+{
+    RunningServer server;
+    EventRecorder events;
+    Net::ClientOptions options;
+    options.ConnectionKey = kKey;
+    options.Timings.PingInterval = 100ms;
+    options.Timings.PeerTimeout = 500ms;
+    Net::ClientTransport client(events, options);
+    const Net::ConnectionId id = client.Connect("127.0.0.1", server.udpPort);
+    ASSERT_TRUE(PumpUntil([&] { return events.Has(Kind::Message); }, {EventSource::Of(client)}));
+
+    server.process->Signal(SIGKILL);
+    ASSERT_TRUE(PumpUntil([&] { return events.Has(Kind::Disconnected); }, {EventSource::Of(client)}));
+    EXPECT_EQ(events.DisconnectReasonOf(id), Net::DisconnectReason::Timeout);
+}
+
+class ServerPortInUse : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ServerPortInUse, IsAClearErrorNotASharedPort)
+{
+    RunningServer first;
+    const bool udp = std::string(GetParam()) == "--port";
+    const std::string busy = std::to_string(udp ? first.udpPort : first.httpPort);
+    ChildProcess second({TAZMERIN_SERVER_PROGRAM, "--port", udp ? busy : "0", "--http-port", udp ? "0" : busy});
+    EXPECT_EQ(second.Wait(kExitLimit), 1);
+    EXPECT_EQ(second.Stdout(), "");
+    EXPECT_NE(second.Stderr().find("127.0.0.1:" + busy), std::string::npos) << second.Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, ServerPortInUse, ::testing::Values("--port", "--http-port"),
+                         [](const auto& info) { return std::string(info.param == std::string("--port") ? "Udp" : "Http"); });
+
+struct BadCommandLine {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;
+};
+
+void PrintTo(const BadCommandLine& line, std::ostream* out) { *out << line.name; }
+
+class ServerCommandLine : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(ServerCommandLine, ExitsWithoutServing)
+{
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.insert(arguments.begin(), TAZMERIN_SERVER_PROGRAM);
+    ChildProcess server(arguments);
+    EXPECT_EQ(server.Wait(kExitLimit), GetParam().exitCode);
+    EXPECT_NE((server.Stdout() + server.Stderr()).find(GetParam().message), std::string::npos)
+        << server.Stdout() << server.Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerCommandLine,
+    ::testing::Values(BadCommandLine{"Help", {"--help"}, 0, "--http-port"},
+                      BadCommandLine{"Version", {"--version"}, 0, "tazmerin-server 0.99"},
+                      BadCommandLine{"BadKey", {"--key", "SHORT1"}, 2, "connection key must be 10 characters"},
+                      BadCommandLine{"MissingConfig", {"--config", "/nonexistent/tazmerin.json"}, 2,
+                                     "cannot read the config file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

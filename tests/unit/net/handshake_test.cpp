@@ -1,0 +1,107 @@
+// The connection key's shape and the handshake's bytes: what both ends must agree on.
+#include <gtest/gtest.h>
+
+#include "net/transport/connection_key.h"
+#include "net/transport/handshake.h"
+#include "protocol/packet_catalog.h"
+#include "support/bytes.h"
+
+namespace {
+
+using namespace Tazmerin::Net;
+using Tazmerin::Testing::Bytes;
+using Tazmerin::Testing::Concat;
+using Tazmerin::Testing::Little;
+using Tazmerin::Testing::WireString;
+
+struct KeyCase {
+    const char* key;
+    bool valid;
+};
+
+class ConnectionKeyShape : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(ConnectionKeyShape, IsEightLettersThenTwoDigits)
+{
+    EXPECT_EQ(IsValidConnectionKey(GetParam().key), GetParam().valid) << GetParam().key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ConnectionKeyShape,
+                         ::testing::Values(KeyCase{"TAZMERIN99", true}, KeyCase{"tazMerin00", true},
+                                           KeyCase{"TAZMERIN9", false}, KeyCase{"TAZMERIN999", false},
+                                           KeyCase{"TAZMERI999", false}, KeyCase{"TAZMERINA9", false},
+                                           KeyCase{"TAZ ERIN99", false}, KeyCase{"TAZMER\xC4\xB0N9", false},
+                                           KeyCase{"", false}));
+
+TEST(ConnectionKeyShape, TheDefaultIsValid) { EXPECT_TRUE(IsValidConnectionKey(kDefaultConnectionKey)); }
+
+TEST(KeyMessage, IsTheKeyAsAProtocolStringOfFourteenBytes)
+{
+    const Bytes message = Handshake::EncodeKeyMessage("TAZMERIN99");
+    EXPECT_EQ(message, WireString("TAZMERIN99"));
+    EXPECT_EQ(message.size(), 14u);
+    EXPECT_EQ(Handshake::DecodeKeyMessage(message), "TAZMERIN99");
+}
+
+struct MalformedKeyMessage {
+    const char* name;
+    Bytes bytes;
+};
+
+void PrintTo(const MalformedKeyMessage& message, std::ostream* out) { *out << message.name; }
+
+class KeyMessageDecoding : public ::testing::TestWithParam<MalformedKeyMessage> {};
+
+TEST_P(KeyMessageDecoding, RefusesAnythingButExactlyOneShortString)
+{
+    EXPECT_FALSE(Handshake::DecodeKeyMessage(GetParam().bytes).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, KeyMessageDecoding,
+    ::testing::Values(MalformedKeyMessage{"Empty", {}}, MalformedKeyMessage{"CutCount", {10, 0}},
+                      MalformedKeyMessage{"CutText", Concat({Little(10, 4), Bytes(5, 'A')})},
+                      MalformedKeyMessage{"TrailingByte", Concat({WireString("TAZMERIN99"), Bytes{0}})},
+                      MalformedKeyMessage{"Oversized", WireString(std::string(65, 'A'))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AcceptMessage, IsRecognisedOnlyWhole)
+{
+    const auto accept = Handshake::AcceptMessage();
+    const Bytes bytes(accept.begin(), accept.end());
+    EXPECT_EQ(bytes.size(), 8u);
+    EXPECT_TRUE(Handshake::IsAcceptMessage(bytes));
+    EXPECT_FALSE(Handshake::IsAcceptMessage(Bytes(bytes.begin(), bytes.end() - 1)));
+    EXPECT_FALSE(Handshake::IsAcceptMessage(Concat({bytes, Bytes{0}})));
+}
+
+TEST(AcceptMessage, IsNoPacketIdentifier)
+{
+    const auto accept = Handshake::AcceptMessage();
+    const auto differsFromAccept = [&]<class Packet>() {
+        EXPECT_FALSE(Handshake::IsAcceptMessage(Little(Packet::TypeId, 8))) << Packet::FullName;
+    };
+    TazmerinServer::Common::AllRequests::ForEach(differsFromAccept);
+    TazmerinServer::Common::AllResponses::ForEach(differsFromAccept);
+}
+
+TEST(DisconnectCodes, ReasonsTheOtherEndMustHearSurviveTheWire)
+{
+    for (const auto reason : {DisconnectReason::Rejected, DisconnectReason::ServerShutdown,
+                              DisconnectReason::HandshakeTimeout, DisconnectReason::ProtocolViolation,
+                              DisconnectReason::Closed}) {
+        const std::uint32_t code = Handshake::ToWireCode(reason);
+        EXPECT_NE(code, 0u) << ToString(reason); // 0 is what ENet reports for a timed-out link
+        EXPECT_EQ(Handshake::FromWireCode(code), reason) << ToString(reason);
+    }
+}
+
+TEST(DisconnectCodes, LocalReasonsReachThePeerAsClosedAndUnknownCodesReadAsClosed)
+{
+    for (const auto reason : {DisconnectReason::LocalDisconnect, DisconnectReason::Timeout, DisconnectReason::Unreachable}) {
+        EXPECT_EQ(Handshake::FromWireCode(Handshake::ToWireCode(reason)), DisconnectReason::Closed) << ToString(reason);
+    }
+    EXPECT_EQ(Handshake::FromWireCode(999), DisconnectReason::Closed);
+}
+
+} // namespace

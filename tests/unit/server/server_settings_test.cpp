@@ -1,0 +1,205 @@
+// The server's settings: defaults, the config file, flags over the file, and clear errors.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "net/transport/connection_key.h"
+#include "server/server_settings.h"
+
+namespace {
+
+using namespace Tazmerin::Server;
+using nlohmann::json;
+
+CommandLineResult Parse(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "tazmerin-server");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    return ParseServerCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string WriteConfig(const std::string& name, const std::string& text)
+{
+    const std::string path = ::testing::TempDir() + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(ServerSettings, DefaultsWithoutArguments)
+{
+    const auto result = Parse({});
+    ASSERT_TRUE(result.Settings) << result.Errors;
+    const ServerSettings& settings = *result.Settings;
+    EXPECT_EQ(settings.UdpPort, 7777);
+    EXPECT_EQ(settings.HttpPort, 7778);
+    EXPECT_EQ(settings.BindAddress, "127.0.0.1");
+    EXPECT_EQ(settings.ConnectionKey, Tazmerin::Net::kDefaultConnectionKey);
+    EXPECT_FALSE(settings.Maintenance);
+    EXPECT_FALSE(settings.ShowInfo);
+    EXPECT_EQ(settings.InfoMessageEn, "");
+    EXPECT_EQ(settings.InfoMessageTr, "");
+    EXPECT_EQ(settings.DatabasePath, DefaultDatabasePath());
+}
+
+TEST(ServerSettings, FlagsSetEveryValue)
+{
+    const auto result = Parse({"--port", "0", "--http-port", "9000", "--bind", "0.0.0.0", "--key", "ABCDEFGH12",
+                               "--maintenance", "--show-info", "--info-message-en", "Back soon",
+                               "--info-message-tr", "Yakında", "--db", "/tmp/x.db"});
+    ASSERT_TRUE(result.Settings) << result.Errors;
+    const ServerSettings& settings = *result.Settings;
+    EXPECT_EQ(settings.UdpPort, 0);
+    EXPECT_EQ(settings.HttpPort, 9000);
+    EXPECT_EQ(settings.BindAddress, "0.0.0.0");
+    EXPECT_EQ(settings.ConnectionKey, "ABCDEFGH12");
+    EXPECT_TRUE(settings.Maintenance);
+    EXPECT_TRUE(settings.ShowInfo);
+    EXPECT_EQ(settings.InfoMessageEn, "Back soon");
+    EXPECT_EQ(settings.InfoMessageTr, "Yakında");
+    EXPECT_EQ(settings.DatabasePath, "/tmp/x.db");
+}
+
+TEST(ServerSettings, FlagsOverrideTheFileAndTheFileOverridesDefaults)
+{
+    const std::string path = WriteConfig("settings-precedence.json", R"({
+        "port": 8000, "http_port": 8001, "key": "FILEKEYS11", "maintenance": true,
+        "info_message_en": "from the file", "info_message_tr": "dosyadan", "max_bad_messages": 9})");
+    const auto result = Parse({"--config", path, "--http-port", "8101", "--maintenance=false", "--info-message-en", "from a flag"});
+    ASSERT_TRUE(result.Settings) << result.Errors;
+    const ServerSettings& settings = *result.Settings;
+    EXPECT_EQ(settings.UdpPort, 8000);
+    EXPECT_EQ(settings.HttpPort, 8101);
+    EXPECT_EQ(settings.ConnectionKey, "FILEKEYS11");
+    EXPECT_FALSE(settings.Maintenance);
+    EXPECT_EQ(settings.InfoMessageEn, "from a flag");
+    EXPECT_EQ(settings.InfoMessageTr, "dosyadan");
+    EXPECT_EQ(settings.MaxBadMessages, 9);
+    EXPECT_EQ(settings.BindAddress, "127.0.0.1");
+}
+
+struct BadDocument {
+    const char* name;
+    const char* json;
+    const char* error;
+};
+
+void PrintTo(const BadDocument& document, std::ostream* out) { *out << document.name; }
+
+class ServerSettingsDocument : public ::testing::TestWithParam<BadDocument> {};
+
+TEST_P(ServerSettingsDocument, IsRefusedWithAClearErrorAndChangesNothing)
+{
+    ServerSettings settings;
+    settings.UdpPort = 1234;
+    try {
+        ApplySettingsJson(settings, json::parse(GetParam().json));
+        FAIL() << "accepted " << GetParam().json;
+    } catch (const SettingsError& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().error), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(settings.UdpPort, 1234);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ServerSettingsDocument,
+    ::testing::Values(BadDocument{"UnknownKey", R"({"port": 1, "prot": 2})", "unknown setting \"prot\""},
+                      BadDocument{"PortAsText", R"({"port": "7777"})", "\"port\" must be a port number"},
+                      BadDocument{"PortTooLarge", R"({"http_port": 65536})", "\"http_port\" must be a port number"},
+                      BadDocument{"NegativePort", R"({"port": -1})", "\"port\" must be a port number"},
+                      BadDocument{"FractionalPort", R"({"port": 77.5})", "\"port\" must be a port number"},
+                      BadDocument{"BoolAsText", R"({"maintenance": "yes"})", "\"maintenance\" must be true or false"},
+                      BadDocument{"KeyAsNumber", R"({"key": 12})", "\"key\" must be a string"},
+                      BadDocument{"NoBadMessagesAllowed", R"({"max_bad_messages": 0})", "\"max_bad_messages\""},
+                      BadDocument{"NotAnObject", R"([1, 2])", "must be a JSON object"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BadCommandLine {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* error;
+};
+
+void PrintTo(const BadCommandLine& line, std::ostream* out) { *out << line.name; }
+
+class ServerCommandLineErrors : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(ServerCommandLineErrors, ExitNonZeroWithAMessage)
+{
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& argument : arguments) {
+        if (argument == "@broken") {
+            argument = WriteConfig("settings-broken.json", "{\"port\": ");
+        }
+    }
+    const auto result = Parse(arguments);
+    EXPECT_FALSE(result.Settings);
+    EXPECT_NE(result.ExitCode, 0);
+    EXPECT_NE(result.Errors.find(GetParam().error), std::string::npos) << result.Errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ServerCommandLineErrors,
+    ::testing::Values(BadCommandLine{"ShortKey", {"--key", "ABC12"}, "connection key must be 10 characters"},
+                      BadCommandLine{"KeyWithoutDigits", {"--key", "ABCDEFGHIJ"}, "connection key"},
+                      BadCommandLine{"PortOutOfRange", {"--port", "70000"}, "--port"},
+                      BadCommandLine{"UnknownFlag", {"--colour", "red"}, "--colour"},
+                      BadCommandLine{"MissingFile", {"--config", "/nonexistent/t.json"}, "cannot read the config file"},
+                      BadCommandLine{"BrokenJson", {"--config", "@broken"}, "is not valid JSON"},
+                      BadCommandLine{"EmptyBind", {"--bind", ""}, "bind address"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServerSettings, HelpAndVersionExitZeroWithText)
+{
+    const auto help = Parse({"--help"});
+    EXPECT_FALSE(help.Settings);
+    EXPECT_EQ(help.ExitCode, 0);
+    for (const char* flag : {"--config", "--port", "--http-port", "--bind", "--key", "--maintenance", "--show-info",
+                             "--info-message-en", "--info-message-tr", "--db", "--version"}) {
+        EXPECT_NE(help.Output.find(flag), std::string::npos) << flag;
+    }
+    const auto version = Parse({"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_NE(version.Output.find("tazmerin-server 0.99"), std::string::npos) << version.Output;
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : _name(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            _old = old;
+        }
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (_old) {
+            setenv(_name, _old->c_str(), 1);
+        } else {
+            unsetenv(_name);
+        }
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+TEST(ServerSettings, TheDatabaseLivesInTheXdgDataDirectory)
+{
+    const ScopedEnvironment home("HOME", "/home/player");
+    {
+        const ScopedEnvironment data("XDG_DATA_HOME", "/data");
+        EXPECT_EQ(DefaultDatabasePath(), "/data/tazmerin/server.db");
+    }
+    const ScopedEnvironment empty("XDG_DATA_HOME", ""); // empty means unset
+    EXPECT_EQ(DefaultDatabasePath(), "/home/player/.local/share/tazmerin/server.db");
+}
+
+} // namespace
