@@ -10,8 +10,10 @@
 #include "engine/core/application.h"
 #include "engine/script/script_runner.h"
 #include "engine/sdl/sdl_backend.h"
+#include "engine/sdl/sdl_clipboard.h"
 #include "engine/sdl/sdl_script_input.h"
 #include "engine/services/log.h"
+#include "engine/ui/ui_context.h"
 
 namespace {
 
@@ -70,12 +72,16 @@ int RunClient(const ClientOptions& options)
         Log::Error(error.what());
         return kExitFailure;
     }
+    Engine::Sdl::SdlClipboard clipboard;
     Engine::Sdl::SdlScriptInput scriptInput(*backend);
     std::optional<Engine::ScriptRunner> runner;
     if (script) {
         runner.emplace(*backend, std::move(*script), scriptInput, backend.get());
     }
     Engine::Application app(runner ? static_cast<Engine::Backend&>(*runner) : *backend);
+    Engine::UiContext& ui = Engine::UiContext::Of(app);
+    ui.SetFontMetrics(&backend->Fonts());
+    ui.SetClipboard(&clipboard);
     RegisterScenes(app);
     const std::string_view first = options.Gallery ? kGalleryScene : kStartScene;
     if (!app.Scenes().LoadNow(first)) {

@@ -20,16 +20,17 @@
 #include "engine/sdl/key_map.h"
 #include "engine/services/log.h"
 #include "engine/services/resources.h"
+#include "engine/ui/canvas_renderer.h"
 
-// LeakSanitizer (dev builds) reads these. D-Bus (SDL's link to the session bus) and Mesa's GLX
-// keep a few blocks for the life of the process by design; they are not ours to free. Mesa's
-// allocation is reached through code without frame pointers, so only a full unwind names it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n"
-           "leak:libGLX_mesa.so\n";
-}
-extern "C" const char* __lsan_default_options() { return "fast_unwind_on_malloc=0:print_suppressions=0"; }
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitized (dev) builds only. LeakSanitizer looks for leaks at exit, after SDL and the GL driver
+// have unloaded the libraries they loaded; the blocks those libraries still held would then look
+// leaked, the pointers to them gone with the libraries. So nothing is unloaded, and the one
+// block D-Bus (SDL's link to the session bus) keeps for good is not reported.
+extern "C" int dlclose(void*) { return 0; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
 
 namespace Tazmerin::Engine::Sdl {
 namespace {
@@ -86,21 +87,27 @@ bool OffscreenRequestedByName()
     return chosen != nullptr && std::string_view(chosen).find("offscreen") != std::string_view::npos;
 }
 
-void CheckDriver(bool allowOffscreen)
+bool OnOffscreenDriver()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::string_view(driver) == "offscreen" && !allowOffscreen && !OffscreenRequestedByName()) {
+    return driver != nullptr && std::string_view(driver) == "offscreen";
+}
+
+void CheckDriver(bool allowOffscreen)
+{
+    if (OnOffscreenDriver() && !allowOffscreen && !OffscreenRequestedByName()) {
         throw std::runtime_error(
             "No display to open a window on (SDL chose its 'offscreen' driver: DISPLAY is not set). Run under a "
             "desktop or xvfb-run, or allow drawing without a window (--allow-offscreen).");
     }
 }
 
-// The window's initial size, shrunk to the display's usable area keeping its shape.
+// The window's initial size, shrunk to the display's usable area keeping its shape. The
+// offscreen driver's display is made up, so its windows keep their size.
 SDL_Point FitToDisplay(int width, int height)
 {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    if (OnOffscreenDriver() || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
         return {width, height};
     }
     const double shrink = std::min({1.0, static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height});
@@ -196,8 +203,6 @@ struct SdlBackend::Impl {
     SdlFontMetrics metrics{fonts};
     std::unique_ptr<DrawListRenderer> drawer;
     CanvasTransform transform;
-    SceneDrawer scene;
-    DrawList list;
 
     struct Capture {
         std::filesystem::path file;
@@ -221,12 +226,18 @@ SdlBackend::Impl::Impl(SdlBackendOptions chosen)
 {
     CheckDriver(options.allowOffscreen);
     const SDL_Point size = FitToDisplay(std::max(options.windowWidth, 1), std::max(options.windowHeight, 1));
+    if (OnOffscreenDriver()) {
+        // No screen to show on and no GPU to spare: SDL's own software renderer does the job.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    }
+    // A software renderer writes straight into the window's pixels, without a GL stack behind.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
         Fail("The window could not be opened");
     }
-    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
     if (!renderer) {
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | vsync));
@@ -379,10 +390,7 @@ void SdlBackend::Impl::HandleWindow(const SDL_WindowEvent& event, Application& a
 
 void SdlBackend::Impl::Render(Application& app)
 {
-    list.Clear();
-    if (scene) {
-        scene(app, list);
-    }
+    const DrawList& list = BuildDrawList(app);
     const std::uint64_t fingerprint = Fingerprint(list);
     if (options.skipUnchangedFrames && drawnOnce && !redrawNeeded && captures.empty() && fingerprint == lastFingerprint) {
         ++skipped;
@@ -452,8 +460,6 @@ void SdlBackend::CaptureNextFrame(std::filesystem::path file, Done done)
 {
     _impl->captures.push_back({std::move(file), std::move(done)});
 }
-
-void SdlBackend::SetSceneDrawer(SceneDrawer drawer) { _impl->scene = std::move(drawer); }
 
 const FontMetrics& SdlBackend::Fonts() const { return _impl->metrics; }
 

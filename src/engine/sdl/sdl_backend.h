@@ -1,19 +1,18 @@
 // The real backend: an SDL2 window (resizable, high-DPI aware) showing the 1280x720 canvas
 // scaled to fit, keyboard, mouse, wheel, touch and text input as the engine's input, frames
 // paced by vsync or a timer (never a busy loop), a frame that shows nothing new is not drawn
-// again, and PNG screenshots of drawn frames. What to draw comes from a scene drawer that fills
-// a DrawList (the UI's walk of the tree); the backend knows nothing of components.
+// again, and PNG screenshots of drawn frames. What to draw is the UI's draw list of the frame;
+// the backend knows nothing of components. Give the UI the backend's font metrics
+// (`UiContext::SetFontMetrics(&backend.Fonts())`) so that text is laid out with the font drawn.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/backend.h"
 #include "engine/core/math.h"
-#include "engine/render/draw_list.h"
 #include "engine/render/font_metrics.h"
 #include "engine/script/frame_capture.h"
 
@@ -39,9 +38,6 @@ struct SdlBackendOptions {
     std::filesystem::path fontFile;
 };
 
-// Fills the list for the current frame; called once per frame from `Render`.
-using SceneDrawer = std::function<void(Application& app, DrawList& list)>;
-
 class SdlBackend final : public Backend, public FrameCapture {
 public:
     // Opens the window. Throws std::runtime_error saying what is missing (no display, refused
@@ -57,7 +53,6 @@ public:
     void Render(Application& app) override;
     void CaptureNextFrame(std::filesystem::path file, Done done) override;
 
-    void SetSceneDrawer(SceneDrawer drawer);
     // Measures text with the font the backend draws with.
     const FontMetrics& Fonts() const;
 
