@@ -29,6 +29,11 @@ public:
     SdlSpriteTexture(const SdlSpriteTexture&) = delete;
     SdlSpriteTexture& operator=(const SdlSpriteTexture&) = delete;
 
+    bool BelongsTo(const std::shared_ptr<int>& renderer) const
+    {
+        return !Renderer.owner_before(renderer) && !renderer.owner_before(Renderer);
+    }
+
     SDL_Texture* Texture; // null when the picture could not be decoded
     std::weak_ptr<int> Renderer;
 };
@@ -68,14 +73,10 @@ void DrawListRenderer::Draw(const DrawList& list, const CanvasTransform& transfo
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
-
-    const auto& vertices = list.Vertices();
-    _vertices.resize(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const Vector2 pixel = transform.PixelFromCanvas(vertices[i].position);
-        _vertices[i] = {{pixel.x, pixel.y}, ToSdl(vertices[i].color), {vertices[i].uv.x, vertices[i].uv.y}};
-    }
-
+    _batches = 0;
+    _batchTexture = nullptr;
+    _vertices.clear();
+    _indices.clear();
     _clips.clear();
     PushClip(transform.CanvasPixels());
     for (const DrawCommand& command : list.Commands()) {
@@ -83,12 +84,12 @@ void DrawListRenderer::Draw(const DrawList& list, const CanvasTransform& transfo
         switch (command.kind) {
         case DrawKind::Triangles:
             if (!hidden) {
-                DrawTriangles(list, command);
+                AddTriangles(list, command, transform);
             }
             break;
         case DrawKind::Text:
             if (!hidden) {
-                DrawText(command, transform);
+                AddText(command, transform);
             }
             break;
         case DrawKind::PushClip:
@@ -99,33 +100,60 @@ void DrawListRenderer::Draw(const DrawList& list, const CanvasTransform& transfo
             break;
         }
     }
+    Flush();
     SDL_RenderSetClipRect(_renderer, nullptr);
     _texts.EndFrame();
 }
 
-void DrawListRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command)
+void DrawListRenderer::AddTriangles(const DrawList& list, const DrawCommand& command, const CanvasTransform& transform)
 {
-    if (command.indexCount == 0 || _vertices.empty()) {
+    if (command.indexCount == 0) {
         return;
     }
-    SDL_Texture* texture = command.sprite != nullptr ? TextureOf(*command.sprite) : nullptr;
-    if (command.sprite != nullptr && texture == nullptr) {
+    // Flat shapes sample the atlas's white block.
+    SDL_Texture* texture = command.sprite != nullptr ? TextureOf(*command.sprite) : _texts.Texture();
+    if (texture == nullptr) {
         return; // an undecodable picture draws nothing rather than a flat block
     }
-    const SDL_Vertex& first = _vertices.front();
-    constexpr int kStride = sizeof(SDL_Vertex);
-    SDL_RenderGeometryRaw(_renderer, texture, &first.position.x, kStride, &first.color, kStride, &first.tex_coord.x,
-                          kStride, static_cast<int>(_vertices.size()), list.Indices().data() + command.firstIndex,
-                          static_cast<int>(command.indexCount), sizeof(std::uint32_t));
+    const bool flat = command.sprite == nullptr;
+    const SDL_FPoint white = _texts.WhiteUv();
+    const auto& vertices = list.Vertices();
+    const auto& indices = list.Indices();
+    // The command's indices reach a contiguous range of vertices; copy that range once.
+    const auto first = indices.begin() + command.firstIndex;
+    const auto last = first + command.indexCount;
+    const auto [lowest, highest] = std::minmax_element(first, last);
+    if (*highest >= vertices.size()) {
+        return; // indices past the vertices: a broken list draws nothing
+    }
+    Use(texture);
+    const int base = static_cast<int>(_vertices.size()) - static_cast<int>(*lowest);
+    for (std::uint32_t i = *lowest; i <= *highest; ++i) {
+        const DrawVertex& vertex = vertices[i];
+        const Vector2 pixel = transform.PixelFromCanvas(vertex.position);
+        const SDL_FPoint uv = flat ? white : SDL_FPoint{vertex.uv.x, vertex.uv.y};
+        _vertices.push_back({{pixel.x, pixel.y}, ToSdl(vertex.color), uv});
+    }
+    // Triangles nobody can see (clear hit areas, faded-out shapes) cost the GPU as much as any:
+    // they are left out.
+    for (auto index = first; last - index >= 3; index += 3) {
+        const int a = base + static_cast<int>(index[0]);
+        const int b = base + static_cast<int>(index[1]);
+        const int c = base + static_cast<int>(index[2]);
+        if (_vertices[a].color.a == 0 && _vertices[b].color.a == 0 && _vertices[c].color.a == 0) {
+            continue;
+        }
+        _indices.insert(_indices.end(), {a, b, c});
+    }
 }
 
-void DrawListRenderer::DrawText(const DrawCommand& command, const CanvasTransform& transform)
+void DrawListRenderer::AddText(const DrawCommand& command, const CanvasTransform& transform)
 {
     if (command.text.empty() || command.color.a <= 0.0f) {
         return;
     }
     const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(command.fontSize) * transform.Scale())));
-    const TextTextureCache::Entry& entry = _texts.Get(command.text, pixelSize);
+    const TextAtlas::Entry& entry = _texts.Get(command.text, pixelSize);
     if (entry.texture == nullptr) {
         return;
     }
@@ -134,45 +162,59 @@ void DrawListRenderer::DrawText(const DrawCommand& command, const CanvasTransfor
         const Vector2 pixel = transform.PixelFromCanvas(command.corners[i]);
         quad[i] = {pixel.x, pixel.y};
     }
-    const SDL_Color color = ToSdl(command.color);
-    const float quadWidth = quad[2].x - quad[1].x;
+    const float width = static_cast<float>(entry.width);
+    const float height = static_cast<float>(entry.height);
     const float quadHeight = quad[0].y - quad[1].y;
     // An upright line at its natural size is drawn pixel for pixel, centred on its quad: the
     // font's own measure at the window's pixel size may differ from the canvas measure by a pixel
-    // or two, and stretching by that little would blur every glyph.
-    const bool natural = IsUpright(quad) && std::fabs(quadHeight - static_cast<float>(entry.height)) <= 0.25f * static_cast<float>(entry.height);
-    if (natural) {
-        const float centreX = quad[1].x + quadWidth * 0.5f;
-        const float centreY = quad[1].y + quadHeight * 0.5f;
-        const SDL_Rect target{static_cast<int>(std::lround(centreX - static_cast<float>(entry.width) * 0.5f)),
-                              static_cast<int>(std::lround(centreY - static_cast<float>(entry.height) * 0.5f)), entry.width,
-                              entry.height};
-        SDL_SetTextureColorMod(entry.texture, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(entry.texture, color.a);
-        SDL_RenderCopy(_renderer, entry.texture, nullptr, &target);
-        return;
+    // or two, and stretching by that little would blur every glyph. Rotated or scaled lines (an
+    // animation) are stretched over their quad.
+    if (IsUpright(quad) && std::fabs(quadHeight - height) <= 0.25f * height) {
+        const float left = std::round((quad[1].x + quad[2].x) * 0.5f - width * 0.5f);
+        const float top = std::round((quad[1].y + quad[0].y) * 0.5f - height * 0.5f);
+        quad = {SDL_FPoint{left, top + height}, SDL_FPoint{left, top}, SDL_FPoint{left + width, top},
+                SDL_FPoint{left + width, top + height}};
     }
-    // Rotated or scaled text (an animation) is stretched over its quad.
-    SDL_SetTextureColorMod(entry.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(entry.texture, 255);
-    const SDL_Vertex corners[4] = {
-        {quad[0], color, {0.0f, 1.0f}},
-        {quad[1], color, {0.0f, 0.0f}},
-        {quad[2], color, {1.0f, 0.0f}},
-        {quad[3], color, {1.0f, 1.0f}},
-    };
-    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(_renderer, entry.texture, corners, 4, kQuad, 6);
+    Use(entry.texture);
+    AddQuad(quad, ToSdl(command.color), entry.uv);
+}
+
+void DrawListRenderer::AddQuad(const std::array<SDL_FPoint, 4>& corners, SDL_Color color, const SDL_FRect& uv)
+{
+    const int base = static_cast<int>(_vertices.size());
+    _vertices.push_back({corners[0], color, {uv.x, uv.y + uv.h}});
+    _vertices.push_back({corners[1], color, {uv.x, uv.y}});
+    _vertices.push_back({corners[2], color, {uv.x + uv.w, uv.y}});
+    _vertices.push_back({corners[3], color, {uv.x + uv.w, uv.y + uv.h}});
+    for (const int corner : {0, 1, 2, 0, 2, 3}) {
+        _indices.push_back(base + corner);
+    }
+}
+
+void DrawListRenderer::Use(SDL_Texture* texture)
+{
+    if (texture != _batchTexture) {
+        Flush();
+        _batchTexture = texture;
+    }
+}
+
+void DrawListRenderer::Flush()
+{
+    if (!_indices.empty()) {
+        SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                           static_cast<int>(_indices.size()));
+        ++_batches;
+    }
+    _vertices.clear();
+    _indices.clear();
 }
 
 void DrawListRenderer::PushClip(const PixelRect& clip)
 {
-    const PixelRect combined = _clips.empty() ? clip : _clips.back().Intersect(clip);
-    _clips.push_back(combined);
-    if (!combined.Empty()) { // SDL reads an empty rectangle as "no clip"; nothing is drawn instead
-        const SDL_Rect rect{combined.x, combined.y, combined.width, combined.height};
-        SDL_RenderSetClipRect(_renderer, &rect);
-    }
+    Flush();
+    _clips.push_back(_clips.empty() ? clip : _clips.back().Intersect(clip));
+    ApplyClip();
 }
 
 void DrawListRenderer::PopClip()
@@ -180,7 +222,14 @@ void DrawListRenderer::PopClip()
     if (_clips.size() <= 1) {
         return; // unbalanced: the canvas clip stays
     }
+    Flush();
     _clips.pop_back();
+    ApplyClip();
+}
+
+// SDL reads an empty rectangle as "no clip"; under an empty clip nothing is drawn instead.
+void DrawListRenderer::ApplyClip()
+{
     const PixelRect& clip = _clips.back();
     if (!clip.Empty()) {
         const SDL_Rect rect{clip.x, clip.y, clip.width, clip.height};
@@ -190,8 +239,7 @@ void DrawListRenderer::PopClip()
 
 SDL_Texture* DrawListRenderer::TextureOf(const Sprite& sprite)
 {
-    if (auto* held = dynamic_cast<SdlSpriteTexture*>(sprite.Texture()); held != nullptr && !held->Renderer.owner_before(_alive) &&
-                                                                   !_alive.owner_before(held->Renderer)) {
+    if (auto* held = dynamic_cast<SdlSpriteTexture*>(sprite.Texture()); held != nullptr && held->BelongsTo(_alive)) {
         return held->Texture;
     }
     SDL_Texture* texture = nullptr;

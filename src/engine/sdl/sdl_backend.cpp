@@ -485,4 +485,6 @@ std::uint64_t SdlBackend::SkippedFrames() const { return _impl->skipped; }
 
 std::size_t SdlBackend::CachedTexts() const { return _impl->drawer->Texts().Size(); }
 
+int SdlBackend::LastFrameBatches() const { return _impl->drawer->Batches(); }
+
 } // namespace Tazmerin::Engine::Sdl

@@ -66,6 +66,8 @@ public:
     std::uint64_t DrawnFrames() const;
     std::uint64_t SkippedFrames() const;
     std::size_t CachedTexts() const;
+    // Draw calls (SDL_RenderGeometry) of the last frame drawn.
+    int LastFrameBatches() const;
 
 private:
     struct Impl;

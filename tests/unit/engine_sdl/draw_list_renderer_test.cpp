@@ -7,6 +7,8 @@
 #include <SDL_image.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/sdl/draw_list_renderer.h"
 #include "engine/services/log.h"
@@ -90,6 +92,7 @@ TEST_F(DrawListRendererTest, FlatQuadsLandWithYUpAndBlendWithStraightAlpha)
     list.AddQuad(nullptr, Corners({100, 100, 200, 100}), kRed);            // low on the canvas
     list.AddQuad(nullptr, Corners({100, 500, 200, 100}), kGreen);          // high on the canvas
     list.AddQuad(nullptr, Corners({150, 500, 50, 50}), Color{1, 1, 1, 0.5f}); // half white over green
+    list.AddQuad(nullptr, Corners({100, 100, 50, 50}), Color::Clear());        // invisible: left out
     Draw();
     EXPECT_EQ(At({200, 150}), (Rgb{255, 0, 0}));
     EXPECT_EQ(AtPixel(200, 720 - 150), (Rgb{255, 0, 0})); // the same point, counted from the top
@@ -147,7 +150,7 @@ TEST_F(DrawListRendererTest, UnusedTextsAreEvicted)
     Draw();
     list.Clear();
     list.AddText("stays", 20, kGreen, Corners({0, 100, 200, 30}));
-    for (std::uint64_t frame = 0; frame < TextTextureCache::kUnusedFrames + 61; ++frame) {
+    for (std::uint64_t frame = 0; frame < TextAtlas::kUnusedFrames + 61; ++frame) {
         Draw();
     }
     EXPECT_EQ(drawer->Texts().Size(), 1u);
@@ -198,6 +201,66 @@ TEST_F(DrawListRendererTest, AnUndecodablePictureDrawsNothingAndIsReportedOnce)
     EXPECT_EQ(At({200, 200}), (Rgb{0, 0, 0}));
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.HasError("'broken'"));
+}
+
+TEST_F(DrawListRendererTest, RunsOfShapesAndTextGoOutTogetherUntilAClipOrPictureIntervenes)
+{
+    list.AddQuad(nullptr, Corners({0, 0, 100, 100}), kRed);
+    list.AddText("bir", 20, kGreen, Corners({0, 200, 60, 24}));
+    list.AddQuad(nullptr, Corners({200, 0, 100, 100}), kGreen);
+    list.AddText("iki", 20, kRed, Corners({0, 300, 60, 24}));
+    Draw();
+    EXPECT_EQ(drawer->Batches(), 1);
+    EXPECT_EQ(At({250, 50}), (Rgb{0, 255, 0}));
+
+    list.PushClip({0, 0, 640, 720});
+    list.AddQuad(nullptr, Corners({400, 0, 100, 100}), kRed);
+    list.PopClip();
+    list.AddQuad(nullptr, Corners({600, 0, 100, 100}), kRed);
+    Draw();
+    EXPECT_EQ(drawer->Batches(), 3); // before, inside and after the clip
+    EXPECT_EQ(At({450, 50}), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At({650, 50}), (Rgb{255, 0, 0}));
+}
+
+// Lines in a small atlas (room for a few), drawn with a software renderer.
+class TextAtlasTest : public DrawListRendererTest {
+protected:
+    TextAtlas atlas{renderer, fonts, 128};
+};
+
+TEST_F(TextAtlasTest, LinesShareTheAtlasUntilItIsFullThenItStartsAfreshBetweenFrames)
+{
+    const TextAtlas::Entry first = atlas.Get("bir", 20);
+    EXPECT_EQ(first.texture, atlas.Texture());
+    EXPECT_FALSE(first.ownTexture);
+    EXPECT_EQ(&atlas.Get("bir", 20), &atlas.Get("bir", 20));
+    EXPECT_NE(atlas.Get("bir", 24).uv.y, first.uv.y); // another size, another shelf
+
+    std::vector<std::string> lines;
+    bool overflowed = false;
+    for (int i = 0; i < 40 && !overflowed; ++i) {
+        lines.push_back("satır " + std::to_string(i));
+        overflowed = atlas.Get(lines.back(), 20).ownTexture;
+    }
+    ASSERT_TRUE(overflowed);
+    const std::uint64_t resets = atlas.Resets();
+    atlas.EndFrame();
+    EXPECT_EQ(atlas.Resets(), resets + 1);
+    EXPECT_FALSE(atlas.Get(lines.back(), 20).ownTexture); // back in the atlas
+}
+
+TEST_F(TextAtlasTest, ALineWiderThanTheAtlasHasATextureOfItsOwnAndKeepsIt)
+{
+    const std::string wide(60, 'W');
+    const TextAtlas::Entry& line = atlas.Get(wide, 20);
+    ASSERT_NE(line.texture, nullptr);
+    EXPECT_TRUE(line.ownTexture);
+    EXPECT_GT(line.width, 128);
+    const std::uint64_t renders = atlas.Renders();
+    atlas.EndFrame();
+    atlas.Get(wide, 20);
+    EXPECT_EQ(atlas.Renders(), renders);
 }
 
 class LetterboxedRendererTest : public DrawListRendererTest {
