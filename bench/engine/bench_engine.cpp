@@ -32,31 +32,58 @@ namespace {
 
 using namespace Tazmerin::Engine;
 
+// A window and a renderer of SDL's own, without the backend.
+struct BareWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool started = false;
+
+    BareWindow()
+    {
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (started) {
+            window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
+        }
+        if (window != nullptr) {
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        }
+    }
+    ~BareWindow()
+    {
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        if (started) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    }
+    BareWindow(const BareWindow&) = delete;
+    BareWindow& operator=(const BareWindow&) = delete;
+
+    static void DrainEvents()
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+        }
+    }
+};
+
 void EmptySdlLoop(benchmark::State& state)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const BareWindow bare;
+    if (bare.renderer == nullptr) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (renderer == nullptr) {
-        state.SkipWithError(SDL_GetError());
-    } else {
-        for (auto _ : state) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event) != 0) {
-            }
-            SDL_SetRenderDrawColor(renderer, 27, 18, 48, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderPresent(renderer);
-        }
-        SDL_DestroyRenderer(renderer);
+    for (auto _ : state) {
+        BareWindow::DrainEvents();
+        SDL_SetRenderDrawColor(bare.renderer, 27, 18, 48, 255);
+        SDL_RenderClear(bare.renderer);
+        SDL_RenderPresent(bare.renderer);
     }
-    if (window != nullptr) {
-        SDL_DestroyWindow(window);
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 // The busy screen in a window, laid out with the real font.
@@ -123,41 +150,27 @@ void RunScreen(benchmark::State& state, bool skipUnchangedFrames, bool spinning)
 // The busy screen's draw list, laid out with the real font on the headless backend.
 void BusyScreenDraw(benchmark::State& state)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const BareWindow bare;
+    if (bare.renderer == nullptr) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (renderer == nullptr) {
-        state.SkipWithError(SDL_GetError());
-    } else {
-        Sdl::FontCache fonts(Sdl::FontCache::BundledFont(Resources::DefaultRoot()));
-        Sdl::SdlFontMetrics metrics(fonts);
-        Headless::Harness harness;
-        UiContext::Of(harness.App()).SetFontMetrics(&metrics);
-        harness.Build(Testing::BuildBusyScreen);
-        harness.RunFrames(2);
-        const DrawList list = BuildDrawList(harness.App());
-        {
-            Sdl::DrawListRenderer drawer(renderer, fonts);
-            const Sdl::CanvasTransform transform({1280, 720}, {1280, 720}, {1280, 720});
-            for (auto _ : state) {
-                SDL_Event event;
-                while (SDL_PollEvent(&event) != 0) {
-                }
-                drawer.Draw(list, transform);
-                SDL_RenderPresent(renderer);
-            }
-            state.counters["batches"] = drawer.Batches();
-        }
-        UiContext::Of(harness.App()).SetFontMetrics(nullptr);
-        SDL_DestroyRenderer(renderer);
+    Sdl::FontCache fonts(Sdl::FontCache::BundledFont(Resources::DefaultRoot()));
+    Sdl::SdlFontMetrics metrics(fonts);
+    Headless::Harness harness;
+    UiContext::Of(harness.App()).SetFontMetrics(&metrics);
+    harness.Build(Testing::BuildBusyScreen);
+    harness.RunFrames(2);
+    const DrawList list = BuildDrawList(harness.App());
+    Sdl::DrawListRenderer drawer(bare.renderer, fonts);
+    const Sdl::CanvasTransform transform({1280, 720}, {1280, 720}, {1280, 720});
+    for (auto _ : state) {
+        BareWindow::DrainEvents();
+        drawer.Draw(list, transform);
+        SDL_RenderPresent(bare.renderer);
     }
-    if (window != nullptr) {
-        SDL_DestroyWindow(window);
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    state.counters["batches"] = drawer.Batches();
+    UiContext::Of(harness.App()).SetFontMetrics(nullptr);
 }
 
 void BusyScreenFrame(benchmark::State& state) { RunScreen(state, false, true); }

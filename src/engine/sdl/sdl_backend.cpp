@@ -245,6 +245,11 @@ SdlBackend::Impl::Impl(SdlBackendOptions chosen)
     if (!renderer) {
         Fail("No renderer could draw in the window");
     }
+    if (options.minimumFrameSeconds < 0.0) {
+        SDL_DisplayMode mode{};
+        const int refresh = SDL_GetWindowDisplayMode(window.get(), &mode) == 0 ? mode.refresh_rate : 0;
+        options.minimumFrameSeconds = 1.0 / (refresh > 0 ? refresh : 60);
+    }
     drawer = std::make_unique<DrawListRenderer>(renderer.get(), fonts);
     // SDL switches text input on with the video subsystem; only a focused text field wants it.
     SDL_StopTextInput();

@@ -30,8 +30,9 @@ struct SdlBackendOptions {
     bool allowOffscreen = false;
     bool vsync = true;
     // The shortest time between frames when vsync does not hold the loop back (no vsync, or a
-    // frame with nothing new to show); input wakes the loop early. 0 runs flat out (benchmarks).
-    double minimumFrameSeconds = 1.0 / 60.0;
+    // frame with nothing new to show); input wakes the loop early. Negative means one refresh
+    // of the display (60 Hz when it does not say); 0 runs flat out (benchmarks).
+    double minimumFrameSeconds = -1.0;
     // Whether a frame whose draw list equals the last drawn one skips drawing and presenting.
     bool skipUnchangedFrames = true;
     // The regular face; empty means the bundled DejaVu Sans.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/application.h"
+#include "engine/sdl/canvas_transform.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -152,6 +153,16 @@ TEST_F(SdlBackendTest, TouchesLandOnTheCanvas)
     Post(finger);
     app->RunFrame();
     EXPECT_EQ(app->Input().GetTouch(0).Phase, TouchPhase::Ended);
+}
+
+TEST_F(SdlBackendTest, AResizedWindowShowsTheCanvasLargerAndMapsThePointerToIt)
+{
+    SDL_SetWindowSize(SDL_GetWindowFromID(backend->WindowId()), 1600, 900);
+    app->RunFrame();
+    EXPECT_FLOAT_EQ(backend->Transform().Scale(), 1.25f);
+    PostMouse(SDL_MOUSEMOTION, 800, 450);
+    app->RunFrame();
+    EXPECT_EQ(app->Input().PointerPosition(), (Vector2{640, 360}));
 }
 
 TEST_F(SdlBackendTest, ClosingTheWindowQuitsWithZero)
