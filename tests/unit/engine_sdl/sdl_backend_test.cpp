@@ -16,6 +16,7 @@
 #include "engine/core/application.h"
 #include "engine/sdl/canvas_transform.h"
 #include "engine/sdl/sdl_backend.h"
+#include "engine/sdl/sdl_clipboard.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -206,6 +207,13 @@ TEST_F(SdlBackendTest, ScreenshotsAreWrittenAtTheWindowsSizeOrFailWithAReason)
     EXPECT_EQ(shot->h, 720);
     SDL_FreeSurface(shot);
     std::filesystem::remove(file);
+}
+
+TEST_F(SdlBackendTest, TheClipboardKeepsTurkishText)
+{
+    SdlClipboard clipboard;
+    clipboard.SetText("Çığ İşÖÜ");
+    EXPECT_EQ(clipboard.GetText(), "Çığ İşÖÜ");
 }
 
 TEST(SdlBackend, RefusesTheOffscreenDriverUnlessAllowed)
