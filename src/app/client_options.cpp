@@ -1,5 +1,7 @@
 #include "app/client_options.h"
 
+#include "app/showcase_scenes.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -31,7 +33,15 @@ std::optional<int> ParseClientOptions(int argc, const char* const* argv, ClientO
 {
     CLI::App app{"Tazmerin, the word-bomb game's client."};
     app.set_version_flag("--version", "tazmerin " TAZMERIN_VERSION);
-    app.add_flag("--gallery", options.Gallery, "Show the gallery of interface controls instead of the game");
+    CLI::Option* gallery =
+        app.add_flag("--gallery", options.Gallery, "Show the gallery of interface controls instead of the game");
+    app.add_option("--showcase", options.Showcase, "Show one dialog or overlay part on its own, for looking at it")
+        ->type_name("NAME")
+        ->check(CLI::IsMember(ShowcaseNames()))
+        ->excludes(gallery);
+    app.add_option("--language", options.Language, "The interface language of this run: en or tr")
+        ->type_name("LANGUAGE")
+        ->check(CLI::IsMember({"en", "tr"}));
     CLI::Option* screenshot = app.add_option("--screenshot", options.Screenshot, "Write a PNG of the window, then quit")
                                   ->type_name("FILE");
     app.add_option("--after", options.ScreenshotAfter, "Seconds to wait before the screenshot (default 0)")

@@ -4,11 +4,16 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 namespace Tazmerin {
 
 struct ClientOptions {
     bool Gallery = false;
+    // Empty unless --showcase: the dialog or overlay part to show alone.
+    std::string Showcase;
+    // Empty unless --language: "en" or "tr" for this run, whatever is stored.
+    std::string Language;
     // Empty unless --screenshot: the PNG to write `ScreenshotAfter` seconds after start.
     std::filesystem::path Screenshot;
     double ScreenshotAfter = 0.0;

@@ -1,12 +1,14 @@
 // The client program: reads the command line, opens the SDL window, registers the scenes and
 // runs frames until the player (or a script) quits.
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/client_options.h"
 #include "app/scene_list.h"
+#include "app/showcase_scenes.h"
 #include "engine/core/application.h"
 #include "engine/script/script_runner.h"
 #include "engine/sdl/sdl_backend.h"
@@ -14,6 +16,7 @@
 #include "engine/sdl/sdl_script_input.h"
 #include "engine/services/log.h"
 #include "engine/ui/ui_context.h"
+#include "ui/localization/language.h"
 
 namespace {
 
@@ -21,6 +24,17 @@ using namespace Tazmerin;
 using Engine::Log;
 
 constexpr int kExitFailure = 1;
+
+// Loads the interface texts and selects the language of --language, if one was given.
+void SelectInterfaceLanguage(const ClientOptions& options)
+{
+    for (const auto& problem : Language::Initialize(std::filesystem::path(TAZMERIN_ASSETS_DIR) / "localization" / "Localization.csv")) {
+        Log::Error(problem.Describe());
+    }
+    if (!options.Language.empty()) {
+        Language::SelectLocale(options.Language == "tr" ? 1 : 0);
+    }
+}
 
 // --screenshot FILE --after SECONDS as a script of its own.
 Engine::Script ScreenshotScript(const ClientOptions& options)
@@ -83,7 +97,10 @@ int RunClient(const ClientOptions& options)
     ui.SetFontMetrics(&backend->Fonts());
     ui.SetClipboard(&clipboard);
     RegisterScenes(app);
-    const std::string_view first = options.Gallery ? kGalleryScene : kStartScene;
+    SelectInterfaceLanguage(options);
+    const std::string first = !options.Showcase.empty() ? ShowcaseScene(options.Showcase)
+                              : options.Gallery         ? std::string(kGalleryScene)
+                                                        : std::string(kStartScene);
     if (!app.Scenes().LoadNow(first)) {
         Log::Error("The scene '" + std::string(first) + "' could not be loaded");
         return kExitFailure;

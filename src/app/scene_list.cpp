@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/gallery_scene.h"
+#include "app/showcase_scenes.h"
 #include "app/title_scene.h"
 #include "engine/core/application.h"
 
@@ -13,6 +14,7 @@ void RegisterScenes(Engine::Application& app)
     Engine::SceneManager& scenes = app.Scenes();
     scenes.Register(std::string(kStartScene), BuildTitleScene);
     scenes.Register(std::string(kGalleryScene), BuildGalleryScene);
+    RegisterShowcaseScenes(app);
 }
 
 } // namespace Tazmerin

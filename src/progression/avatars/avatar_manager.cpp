@@ -72,6 +72,7 @@ Resources& AvatarManager::CurrentResources()
 
 const std::vector<Avatar>& AvatarManager::Avatars()
 {
+    LoadIfNeeded();
     return _avatars;
 }
 
@@ -115,7 +116,7 @@ bool AvatarManager::IsAvailable(const Avatar& avatar, const PlayerData& player)
 std::vector<const Avatar*> AvatarManager::AvailableAvatars(const PlayerData& player)
 {
     std::vector<const Avatar*> available;
-    for (const Avatar& avatar : _avatars) {
+    for (const Avatar& avatar : Avatars()) {
         if (IsAvailable(avatar, player)) {
             available.push_back(&avatar);
         }

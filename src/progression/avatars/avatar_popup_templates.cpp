@@ -110,9 +110,7 @@ void BuildChest(Node& root, NewAvatarUnlockedPopup& popup)
     window.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     window.SetPivot({0.5f, 0.0f});
     window.SetSizeDelta({260.0f, 260.0f});
-    auto& windowImage = window.AddComponent<Engine::Image>();
-    windowImage.SetColor(Color::White());
-    windowImage.SetRaycastTarget(false);
+    // Clips to its rect alone: no graphic, so nothing shows once the notice switches it off.
     auto& mask = window.AddComponent<Engine::Mask>();
     mask.SetShowMaskGraphic(false);
     popup.rectMask = mask;

@@ -25,7 +25,6 @@ std::vector<PopupAvatarSelectionItem*> PopupAvatarSelection::Items() const
 void PopupAvatarSelection::Start()
 {
     SelectedIndex = UserData::User().AvatarId;
-    // The screens that open this popup have shown avatars already, so the catalogue is loaded.
     for (const ::Avatar* avatar : AvatarManager::AvailableAvatars(UserData::User())) {
         PopupAvatarSelectionItem* item = Item.Instantiate();
         if (item == nullptr) {

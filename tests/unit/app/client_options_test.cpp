@@ -51,6 +51,11 @@ TEST(ClientOptions, EveryFlagSetsItsOption)
     EXPECT_EQ(shot.options.WindowWidth, 1600);
     EXPECT_EQ(shot.options.WindowHeight, 900);
 
+    const Parsed showcase = Parse({"--showcase", "new-avatar", "--language", "tr"});
+    ASSERT_FALSE(showcase.exitCode.has_value()) << showcase.err;
+    EXPECT_EQ(showcase.options.Showcase, "new-avatar");
+    EXPECT_EQ(showcase.options.Language, "tr");
+
     const Parsed script = Parse({"--script", "steps.txt"});
     ASSERT_FALSE(script.exitCode.has_value()) << script.err;
     EXPECT_EQ(script.options.Script, "steps.txt");
@@ -85,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, RefusedCommandLine, ::testing::Values(
     std::vector<const char*>{"--script"},
     std::vector<const char*>{"--window", "1600"},
     std::vector<const char*>{"--window", "0x900"},
-    std::vector<const char*>{"--window", "1600x900x2"}));
+    std::vector<const char*>{"--window", "1600x900x2"},
+    std::vector<const char*>{"--showcase", "nothing-like-it"},
+    std::vector<const char*>{"--showcase", "message", "--gallery"},
+    std::vector<const char*>{"--language", "de"}));
 
 } // namespace
 } // namespace Tazmerin

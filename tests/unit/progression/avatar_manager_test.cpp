@@ -29,7 +29,8 @@ protected:
 
 TEST_F(AvatarCatalogue, LookupsLoadTheManifestInIdOrder)
 {
-    EXPECT_TRUE(AvatarManager::Avatars().empty());
+    // Listing the catalogue loads it too: a popup may list avatars before any was looked up.
+    EXPECT_FALSE(AvatarManager::AvailableAvatars(PlayerData{}).empty());
     const auto fox = AvatarManager::GetAvatar(0);
     ASSERT_NE(fox, nullptr);
     EXPECT_EQ(fox->Name(), "fox");
