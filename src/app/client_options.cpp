@@ -39,7 +39,7 @@ std::optional<int> ParseClientOptions(int argc, const char* const* argv, ClientO
         ->type_name("NAME")
         ->check(CLI::IsMember(ShowcaseNames()))
         ->excludes(gallery);
-    app.add_option("--language", options.Language, "The interface language of this run: en or tr")
+    app.add_option("--language", options.Language, "The interface language of a showcase: en or tr")
         ->type_name("LANGUAGE")
         ->check(CLI::IsMember({"en", "tr"}));
     CLI::Option* screenshot = app.add_option("--screenshot", options.Screenshot, "Write a PNG of the window, then quit")

@@ -12,7 +12,7 @@ struct ClientOptions {
     bool Gallery = false;
     // Empty unless --showcase: the dialog or overlay part to show alone.
     std::string Showcase;
-    // Empty unless --language: "en" or "tr" for this run, whatever is stored.
+    // Empty unless --language: "en" or "tr" for a showcase, whatever is stored.
     std::string Language;
     // Empty unless --screenshot: the PNG to write `ScreenshotAfter` seconds after start.
     std::filesystem::path Screenshot;
