@@ -1,55 +1,83 @@
-// The client's look in one place: the palette (built around the colours the game screens fix:
-// the purple seat tint, the purple letter tiles, the green turn banner and the purple wheel
-// border), the type scale and the spacing steps. Screens take their colours and sizes from here.
+// The client's look in one place: a dark violet ground, light text and one warm accent, built
+// around the colours the game screens fix (the purple seat tint, the purple letter tiles, the
+// green turn banner and the purple wheel border); the type scale and the spacing steps. Screens
+// take their colours and sizes from here rather than writing their own.
 #pragma once
 
 #include "engine/core/math.h"
 #include "engine/ui/default_controls.h"
 
-struct Theme {
-    using Color = Tazmerin::Engine::Color;
+namespace Tazmerin::Theme {
 
-    // Fixed by the game screens.
-    static constexpr Color SeatTint = Color::FromHex(0x7B3FD1);
-    static constexpr Color LetterTile = Color::FromHex(0x8A4FE0);
-    static constexpr Color TurnBanner = Color::FromHex(0x2FB55A);
-    static constexpr Color WheelBorder = Color::FromHex(0x6A2FC2);
+using Engine::Color;
 
-    // Surfaces, from the screen's background up to a raised card.
-    static constexpr Color Background = Color::FromHex(0x1A1030);
-    static constexpr Color Surface = Color::FromHex(0x2A1B4A);
-    static constexpr Color SurfaceRaised = Color::FromHex(0x3A2A5C);
-    static constexpr Color Outline = Color::FromHex(0x5A4588);
-    // Dims what lies behind a dialog or the loader.
-    static constexpr Color Scrim = Color::FromHex(0x0B0618CC, true);
+// Fixed by the game screens.
+inline constexpr Color SeatTint = Color::FromHex(0x7B3FD1);
+inline constexpr Color LetterTile = Color::FromHex(0x8A4FE0);
+inline constexpr Color TurnBanner = Color::FromHex(0x2FB55A);
+inline constexpr Color WheelBorder = Color::FromHex(0x6A2FC2);
 
-    static constexpr Color Text = Color::FromHex(0xF2EEFF);
-    static constexpr Color TextMuted = Color::FromHex(0xB7AAD6);
-    // The one accent: primary buttons, prices, focus.
-    static constexpr Color Accent = Color::FromHex(0xFFC23D);
-    static constexpr Color OnAccent = Color::FromHex(0x2A1B00);
-    static constexpr Color Danger = Color::FromHex(0xE5484D);
+// Grounds, from the screen's back to raised controls.
+inline constexpr Color Background = Color::FromHex(0x1B1230);
+inline constexpr Color Surface = Color::FromHex(0x2A1F47);
+inline constexpr Color Raised = Color::FromHex(0x3B2D63);
+inline constexpr Color Outline = Color::FromHex(0x5C4B8C);
+// Dims what lies behind a dialog.
+inline constexpr Color Scrim = Color::FromHex(0x0B0618B3, true);
 
-    // Type scale, in canvas pixels.
-    struct Type {
-        static constexpr int Caption = 18;
-        static constexpr int Body = 24;
-        static constexpr int Subtitle = 28;
-        static constexpr int Title = 36;
-        static constexpr int Display = 56;
-    };
+inline constexpr Color Text = Color::FromHex(0xF2EEFB);
+inline constexpr Color TextMuted = Color::FromHex(0xB4AACF);
+// The one accent (buttons that matter, prices, fills, highlights) and text drawn on it.
+inline constexpr Color Accent = Color::FromHex(0xFFB545);
+inline constexpr Color OnAccent = Color::FromHex(0x24163D);
+inline constexpr Color Danger = Color::FromHex(0xE5484D);
 
-    // Spacing steps, in canvas pixels.
-    struct Space {
-        static constexpr float XSmall = 4.0f;
-        static constexpr float Small = 8.0f;
-        static constexpr float Medium = 16.0f;
-        static constexpr float Large = 24.0f;
-        static constexpr float XLarge = 40.0f;
-    };
+// Type scale, in canvas pixels.
+inline constexpr int TitleSize = 56;
+inline constexpr int HeadingSize = 32;
+inline constexpr int SubheadingSize = 26;
+inline constexpr int BodySize = 22;
+inline constexpr int SmallSize = 18;
 
-    // The default controls in the theme: raised surface, light text, accent checkmarks.
-    static Tazmerin::Engine::ControlStyle Controls();
-    // The same with the accent as background, for a dialog's main action.
-    static Tazmerin::Engine::ControlStyle PrimaryControls();
+// The same scale grouped by role, as the progression screens name it.
+struct Type {
+    static constexpr int Caption = SmallSize;
+    static constexpr int Body = BodySize;
+    static constexpr int Subtitle = SubheadingSize;
+    static constexpr int Title = HeadingSize;
+    static constexpr int Display = TitleSize;
 };
+
+// Spacing steps, in canvas pixels.
+inline constexpr float SpaceXSmall = 4.0f;
+inline constexpr float SpaceSmall = 8.0f;
+inline constexpr float SpaceMedium = 16.0f;
+inline constexpr float SpaceLarge = 24.0f;
+inline constexpr float SpaceXLarge = 40.0f;
+
+// The default controls in the theme: raised grounds, light text, accent marks.
+inline Engine::ControlStyle Controls()
+{
+    Engine::ControlStyle style;
+    style.Background = Raised;
+    style.Text = Text;
+    style.Placeholder = TextMuted.WithAlpha(0.7f);
+    style.Accent = Accent;
+    style.FontSize = BodySize;
+    style.Padding = SpaceMedium;
+    return style;
+}
+
+// The same on the accent, for a dialog's main action.
+inline Engine::ControlStyle PrimaryControls()
+{
+    Engine::ControlStyle style = Controls();
+    style.Background = Accent;
+    style.Text = OnAccent;
+    return style;
+}
+
+} // namespace Tazmerin::Theme
+
+// Client classes live in the global namespace and say Theme:: there too.
+namespace Theme = Tazmerin::Theme;

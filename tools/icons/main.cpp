@@ -145,7 +145,7 @@ bool DrawWordGame(const std::filesystem::path& folder)
     SetColour(cr, Hex(0xB7AAD6));
     cairo_stroke(cr);
     Star(cr, 214, 36, 30, 11, 6);
-    SetColour(cr, Hex(0xFFC23D));
+    SetColour(cr, Hex(0xFFB545));
     cairo_fill(cr);
     Star(cr, 214, 36, 14, 6, 6, kPi / 6);
     SetColour(cr, Hex(0xFFF4CC));
@@ -176,7 +176,7 @@ bool DrawWheelGame(const std::filesystem::path& folder)
         CentredText(cr, kLetters[i], x, y, 28, Hex(0xFFFFFF));
     }
     cairo_arc(cr, 128, 128, 14, 0, 2 * kPi);
-    SetColour(cr, Hex(0xFFC23D));
+    SetColour(cr, Hex(0xFFB545));
     cairo_fill(cr);
     return canvas.Save(folder / "gametype_wheel.png");
 }
@@ -186,15 +186,30 @@ bool DrawSpinner(const std::filesystem::path& folder)
 {
     Canvas canvas(128, 128);
     cairo_t* cr = *canvas;
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, 12);
-    constexpr int kSteps = 24;
+    constexpr int kSteps = 48;
+    constexpr double kSweep = 1.5 * kPi;
+    // Butt-ended pieces drawn without antialiasing where they meet, so the ring reads as one
+    // stroke that fades towards its tail; the whole ring is then smoothed once.
+    cairo_push_group(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     for (int i = 0; i < kSteps; ++i) {
-        const double from = -kPi / 2 + i * (1.5 * kPi / kSteps);
-        cairo_arc(cr, 64, 64, 48, from, from + 1.5 * kPi / kSteps);
-        SetColour(cr, Hex(0xFFC23D), 0.15 + 0.85 * (i + 1) / kSteps);
-        cairo_stroke(cr);
+        const double from = -kPi / 2 + i * (kSweep / kSteps);
+        cairo_move_to(cr, 64, 64);
+        cairo_arc(cr, 64, 64, 54, from, from + kSweep / kSteps);
+        cairo_close_path(cr);
+        SetColour(cr, Hex(0xFFB545), 0.1 + 0.9 * (i + 1) / kSteps);
+        cairo_fill(cr);
     }
+    cairo_pop_group_to_source(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+    // Only the ring itself shows: a band between radius 42 and 54.
+    cairo_arc(cr, 64, 64, 54, 0, 2 * kPi);
+    cairo_arc_negative(cr, 64, 64, 42, 2 * kPi, 0);
+    cairo_fill(cr);
+    // The round head the ring turns towards.
+    cairo_arc(cr, 64 + 48 * std::cos(-kPi / 2 + kSweep), 64 + 48 * std::sin(-kPi / 2 + kSweep), 6, 0, 2 * kPi);
+    SetColour(cr, Hex(0xFFB545));
+    cairo_fill(cr);
     return canvas.Save(folder / "spinner.png");
 }
 

@@ -46,7 +46,7 @@ void BuildLoader(CanvasUtilities& overlay, Engine::Resources& resources)
     auto& group = loader.AddComponent<Engine::CanvasGroup>();
     Engine::Image& spinner = AddImage(loader, "LoadingImage", {96.0f, 96.0f}, resources.LoadSprite("icons/spinner"));
     spinner.GetNode().SetAnchoredPosition({0.0f, 40.0f});
-    Engine::Text& text = AddLabel(loader, "LoaderText", {1000.0f, 80.0f}, Theme::Type::Subtitle, Theme::Text, Engine::TextAnchor::UpperCenter);
+    Engine::Text& text = AddLabel(loader, "LoaderText", {1000.0f, 80.0f}, Theme::SubheadingSize, Theme::Text, Engine::TextAnchor::UpperCenter);
     text.GetNode().SetAnchoredPosition({0.0f, -60.0f});
     overlay.Loader = {group, text, spinner.GetNode(), kLoaderFadeSeconds};
 }
@@ -57,9 +57,9 @@ void BuildCornerLabel(CanvasUtilities& overlay)
     node.SetAnchors({1.0f, 0.0f}, {1.0f, 0.0f});
     node.SetPivot({1.0f, 0.0f});
     node.SetSizeDelta({240.0f, 28.0f});
-    node.SetAnchoredPosition({-Theme::Space::Medium, Theme::Space::Small});
+    node.SetAnchoredPosition({-Theme::SpaceMedium, Theme::SpaceSmall});
     Engine::Text& label = node.AddComponent<Engine::Text>();
-    label.SetFontSize(Theme::Type::Caption);
+    label.SetFontSize(Theme::SmallSize);
     label.SetColor(Theme::TextMuted);
     label.SetAlignment(Engine::TextAnchor::LowerRight);
     label.SetRaycastTarget(false);
@@ -87,7 +87,7 @@ NotificationPopup& BuildBanner(Engine::Node& parent, std::shared_ptr<Engine::Spr
     Engine::Image& effect = AddImage(node, "ForegroundEffect", {88.0f, 88.0f}, std::move(sparkle));
     effect.GetNode().SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
     effect.GetNode().SetAnchoredPosition({56.0f, 0.0f});
-    Engine::Text& text = AddLabel(node, "Text", kBannerSize - Engine::Vector2{140.0f, 16.0f}, Theme::Type::Body, Theme::Text, Engine::TextAnchor::MiddleCenter);
+    Engine::Text& text = AddLabel(node, "Text", kBannerSize - Engine::Vector2{140.0f, 16.0f}, Theme::BodySize, Theme::Text, Engine::TextAnchor::MiddleCenter);
     text.GetNode().SetAnchoredPosition({40.0f, 0.0f});
     banner.Text = text;
     banner.ForegroundEffect = effect.GetNode();
@@ -120,8 +120,9 @@ void OverlayLayout::Build(CanvasUtilities& overlay)
     Engine::Resources resources;
     Engine::BuildScope scope(overlay.App());
     overlay.GetNode().Stretch();
-    BuildCornerLabel(overlay);
     BuildLoader(overlay, resources);
+    // Above the loader, so that the version stays readable while the client waits.
+    BuildCornerLabel(overlay);
     overlay.NotificationPopupTemplate = Engine::Template<NotificationPopup>(
         [sparkle = resources.LoadSprite("icons/sparkle")](Engine::Node& parent) -> NotificationPopup& { return BuildBanner(parent, sparkle); });
     AddSprites(overlay, resources);

@@ -38,7 +38,7 @@ public:
     // when none is registered, which is a fault of the scene's configuration.
     template <class T> T* InstantiateElement(Tazmerin::Engine::Node& content)
     {
-        return static_cast<T*>(InstantiateElement(typeid(T), content));
+        return static_cast<T*>(InstantiateElementOfType(typeid(T), content));
     }
 
     virtual void Show(std::shared_ptr<IPopup> popup) = 0;
@@ -47,5 +47,5 @@ public:
 protected:
     virtual const PopupElementTemplate* FindElement(std::type_index type) const = 0;
     // The copy's run-time type is exactly `type`, or the result is null.
-    virtual PopupElement* InstantiateElement(std::type_index type, Tazmerin::Engine::Node& content) = 0;
+    virtual PopupElement* InstantiateElementOfType(std::type_index type, Tazmerin::Engine::Node& content) = 0;
 };

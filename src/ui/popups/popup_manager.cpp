@@ -39,9 +39,6 @@ void PopupManager::Show(std::string message)
 void PopupManager::Awake()
 {
     gInstance = this;
-    if (!PopupContainerTemplate.Container) {
-        PopupContainerTemplate.Container = GetNode();
-    }
 }
 
 void PopupManager::OnDestroy()
@@ -58,7 +55,7 @@ const PopupElementTemplate* PopupManager::FindElement(std::type_index type) cons
     return found != Elements.end() ? &*found : nullptr;
 }
 
-PopupElement* PopupManager::InstantiateElement(std::type_index type, Engine::Node& content)
+PopupElement* PopupManager::InstantiateElementOfType(std::type_index type, Engine::Node& content)
 {
     const PopupElementTemplate* element = FindElement(type);
     if (element == nullptr || !element->Build) {
@@ -78,6 +75,10 @@ void PopupManager::Show(std::shared_ptr<IPopup> popup)
 {
     if (!popup) {
         return;
+    }
+    // Containers go under the manager's own node unless the scene named another parent.
+    if (!PopupContainerTemplate.Container) {
+        PopupContainerTemplate.Container = GetNode();
     }
     PopupContainer* container = PopupContainerTemplate.Instantiate();
     if (container == nullptr) {

@@ -55,7 +55,7 @@ protected:
     void OnDestroy() override;
 
     const PopupElementTemplate* FindElement(std::type_index type) const override;
-    PopupElement* InstantiateElement(std::type_index type, Tazmerin::Engine::Node& content) override;
+    PopupElement* InstantiateElementOfType(std::type_index type, Tazmerin::Engine::Node& content) override;
 
 private:
     struct Shown {

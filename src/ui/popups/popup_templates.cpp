@@ -47,7 +47,7 @@ PopupContainer& BuildContainer(Engine::Node& parent)
     panel.AddComponent<Engine::Image>().SetColor(Theme::Surface);
     panel.AddComponent<Engine::LayoutElement>().SetIgnoreLayout(true);
     auto& panelLayout = panel.AddComponent<Engine::VerticalLayoutGroup>();
-    panelLayout.SetPadding({Theme::Space::Large, Theme::Space::Large, Theme::Space::Large, Theme::Space::Large});
+    panelLayout.SetPadding({Theme::SpaceLarge, Theme::SpaceLarge, Theme::SpaceLarge, Theme::SpaceLarge});
     panelLayout.SetChildControlSize(true, true);
     panelLayout.SetChildForceExpand(true, false);
     panel.AddComponent<Engine::ContentSizeFitter>().SetVerticalFit(Engine::FitMode::PreferredSize);
@@ -62,7 +62,7 @@ PopupContainer& BuildContainer(Engine::Node& parent)
 
     Engine::Node& content = panel.AddChild("Content");
     auto& contentLayout = content.AddComponent<Engine::VerticalLayoutGroup>();
-    contentLayout.SetSpacing(Theme::Space::Medium);
+    contentLayout.SetSpacing(Theme::SpaceMedium);
     contentLayout.SetChildControlSize(true, true);
     contentLayout.SetChildForceExpand(true, false);
     container.Content = content;
@@ -92,7 +92,7 @@ void StyleButton(Engine::Button& button, Engine::Color background, Engine::Color
 PopupButton& BuildButton(Engine::Node& parent)
 {
     Engine::Button& button = Engine::DefaultControls::CreateButton(parent, "PopupButton", "", {200.0f, kRowHeight}, Theme::Controls());
-    StyleButton(button, Theme::SurfaceRaised, Theme::Text);
+    StyleButton(button, Theme::Raised, Theme::Text);
     auto& element = button.GetNode().AddComponent<PopupButton>();
     element.Text = button.GetNode().Find("Label")->GetComponent<Engine::Text>();
     element.Button = button;
@@ -107,13 +107,13 @@ PopupButtonWithPrice& BuildButtonWithPrice(Engine::Node& parent)
     Engine::Node& node = button.GetNode();
     Engine::Node& label = *node.Find("Label");
     label.SetAnchors({0.0f, 0.0f}, {0.6f, 1.0f});
-    label.SetSizeDelta({-Theme::Space::Medium, 0.0f});
-    label.SetAnchoredPosition({Theme::Space::Small, 0.0f});
+    label.SetSizeDelta({-Theme::SpaceMedium, 0.0f});
+    label.SetAnchoredPosition({Theme::SpaceSmall, 0.0f});
 
     Engine::Node& chip = node.AddChild("Price");
     chip.SetAnchors({0.6f, 0.0f}, {1.0f, 1.0f});
-    chip.SetSizeDelta({-Theme::Space::Medium, -Theme::Space::Medium});
-    chip.SetAnchoredPosition({-Theme::Space::XSmall, 0.0f});
+    chip.SetSizeDelta({-Theme::SpaceMedium, -Theme::SpaceMedium});
+    chip.SetAnchoredPosition({-Theme::SpaceXSmall, 0.0f});
     auto& chipImage = chip.AddComponent<Engine::Image>();
     chipImage.SetColor(Theme::OnAccent.WithAlpha(0.85f));
     chipImage.SetRaycastTarget(false);
@@ -134,7 +134,7 @@ PopupHorizontalLayout& BuildHorizontalLayout(Engine::Node& parent)
 {
     Engine::Node& node = parent.AddChild("PopupHorizontalLayout");
     auto& layout = node.AddComponent<Engine::HorizontalLayoutGroup>();
-    layout.SetSpacing(Theme::Space::Medium);
+    layout.SetSpacing(Theme::SpaceMedium);
     layout.SetChildControlSize(true, true);
     layout.SetChildForceExpand(true, true);
     AskHeight(node, kRowHeight);
@@ -189,7 +189,7 @@ PopupToggleGroup& BuildToggleGroup(Engine::Node& parent)
     Engine::Node& node = parent.AddChild("PopupToggleGroup");
     node.AddComponent<Engine::ToggleGroup>();
     auto& layout = node.AddComponent<Engine::HorizontalLayoutGroup>();
-    layout.SetSpacing(Theme::Space::Medium);
+    layout.SetSpacing(Theme::SpaceMedium);
     layout.SetChildControlSize(true, true);
     layout.SetChildForceExpand(true, true);
     AskHeight(node, 48.0f);
