@@ -40,8 +40,9 @@ public:
     const std::filesystem::path& File() const { return _file; }
     const std::vector<unsigned char>& Data() const { return _data; }
 
+    // A cache of the backend's, filled while drawing (through the draw list's const pointers).
     SpriteTexture* Texture() const { return _texture.get(); }
-    void SetTexture(std::shared_ptr<SpriteTexture> texture) { _texture = std::move(texture); }
+    void SetTexture(std::shared_ptr<SpriteTexture> texture) const { _texture = std::move(texture); }
 
 private:
     Sprite() = default;
@@ -52,7 +53,7 @@ private:
     int _height = 0;
     std::filesystem::path _file;
     std::vector<unsigned char> _data;
-    std::shared_ptr<SpriteTexture> _texture;
+    mutable std::shared_ptr<SpriteTexture> _texture;
 };
 
 // Reads the size from the start of a PNG (signature and header chunk); an empty text means

@@ -1,0 +1,189 @@
+// Frame CPU time in the SDL backend, in a window of its own (run under xvfb-run, release build):
+//   EmptySdlLoop     SDL alone: poll events, clear, present; the floor any frame stands on
+//   BusyScreenFrame  the busy screen (more than 300 nodes, 70 labels, one spinning icon) as the
+//                    client runs it: input, updates, tweens, layouts, the draw list and drawing
+//   BusyScreenIdle   the same screen standing still, when a frame that shows nothing new is
+//                    not drawn again: the engine's share of a frame without the drawing
+//   BusyScreenDraw   the drawing alone: one frame's draw list of the screen drawn again and again
+//                    by the backend's renderer, without the engine around it
+// Vsync and frame pacing are off, so that each figure is the frame's own cost. The "Process"
+// variants count every thread (the software GL driver rasterises on threads of its own).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "engine/core/application.h"
+#include "engine/headless/harness.h"
+#include "engine/sdl/draw_list_renderer.h"
+#include "engine/sdl/font_cache.h"
+#include "engine/services/resources.h"
+#include "engine/sdl/sdl_backend.h"
+#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/node_tweens.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_context.h"
+#include "support/busy_screen.h"
+
+namespace Tazmerin::Bench {
+namespace {
+
+using namespace Tazmerin::Engine;
+
+// A window and a renderer of SDL's own, without the backend.
+struct BareWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool started = false;
+
+    BareWindow()
+    {
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (started) {
+            window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
+        }
+        if (window != nullptr) {
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        }
+    }
+    ~BareWindow()
+    {
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        if (started) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    }
+    BareWindow(const BareWindow&) = delete;
+    BareWindow& operator=(const BareWindow&) = delete;
+
+    static void DrainEvents()
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+        }
+    }
+};
+
+void EmptySdlLoop(benchmark::State& state)
+{
+    const BareWindow bare;
+    if (bare.renderer == nullptr) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    for (auto _ : state) {
+        BareWindow::DrainEvents();
+        SDL_SetRenderDrawColor(bare.renderer, 27, 18, 48, 255);
+        SDL_RenderClear(bare.renderer);
+        SDL_RenderPresent(bare.renderer);
+    }
+}
+
+// The busy screen in a window, laid out with the real font.
+struct WindowedScreen {
+    std::unique_ptr<Sdl::SdlBackend> backend;
+    std::unique_ptr<Application> app;
+
+    explicit WindowedScreen(bool skipUnchangedFrames, bool spinning)
+    {
+        Sdl::SdlBackendOptions options;
+        options.vsync = false;
+        options.minimumFrameSeconds = 0.0;
+        options.skipUnchangedFrames = skipUnchangedFrames;
+        backend = std::make_unique<Sdl::SdlBackend>(options);
+        app = std::make_unique<Application>(*backend);
+        UiContext::Of(*app).SetFontMetrics(&backend->Fonts());
+        {
+            BuildScope scope(*app);
+            Testing::BuildBusyScreen(app->SceneRoot());
+        }
+        if (spinning) {
+            DORotate(*app->FindNode("Panel0/Row0/Icon"), {0, 0, 360}, 2.0f, RotateMode::LocalAxisAdd).SetLoops(-1);
+        }
+        for (int i = 0; i < 10; ++i) {
+            app->RunFrame();
+        }
+    }
+    ~WindowedScreen() { app.reset(); } // the application goes before the backend it draws with
+
+    void Count(benchmark::State& state) const
+    {
+        state.counters["nodes"] = static_cast<double>(Nodes(app->SceneRoot()));
+        state.counters["labels"] = static_cast<double>(app->SceneRoot().GetComponentsInChildren<Text>().size());
+        state.counters["commands"] = static_cast<double>(UiContext::Of(*app).Canvas().List().Commands().size());
+        state.counters["texts"] = static_cast<double>(backend->CachedTexts());
+        state.counters["batches"] = backend->LastFrameBatches();
+        state.counters["drawn"] = static_cast<double>(backend->DrawnFrames());
+    }
+    static std::size_t Nodes(const Node& node)
+    {
+        std::size_t count = 1;
+        for (const Node& child : node.Children()) {
+            count += Nodes(child);
+        }
+        return count;
+    }
+};
+
+void RunScreen(benchmark::State& state, bool skipUnchangedFrames, bool spinning)
+{
+    std::unique_ptr<WindowedScreen> screen;
+    try {
+        screen = std::make_unique<WindowedScreen>(skipUnchangedFrames, spinning);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    for (auto _ : state) {
+        screen->app->RunFrame();
+    }
+    screen->Count(state);
+}
+
+// The busy screen's draw list, laid out with the real font on the headless backend.
+void BusyScreenDraw(benchmark::State& state)
+{
+    const BareWindow bare;
+    if (bare.renderer == nullptr) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    Sdl::FontCache fonts(Sdl::FontCache::BundledFont(Resources::DefaultRoot()));
+    Sdl::SdlFontMetrics metrics(fonts);
+    Headless::Harness harness;
+    UiContext::Of(harness.App()).SetFontMetrics(&metrics);
+    harness.Build(Testing::BuildBusyScreen);
+    harness.RunFrames(2);
+    const DrawList list = BuildDrawList(harness.App());
+    Sdl::DrawListRenderer drawer(bare.renderer, fonts);
+    const Sdl::CanvasTransform transform({1280, 720}, {1280, 720}, {1280, 720});
+    for (auto _ : state) {
+        BareWindow::DrainEvents();
+        drawer.Draw(list, transform);
+        SDL_RenderPresent(bare.renderer);
+    }
+    state.counters["batches"] = drawer.Batches();
+    UiContext::Of(harness.App()).SetFontMetrics(nullptr);
+}
+
+void BusyScreenFrame(benchmark::State& state) { RunScreen(state, false, true); }
+void BusyScreenIdle(benchmark::State& state) { RunScreen(state, true, false); }
+
+BENCHMARK(EmptySdlLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BusyScreenFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BusyScreenIdle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BusyScreenDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EmptySdlLoop)->Name("EmptySdlLoop/Process")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BusyScreenFrame)->Name("BusyScreenFrame/Process")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace Tazmerin::Bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,103 @@
+// The client program: reads the command line, opens the SDL window, registers the scenes and
+// runs frames until the player (or a script) quits.
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/client_options.h"
+#include "app/scene_list.h"
+#include "engine/core/application.h"
+#include "engine/script/script_runner.h"
+#include "engine/sdl/sdl_backend.h"
+#include "engine/sdl/sdl_clipboard.h"
+#include "engine/sdl/sdl_script_input.h"
+#include "engine/services/log.h"
+#include "engine/ui/ui_context.h"
+
+namespace {
+
+using namespace Tazmerin;
+using Engine::Log;
+
+constexpr int kExitFailure = 1;
+
+// --screenshot FILE --after SECONDS as a script of its own.
+Engine::Script ScreenshotScript(const ClientOptions& options)
+{
+    Engine::Script script;
+    script.source = "--screenshot";
+    Engine::ScriptStep wait;
+    wait.kind = Engine::ScriptStep::Kind::Wait;
+    wait.seconds = options.ScreenshotAfter;
+    Engine::ScriptStep shot;
+    shot.kind = Engine::ScriptStep::Kind::Screenshot;
+    shot.text = options.Screenshot.string();
+    Engine::ScriptStep quit;
+    quit.kind = Engine::ScriptStep::Kind::Quit;
+    script.steps = {wait, shot, quit};
+    return script;
+}
+
+// The script to play, if any; false when the script file is bad (reported).
+bool ChooseScript(const ClientOptions& options, std::optional<Engine::Script>& script)
+{
+    if (!options.Script.empty()) {
+        script = Engine::LoadScript(options.Script);
+        for (const Engine::ScriptError& error : script->errors) {
+            Log::Error(script->Describe(error));
+        }
+        return script->Ok();
+    }
+    if (!options.Screenshot.empty()) {
+        script = ScreenshotScript(options);
+    }
+    return true;
+}
+
+int RunClient(const ClientOptions& options)
+{
+    std::optional<Engine::Script> script;
+    if (!ChooseScript(options, script)) {
+        return kExitFailure;
+    }
+    Engine::Sdl::SdlBackendOptions window;
+    window.allowOffscreen = options.AllowOffscreen;
+    window.windowWidth = options.WindowWidth;
+    window.windowHeight = options.WindowHeight;
+    std::unique_ptr<Engine::Sdl::SdlBackend> backend;
+    try {
+        backend = std::make_unique<Engine::Sdl::SdlBackend>(window);
+    } catch (const std::exception& error) {
+        Log::Error(error.what());
+        return kExitFailure;
+    }
+    Engine::Sdl::SdlClipboard clipboard;
+    Engine::Sdl::SdlScriptInput scriptInput(*backend);
+    std::optional<Engine::ScriptRunner> runner;
+    if (script) {
+        runner.emplace(*backend, std::move(*script), scriptInput, backend.get());
+    }
+    Engine::Application app(runner ? static_cast<Engine::Backend&>(*runner) : *backend);
+    Engine::UiContext& ui = Engine::UiContext::Of(app);
+    ui.SetFontMetrics(&backend->Fonts());
+    ui.SetClipboard(&clipboard);
+    RegisterScenes(app);
+    const std::string_view first = options.Gallery ? kGalleryScene : kStartScene;
+    if (!app.Scenes().LoadNow(first)) {
+        Log::Error("The scene '" + std::string(first) + "' could not be loaded");
+        return kExitFailure;
+    }
+    return app.Run();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ClientOptions options;
+    if (const auto exitCode = ParseClientOptions(argc, argv, options, std::cout, std::cerr)) {
+        return *exitCode;
+    }
+    return RunClient(options);
+}

@@ -1,0 +1,28 @@
+// Small builders the client's scene layouts share: boxes placed by their lower-left corner in
+// their parent, flat panels and labels.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.h"
+#include "engine/ui/text_anchor.h"
+
+namespace Tazmerin::Engine {
+class Image;
+class Node;
+class Text;
+}
+
+namespace Tazmerin {
+
+// A child covering `rect`, given from the parent's lower-left corner (anchors and pivot there).
+Engine::Node& AddBox(Engine::Node& parent, std::string name, Engine::Rect rect);
+// A child covering its whole parent.
+Engine::Node& AddFill(Engine::Node& parent, std::string name);
+Engine::Image& AddPanel(Engine::Node& parent, std::string name, Engine::Rect rect, Engine::Color color);
+// A literal label (markup is not read; see `Text::SetRichText`).
+Engine::Text& AddLabel(Engine::Node& parent, std::string name, Engine::Rect rect, std::string_view text, int size,
+                       Engine::Color color, Engine::TextAnchor alignment = Engine::TextAnchor::MiddleLeft);
+
+} // namespace Tazmerin

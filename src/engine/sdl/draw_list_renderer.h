@@ -1,0 +1,60 @@
+// Draws a frame's DrawList with an SDL renderer: canvas y-up becomes pixels y-down; flat shapes
+// and text lines share the text atlas's texture, so that runs of them go out as one
+// SDL_RenderGeometry call (a batch ends only where the texture or the clip changes); sprites are
+// decoded with SDL2_image on first use and kept in the sprite's texture slot; text is rendered at
+// the window's pixel scale (crisp at any window size); nested clips intersect; blending is
+// straight alpha. Everything outside the canvas (the bars of a window of another shape) stays
+// clear.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+#include "engine/sdl/canvas_transform.h"
+#include "engine/sdl/text_atlas.h"
+
+namespace Tazmerin::Engine::Sdl {
+
+class DrawListRenderer {
+public:
+    DrawListRenderer(SDL_Renderer* renderer, FontCache& fonts);
+    ~DrawListRenderer();
+    DrawListRenderer(const DrawListRenderer&) = delete;
+    DrawListRenderer& operator=(const DrawListRenderer&) = delete;
+
+    // Clears the target and draws `list`.
+    void Draw(const DrawList& list, const CanvasTransform& transform);
+
+    TextAtlas& Texts() { return _texts; }
+    // SDL_RenderGeometry calls of the last frame.
+    int Batches() const { return _batches; }
+
+private:
+    void AddTriangles(const DrawList& list, const DrawCommand& command, const CanvasTransform& transform);
+    void AddText(const DrawCommand& command, const CanvasTransform& transform);
+    void AddQuad(const std::array<SDL_FPoint, 4>& corners, SDL_Color color, const SDL_FRect& uv);
+    // Starts collecting for `texture`, sending what was collected for another one first.
+    void Use(SDL_Texture* texture);
+    void Flush();
+    void PushClip(const PixelRect& clip);
+    void PopClip();
+    void ApplyClip();
+    SDL_Texture* TextureOf(const Sprite& sprite);
+
+    SDL_Renderer* _renderer;
+    TextAtlas _texts;
+    // Tells the textures kept in sprites whether this renderer (which owns them) still exists.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    // The batch being collected, reused every frame.
+    SDL_Texture* _batchTexture = nullptr;
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+    std::vector<PixelRect> _clips;
+    int _batches = 0;
+};
+
+} // namespace Tazmerin::Engine::Sdl

@@ -1,0 +1,282 @@
+// The renderer turns a draw list into pixels: flat and blended colours, clips (nested, empty),
+// the letterbox, text in its colour from a cache, and sprites decoded into their slot. It draws
+// into a software renderer on a plain surface, so no display is needed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/draw_list_renderer.h"
+#include "engine/services/log.h"
+#include "engine/services/resources.h"
+#include "engine/services/sprite.h"
+
+namespace Tazmerin::Engine::Sdl {
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+
+std::array<Vector2, 4> Corners(Rect rect)
+{
+    return {Vector2{rect.x, rect.y}, Vector2{rect.x, rect.y + rect.height}, Vector2{rect.x + rect.width, rect.y + rect.height},
+            Vector2{rect.x + rect.width, rect.y}};
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& rgb) { return out << "(" << rgb.r << "," << rgb.g << "," << rgb.b << ")"; }
+
+class DrawListRendererTest : public ::testing::Test {
+protected:
+    explicit DrawListRendererTest(int width = 1280, int height = 720)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer(SDL_CreateSoftwareRenderer(surface)),
+          fonts(FontCache::BundledFont(Resources::DefaultRoot())),
+          drawer(std::make_unique<DrawListRenderer>(renderer, fonts)),
+          transform({1280, 720}, {float(width), float(height)}, {float(width), float(height)})
+    {
+    }
+    ~DrawListRendererTest() override
+    {
+        drawer.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+
+    void Draw() { drawer->Draw(list, transform); }
+
+    // The pixel under a canvas point.
+    Rgb At(Vector2 canvas) const
+    {
+        const Vector2 pixel = transform.PixelFromCanvas(canvas);
+        return AtPixel(int(pixel.x), int(pixel.y));
+    }
+    Rgb AtPixel(int x, int y) const
+    {
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        const std::uint32_t value = reinterpret_cast<const std::uint32_t*>(row)[x];
+        return {int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF)};
+    }
+    // How many pixels of a canvas rectangle are brighter than `threshold` in any channel.
+    int LitPixels(Rect rect, int threshold = 128) const
+    {
+        const PixelRect area = transform.PixelRectFromCanvas(rect);
+        int lit = 0;
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                const Rgb pixel = AtPixel(x, y);
+                lit += pixel.r > threshold || pixel.g > threshold || pixel.b > threshold;
+            }
+        }
+        return lit;
+    }
+
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    FontCache fonts;
+    std::unique_ptr<DrawListRenderer> drawer;
+    CanvasTransform transform;
+    DrawList list;
+};
+
+TEST_F(DrawListRendererTest, FlatQuadsLandWithYUpAndBlendWithStraightAlpha)
+{
+    list.AddQuad(nullptr, Corners({100, 100, 200, 100}), kRed);            // low on the canvas
+    list.AddQuad(nullptr, Corners({100, 500, 200, 100}), kGreen);          // high on the canvas
+    list.AddQuad(nullptr, Corners({150, 500, 50, 50}), Color{1, 1, 1, 0.5f}); // half white over green
+    list.AddQuad(nullptr, Corners({100, 100, 50, 50}), Color::Clear());        // invisible: left out
+    Draw();
+    EXPECT_EQ(At({200, 150}), (Rgb{255, 0, 0}));
+    EXPECT_EQ(AtPixel(200, 720 - 150), (Rgb{255, 0, 0})); // the same point, counted from the top
+    EXPECT_EQ(At({250, 550}), (Rgb{0, 255, 0}));
+    const Rgb blended = At({175, 525});
+    EXPECT_NEAR(blended.r, 128, 2);
+    EXPECT_NEAR(blended.g, 255, 3);
+    EXPECT_EQ(At({640, 360}), (Rgb{0, 0, 0}));
+}
+
+TEST_F(DrawListRendererTest, NestedClipsIntersectAndAnEmptyOneHidesEverything)
+{
+    list.PushClip({100, 100, 300, 300});
+    list.PushClip({200, 200, 300, 300}); // leaves (200,200)-(400,400)
+    list.AddQuad(nullptr, Corners({0, 0, 1280, 720}), kRed);
+    list.PopClip();
+    list.PushClip({1000, 600, 50, 50}); // disjoint from the outer clip: nothing at all
+    list.AddQuad(nullptr, Corners({0, 0, 1280, 720}), kGreen);
+    list.PopClip();
+    list.PopClip();
+    list.AddQuad(nullptr, Corners({600, 600, 20, 20}), kGreen); // the clip is gone again
+    Draw();
+    EXPECT_EQ(At({300, 300}), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At({150, 150}), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At({450, 300}), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At({1025, 625}), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At({610, 610}), (Rgb{0, 255, 0}));
+}
+
+TEST_F(DrawListRendererTest, TextIsDrawnInItsColourFromOneCachedTexture)
+{
+    const Rect box{100, 300, 400, 40};
+    list.AddText("Çığ İşÖÜ ğüşiöç", 28, kRed, Corners(box));
+    Draw();
+    EXPECT_GT(LitPixels(box, 100), 300);
+    EXPECT_EQ(LitPixels({0, 0, 1280, 290}, 20) + LitPixels({0, 350, 1280, 370}, 20), 0);
+    const PixelRect area = transform.PixelRectFromCanvas(box);
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const Rgb pixel = AtPixel(x, y);
+            ASSERT_EQ(pixel.g, 0); // tinted red: no green or blue anywhere
+            ASSERT_EQ(pixel.b, 0);
+        }
+    }
+    for (int frame = 0; frame < 5; ++frame) {
+        Draw();
+    }
+    EXPECT_EQ(drawer->Texts().Renders(), 1u);
+    EXPECT_EQ(drawer->Texts().Size(), 1u);
+}
+
+TEST_F(DrawListRendererTest, UnusedTextsAreEvicted)
+{
+    list.AddText("gone soon", 20, kGreen, Corners({0, 0, 200, 30}));
+    Draw();
+    list.Clear();
+    list.AddText("stays", 20, kGreen, Corners({0, 100, 200, 30}));
+    for (std::uint64_t frame = 0; frame < TextAtlas::kUnusedFrames + 61; ++frame) {
+        Draw();
+    }
+    EXPECT_EQ(drawer->Texts().Size(), 1u);
+    EXPECT_EQ(drawer->Texts().Renders(), 2u);
+}
+
+TEST_F(DrawListRendererTest, SpritesAreDecodedOnceIntoTheirSlot)
+{
+    // A 4x4 picture in quadrants: red, green / blue, white. (SDL's software renderer samples
+    // a 2x2 texture wrongly, so the quadrants are two texels wide.)
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 4; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(picture->pixels) + y * picture->pitch);
+        for (int x = 0; x < 4; ++x) {
+            row[x] = y < 2 ? (x < 2 ? 0xFFFF0000 : 0xFF00FF00) : (x < 2 ? 0xFF0000FF : 0xFFFFFFFF);
+        }
+    }
+    const auto file = std::filesystem::temp_directory_path() / "tazmerin-renderer-test.png";
+    ASSERT_EQ(IMG_SavePNG(picture, file.c_str()), 0);
+    SDL_FreeSurface(picture);
+    const auto sprite = Sprite::FromPngFile("quad", file);
+    ASSERT_TRUE(sprite);
+
+    list.AddQuad(sprite.Value.get(), Corners({100, 100, 200, 200}), Color::White());
+    Draw();
+    EXPECT_NE(sprite.Value->Texture(), nullptr);
+    EXPECT_EQ(At({150, 250}), (Rgb{255, 0, 0}));   // top left (v = 0 is the top row)
+    EXPECT_EQ(At({250, 250}), (Rgb{0, 255, 0}));   // top right
+    EXPECT_EQ(At({150, 150}), (Rgb{0, 0, 255}));   // bottom left
+    EXPECT_EQ(At({250, 150}), (Rgb{255, 255, 255}));
+    const SpriteTexture* slot = sprite.Value->Texture();
+    Draw();
+    EXPECT_EQ(sprite.Value->Texture(), slot);
+    std::filesystem::remove(file);
+}
+
+TEST_F(DrawListRendererTest, AnUndecodablePictureDrawsNothingAndIsReportedOnce)
+{
+    // A valid header in front of garbage.
+    std::vector<unsigned char> data = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                       0, 0, 0, 4, 0, 0, 0, 4, 8, 6, 0, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF};
+    const auto sprite = Sprite::FromPngData("broken", data);
+    ASSERT_TRUE(sprite) << sprite.Error;
+    ScopedLogCapture log;
+    list.AddQuad(sprite.Value.get(), Corners({100, 100, 200, 200}), Color::White());
+    Draw();
+    Draw();
+    EXPECT_EQ(At({200, 200}), (Rgb{0, 0, 0}));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.HasError("'broken'"));
+}
+
+TEST_F(DrawListRendererTest, RunsOfShapesAndTextGoOutTogetherUntilAClipOrPictureIntervenes)
+{
+    list.AddQuad(nullptr, Corners({0, 0, 100, 100}), kRed);
+    list.AddText("bir", 20, kGreen, Corners({0, 200, 60, 24}));
+    list.AddQuad(nullptr, Corners({200, 0, 100, 100}), kGreen);
+    list.AddText("iki", 20, kRed, Corners({0, 300, 60, 24}));
+    Draw();
+    EXPECT_EQ(drawer->Batches(), 1);
+    EXPECT_EQ(At({250, 50}), (Rgb{0, 255, 0}));
+
+    list.PushClip({0, 0, 640, 720});
+    list.AddQuad(nullptr, Corners({400, 0, 100, 100}), kRed);
+    list.PopClip();
+    list.AddQuad(nullptr, Corners({600, 0, 100, 100}), kRed);
+    Draw();
+    EXPECT_EQ(drawer->Batches(), 3); // before, inside and after the clip
+    EXPECT_EQ(At({450, 50}), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At({650, 50}), (Rgb{255, 0, 0}));
+}
+
+// Lines in a small atlas (room for a few), drawn with a software renderer.
+class TextAtlasTest : public DrawListRendererTest {
+protected:
+    TextAtlas atlas{renderer, fonts, 128};
+};
+
+TEST_F(TextAtlasTest, LinesShareTheAtlasUntilItIsFullThenItStartsAfreshBetweenFrames)
+{
+    const TextAtlas::Entry first = atlas.Get("bir", 20);
+    EXPECT_EQ(first.texture, atlas.Texture());
+    EXPECT_FALSE(first.ownTexture);
+    EXPECT_EQ(&atlas.Get("bir", 20), &atlas.Get("bir", 20));
+    EXPECT_NE(atlas.Get("bir", 24).uv.y, first.uv.y); // another size, another shelf
+
+    std::vector<std::string> lines;
+    bool overflowed = false;
+    for (int i = 0; i < 40 && !overflowed; ++i) {
+        lines.push_back("satır " + std::to_string(i));
+        overflowed = atlas.Get(lines.back(), 20).ownTexture;
+    }
+    ASSERT_TRUE(overflowed);
+    const std::uint64_t resets = atlas.Resets();
+    atlas.EndFrame();
+    EXPECT_EQ(atlas.Resets(), resets + 1);
+    EXPECT_FALSE(atlas.Get(lines.back(), 20).ownTexture); // back in the atlas
+}
+
+TEST_F(TextAtlasTest, ALineWiderThanTheAtlasHasATextureOfItsOwnAndKeepsIt)
+{
+    const std::string wide(60, 'W');
+    const TextAtlas::Entry& line = atlas.Get(wide, 20);
+    ASSERT_NE(line.texture, nullptr);
+    EXPECT_TRUE(line.ownTexture);
+    EXPECT_GT(line.width, 128);
+    const std::uint64_t renders = atlas.Renders();
+    atlas.EndFrame();
+    atlas.Get(wide, 20);
+    EXPECT_EQ(atlas.Renders(), renders);
+}
+
+class LetterboxedRendererTest : public DrawListRendererTest {
+protected:
+    LetterboxedRendererTest() : DrawListRendererTest(1000, 1000) {}
+};
+
+TEST_F(LetterboxedRendererTest, NothingSpillsIntoTheBars)
+{
+    list.AddQuad(nullptr, Corners({-500, -500, 2280, 1720}), kGreen); // far larger than the canvas
+    Draw();
+    EXPECT_EQ(AtPixel(500, 100), (Rgb{0, 0, 0}));  // bar above
+    EXPECT_EQ(AtPixel(500, 900), (Rgb{0, 0, 0}));  // bar below
+    EXPECT_EQ(AtPixel(500, 500), (Rgb{0, 255, 0}));
+    EXPECT_EQ(AtPixel(0, 230), (Rgb{0, 255, 0}));
+}
+
+} // namespace
+} // namespace Tazmerin::Engine::Sdl
