@@ -1,5 +1,6 @@
 // The client program: reads the command line, opens the SDL window, registers the scenes and
 // runs frames until the player (or a script) quits.
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -12,7 +13,18 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sdl/sdl_clipboard.h"
 #include "engine/sdl/sdl_script_input.h"
+#include "audio/sound_manager.h"
+#include "engine/sdl/openal_audio_device.h"
+#include "engine/services/app_directories.h"
+#include "engine/services/credential_store.h"
+#include "engine/services/environment.h"
 #include "engine/services/log.h"
+#include "engine/services/platform_info.h"
+#include "engine/services/preferences.h"
+#include "engine/services/resources.h"
+#include "engine/services/url_opener.h"
+#include "net/user_data.h"
+#include "signin/signin_scenes.h"
 #include "engine/ui/ui_context.h"
 
 namespace {
@@ -21,6 +33,10 @@ using namespace Tazmerin;
 using Engine::Log;
 
 constexpr int kExitFailure = 1;
+// The first scene of a game run.
+constexpr std::string_view kIntroScene = "Intro";
+// How long the desktop's keyring may take to answer before the encrypted file is used.
+constexpr std::chrono::milliseconds kKeyringProbe{1500};
 
 // --screenshot FILE --after SECONDS as a script of its own.
 Engine::Script ScreenshotScript(const ClientOptions& options)
@@ -78,17 +94,32 @@ int RunClient(const ClientOptions& options)
     if (script) {
         runner.emplace(*backend, std::move(*script), scriptInput, backend.get());
     }
+    // The user's stores: settings in the config dir, the two passwords in the protected store.
+    const Engine::Environment environment = Engine::ProcessEnvironment();
+    const Engine::AppDirectories directories = Engine::AppDirectories::FromEnvironment(environment);
+    auto preferences = std::make_shared<Engine::Preferences>(Engine::Preferences::DefaultFile(directories));
+    std::shared_ptr<Engine::CredentialStore> credentials = Engine::OpenCredentialStore(directories, kKeyringProbe);
+    UserData::Configure(preferences, credentials, Engine::SystemCultureName(environment));
+    Engine::Sdl::OpenAlAudioDevice audio;
+    Engine::Resources resources;
+    Engine::DesktopUrlOpener urlOpener;
+    const SignInSceneServices services{options.Settings, preferences.get(), &urlOpener};
     Engine::Application app(runner ? static_cast<Engine::Backend&>(*runner) : *backend);
     Engine::UiContext& ui = Engine::UiContext::Of(app);
     ui.SetFontMetrics(&backend->Fonts());
     ui.SetClipboard(&clipboard);
+    SoundManager::Configure(app, audio, resources);
     RegisterScenes(app);
-    const std::string_view first = options.Gallery ? kGalleryScene : kStartScene;
+    RegisterSignInScenes(app.Scenes(), services);
+    const std::string_view first = options.Gallery ? kGalleryScene : kIntroScene;
     if (!app.Scenes().LoadNow(first)) {
         Log::Error("The scene '" + std::string(first) + "' could not be loaded");
         return kExitFailure;
     }
-    return app.Run();
+    const int exitCode = app.Run();
+    SoundManager::Reset();
+    preferences->Save();
+    return exitCode;
 }
 
 } // namespace
