@@ -14,6 +14,7 @@
 #include "engine/sdl/sdl_clipboard.h"
 #include "engine/sdl/sdl_script_input.h"
 #include "audio/sound_manager.h"
+#include "progression/avatars/avatar_manager.h"
 #include "engine/sdl/openal_audio_device.h"
 #include "engine/services/app_directories.h"
 #include "engine/services/credential_store.h"
@@ -109,6 +110,7 @@ int RunClient(const ClientOptions& options)
     ui.SetFontMetrics(&backend->Fonts());
     ui.SetClipboard(&clipboard);
     SoundManager::Configure(app, audio, resources);
+    AvatarManager::Configure(resources);
     RegisterScenes(app);
     RegisterSignInScenes(app.Scenes(), services);
     const std::string_view first = options.Gallery ? kGalleryScene : kIntroScene;
@@ -118,6 +120,7 @@ int RunClient(const ClientOptions& options)
     }
     const int exitCode = app.Run();
     SoundManager::Reset();
+    AvatarManager::Reset();
     preferences->Save();
     return exitCode;
 }

@@ -41,9 +41,8 @@ Coroutine ConnectionSceneController::WaitForIdentity()
     _deadline = App().Time().TimeSinceSceneLoad() + kIdentityTimeoutSeconds;
     bool timeoutShown = false;
     for (;;) {
-        TazmerinNetworkManager* manager = TazmerinNetworkManager::Instance();
-        if (manager != nullptr && manager->Id() != -1) {
-            Initialization::GameSetup::LocalPlayerId = manager->Id();
+        if (const std::int32_t id = CurrentPlayerId(); id != -1) {
+            Initialization::GameSetup::LocalPlayerId = id;
             if (WelcomesUser() && UserData::LoggedIn) {
                 if (CanvasUtilities* overlay = CanvasUtilities::Instance()) {
                     overlay->ShowNotification(Language::Get("USER_WELCOME", {UserData::User().UserName}), 2);
@@ -63,6 +62,24 @@ Coroutine ConnectionSceneController::WaitForIdentity()
     }
 }
 
+std::int32_t ConnectionSceneController::CurrentPlayerId() const
+{
+    if (PlayerId) {
+        return PlayerId();
+    }
+    const TazmerinNetworkManager* manager = TazmerinNetworkManager::Instance();
+    return manager != nullptr ? manager->Id() : -1;
+}
+
+void ConnectionSceneController::ConnectAgain() const
+{
+    if (Reconnect) {
+        Reconnect();
+    } else if (TazmerinNetworkManager* manager = TazmerinNetworkManager::Instance()) {
+        manager->Connect();
+    }
+}
+
 void ConnectionSceneController::LoadScene(Application& app)
 {
     CanvasUtilities::Toggle(true, Language::Get("SCENE_LOADING"));
@@ -72,9 +89,10 @@ void ConnectionSceneController::LoadScene(Application& app)
 void ConnectionSceneController::OnDisconnected()
 {
     auto question = std::make_shared<QuestionPopup>(RetryQuestion());
-    question->OnSubmit = [] {
-        if (TazmerinNetworkManager* manager = TazmerinNetworkManager::Instance()) {
-            manager->Connect();
+    Weak<ConnectionSceneController> self(this);
+    question->OnSubmit = [self] {
+        if (ConnectionSceneController* controller = self.Get()) {
+            controller->ConnectAgain();
         }
     };
     Application& app = App();

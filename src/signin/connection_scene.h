@@ -3,6 +3,8 @@
 // assigns, record it and load "Menu"; on a disconnect they ask whether to try again.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -18,6 +20,11 @@ public:
     static constexpr double kIdentityTimeoutSeconds = 10.0;
     static constexpr double kIdentityPollSeconds = 0.05;
     static constexpr int kQuitExitCode = 4;
+
+    // Where the player id and a new connection come from; unset, the connection manager's
+    // Id and Connect (tests put their own in place).
+    std::function<std::int32_t()> PlayerId;
+    std::function<void()> Reconnect;
 
     // Starts the identity wait.
     void OnConnected(const ServerPeer& peer);
@@ -37,8 +44,12 @@ protected:
     // Whether a signed-in user is welcomed once the id is known.
     virtual bool WelcomesUser() const = 0;
 
+    // Asks the connection manager (or Reconnect) for a new connection.
+    void ConnectAgain() const;
+
 private:
     ::Tazmerin::Engine::Coroutine WaitForIdentity();
+    std::int32_t CurrentPlayerId() const;
 
     ::Tazmerin::Engine::Subscription _connected;
     ::Tazmerin::Engine::Subscription _disconnected;

@@ -4,6 +4,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
@@ -12,6 +13,8 @@
 #include "net/password_digest.h"
 #include "net/tazmerin_network_manager.h"
 #include "net/user_data.h"
+#include "progression/avatars/avatar_manager.h"
+#include "progression/avatars/select_avatar_popup.h"
 #include "signin/user_validator.h"
 #include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
@@ -120,6 +123,38 @@ void MenuController::SetupSignInUICallbacks()
     if (Button* button = LoginButton.Get()) {
         _buttonHandlers.push_back(button->OnClick.Subscribe([this] { Login(); }));
     }
+    ShowChosenAvatar();
+    if (Button* button = AnnymousChangeProfilePictureButton.Get()) {
+        _buttonHandlers.push_back(button->OnClick.Subscribe([this] { ChooseAvatar(); }));
+    }
+}
+
+void MenuController::ShowChosenAvatar()
+{
+    if (Image* picture = AnonymousProfilePicture.Get()) {
+        if (auto sprite = AvatarManager::GetAvatar(UserData::User().AvatarId)) {
+            picture->SetSprite(std::move(sprite));
+            picture->SetColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
+        }
+    }
+}
+
+// The avatar a new account starts with.
+void MenuController::ChooseAvatar()
+{
+    PopupManager* popups = PopupManager::Instance();
+    if (popups == nullptr) {
+        return;
+    }
+    auto popup = std::make_shared<SelectAvatarPopup>();
+    Weak<MenuController> self(this);
+    popup->OnSubmit = [self](int avatarId) {
+        UserData::User().AvatarId = static_cast<std::int16_t>(avatarId);
+        if (MenuController* controller = self.Get()) {
+            controller->ShowChosenAvatar();
+        }
+    };
+    popups->Show(popup);
 }
 
 void MenuController::Register()

@@ -19,6 +19,7 @@ class NetworkRoomEventListener;
 
 namespace Tazmerin::Engine {
 class Button;
+class Image;
 class InputField;
 class Node;
 class Text;
@@ -45,7 +46,7 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> PasswordText;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> RegisterButton;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> LoginButton;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> AnonymousProfilePicture;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Image> AnonymousProfilePicture;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> AnnymousChangeProfilePictureButton;
     // The controls bound to ShowLoginPanel and TogglePasswordInputVisibility.
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> ModeSwitchButton;
@@ -83,6 +84,8 @@ private:
     PacketChannel* SendChannel() const;
     void SetUpSignedInMenu();
     void FinishModeSwitch(bool enteringLogin);
+    void ShowChosenAvatar();
+    void ChooseAvatar();
 
     bool login = false;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> _informationLabel;

@@ -1,6 +1,5 @@
 #include "signin/offline_scene_controller.h"
 
-#include "net/tazmerin_network_manager.h"
 #include "net/user_data.h"
 #include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
@@ -15,12 +14,7 @@ void OfflineSceneController::Start()
     Connect();
 }
 
-void OfflineSceneController::Connect()
-{
-    if (TazmerinNetworkManager* manager = TazmerinNetworkManager::Instance()) {
-        manager->Connect();
-    }
-}
+void OfflineSceneController::Connect() { ConnectAgain(); }
 
 std::string OfflineSceneController::RetryQuestion() const { return Language::Get("CANT_CONNECT_TO_SERVER"); }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "net/tazmerin_network_manager.h"
+#include "progression/avatars/avatar_popup_templates.h"
 #include "signin/game_setup.h"
 #include "signin/menu_controller.h"
 #include "signin/offline_scene_controller.h"
@@ -49,48 +50,46 @@ void BuildForm(Node& panel, MenuController& controller)
     form.AddComponent<CanvasGroup>();
     controller.LoginRegisterPanel = form;
 
-    AddLabel(form, "Title", {0, 390, 560, 60}, Language::Get("Menu_Welcome"), Theme::HeadingSize, Theme::Text,
+    AddLabel(form, "Title", {0, 390, 560, 60}, Language::Get("SIGNIN_TITLE"), Theme::HeadingSize, Theme::Text,
              TextAnchor::MiddleCenter);
 
     Node& avatars = AddBox(form, "AvatarSelectionPanel", {210, 250, 140, 130});
     controller.AvatarSelectionPanel = avatars;
-    controller.AnonymousProfilePicture = AddPanel(avatars, "AnonymousProfilePicture", {30, 40, 80, 80}, Theme::Raised).GetNode();
-    Button& change = DefaultControls::CreateButton(avatars, "AnnymousChangeProfilePictureButton", "+", {40, 32},
-                                                   Theme::Controls());
-    Place(change.GetNode(), {50, 0, 40, 32});
-    // The avatar choice arrives with the main menu's avatar selection; until then it stays hidden.
-    change.GetNode().SetActive(false);
+    controller.AnonymousProfilePicture = AddPanel(avatars, "AnonymousProfilePicture", {30, 40, 80, 80}, Theme::Raised);
+    Button& change = DefaultControls::CreateButton(avatars, "AnnymousChangeProfilePictureButton",
+                                                   Language::Get("SIGNIN_CHANGE_AVATAR"), {140, 34}, Theme::Controls());
+    Place(change.GetNode(), {0, 0, 140, 34});
     controller.AnnymousChangeProfilePictureButton = change;
 
-    AddLabel(form, "UserNameText", {40, 212, 480, 30}, Language::Get("Menu_UserName"), Theme::SmallSize,
+    AddLabel(form, "UserNameText", {40, 212, 480, 30}, Language::Get("SIGNIN_USERNAME"), Theme::SmallSize,
              Theme::TextMuted);
     InputField& name = DefaultControls::CreateInputField(form, "LoginAnonymousUserNameInputField",
-                                                         Language::Get("Menu_UserNamePlaceholder"), {480, 50},
+                                                         Language::Get("SIGNIN_GUEST_HINT"), {480, 50},
                                                          Theme::Controls());
     Place(name.GetNode(), {40, 160, 480, 50});
     name.SetCharacterLimit(20);
     controller.LoginAnonymousUserNameInputField = name;
 
-    Text& passwordLabel = AddLabel(form, "PasswordText", {40, 122, 480, 30}, Language::Get("Menu_Password"),
+    Text& passwordLabel = AddLabel(form, "PasswordText", {40, 122, 480, 30}, Language::Get("SIGNIN_PASSWORD"),
                                    Theme::SmallSize, Theme::TextMuted);
     passwordLabel.GetNode().SetActive(false);
     controller.PasswordText = passwordLabel;
-    InputField& password = DefaultControls::CreateInputField(form, "PasswordInputField", "", {400, 50}, Theme::Controls());
-    Place(password.GetNode(), {40, 70, 400, 50});
+    InputField& password = DefaultControls::CreateInputField(form, "PasswordInputField", "", {380, 50}, Theme::Controls());
+    Place(password.GetNode(), {40, 70, 380, 50});
     password.SetContentType(ContentType::Password);
     password.SetCharacterLimit(30);
-    Button& show = DefaultControls::CreateButton(password.GetNode(), "ShowPasswordButton", "o", {70, 50},
+    Button& show = DefaultControls::CreateButton(password.GetNode(), "ShowPasswordButton", Language::Get("SIGNIN_SHOW_PASSWORD"), {90, 50},
                                                  Theme::Controls());
-    Place(show.GetNode(), {410, 0, 70, 50});
+    Place(show.GetNode(), {390, 0, 90, 50});
     controller.PasswordVisibilityButton = show;
     password.GetNode().SetActive(false);
     controller.PasswordInputField = password;
 
-    Button& registerButton = DefaultControls::CreateButton(form, "RegisterButton", Language::Get("Menu_Register"),
+    Button& registerButton = DefaultControls::CreateButton(form, "RegisterButton", Language::Get("SIGNIN_REGISTER"),
                                                            {480, 56}, Theme::PrimaryControls());
     Place(registerButton.GetNode(), {40, 0, 480, 56});
     controller.RegisterButton = registerButton;
-    Button& loginButton = DefaultControls::CreateButton(form, "LoginButton", Language::Get("Menu_Login"), {480, 56},
+    Button& loginButton = DefaultControls::CreateButton(form, "LoginButton", Language::Get("SIGNIN_LOGIN"), {480, 56},
                                                         Theme::PrimaryControls());
     Place(loginButton.GetNode(), {40, 0, 480, 56});
     loginButton.GetNode().SetActive(false);
@@ -149,7 +148,7 @@ void BuildOfflineScene(Node& root)
 void BuildMenuScene(Node& root)
 {
     AddBackground(root);
-    root.AddChild("PopupManager").AddComponent<PopupManager>();
+    AvatarPopupTemplates::AddTo(root.AddChild("PopupManager").AddComponent<PopupManager>());
     MenuController& controller = root.AddChild("MenuController").AddComponent<MenuController>();
     BuildSignInPanel(root, controller);
     BuildMenuPanel(root, controller);
