@@ -24,6 +24,7 @@
 #include "engine/services/preferences.h"
 #include "engine/services/resources.h"
 #include "engine/services/url_opener.h"
+#include "net/tazmerin_network_manager.h"
 #include "net/user_data.h"
 #include "signin/signin_scenes.h"
 #include "engine/ui/ui_context.h"
@@ -101,6 +102,9 @@ int RunClient(const ClientOptions& options)
     auto preferences = std::make_shared<Engine::Preferences>(Engine::Preferences::DefaultFile(directories));
     std::shared_ptr<Engine::CredentialStore> credentials = Engine::OpenCredentialStore(directories, kKeyringProbe);
     UserData::Configure(preferences, credentials, Engine::SystemCultureName(environment));
+    // The interface texts come from the installation, so they are there even when the network
+    // check fails and the connection manager never gets to load them.
+    TazmerinNetworkManager::InitializeLocalization();
     Engine::Sdl::OpenAlAudioDevice audio;
     Engine::Resources resources;
     Engine::DesktopUrlOpener urlOpener;

@@ -274,7 +274,8 @@ void MenuController::FinishModeSwitch(bool enteringLogin)
     Node& copy = source.Parent()->AddChild(source.Name() + " Info");
     copy.SetAnchors(source.AnchorMin(), source.AnchorMax());
     copy.SetPivot(source.Pivot());
-    copy.SetAnchoredPosition(source.AnchoredPosition());
+    // Just below the switch, so that neither line covers the other.
+    copy.SetAnchoredPosition(source.AnchoredPosition() - Vector2{0.0f, source.Size().y});
     copy.SetSizeDelta(source.SizeDelta());
     copy.SetAsFirstSibling();
     Text& info = copy.AddComponent<Text>();

@@ -74,13 +74,13 @@ void BuildForm(Node& panel, MenuController& controller)
                                    Theme::SmallSize, Theme::TextMuted);
     passwordLabel.GetNode().SetActive(false);
     controller.PasswordText = passwordLabel;
-    InputField& password = DefaultControls::CreateInputField(form, "PasswordInputField", "", {380, 50}, Theme::Controls());
-    Place(password.GetNode(), {40, 70, 380, 50});
+    InputField& password = DefaultControls::CreateInputField(form, "PasswordInputField", "", {360, 50}, Theme::Controls());
+    Place(password.GetNode(), {40, 70, 360, 50});
     password.SetContentType(ContentType::Password);
     password.SetCharacterLimit(30);
-    Button& show = DefaultControls::CreateButton(password.GetNode(), "ShowPasswordButton", Language::Get("SIGNIN_SHOW_PASSWORD"), {90, 50},
+    Button& show = DefaultControls::CreateButton(password.GetNode(), "ShowPasswordButton", Language::Get("SIGNIN_SHOW_PASSWORD"), {110, 50},
                                                  Theme::Controls());
-    Place(show.GetNode(), {390, 0, 90, 50});
+    Place(show.GetNode(), {370, 0, 110, 50});
     controller.PasswordVisibilityButton = show;
     password.GetNode().SetActive(false);
     controller.PasswordInputField = password;
@@ -100,7 +100,7 @@ void BuildSignInPanel(Node& root, MenuController& controller)
 {
     Node& panel = AddFill(root, "SignInPanel");
     controller.SignInPanel = panel;
-    AddPanel(panel, "Card", {340, 90, 600, 560}, Theme::Surface);
+    AddPanel(panel, "Card", {340, 40, 600, 610}, Theme::Surface);
     Node& formArea = AddBox(panel, "FormArea", {340, 150, 600, 480});
     BuildForm(formArea, controller);
     Node& switcher = AddBox(panel, "ModeSwitch", {340, 96, 600, 48});
@@ -129,7 +129,7 @@ void BuildMenuPanel(Node& root, MenuController& controller)
 void BuildIntroScene(Node& root, const SignInSceneServices& services)
 {
     AddBackground(root);
-    AddLabel(root, "Title", {240, 420, 800, 90}, "Tazmerin", Theme::TitleSize * 3 / 2, Theme::Text,
+    AddLabel(root, "Title", {240, 480, 800, 90}, "Tazmerin", Theme::TitleSize * 3 / 2, Theme::Text,
              TextAnchor::MiddleCenter);
     root.AddChild("Overlay").AddComponent<CanvasUtilities>();
     root.AddChild("PopupManager").AddComponent<PopupManager>();
