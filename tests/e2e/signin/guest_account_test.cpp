@@ -1,0 +1,105 @@
+// The sign-in scenes against the real tazmerin-server: a fresh client registers as a guest,
+// and after a restart signs in to the same account by itself.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/headless/harness.h"
+#include "engine/headless/ui_driver.h"
+#include "engine/services/url_opener.h"
+#include "signin/signin_scenes.h"
+#include "support/client_state.h"
+#include "support/running_server.h"
+
+namespace {
+
+using namespace Tazmerin;
+using Testing::RunningServer;
+
+// One run of the client from "Intro" on, with the stores of the fixture.
+class ClientRun {
+public:
+    explicit ClientRun(SignInSceneServices services) : _services(std::move(services))
+    {
+        RegisterSignInScenes(harness.App().Scenes(), _services);
+        harness.LoadScene("Intro");
+    }
+
+    // Frames on the manual clock until `done`, waiting briefly in real time between them for
+    // the sockets; false after `limit` of real time.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            harness.RunFrames(1);
+            if (done()) {
+                return true;
+            }
+            harness.App().MainThread().WaitForWork(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    bool InMenu() { return harness.App().Scenes().ActiveSceneName() == "Menu" && harness.App().FindNode("RegisterButton"); }
+
+    Engine::Headless::Harness harness;
+
+private:
+    SignInSceneServices _services;
+};
+
+class GuestAccount : public Testing::ClientStateTest {
+protected:
+    SignInSceneServices Services()
+    {
+        SignInSceneServices services;
+        services.Settings.CheckPageUrl = server.HttpUrl("/");
+        services.Settings.ConfigUrl = server.HttpUrl("/config.json");
+        services.Settings.ConnectionKey = Testing::kServerKey;
+        services.Settings.Connection.PORT = server.udpPort;
+        services.Preferences = preferences.get();
+        services.UrlOpener = &urlOpener;
+        return services;
+    }
+
+    // A new run of the program on the same machine: the statics start over and the stores are
+    // read back from where the last run left them.
+    void Restart()
+    {
+        Testing::ResetClientStatics();
+        preferences = std::make_shared<Engine::Preferences>(PreferencesFile());
+        UserData::Configure(preferences, credentials, "en-US");
+    }
+
+    RunningServer server;
+    Engine::RecordingUrlOpener urlOpener;
+};
+
+TEST_F(GuestAccount, RegistersAsAGuestAndSignsInAgainAfterARestart)
+{
+    std::string guest;
+    {
+        ClientRun run(Services());
+        ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); })) << "never reached the menu";
+        EXPECT_FALSE(UserData::LoggedIn);
+        run.harness.Extension<Engine::Headless::UiDriver>().Click("RegisterButton");
+        ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; })) << "the registration was not answered";
+        guest = UserData::User().UserName;
+        EXPECT_EQ(guest.rfind("Guest", 0), 0u) << guest;
+        EXPECT_TRUE(run.harness.App().FindNode("MenuPanel")->ActiveSelf());
+    }
+    ASSERT_TRUE(preferences->Save());
+    // The password was kept only in the protected store.
+    EXPECT_FALSE(preferences->HasKey("Password"));
+    EXPECT_TRUE(credentials->Has("Password"));
+
+    Restart();
+    ClientRun again(Services());
+    ASSERT_TRUE(again.RunUntil([] { return UserData::LoggedIn; })) << "no automatic sign-in after the restart";
+    EXPECT_EQ(UserData::User().UserName, guest);
+}
+
+} // namespace
