@@ -9,6 +9,7 @@
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
 #include "app/event_bus.h"
+#include "lobby/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
 #include "net/password_digest.h"
 #include "net/tazmerin_network_manager.h"
@@ -83,6 +84,7 @@ void MenuController::OnDisable()
 
 void MenuController::Start()
 {
+    MatchmakingService::CurrentRoom.reset();
     if (UserData::LoggedIn) {
         SetUpSignedInMenu();
         return;

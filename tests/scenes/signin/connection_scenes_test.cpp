@@ -11,6 +11,7 @@
 #include "engine/headless/harness.h"
 #include "net/tazmerin_network_manager.h"
 #include "net/user_data.h"
+#include "signin/dont_destroy_on_load.h"
 #include "signin/game_setup.h"
 #include "signin/offline_scene_controller.h"
 #include "ui/localization/language.h"
@@ -160,6 +161,25 @@ TEST_F(ConnectionScenes, TheMenuNoLongerHearsTheConnectionEvents)
     ASSERT_EQ(Active(), "Menu");
     TazmerinNetworkManager::OnDisconnectedFromServer.Raise();
     EXPECT_TRUE(PopupManager::Instance()->ShownPopups().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(DontDestroyOnLoadMarker, KeepsItsNodeAcrossSceneLoads)
+{
+    Tazmerin::Engine::Headless::Harness harness;
+    harness.RegisterScene("First", [](Tazmerin::Engine::Node& root) {
+        root.AddChild("Kept").AddComponent<Tovik::Tazmerin::Utils::DontDestroyOnLoad>();
+        root.AddChild("Dropped");
+    });
+    harness.RegisterScene("Second", [](Tazmerin::Engine::Node&) {});
+    harness.LoadScene("First");
+    harness.LoadScene("Second");
+    harness.RunFrames(1);
+    EXPECT_NE(harness.App().FindNode("Kept"), nullptr);
+    EXPECT_EQ(harness.App().FindNode("Dropped"), nullptr);
 }
 
 } // namespace
