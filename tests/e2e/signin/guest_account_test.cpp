@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/headless/harness.h"
 #include "engine/headless/ui_driver.h"
+#include "engine/services/log.h"
 #include "engine/services/url_opener.h"
+#include "net/password_digest.h"
+#include "signin/menu_controller.h"
 #include "signin/signin_scenes.h"
 #include "support/client_state.h"
 #include "support/running_server.h"
@@ -100,6 +105,37 @@ TEST_F(GuestAccount, RegistersAsAGuestAndSignsInAgainAfterARestart)
     ClientRun again(Services());
     ASSERT_TRUE(again.RunUntil([] { return UserData::LoggedIn; })) << "no automatic sign-in after the restart";
     EXPECT_EQ(UserData::User().UserName, guest);
+}
+
+TEST_F(GuestAccount, APasswordAndItsDigestAppearInNoLogAndNotInThePreferences)
+{
+    const std::string password = "Kn0wnSecret!";
+    const std::string digest = PasswordDigest(password);
+    Engine::ScopedLogCapture clientLog;
+    {
+        ClientRun run(Services());
+        ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
+        MenuController* menu = run.harness.App().SceneRoot().GetComponentInChildren<MenuController>();
+        ASSERT_NE(menu, nullptr);
+        menu->Register("secretkeeper", password);
+        ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+        UserData::LoggedIn = false;
+        menu->Login("secretkeeper", password);
+        ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+    }
+    ASSERT_TRUE(preferences->Save());
+    server.RequestStop();
+    ASSERT_EQ(server.WaitForExit(), 0);
+
+    std::string everything = server.process->Stdout() + server.process->Stderr();
+    for (const auto& line : clientLog.Lines()) {
+        everything += line.Text + "\n";
+    }
+    std::ifstream stored(PreferencesFile());
+    everything += std::string(std::istreambuf_iterator<char>(stored), {});
+    EXPECT_NE(everything.find("secretkeeper"), std::string::npos); // the name is there, so the texts were read
+    EXPECT_EQ(everything.find(password), std::string::npos);
+    EXPECT_EQ(everything.find(digest), std::string::npos);
 }
 
 } // namespace
