@@ -20,6 +20,7 @@
 #include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/popup_manager.h"
+#include "ui/popups/question_popup.h"
 
 using namespace Tazmerin::Engine;
 namespace Requests = TazmerinServer::Common::Packets::Request;
@@ -40,6 +41,17 @@ std::vector<std::string> SplitAvatars(const std::string& text)
         }
         begin = comma + 1;
     }
+}
+
+// Lower case for ASCII letters; the protected name is plain ASCII.
+std::string ToLower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -326,6 +338,60 @@ void MenuController::SetUpSignedInMenu()
     }
     if (Text* name = DisplayNameText.Get()) {
         name->SetText(UserData::User().DisplayName);
+    }
+}
+
+void MenuController::AskToSignOut(std::function<void()> onConfirmed)
+{
+    auto question = std::make_shared<QuestionPopup>(Language::Get("RUSURE_LOGOUT"));
+    Weak<MenuController> self(this);
+    question->OnSubmit = [self, onConfirmed = std::move(onConfirmed)] {
+        MenuController* controller = self.Get();
+        if (PacketChannel* channel = controller != nullptr ? controller->SendChannel() : nullptr) {
+            channel->SendPacket(Requests::LogoutRequest{});
+        }
+        if (onConfirmed) {
+            onConfirmed();
+        }
+    };
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->Show(question);
+    }
+}
+
+bool MenuController::IsProtectedAccount() const
+{
+    if (ProtectedAccountName.empty()) {
+        return false;
+    }
+    const PlayerData& user = UserData::User();
+    return ToLower(user.DisplayName).find(ProtectedAccountName) != std::string::npos ||
+           ToLower(user.UserName).find(ProtectedAccountName) != std::string::npos;
+}
+
+void MenuController::AskToDeleteAccount(std::function<void()> onConfirmed)
+{
+    if (IsProtectedAccount()) {
+        PopupManager::Show("Malesef canım. Sen silemezsin.Burada benim kurallarım geçerli sjdsj");
+        return;
+    }
+    auto question = std::make_shared<QuestionPopup>(Language::Get("ARE_YOU_SURE_DELETE"));
+    Weak<MenuController> self(this);
+    question->OnSubmit = [self, onConfirmed = std::move(onConfirmed)] {
+        UserData::LoggedIn = false;
+        UserData::LogOut = true;
+        if (onConfirmed) {
+            onConfirmed();
+        }
+        MenuController* controller = self.Get();
+        PacketChannel* channel = controller != nullptr ? controller->SendChannel() : nullptr;
+        const std::string digest = EncyrptPassword(DevicePassword());
+        if (channel != nullptr && !digest.empty()) {
+            channel->SendPacket(Requests::RemoveAccountRequest{digest});
+        }
+    };
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->Show(question);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ class MenuController final : public Tazmerin::Engine::Behaviour {
 public:
     static constexpr float kModeSwitchSeconds = 0.3f;
     static constexpr float kFormSlide = 900.0f;
+
+    // Accounts whose lower-cased user or display name contains it (lower case) cannot be
+    // deleted from the client.
+    std::string ProtectedAccountName;
 
     // Where requests go and responses come from; null means the connection manager's.
     PacketChannel* Channel = nullptr;
@@ -66,6 +71,13 @@ public:
     void ShowLoginPanel();
     void TogglePasswordInputVisibility();
     void SetupSignInUICallbacks();
+
+    // The settings popup's account actions. Each asks first; `onConfirmed` runs after a yes
+    // (the caller closes its popup there).
+    void AskToSignOut(std::function<void()> onConfirmed = {});
+    void AskToDeleteAccount(std::function<void()> onConfirmed = {});
+    // Whether the profile's user or display name contains the protected-account name.
+    bool IsProtectedAccount() const;
 
     void OnLogin(const TazmerinServer::Common::Packets::Response::LoginResponse& response);
     void OnLogout(const TazmerinServer::Common::Packets::Response::LogoutResponse& response);

@@ -145,11 +145,12 @@ void BuildOfflineScene(Node& root)
     root.AddChild("OfflineSceneController").AddComponent<Tovik::Tazmerin::OfflineSceneController>();
 }
 
-void BuildMenuScene(Node& root)
+void BuildMenuScene(Node& root, const std::string& protectedAccountName)
 {
     AddBackground(root);
     AvatarPopupTemplates::AddTo(root.AddChild("PopupManager").AddComponent<PopupManager>());
     MenuController& controller = root.AddChild("MenuController").AddComponent<MenuController>();
+    controller.ProtectedAccountName = protectedAccountName;
     BuildSignInPanel(root, controller);
     BuildMenuPanel(root, controller);
 }
@@ -158,7 +159,7 @@ void RegisterSignInScenes(SceneManager& scenes, const SignInSceneServices& servi
 {
     scenes.Register("Intro", [&services](Node& root) { BuildIntroScene(root, services); });
     scenes.Register("Offline", BuildOfflineScene);
-    scenes.Register("Menu", BuildMenuScene);
+    scenes.Register("Menu", [&services](Node& root) { BuildMenuScene(root, services.Settings.ProtectedAccountName); });
 }
 
 } // namespace Tazmerin

@@ -3,6 +3,8 @@
 // OfflineSceneController) and "Menu" (the sign-in panel and the signed-in placeholder).
 #pragma once
 
+#include <string>
+
 #include "net/build_settings.h"
 
 namespace Tazmerin::Engine {
@@ -23,7 +25,8 @@ struct SignInSceneServices {
 
 void BuildIntroScene(Engine::Node& root, const SignInSceneServices& services);
 void BuildOfflineScene(Engine::Node& root);
-void BuildMenuScene(Engine::Node& root);
+// `protectedAccountName`: accounts whose names contain it cannot be deleted from the client.
+void BuildMenuScene(Engine::Node& root, const std::string& protectedAccountName);
 
 // Registers "Intro", "Offline" and "Menu"; `services` must outlive the scene manager.
 void RegisterSignInScenes(Engine::SceneManager& scenes, const SignInSceneServices& services);

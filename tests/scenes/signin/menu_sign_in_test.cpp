@@ -27,6 +27,7 @@
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/message_popup.h"
 #include "ui/popups/popup_manager.h"
+#include "ui/popups/question_popup.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ public:
 
     std::vector<Requests::LoginRequest> logins;
     std::vector<Requests::RegisterRequest> registers;
+    int logouts = 0;
+    std::vector<std::string> removals;
 
 protected:
     void SendMessage(std::span<const std::uint8_t> message) override
@@ -48,6 +51,9 @@ protected:
         TazmerinServer::Common::PacketCodec decoder;
         decoder.Subscribe<Requests::LoginRequest>([this](const Requests::LoginRequest& r) { logins.push_back(r); });
         decoder.Subscribe<Requests::RegisterRequest>([this](const Requests::RegisterRequest& r) { registers.push_back(r); });
+        decoder.Subscribe<Requests::LogoutRequest>([this](const Requests::LogoutRequest&) { ++logouts; });
+        decoder.Subscribe<Requests::RemoveAccountRequest>(
+            [this](const Requests::RemoveAccountRequest& r) { removals.push_back(r.Password); });
         decoder.Decode(message);
     }
 
@@ -64,7 +70,7 @@ protected:
         UserData::Configure(preferences, credentials, "en-US");
         harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
         harness.RegisterScene("Menu", [this](Engine::Node& root) {
-            BuildMenuScene(root);
+            BuildMenuScene(root, "tazmerinadmin");
             controller = root.GetComponentInChildren<MenuController>();
             controller->Channel = &channel;
         });
@@ -250,6 +256,66 @@ TEST_F(MenuSignIn, TheModeSwitchShowsTheSignInFormAndBack)
     EXPECT_TRUE(NodeNamed("RegisterButton").ActiveSelf());
     EXPECT_FALSE(NodeNamed("PasswordInputField").ActiveSelf());
     EXPECT_EQ(harness.App().FindNode("LoginRegisterText Info"), nullptr);
+}
+
+std::shared_ptr<QuestionPopup> ShownQuestion()
+{
+    for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
+        if (auto question = std::dynamic_pointer_cast<QuestionPopup>(popup)) {
+            return question;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(MenuSignIn, SigningOutAsksThenSendsTheRequest)
+{
+    OpenMenu();
+    bool closed = false;
+    controller->AskToSignOut([&] { closed = true; });
+    std::shared_ptr<QuestionPopup> question = ShownQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->Message(), Language::Get("RUSURE_LOGOUT"));
+    EXPECT_EQ(channel.logouts, 0);
+    question->Submit();
+    EXPECT_EQ(channel.logouts, 1);
+    EXPECT_TRUE(closed);
+}
+
+class ProtectedAccount : public MenuSignIn, public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
+
+TEST_P(ProtectedAccount, CannotBeDeletedWhateverTheCase)
+{
+    OpenMenu();
+    UserData::User().UserName = GetParam().first;
+    UserData::User().DisplayName = GetParam().second;
+    UserData::LoggedIn = true;
+    controller->AskToDeleteAccount();
+    EXPECT_EQ(ShownQuestion(), nullptr);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Malesef canım. Sen silemezsin.Burada benim kurallarım geçerli sjdsj"});
+    EXPECT_TRUE(UserData::LoggedIn);
+    EXPECT_TRUE(channel.removals.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ProtectedAccount,
+                         ::testing::Values(std::pair<std::string, std::string>{"TazmerinAdmin", "Someone"},
+                                           std::pair<std::string, std::string>{"someone", "the TAZMERINADMIN team"},
+                                           std::pair<std::string, std::string>{"xtazmerinadminx", ""}));
+
+TEST_F(MenuSignIn, DeletingAnOrdinaryAccountSignsOutAndSendsTheDevicePasswordDigest)
+{
+    OpenMenu();
+    UserData::User().UserName = "ayse";
+    UserData::User().DisplayName = "Ayşe";
+    UserData::LoggedIn = true;
+    controller->AskToDeleteAccount();
+    std::shared_ptr<QuestionPopup> question = ShownQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->Message(), Language::Get("ARE_YOU_SURE_DELETE"));
+    question->Submit();
+    EXPECT_FALSE(UserData::LoggedIn);
+    EXPECT_TRUE(UserData::LogOut);
+    EXPECT_EQ(channel.removals, std::vector<std::string>{PasswordDigest(MenuController::DevicePassword())});
 }
 
 } // namespace
