@@ -83,6 +83,7 @@ void MenuController::OnEnable()
     if (listener != nullptr) {
         _loginHandler = listener->OnLogin.Subscribe([this](const Responses::LoginResponse& r) { OnLogin(r); });
         _logoutHandler = listener->OnLogout.Subscribe([this](const Responses::LogoutResponse& r) { OnLogout(r); });
+        _failureHandler = listener->OnOperationFail.Subscribe([this](const std::string& key) { OnOperationFail(key); });
     }
     _disconnectHandler = TazmerinNetworkManager::OnDisconnectedFromServer.Subscribe([this] { OnDisconnected(); });
 }
@@ -92,6 +93,7 @@ void MenuController::OnDisable()
     _loginHandler = {};
     _logoutHandler = {};
     _disconnectHandler = {};
+    _failureHandler = {};
 }
 
 void MenuController::Start()
@@ -403,3 +405,9 @@ void MenuController::OnLogout(const Responses::LogoutResponse&)
 }
 
 void MenuController::OnDisconnected() { UserData::LoggedIn = false; }
+
+void MenuController::OnOperationFail(const std::string& errorKey)
+{
+    CanvasUtilities::Toggle(false, "");
+    PopupManager::Show(Language::Get(errorKey));
+}

@@ -82,6 +82,9 @@ public:
     void OnLogin(const TazmerinServer::Common::Packets::Response::LoginResponse& response);
     void OnLogout(const TazmerinServer::Common::Packets::Response::LogoutResponse& response);
     void OnDisconnected();
+    // A refused request (wrong password, name taken, ...): the loader goes and the server's
+    // error key is shown translated, so that the panel can be used again.
+    void OnOperationFail(const std::string& errorKey);
 
     // False: registration mode; true: sign-in mode.
     bool IsLoginMode() const { return login; }
@@ -105,6 +108,7 @@ private:
     Tazmerin::Engine::Subscription _loginHandler;
     Tazmerin::Engine::Subscription _logoutHandler;
     Tazmerin::Engine::Subscription _disconnectHandler;
+    Tazmerin::Engine::Subscription _failureHandler;
     std::vector<Tazmerin::Engine::Subscription> _buttonHandlers;
     std::vector<Tazmerin::Engine::Subscription> _panelHandlers;
 };

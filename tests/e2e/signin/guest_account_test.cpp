@@ -15,6 +15,10 @@
 #include "engine/services/url_opener.h"
 #include "net/password_digest.h"
 #include "signin/menu_controller.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/message_popup.h"
+#include "ui/popups/popup_manager.h"
+#include "ui/popups/question_popup.h"
 #include "signin/signin_scenes.h"
 #include "support/client_state.h"
 #include "support/running_server.h"
@@ -105,6 +109,53 @@ TEST_F(GuestAccount, RegistersAsAGuestAndSignsInAgainAfterARestart)
     ClientRun again(Services());
     ASSERT_TRUE(again.RunUntil([] { return UserData::LoggedIn; })) << "no automatic sign-in after the restart";
     EXPECT_EQ(UserData::User().UserName, guest);
+}
+
+// The menu's controller in the active scene.
+MenuController* Menu(ClientRun& run) { return run.harness.App().SceneRoot().GetComponentInChildren<MenuController>(); }
+
+// The message popups shown in the active scene.
+std::vector<std::string> Messages()
+{
+    std::vector<std::string> messages;
+    for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
+        if (const auto* message = dynamic_cast<const MessagePopup*>(popup.get())) {
+            messages.push_back(message->Message());
+        }
+    }
+    return messages;
+}
+
+TEST_F(GuestAccount, SignOutReloadsAtThePanelAndDeletionRemovesTheAccount)
+{
+    ClientRun run(Services());
+    ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
+    Menu(run)->Register("leaver", "leaverpass");
+    ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+
+    Menu(run)->AskToSignOut();
+    std::dynamic_pointer_cast<QuestionPopup>(PopupManager::Instance()->ShownPopups().back())->Submit();
+    ASSERT_TRUE(run.RunUntil([] { return UserData::LogOut; }));
+    ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
+    // Give an automatic sign-in every chance to happen: it must not.
+    run.RunUntil([] { return UserData::LoggedIn; }, std::chrono::seconds(1));
+    EXPECT_FALSE(UserData::LoggedIn);
+    EXPECT_TRUE(run.harness.App().FindNode("SignInPanel")->ActiveSelf());
+    EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
+
+    Menu(run)->Login("leaver", "leaverpass");
+    ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+    UserData::User().UserName = "leaver";
+    Menu(run)->AskToDeleteAccount();
+    std::dynamic_pointer_cast<QuestionPopup>(PopupManager::Instance()->ShownPopups().back())->Submit();
+    EXPECT_FALSE(UserData::LoggedIn);
+
+    // The account is gone: signing in to it again is refused with the server's key, translated.
+    run.RunUntil([] { return false; }, std::chrono::seconds(1)); // the deletion reaches the server first
+    Menu(run)->Login("leaver", "leaverpass");
+    ASSERT_TRUE(run.RunUntil([] { return !Messages().empty(); }));
+    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
+    EXPECT_FALSE(UserData::LoggedIn);
 }
 
 TEST_F(GuestAccount, APasswordAndItsDigestAppearInNoLogAndNotInThePreferences)

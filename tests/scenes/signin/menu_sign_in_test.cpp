@@ -268,6 +268,16 @@ std::shared_ptr<QuestionPopup> ShownQuestion()
     return nullptr;
 }
 
+TEST_F(MenuSignIn, ARefusedRequestHidesTheLoaderAndShowsTheTranslatedKey)
+{
+    StoreAccount("ayse", "secret1");
+    OpenMenu();
+    ASSERT_TRUE(CanvasUtilities::Instance()->LoaderVisible());
+    controller->OnOperationFail("LOGIN_FAILED");
+    EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
+    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
+}
+
 TEST_F(MenuSignIn, SigningOutAsksThenSendsTheRequest)
 {
     OpenMenu();
