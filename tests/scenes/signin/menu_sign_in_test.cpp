@@ -207,6 +207,29 @@ TEST_F(MenuSignIn, RegisteringWithAnEmptyNameSendsAGuestNameAndTheDevicePassword
     EXPECT_FALSE(preferences->HasKey("Password"));
 }
 
+TEST_F(MenuSignIn, SigningInWithAnotherAccountMakesItsPasswordTheDevicePassword)
+{
+    OpenMenu();
+    const std::string fresh = MenuController::DevicePassword();
+    controller->Login("other", "otherpass");
+    ASSERT_EQ(channel.logins.size(), 1u);
+    EXPECT_EQ(MenuController::DevicePassword(), "otherpass");
+    EXPECT_NE(fresh, "otherpass");
+}
+
+TEST_F(MenuSignIn, ThePasswordFieldSwitchesBetweenMaskedAndPlain)
+{
+    OpenMenu();
+    auto* field = NodeNamed("PasswordInputField").GetComponent<Engine::InputField>();
+    ASSERT_EQ(field->ContentType(), Engine::ContentType::Password);
+    harness.Extension<Engine::Headless::UiDriver>().Click("ModeSwitch");
+    harness.Run(0.7);
+    harness.Extension<Engine::Headless::UiDriver>().Click("ShowPasswordButton");
+    EXPECT_EQ(field->ContentType(), Engine::ContentType::Standard);
+    controller->TogglePasswordInputVisibility();
+    EXPECT_EQ(field->ContentType(), Engine::ContentType::Password);
+}
+
 TEST(GuestName, StaysWithinItsRange)
 {
     Tazmerin::Engine::Random random(1234);
