@@ -59,6 +59,7 @@ std::optional<int> ParseClientOptions(int argc, const char* const* argv, ClientO
             int width = 0, height = 0;
             return ParseWindowSize(text, width, height) ? std::string() : "expected WIDTHxHEIGHT, such as 1600x900";
         });
+    AddBuildSettingFlags(app, options.Settings);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

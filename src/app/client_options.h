@@ -1,10 +1,13 @@
-// The client's command line: which scene to show, screenshots, scripts and the window.
+// The client's command line: which scene to show, screenshots, scripts, the window and the
+// server to play on.
 #pragma once
 
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
+
+#include "net/build_settings.h"
 
 namespace Tazmerin {
 
@@ -22,6 +25,8 @@ struct ClientOptions {
     bool AllowOffscreen = false;
     int WindowWidth = 1280;
     int WindowHeight = 720;
+    // The game server and web addresses (--server, --key, ...).
+    BuildSettings Settings;
 };
 
 constexpr int kExitUsage = 2;

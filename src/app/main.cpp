@@ -1,7 +1,7 @@
 // The client program: reads the command line, opens the SDL window, registers the scenes and
 // runs frames until the player (or a script) quits.
+#include <chrono>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,7 +14,20 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sdl/sdl_clipboard.h"
 #include "engine/sdl/sdl_script_input.h"
+#include "audio/sound_manager.h"
+#include "progression/avatars/avatar_manager.h"
+#include "engine/sdl/openal_audio_device.h"
+#include "engine/services/app_directories.h"
+#include "engine/services/credential_store.h"
+#include "engine/services/environment.h"
 #include "engine/services/log.h"
+#include "engine/services/platform_info.h"
+#include "engine/services/preferences.h"
+#include "engine/services/resources.h"
+#include "engine/services/url_opener.h"
+#include "net/tazmerin_network_manager.h"
+#include "net/user_data.h"
+#include "signin/signin_scenes.h"
 #include "engine/ui/ui_context.h"
 #include "ui/localization/language.h"
 
@@ -24,13 +37,14 @@ using namespace Tazmerin;
 using Engine::Log;
 
 constexpr int kExitFailure = 1;
+// The first scene of a game run.
+constexpr std::string_view kIntroScene = "Intro";
+// How long the desktop's keyring may take to answer before the encrypted file is used.
+constexpr std::chrono::milliseconds kKeyringProbe{1500};
 
-// Loads the interface texts and selects the language of --language, if one was given.
-void SelectInterfaceLanguage(const ClientOptions& options)
+// A showcase shows the language of --language, whatever is stored (the texts are loaded).
+void SelectShowcaseLanguage(const ClientOptions& options)
 {
-    for (const auto& problem : Language::Initialize(std::filesystem::path(TAZMERIN_ASSETS_DIR) / "localization" / "Localization.csv")) {
-        Log::Error(problem.Describe());
-    }
     if (!options.Language.empty()) {
         Language::SelectLocale(options.Language == "tr" ? 1 : 0);
     }
@@ -92,20 +106,40 @@ int RunClient(const ClientOptions& options)
     if (script) {
         runner.emplace(*backend, std::move(*script), scriptInput, backend.get());
     }
+    // The user's stores: settings in the config dir, the two passwords in the protected store.
+    const Engine::Environment environment = Engine::ProcessEnvironment();
+    const Engine::AppDirectories directories = Engine::AppDirectories::FromEnvironment(environment);
+    auto preferences = std::make_shared<Engine::Preferences>(Engine::Preferences::DefaultFile(directories));
+    std::shared_ptr<Engine::CredentialStore> credentials = Engine::OpenCredentialStore(directories, kKeyringProbe);
+    UserData::Configure(preferences, credentials, Engine::SystemCultureName(environment));
+    // The interface texts come from the installation, so they are there even when the network
+    // check fails and the connection manager never gets to load them.
+    TazmerinNetworkManager::InitializeLocalization();
+    Engine::Sdl::OpenAlAudioDevice audio;
+    Engine::Resources resources;
+    Engine::DesktopUrlOpener urlOpener;
+    const SignInSceneServices services{options.Settings, preferences.get(), &urlOpener};
     Engine::Application app(runner ? static_cast<Engine::Backend&>(*runner) : *backend);
     Engine::UiContext& ui = Engine::UiContext::Of(app);
     ui.SetFontMetrics(&backend->Fonts());
     ui.SetClipboard(&clipboard);
+    SoundManager::Configure(app, audio, resources);
+    AvatarManager::Configure(resources);
     RegisterScenes(app);
-    SelectInterfaceLanguage(options);
+    RegisterSignInScenes(app.Scenes(), services);
+    SelectShowcaseLanguage(options);
     const std::string first = !options.Showcase.empty() ? ShowcaseScene(options.Showcase)
                               : options.Gallery         ? std::string(kGalleryScene)
-                                                        : std::string(kStartScene);
+                                                        : std::string(kIntroScene);
     if (!app.Scenes().LoadNow(first)) {
         Log::Error("The scene '" + std::string(first) + "' could not be loaded");
         return kExitFailure;
     }
-    return app.Run();
+    const int exitCode = app.Run();
+    SoundManager::Reset();
+    AvatarManager::Reset();
+    preferences->Save();
+    return exitCode;
 }
 
 } // namespace

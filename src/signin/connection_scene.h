@@ -1,0 +1,61 @@
+// What "Intro" and "Offline" share: while the screen is active they follow the connection
+// manager's connect and disconnect events; on a connect they wait for the player id the server
+// assigns, record it and load "Menu"; on a disconnect they ask whether to try again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/coroutine.h"
+#include "engine/core/event.h"
+
+struct ServerPeer;
+
+namespace Tovik::Tazmerin {
+
+class ConnectionSceneController : public ::Tazmerin::Engine::Behaviour {
+public:
+    static constexpr double kIdentityTimeoutSeconds = 10.0;
+    static constexpr double kIdentityPollSeconds = 0.05;
+    static constexpr int kQuitExitCode = 4;
+
+    // Where the player id and a new connection come from; unset, the connection manager's
+    // Id and Connect (tests put their own in place).
+    std::function<std::int32_t()> PlayerId;
+    std::function<void()> Reconnect;
+
+    // Starts the identity wait.
+    void OnConnected(const ServerPeer& peer);
+    // Asks whether to retry; declining quits with exit code 4.
+    void OnDisconnected();
+    // Shows the loader and loads "Menu", hiding the loader when it has loaded.
+    static void LoadScene(::Tazmerin::Engine::Application& app);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The message shown once when no id came within the time-out.
+    virtual std::string TimeoutMessage() const = 0;
+    // The question asked when the connection dropped.
+    virtual std::string RetryQuestion() const = 0;
+    // Whether a signed-in user is welcomed once the id is known.
+    virtual bool WelcomesUser() const = 0;
+
+    // Asks the connection manager (or Reconnect) for a new connection.
+    void ConnectAgain() const;
+
+private:
+    ::Tazmerin::Engine::Coroutine WaitForIdentity();
+    std::int32_t CurrentPlayerId() const;
+
+    ::Tazmerin::Engine::Subscription _connected;
+    ::Tazmerin::Engine::Subscription _disconnected;
+    ::Tazmerin::Engine::CoroutineHandle _wait;
+    // The identity wait's deadline on the scene clock.
+    double _deadline = 0.0;
+};
+
+} // namespace Tovik::Tazmerin

@@ -1,0 +1,21 @@
+#include "signin/offline_scene_controller.h"
+
+#include "net/user_data.h"
+#include "ui/localization/language.h"
+#include "ui/overlay/canvas_utilities.h"
+
+namespace Tovik::Tazmerin {
+
+void OfflineSceneController::Start()
+{
+    // The dropped connection ended the sign-in; "Menu" signs in again with the stored account.
+    UserData::LoggedIn = false;
+    CanvasUtilities::Toggle(true, Language::Get("CONNECTING"));
+    Connect();
+}
+
+void OfflineSceneController::Connect() { ConnectAgain(); }
+
+std::string OfflineSceneController::RetryQuestion() const { return Language::Get("CANT_CONNECT_TO_SERVER"); }
+
+} // namespace Tovik::Tazmerin

@@ -1,0 +1,165 @@
+#include "signin/signin_scenes.h"
+
+#include "app/scene_parts.h"
+#include "app/theme.h"
+#include "engine/core/node.h"
+#include "engine/core/scene_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/default_controls.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "net/tazmerin_network_manager.h"
+#include "progression/avatars/avatar_popup_templates.h"
+#include "signin/game_setup.h"
+#include "signin/menu_controller.h"
+#include "signin/offline_scene_controller.h"
+#include "ui/localization/language.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/popup_manager.h"
+
+namespace Tazmerin {
+
+using namespace Engine;
+
+namespace {
+
+void AddBackground(Node& root)
+{
+    AddFill(root, "Background").AddComponent<Image>().SetColor(Theme::Background);
+}
+
+// A default control placed by its lower-left corner.
+Node& Place(Node& node, Rect rect)
+{
+    node.SetAnchors({0, 0}, {0, 0});
+    node.SetPivot({0, 0});
+    node.SetAnchoredPosition({rect.x, rect.y});
+    node.SetSizeDelta({rect.width, rect.height});
+    return node;
+}
+
+// The registration/sign-in form inside the panel; it slides sideways when the mode changes.
+void BuildForm(Node& panel, MenuController& controller)
+{
+    Node& form = AddBox(panel, "LoginRegisterPanel", {0, 0, 560, 460});
+    form.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    form.SetPivot({0.5f, 0.5f});
+    form.SetAnchoredPosition({0, 0});
+    form.AddComponent<CanvasGroup>();
+    controller.LoginRegisterPanel = form;
+
+    AddLabel(form, "Title", {0, 390, 560, 60}, Language::Get("SIGNIN_TITLE"), Theme::HeadingSize, Theme::Text,
+             TextAnchor::MiddleCenter);
+
+    Node& avatars = AddBox(form, "AvatarSelectionPanel", {210, 250, 140, 130});
+    controller.AvatarSelectionPanel = avatars;
+    controller.AnonymousProfilePicture = AddPanel(avatars, "AnonymousProfilePicture", {30, 40, 80, 80}, Theme::Raised);
+    Button& change = DefaultControls::CreateButton(avatars, "AnnymousChangeProfilePictureButton",
+                                                   Language::Get("SIGNIN_CHANGE_AVATAR"), {140, 34}, Theme::Controls());
+    Place(change.GetNode(), {0, 0, 140, 34});
+    controller.AnnymousChangeProfilePictureButton = change;
+
+    AddLabel(form, "UserNameText", {40, 212, 480, 30}, Language::Get("SIGNIN_USERNAME"), Theme::SmallSize,
+             Theme::TextMuted);
+    InputField& name = DefaultControls::CreateInputField(form, "LoginAnonymousUserNameInputField",
+                                                         Language::Get("SIGNIN_GUEST_HINT"), {480, 50},
+                                                         Theme::Controls());
+    Place(name.GetNode(), {40, 160, 480, 50});
+    name.SetCharacterLimit(20);
+    controller.LoginAnonymousUserNameInputField = name;
+
+    Text& passwordLabel = AddLabel(form, "PasswordText", {40, 122, 480, 30}, Language::Get("SIGNIN_PASSWORD"),
+                                   Theme::SmallSize, Theme::TextMuted);
+    passwordLabel.GetNode().SetActive(false);
+    controller.PasswordText = passwordLabel;
+    InputField& password = DefaultControls::CreateInputField(form, "PasswordInputField", "", {360, 50}, Theme::Controls());
+    Place(password.GetNode(), {40, 70, 360, 50});
+    password.SetContentType(ContentType::Password);
+    password.SetCharacterLimit(30);
+    Button& show = DefaultControls::CreateButton(password.GetNode(), "ShowPasswordButton", Language::Get("SIGNIN_SHOW_PASSWORD"), {110, 50},
+                                                 Theme::Controls());
+    Place(show.GetNode(), {370, 0, 110, 50});
+    controller.PasswordVisibilityButton = show;
+    password.GetNode().SetActive(false);
+    controller.PasswordInputField = password;
+
+    Button& registerButton = DefaultControls::CreateButton(form, "RegisterButton", Language::Get("SIGNIN_REGISTER"),
+                                                           {480, 56}, Theme::PrimaryControls());
+    Place(registerButton.GetNode(), {40, 0, 480, 56});
+    controller.RegisterButton = registerButton;
+    Button& loginButton = DefaultControls::CreateButton(form, "LoginButton", Language::Get("SIGNIN_LOGIN"), {480, 56},
+                                                        Theme::PrimaryControls());
+    Place(loginButton.GetNode(), {40, 0, 480, 56});
+    loginButton.GetNode().SetActive(false);
+    controller.LoginButton = loginButton;
+}
+
+void BuildSignInPanel(Node& root, MenuController& controller)
+{
+    Node& panel = AddFill(root, "SignInPanel");
+    controller.SignInPanel = panel;
+    AddPanel(panel, "Card", {340, 40, 600, 610}, Theme::Surface);
+    Node& formArea = AddBox(panel, "FormArea", {340, 150, 600, 480});
+    BuildForm(formArea, controller);
+    Node& switcher = AddBox(panel, "ModeSwitch", {340, 96, 600, 48});
+    Text& text = switcher.AddChild("LoginRegisterText").AddComponent<Text>();
+    text.GetNode().Stretch();
+    text.SetFontSize(Theme::BodySize);
+    text.SetColor(Theme::Accent);
+    text.SetAlignment(TextAnchor::MiddleCenter);
+    text.SetText(Language::Get("Menu_OrLogin"));
+    controller.ModeSwitchButton = switcher.AddComponent<Button>();
+    controller.LoginRegisterText = text;
+}
+
+// What the signed-in player sees until the full main menu arrives: their display name.
+void BuildMenuPanel(Node& root, MenuController& controller)
+{
+    Node& panel = AddFill(root, "MenuPanel");
+    controller.MenuPanel = panel;
+    controller.DisplayNameText = AddLabel(panel, "DisplayNameText", {240, 330, 800, 60}, "", Theme::HeadingSize,
+                                          Theme::Text, TextAnchor::MiddleCenter);
+    panel.SetActive(false);
+}
+
+} // namespace
+
+void BuildIntroScene(Node& root, const SignInSceneServices& services)
+{
+    AddBackground(root);
+    AddLabel(root, "Title", {240, 480, 800, 90}, "Tazmerin", Theme::TitleSize * 3 / 2, Theme::Text,
+             TextAnchor::MiddleCenter);
+    root.AddChild("Overlay").AddComponent<CanvasUtilities>();
+    root.AddChild("PopupManager").AddComponent<PopupManager>();
+    TazmerinNetworkManager::Services managerServices{services.Preferences, services.UrlOpener};
+    root.AddChild("NetworkManager").AddComponent<TazmerinNetworkManager>(services.Settings, managerServices);
+    root.AddChild("GameSetup").AddComponent<Tovik::Tazmerin::Initialization::GameSetup>();
+}
+
+void BuildOfflineScene(Node& root)
+{
+    AddBackground(root);
+    root.AddChild("PopupManager").AddComponent<PopupManager>();
+    root.AddChild("OfflineSceneController").AddComponent<Tovik::Tazmerin::OfflineSceneController>();
+}
+
+void BuildMenuScene(Node& root, const std::string& protectedAccountName)
+{
+    AddBackground(root);
+    AvatarPopupTemplates::AddTo(root.AddChild("PopupManager").AddComponent<PopupManager>());
+    MenuController& controller = root.AddChild("MenuController").AddComponent<MenuController>();
+    controller.ProtectedAccountName = protectedAccountName;
+    BuildSignInPanel(root, controller);
+    BuildMenuPanel(root, controller);
+}
+
+void RegisterSignInScenes(SceneManager& scenes, const SignInSceneServices& services)
+{
+    scenes.Register("Intro", [&services](Node& root) { BuildIntroScene(root, services); });
+    scenes.Register("Offline", BuildOfflineScene);
+    scenes.Register("Menu", [&services](Node& root) { BuildMenuScene(root, services.Settings.ProtectedAccountName); });
+}
+
+} // namespace Tazmerin

@@ -1,0 +1,34 @@
+// The content of the scenes that take the client from start-up to the signed-in menu:
+// "Intro" (overlay, popups, connection manager and GameSetup), "Offline" (popups and
+// OfflineSceneController) and "Menu" (the sign-in panel and the signed-in placeholder).
+#pragma once
+
+#include <string>
+
+#include "net/build_settings.h"
+
+namespace Tazmerin::Engine {
+class Node;
+class Preferences;
+class SceneManager;
+class UrlOpener;
+} // namespace Tazmerin::Engine
+
+namespace Tazmerin {
+
+// What the scenes hand to the connection manager; the pointers must outlive the scenes.
+struct SignInSceneServices {
+    BuildSettings Settings;
+    Engine::Preferences* Preferences = nullptr;
+    Engine::UrlOpener* UrlOpener = nullptr;
+};
+
+void BuildIntroScene(Engine::Node& root, const SignInSceneServices& services);
+void BuildOfflineScene(Engine::Node& root);
+// `protectedAccountName`: accounts whose names contain it cannot be deleted from the client.
+void BuildMenuScene(Engine::Node& root, const std::string& protectedAccountName);
+
+// Registers "Intro", "Offline" and "Menu"; `services` must outlive the scene manager.
+void RegisterSignInScenes(Engine::SceneManager& scenes, const SignInSceneServices& services);
+
+} // namespace Tazmerin

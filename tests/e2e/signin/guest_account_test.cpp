@@ -1,0 +1,192 @@
+// The sign-in scenes against the real tazmerin-server: a fresh client registers as a guest,
+// and after a restart signs in to the same account by itself.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/headless/harness.h"
+#include "engine/headless/ui_driver.h"
+#include "engine/services/log.h"
+#include "engine/services/url_opener.h"
+#include "net/password_digest.h"
+#include "signin/menu_controller.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/message_popup.h"
+#include "ui/popups/popup_manager.h"
+#include "ui/popups/question_popup.h"
+#include "signin/signin_scenes.h"
+#include "support/client_state.h"
+#include "support/running_server.h"
+
+namespace {
+
+using namespace Tazmerin;
+using Testing::RunningServer;
+
+// One run of the client from "Intro" on, with the stores of the fixture.
+class ClientRun {
+public:
+    explicit ClientRun(SignInSceneServices services) : _services(std::move(services))
+    {
+        RegisterSignInScenes(harness.App().Scenes(), _services);
+        harness.LoadScene("Intro");
+    }
+
+    // Frames on the manual clock until `done`, waiting briefly in real time between them for
+    // the sockets; false after `limit` of real time.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            harness.RunFrames(1);
+            if (done()) {
+                return true;
+            }
+            harness.App().MainThread().WaitForWork(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    bool InMenu() { return harness.App().Scenes().ActiveSceneName() == "Menu" && harness.App().FindNode("RegisterButton"); }
+
+    Engine::Headless::Harness harness;
+
+private:
+    SignInSceneServices _services;
+};
+
+class GuestAccount : public Testing::ClientStateTest {
+protected:
+    SignInSceneServices Services()
+    {
+        SignInSceneServices services;
+        services.Settings.CheckPageUrl = server.HttpUrl("/");
+        services.Settings.ConfigUrl = server.HttpUrl("/config.json");
+        services.Settings.ConnectionKey = Testing::kServerKey;
+        services.Settings.Connection.PORT = server.udpPort;
+        services.Preferences = preferences.get();
+        services.UrlOpener = &urlOpener;
+        return services;
+    }
+
+    // A new run of the program on the same machine: the statics start over and the stores are
+    // read back from where the last run left them.
+    void Restart()
+    {
+        Testing::ResetClientStatics();
+        preferences = std::make_shared<Engine::Preferences>(PreferencesFile());
+        UserData::Configure(preferences, credentials, "en-US");
+    }
+
+    RunningServer server;
+    Engine::RecordingUrlOpener urlOpener;
+};
+
+TEST_F(GuestAccount, RegistersAsAGuestAndSignsInAgainAfterARestart)
+{
+    std::string guest;
+    {
+        ClientRun run(Services());
+        ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); })) << "never reached the menu";
+        EXPECT_FALSE(UserData::LoggedIn);
+        run.harness.Extension<Engine::Headless::UiDriver>().Click("RegisterButton");
+        ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; })) << "the registration was not answered";
+        guest = UserData::User().UserName;
+        EXPECT_EQ(guest.rfind("Guest", 0), 0u) << guest;
+        EXPECT_TRUE(run.harness.App().FindNode("MenuPanel")->ActiveSelf());
+    }
+    ASSERT_TRUE(preferences->Save());
+    // The password was kept only in the protected store.
+    EXPECT_FALSE(preferences->HasKey("Password"));
+    EXPECT_TRUE(credentials->Has("Password"));
+
+    Restart();
+    ClientRun again(Services());
+    ASSERT_TRUE(again.RunUntil([] { return UserData::LoggedIn; })) << "no automatic sign-in after the restart";
+    EXPECT_EQ(UserData::User().UserName, guest);
+}
+
+// The menu's controller in the active scene.
+MenuController* Menu(ClientRun& run) { return run.harness.App().SceneRoot().GetComponentInChildren<MenuController>(); }
+
+// The message popups shown in the active scene.
+std::vector<std::string> Messages()
+{
+    std::vector<std::string> messages;
+    for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
+        if (const auto* message = dynamic_cast<const MessagePopup*>(popup.get())) {
+            messages.push_back(message->Message());
+        }
+    }
+    return messages;
+}
+
+TEST_F(GuestAccount, SignOutReloadsAtThePanelAndDeletionRemovesTheAccount)
+{
+    ClientRun run(Services());
+    ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
+    Menu(run)->Register("leaver", "leaverpass");
+    ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+
+    Menu(run)->AskToSignOut();
+    std::dynamic_pointer_cast<QuestionPopup>(PopupManager::Instance()->ShownPopups().back())->Submit();
+    ASSERT_TRUE(run.RunUntil([] { return UserData::LogOut; }));
+    ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
+    // Give an automatic sign-in every chance to happen: it must not.
+    run.RunUntil([] { return UserData::LoggedIn; }, std::chrono::seconds(1));
+    EXPECT_FALSE(UserData::LoggedIn);
+    EXPECT_TRUE(run.harness.App().FindNode("SignInPanel")->ActiveSelf());
+    EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
+
+    Menu(run)->Login("leaver", "leaverpass");
+    ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+    UserData::User().UserName = "leaver";
+    Menu(run)->AskToDeleteAccount();
+    std::dynamic_pointer_cast<QuestionPopup>(PopupManager::Instance()->ShownPopups().back())->Submit();
+    EXPECT_FALSE(UserData::LoggedIn);
+
+    // The account is gone: signing in to it again is refused with the server's key, translated.
+    run.RunUntil([] { return false; }, std::chrono::seconds(1)); // the deletion reaches the server first
+    Menu(run)->Login("leaver", "leaverpass");
+    ASSERT_TRUE(run.RunUntil([] { return !Messages().empty(); }));
+    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
+    EXPECT_FALSE(UserData::LoggedIn);
+}
+
+TEST_F(GuestAccount, APasswordAndItsDigestAppearInNoLogAndNotInThePreferences)
+{
+    const std::string password = "Kn0wnSecret!";
+    const std::string digest = PasswordDigest(password);
+    Engine::ScopedLogCapture clientLog;
+    {
+        ClientRun run(Services());
+        ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
+        MenuController* menu = run.harness.App().SceneRoot().GetComponentInChildren<MenuController>();
+        ASSERT_NE(menu, nullptr);
+        menu->Register("secretkeeper", password);
+        ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+        UserData::LoggedIn = false;
+        menu->Login("secretkeeper", password);
+        ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+    }
+    ASSERT_TRUE(preferences->Save());
+    server.RequestStop();
+    ASSERT_EQ(server.WaitForExit(), 0);
+
+    std::string everything = server.process->Stdout() + server.process->Stderr();
+    for (const auto& line : clientLog.Lines()) {
+        everything += line.Text + "\n";
+    }
+    std::ifstream stored(PreferencesFile());
+    everything += std::string(std::istreambuf_iterator<char>(stored), {});
+    EXPECT_NE(everything.find("secretkeeper"), std::string::npos); // the name is there, so the texts were read
+    EXPECT_EQ(everything.find(password), std::string::npos);
+    EXPECT_EQ(everything.find(digest), std::string::npos);
+}
+
+} // namespace

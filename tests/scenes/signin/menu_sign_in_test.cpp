@@ -1,0 +1,354 @@
+// The "Menu" scene's sign-in side on the headless harness, with a recording channel in place of
+// the connection: automatic sign-in and its suppression after sign-out, registration as a
+// guest, the device password, the refused inputs, the two panel modes and a successful sign-in.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/event_bus.h"
+#include "engine/core/node.h"
+#include "engine/headless/harness.h"
+#include "engine/headless/ui_driver.h"
+#include "engine/services/credential_store.h"
+#include "engine/services/preferences.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "net/packet_channel.h"
+#include "protocol/requests.h"
+#include "net/password_digest.h"
+#include "net/user_data.h"
+#include "signin/menu_controller.h"
+#include "signin/signin_scenes.h"
+#include "support/temp_dir.h"
+#include "ui/localization/language.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/message_popup.h"
+#include "ui/popups/popup_manager.h"
+#include "ui/popups/question_popup.h"
+
+namespace {
+
+using namespace Tazmerin;
+namespace Requests = TazmerinServer::Common::Packets::Request;
+namespace Responses = TazmerinServer::Common::Packets::Response;
+
+// Decodes every request the controller sends.
+class RecordingChannel final : public PacketChannel {
+public:
+    TazmerinServer::Common::PacketCodec& Codec() override { return _codec; }
+
+    std::vector<Requests::LoginRequest> logins;
+    std::vector<Requests::RegisterRequest> registers;
+    int logouts = 0;
+    std::vector<std::string> removals;
+
+protected:
+    void SendMessage(std::span<const std::uint8_t> message) override
+    {
+        TazmerinServer::Common::PacketCodec decoder;
+        decoder.Subscribe<Requests::LoginRequest>([this](const Requests::LoginRequest& r) { logins.push_back(r); });
+        decoder.Subscribe<Requests::RegisterRequest>([this](const Requests::RegisterRequest& r) { registers.push_back(r); });
+        decoder.Subscribe<Requests::LogoutRequest>([this](const Requests::LogoutRequest&) { ++logouts; });
+        decoder.Subscribe<Requests::RemoveAccountRequest>(
+            [this](const Requests::RemoveAccountRequest& r) { removals.push_back(r.Password); });
+        decoder.Decode(message);
+    }
+
+private:
+    TazmerinServer::Common::PacketCodec _codec;
+};
+
+class MenuSignIn : public ::testing::Test {
+protected:
+    MenuSignIn()
+    {
+        UserData::Reset();
+        preferences = std::make_shared<Engine::Preferences>(dir.Path() / "preferences.json");
+        UserData::Configure(preferences, credentials, "en-US");
+        harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
+        harness.RegisterScene("Menu", [this](Engine::Node& root) {
+            BuildMenuScene(root, "tazmerinadmin");
+            controller = root.GetComponentInChildren<MenuController>();
+            controller->Channel = &channel;
+        });
+    }
+    ~MenuSignIn() override { UserData::Reset(); }
+
+    void StoreAccount(const std::string& name, const std::string& password)
+    {
+        UserData::SetUsername(name);
+        UserData::SetPassword(password);
+    }
+
+    void OpenMenu()
+    {
+        harness.LoadScene("Menu");
+        harness.RunFrames(1);
+    }
+
+    Engine::Node& NodeNamed(std::string_view name)
+    {
+        Engine::Node* node = harness.App().FindNode(name);
+        EXPECT_NE(node, nullptr) << name;
+        return *node;
+    }
+
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> messages;
+        for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
+            if (const auto* message = dynamic_cast<const MessagePopup*>(popup.get())) {
+                messages.push_back(message->Message());
+            }
+        }
+        return messages;
+    }
+
+    Testing::TempDir dir;
+    std::shared_ptr<Engine::Preferences> preferences;
+    std::shared_ptr<Engine::MemoryCredentialStore> credentials = std::make_shared<Engine::MemoryCredentialStore>();
+    Engine::Headless::Harness harness;
+    RecordingChannel channel;
+    MenuController* controller = nullptr;
+};
+
+TEST_F(MenuSignIn, StoredCredentialsSignInAutomaticallyWithTheDigest)
+{
+    StoreAccount("ayse", "secret1");
+    OpenMenu();
+    ASSERT_EQ(channel.logins.size(), 1u);
+    EXPECT_EQ(channel.logins[0].UserName, "ayse");
+    EXPECT_EQ(channel.logins[0].Password, PasswordDigest("secret1"));
+    EXPECT_NE(channel.logins[0].Password, "secret1");
+    EXPECT_EQ(CanvasUtilities::Instance()->LoaderText(), Language::Get("SIGNING_IN"));
+    EXPECT_TRUE(NodeNamed("SignInPanel").ActiveSelf());
+    EXPECT_FALSE(NodeNamed("MenuPanel").ActiveSelf());
+}
+
+TEST_F(MenuSignIn, NothingIsSentWithoutStoredCredentials)
+{
+    OpenMenu();
+    EXPECT_TRUE(channel.logins.empty());
+    EXPECT_TRUE(channel.registers.empty());
+    EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
+}
+
+TEST_F(MenuSignIn, ASuccessfulSignInFillsTheProfileAndShowsTheMenu)
+{
+    OpenMenu();
+    std::vector<std::string> announced;
+    Engine::Subscription heard = EventBus::OnLogin.Subscribe([&](const Responses::LoginResponse& r) { announced.push_back(r.UserName); });
+    Responses::LoginResponse response;
+    response.UserName = "ayse";
+    response.DisplayName = "Ayşe";
+    response.CoinCount = 120;
+    response.EmeraldCount = 3;
+    response.CrownCount = 2;
+    response.AvatarId = 5;
+    response.UnlockedAvatars = "1,,5";
+    response.ClaimDay = 4;
+    controller->OnLogin(response);
+
+    const PlayerData& user = UserData::User();
+    EXPECT_EQ(user.DisplayName, "Ayşe");
+    EXPECT_EQ(user.TotalLetters, 120);
+    EXPECT_EQ(user.EmeraldCount, 3);
+    EXPECT_EQ(user.CrownCount, 2);
+    EXPECT_EQ(user.AvatarId, 5);
+    EXPECT_EQ(user.UnlockedAvatars, (std::vector<std::string>{"1", "", "5"}));
+    EXPECT_EQ(user.ClaimDay, 4);
+    EXPECT_TRUE(UserData::LoggedIn);
+    EXPECT_EQ(announced, std::vector<std::string>{"ayse"});
+    EXPECT_FALSE(NodeNamed("SignInPanel").ActiveSelf());
+    EXPECT_TRUE(NodeNamed("MenuPanel").ActiveSelf());
+    EXPECT_EQ(NodeNamed("DisplayNameText").GetComponent<Engine::Text>()->GetText(), "Ayşe");
+}
+
+TEST_F(MenuSignIn, AfterSignOutTheMenuReloadsAtThePanelWithoutSigningIn)
+{
+    StoreAccount("ayse", "secret1");
+    OpenMenu();
+    Responses::LoginResponse response;
+    response.UserName = "ayse";
+    controller->OnLogin(response);
+    controller->OnLogout(Responses::LogoutResponse{});
+    EXPECT_FALSE(UserData::LoggedIn);
+    EXPECT_TRUE(UserData::LogOut);
+    harness.RunFrames(2);
+
+    EXPECT_EQ(channel.logins.size(), 1u); // only the first start's
+    EXPECT_TRUE(NodeNamed("SignInPanel").ActiveSelf());
+    EXPECT_EQ(NodeNamed("LoginAnonymousUserNameInputField").GetComponent<Engine::InputField>()->GetText(), "ayse");
+    EXPECT_EQ(NodeNamed("PasswordInputField").GetComponent<Engine::InputField>()->GetText(), "secret1");
+}
+
+TEST_F(MenuSignIn, RegisteringWithAnEmptyNameSendsAGuestNameAndTheDevicePassword)
+{
+    OpenMenu();
+    const std::string device = MenuController::DevicePassword();
+    ASSERT_EQ(device.size(), 16u);
+    EXPECT_EQ(device[8], '-');
+    EXPECT_EQ(device[13], '-');
+
+    harness.Extension<Engine::Headless::UiDriver>().Click("RegisterButton");
+    ASSERT_EQ(channel.registers.size(), 1u);
+    const std::string& name = channel.registers[0].UserName;
+    ASSERT_EQ(name.size(), 10u);
+    EXPECT_EQ(name.substr(0, 5), "Guest");
+    const int number = std::stoi(name.substr(5));
+    EXPECT_GE(number, 10000);
+    EXPECT_LE(number, 99998);
+    EXPECT_EQ(channel.registers[0].Password, PasswordDigest(device));
+    EXPECT_EQ(UserData::Username(), name);
+    EXPECT_EQ(MenuController::DevicePassword(), device); // registering keeps it
+    EXPECT_FALSE(preferences->HasKey("Password"));
+}
+
+TEST_F(MenuSignIn, SigningInWithAnotherAccountMakesItsPasswordTheDevicePassword)
+{
+    OpenMenu();
+    const std::string fresh = MenuController::DevicePassword();
+    controller->Login("other", "otherpass");
+    ASSERT_EQ(channel.logins.size(), 1u);
+    EXPECT_EQ(MenuController::DevicePassword(), "otherpass");
+    EXPECT_NE(fresh, "otherpass");
+}
+
+TEST_F(MenuSignIn, ThePasswordFieldSwitchesBetweenMaskedAndPlain)
+{
+    OpenMenu();
+    auto* field = NodeNamed("PasswordInputField").GetComponent<Engine::InputField>();
+    ASSERT_EQ(field->ContentType(), Engine::ContentType::Password);
+    harness.Extension<Engine::Headless::UiDriver>().Click("ModeSwitch");
+    harness.Run(0.7);
+    harness.Extension<Engine::Headless::UiDriver>().Click("ShowPasswordButton");
+    EXPECT_EQ(field->ContentType(), Engine::ContentType::Standard);
+    controller->TogglePasswordInputVisibility();
+    EXPECT_EQ(field->ContentType(), Engine::ContentType::Password);
+}
+
+TEST(GuestName, StaysWithinItsRange)
+{
+    Tazmerin::Engine::Random random(1234);
+    for (int i = 0; i < 2000; ++i) {
+        const int number = std::stoi(MenuController::GuestName(random).substr(5));
+        ASSERT_GE(number, 10000);
+        ASSERT_LE(number, 99998);
+    }
+}
+
+TEST_F(MenuSignIn, RefusedInputsSendNothing)
+{
+    OpenMenu();
+    controller->Login("ayse", "abc");
+    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("PASSWORD_LENGTH_ERROR")});
+    controller->Login("a.b", "secret1"); // an invalid name at sign-in: silently nothing
+    EXPECT_EQ(Messages().size(), 1u);
+    controller->Register("x", "secret1");
+    EXPECT_EQ(Messages().back(), Language::Get("USERNAME_LENGTH_ERROR"));
+    EXPECT_TRUE(channel.logins.empty());
+    EXPECT_TRUE(channel.registers.empty());
+    EXPECT_TRUE(UserData::Username().empty());
+}
+
+TEST_F(MenuSignIn, TheModeSwitchShowsTheSignInFormAndBack)
+{
+    OpenMenu();
+    Engine::Node& form = NodeNamed("LoginRegisterPanel");
+    harness.Extension<Engine::Headless::UiDriver>().Click("ModeSwitch");
+    EXPECT_TRUE(controller->IsLoginMode());
+    harness.Run(0.35);
+    EXPECT_TRUE(NodeNamed("LoginButton").ActiveSelf());
+    EXPECT_FALSE(NodeNamed("RegisterButton").ActiveSelf());
+    EXPECT_TRUE(NodeNamed("PasswordInputField").ActiveSelf());
+    EXPECT_FALSE(NodeNamed("AvatarSelectionPanel").ActiveSelf());
+    EXPECT_EQ(NodeNamed("LoginRegisterText").GetComponent<Engine::Text>()->GetText(), Language::Get("Menu_OrRegister"));
+    Engine::Node* info = harness.App().FindNode("LoginRegisterText Info");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetComponent<Engine::Text>()->FontSize(),
+              NodeNamed("LoginRegisterText").GetComponent<Engine::Text>()->FontSize() - 6);
+    harness.Run(0.35);
+    EXPECT_FLOAT_EQ(form.AnchoredPosition().x, 0.0f);
+
+    controller->ShowLoginPanel();
+    harness.Run(0.8);
+    EXPECT_FALSE(controller->IsLoginMode());
+    EXPECT_TRUE(NodeNamed("RegisterButton").ActiveSelf());
+    EXPECT_FALSE(NodeNamed("PasswordInputField").ActiveSelf());
+    EXPECT_EQ(harness.App().FindNode("LoginRegisterText Info"), nullptr);
+}
+
+std::shared_ptr<QuestionPopup> ShownQuestion()
+{
+    for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
+        if (auto question = std::dynamic_pointer_cast<QuestionPopup>(popup)) {
+            return question;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(MenuSignIn, ARefusedRequestHidesTheLoaderAndShowsTheTranslatedKey)
+{
+    StoreAccount("ayse", "secret1");
+    OpenMenu();
+    ASSERT_TRUE(CanvasUtilities::Instance()->LoaderVisible());
+    controller->OnOperationFail("LOGIN_FAILED");
+    EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
+    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
+}
+
+TEST_F(MenuSignIn, SigningOutAsksThenSendsTheRequest)
+{
+    OpenMenu();
+    bool closed = false;
+    controller->AskToSignOut([&] { closed = true; });
+    std::shared_ptr<QuestionPopup> question = ShownQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->Message(), Language::Get("RUSURE_LOGOUT"));
+    EXPECT_EQ(channel.logouts, 0);
+    question->Submit();
+    EXPECT_EQ(channel.logouts, 1);
+    EXPECT_TRUE(closed);
+}
+
+class ProtectedAccount : public MenuSignIn, public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
+
+TEST_P(ProtectedAccount, CannotBeDeletedWhateverTheCase)
+{
+    OpenMenu();
+    UserData::User().UserName = GetParam().first;
+    UserData::User().DisplayName = GetParam().second;
+    UserData::LoggedIn = true;
+    controller->AskToDeleteAccount();
+    EXPECT_EQ(ShownQuestion(), nullptr);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Malesef canım. Sen silemezsin.Burada benim kurallarım geçerli sjdsj"});
+    EXPECT_TRUE(UserData::LoggedIn);
+    EXPECT_TRUE(channel.removals.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ProtectedAccount,
+                         ::testing::Values(std::pair<std::string, std::string>{"TazmerinAdmin", "Someone"},
+                                           std::pair<std::string, std::string>{"someone", "the TAZMERINADMIN team"},
+                                           std::pair<std::string, std::string>{"xtazmerinadminx", ""}));
+
+TEST_F(MenuSignIn, DeletingAnOrdinaryAccountSignsOutAndSendsTheDevicePasswordDigest)
+{
+    OpenMenu();
+    UserData::User().UserName = "ayse";
+    UserData::User().DisplayName = "Ayşe";
+    UserData::LoggedIn = true;
+    controller->AskToDeleteAccount();
+    std::shared_ptr<QuestionPopup> question = ShownQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->Message(), Language::Get("ARE_YOU_SURE_DELETE"));
+    question->Submit();
+    EXPECT_FALSE(UserData::LoggedIn);
+    EXPECT_TRUE(UserData::LogOut);
+    EXPECT_EQ(channel.removals, std::vector<std::string>{PasswordDigest(MenuController::DevicePassword())});
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+// The name and password rules at their edges, counted in UTF-16 units.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "signin/user_validator.h"
+
+namespace {
+
+std::string Repeat(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+struct NameCase {
+    std::string name;
+    bool valid;
+};
+
+class NameRule : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameRule, AcceptsOrRefuses) { EXPECT_EQ(UserValidator::IsValidName(GetParam().name), GetParam().valid); }
+
+INSTANTIATE_TEST_SUITE_P(Table, NameRule,
+                         ::testing::Values(NameCase{"", false}, NameCase{"ab", false}, NameCase{"abc", true},
+                                           NameCase{"ab1_", true}, NameCase{std::string(20, 'a'), true},
+                                           NameCase{std::string(21, 'a'), false}, NameCase{"ali.veli", false},
+                                           NameCase{"a(b)c", false}, NameCase{"x<y>z", false},
+                                           NameCase{"{abc}", false},
+                                           // 3 Turkish letters are 6 bytes but 3 units.
+                                           NameCase{"çğü", true},
+                                           // An emoji is two units: 10 make the limit, 11 pass it.
+                                           NameCase{Repeat("\xF0\x9F\x98\x80", 10), true},
+                                           NameCase{Repeat("\xF0\x9F\x98\x80", 11), false}));
+
+TEST(PasswordRule, FourToThirtyUnits)
+{
+    EXPECT_FALSE(UserValidator::IsValidPassword(""));
+    EXPECT_FALSE(UserValidator::IsValidPassword("abc"));
+    EXPECT_TRUE(UserValidator::IsValidPassword("abcd"));
+    EXPECT_TRUE(UserValidator::IsValidPassword(std::string(30, 'p')));
+    EXPECT_FALSE(UserValidator::IsValidPassword(std::string(31, 'p')));
+}
+
+TEST(MessageRule, KeepsEveryMessageAsItIs)
+{
+    std::string validated = "old";
+    EXPECT_TRUE(UserValidator::CheckPlayerMessageIsValid("<b>hi</b> ( ) .", validated));
+    EXPECT_EQ(validated, "<b>hi</b> ( ) .");
+}
+
+} // namespace
