@@ -129,7 +129,7 @@ void BuildMenuPanel(Node& root, MenuController& controller)
 void BuildIntroScene(Node& root, const SignInSceneServices& services)
 {
     AddBackground(root);
-    AddLabel(root, "Title", {240, 480, 800, 90}, "Tazmerin", Theme::TitleSize * 3 / 2, Theme::Text,
+    AddLabel(root, "Title", {240, 540, 800, 90}, "Tazmerin", Theme::TitleSize * 3 / 2, Theme::Text,
              TextAnchor::MiddleCenter);
     root.AddChild("Overlay").AddComponent<CanvasUtilities>();
     root.AddChild("PopupManager").AddComponent<PopupManager>();
