@@ -106,9 +106,13 @@ bool TazmerinNetworkManager::CheckForInternetConnection() const
 
 void TazmerinNetworkManager::InitializeLocalization()
 {
-    const auto file = Tazmerin::Engine::Resources::DefaultRoot() / "localization" / "Localization.csv";
-    for (const LocalizationTable::LoadError& error : Language::Initialize(file)) {
-        Log::Error("Localization: " + error.Describe());
+    // The program loads the texts before the first scene, so that the loader never shows a key;
+    // the table is read once either way.
+    if (!Language::Initialized()) {
+        const auto file = Tazmerin::Engine::Resources::DefaultRoot() / "localization" / "Localization.csv";
+        for (const LocalizationTable::LoadError& error : Language::Initialize(file)) {
+            Log::Error("Localization: " + error.Describe());
+        }
     }
     Language::SelectLocale(UserData::UILanguage());
 }
