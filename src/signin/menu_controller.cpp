@@ -1,14 +1,20 @@
 #include "signin/menu_controller.h"
 
+#include <cmath>
+
 #include "engine/core/application.h"
 #include "engine/core/node.h"
+#include "engine/services/culture_text.h"
+#include "engine/services/url_opener.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/node_tweens.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "app/event_bus.h"
+#include "lobby/lobby_manager.h"
 #include "lobby/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
 #include "net/password_digest.h"
@@ -16,9 +22,15 @@
 #include "net/user_data.h"
 #include "progression/avatars/avatar_manager.h"
 #include "progression/avatars/select_avatar_popup.h"
+#include "progression/game_modes/game_mode_selection_view.h"
+#include "protocol/utf8.h"
+#include "signin/menu_settings_popup.h"
+#include "signin/suggest_word_popup.h"
 #include "signin/user_validator.h"
 #include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/enter_input_popup.h"
+#include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"
 
@@ -54,6 +66,14 @@ std::string ToLower(std::string text)
     return text;
 }
 
+// Runs `action` on every click of `button` while the subscription kept in `handlers` lives.
+void BindClick(std::vector<Subscription>& handlers, const Weak<Button>& button, std::function<void()> action)
+{
+    if (Button* target = button.Get()) {
+        handlers.push_back(target->OnClick.Subscribe(std::move(action)));
+    }
+}
+
 } // namespace
 
 std::string MenuController::DevicePassword() { return UserData::DevicePassword(); }
@@ -69,22 +89,25 @@ PacketChannel* MenuController::SendChannel() const
 
 void MenuController::Awake()
 {
-    if (Button* button = ModeSwitchButton.Get()) {
-        _panelHandlers.push_back(button->OnClick.Subscribe([this] { ShowLoginPanel(); }));
-    }
-    if (Button* button = PasswordVisibilityButton.Get()) {
-        _panelHandlers.push_back(button->OnClick.Subscribe([this] { TogglePasswordInputVisibility(); }));
-    }
+    BindClick(_panelHandlers, ModeSwitchButton, [this] { ShowLoginPanel(); });
+    BindClick(_panelHandlers, PasswordVisibilityButton, [this] { TogglePasswordInputVisibility(); });
+    BindClick(_panelHandlers, MenuSettingsButton, [this] { OnMenuSettingsClicked(); });
+    BindClick(_panelHandlers, SuggestWordButton, [this] { OnSuggestWordClicked(); });
+    BindClick(_panelHandlers, EnterCodeButton, [this] { EnterCode(); });
+    BindClick(_panelHandlers, CommunityButton, [this] { OnJoinDiscordClicked(); });
 }
 
 void MenuController::OnEnable()
 {
-    NetworkRoomEventListener* listener = Listener != nullptr ? Listener : TazmerinNetworkManager::EventListener();
-    if (listener != nullptr) {
+    if (NetworkRoomEventListener* listener = RoomListener()) {
         _loginHandler = listener->OnLogin.Subscribe([this](const Responses::LoginResponse& r) { OnLogin(r); });
         _logoutHandler = listener->OnLogout.Subscribe([this](const Responses::LogoutResponse& r) { OnLogout(r); });
         _failureHandler = listener->OnOperationFail.Subscribe([this](const std::string& key) { OnOperationFail(key); });
+        _quickGameHandler = listener->OnQuickGame.Subscribe([this](const Responses::QuickGameResponse& r) { OnQuickGame(r); });
+        _displayNameHandler = listener->OnUpdateDisplayName.Subscribe(
+            [this](const Requests::UpdateDisplayNameResponse& r) { UpdateDisplayName(r); });
     }
+    _languageHandler = EventBus::OnLanguageChanged.Subscribe([this] { OnLanguageChanged(); });
     _disconnectHandler = TazmerinNetworkManager::OnDisconnectedFromServer.Subscribe([this] { OnDisconnected(); });
 }
 
@@ -94,6 +117,21 @@ void MenuController::OnDisable()
     _logoutHandler = {};
     _disconnectHandler = {};
     _failureHandler = {};
+    _quickGameHandler = {};
+    _displayNameHandler = {};
+    _languageHandler = {};
+    _profileHandlers.clear();
+}
+
+void MenuController::OnDestroy()
+{
+    _profileHandlers.clear();
+    _gameModeHandler = {};
+}
+
+NetworkRoomEventListener* MenuController::RoomListener() const
+{
+    return Listener != nullptr ? Listener : TazmerinNetworkManager::EventListener();
 }
 
 void MenuController::Start()
@@ -338,8 +376,287 @@ void MenuController::SetUpSignedInMenu()
     if (Node* panel = MenuPanel.Get()) {
         panel->SetActive(true);
     }
-    if (Text* name = DisplayNameText.Get()) {
-        name->SetText(UserData::User().DisplayName);
+    const PlayerData& user = UserData::User();
+    ShowProfileNames();
+    if (Text* text = CrownCountText.Get()) {
+        text->SetText(std::to_string(user.CrownCount));
+    }
+    if (Text* text = EmeraldCountText.Get()) {
+        text->SetText(std::to_string(user.EmeraldCount));
+    }
+    if (Text* text = CollecttedLetterText.Get()) {
+        text->SetText(std::to_string(user.TotalLetters));
+    }
+    if (Image* picture = ProfilePicture.Get()) {
+        if (auto sprite = AvatarManager::GetAvatar(user.AvatarId)) {
+            picture->SetSprite(std::move(sprite));
+        }
+    }
+    WireMenuButtons();
+    if (Slider* bar = XPSlider.Get()) {
+        bar->SetMaxValue(user.MaxExperience);
+        bar->SetMinValue(0.0f);
+        bar->SetValueWithoutNotify(std::fmod(user.Experience, 100.0f));
+    }
+    ShowLevel(user.Level());
+    SubscribeProfileEvents();
+}
+
+void MenuController::ShowProfileNames()
+{
+    const PlayerData& user = UserData::User();
+    if (Text* name = UserName.Get()) {
+        name->SetText(user.UserName);
+    }
+    if (Text* label = DisplayNameLabel.Get()) {
+        label->SetText(user.DisplayName);
+        label->GetNode().SetActive(user.DisplayName != user.UserName);
+    }
+}
+
+void MenuController::ShowLevel(int level)
+{
+    if (Text* text = LevelText.Get()) {
+        text->SetText(Language::Get("LEVEL", {level}));
+    }
+}
+
+void MenuController::WireMenuButtons()
+{
+    _menuButtonHandlers.clear();
+    BindClick(_menuButtonHandlers, CreateLobbyButton, [this] { CreateLobby(); });
+    BindClick(_menuButtonHandlers, LoginLobbyButton, [this] { LoginLobby(); });
+    BindClick(_menuButtonHandlers, FindLobbyButton, [this] { FindQuickLobby(); });
+    BindClick(_menuButtonHandlers, ChangeAvatarButton, [this] { ChangeAvatar(); });
+    BindClick(_menuButtonHandlers, EditNameButton, [this] { ChangeName(); });
+}
+
+void MenuController::SubscribeProfileEvents()
+{
+    _profileHandlers.clear();
+    _profileHandlers.push_back(EventBus::OnExperienceChanged.Subscribe([this](float xp) { OnExperienceChanged(xp); }));
+    _profileHandlers.push_back(EventBus::OnLevelChanged.Subscribe([this](int level) { OnLevelChanged(level); }));
+    _profileHandlers.push_back(EventBus::OnCoinChanged.Subscribe([this](int n) { OnCoinChanged(n); }));
+    _profileHandlers.push_back(EventBus::OnEmeraldChanged.Subscribe([this](int n) { OnEmeraldChanged(n); }));
+    _profileHandlers.push_back(EventBus::OnCrownCountChanged.Subscribe([this](int n) { OnCrownCountChanged(n); }));
+}
+
+void MenuController::OnExperienceChanged(float experience)
+{
+    if (Slider* bar = XPSlider.Get()) {
+        bar->DOValue(std::fmod(experience, 100.0f), kExperienceAnimationSeconds).SetEase(Ease::OutBounce);
+    }
+}
+
+void MenuController::OnLevelChanged(int level)
+{
+    ShowLevel(level);
+    if (Slider* bar = XPSlider.Get()) {
+        // A running experience animation keeps the value and ends at the reduced one.
+        bar->SetMaxValue(UserData::User().MaxExperience);
+        bar->SetValueWithoutNotify(UserData::User().Experience);
+    }
+}
+
+void MenuController::OnCoinChanged(int coins)
+{
+    if (Text* text = CollecttedLetterText.Get()) {
+        text->SetText(std::to_string(coins));
+    }
+}
+
+void MenuController::OnEmeraldChanged(int emeralds)
+{
+    if (Text* text = EmeraldCountText.Get()) {
+        text->SetText(std::to_string(emeralds));
+    }
+}
+
+void MenuController::OnCrownCountChanged(int crowns)
+{
+    if (Text* text = CrownCountText.Get()) {
+        text->SetText(std::to_string(crowns));
+    }
+}
+
+void MenuController::OnLanguageChanged() { ShowLevel(UserData::User().Level()); }
+
+void MenuController::Update()
+{
+    if (App().Input().KeyDown(Key::F1) && MenuPanel.Get() != nullptr && MenuPanel.Get()->ActiveInHierarchy()) {
+        EnterCode();
+    }
+}
+
+void MenuController::CreateLobby()
+{
+    Node* content = GameSelectionViewContent.Get();
+    if (content == nullptr || !GameModeSelectionViewTemplate) {
+        return;
+    }
+    GameModeSelectionView* view = GameModeSelectionViewTemplate.Instantiate(*content);
+    if (view == nullptr) {
+        return;
+    }
+    _gameModeHandler = view->OnGameModeSelected.Subscribe(
+        [](int mode) { LobbyManager::CreateLobby(static_cast<std::uint8_t>(mode)); });
+}
+
+void MenuController::LoginLobby()
+{
+    auto popup = std::make_shared<EnterInputPopup>(Language::Get("ENTER_LOBBY_CODE"), "", "");
+    popup->OnSubmit = [](const std::string& code) { LobbyManager::JoinLobby(code); };
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->Show(popup);
+    }
+}
+
+void MenuController::FindQuickLobby() { LobbyManager::FindQuickLobbyAsync(); }
+
+void MenuController::OnQuickGame(const Responses::QuickGameResponse& response)
+{
+    if (!response.RoomCode.empty()) {
+        LobbyManager::JoinLobby(response.RoomCode);
+        return;
+    }
+    PopupManager::Show(Language::Get("CANT_QUICK_FIND_LOBBY"));
+}
+
+void MenuController::ChangeAvatar()
+{
+    PopupManager* popups = PopupManager::Instance();
+    if (popups == nullptr) {
+        return;
+    }
+    auto popup = std::make_shared<SelectAvatarPopup>();
+    Weak<MenuController> self(this);
+    popup->OnSubmit = [self](int index) {
+        UserData::User().AvatarId = static_cast<std::int16_t>(index & 0xFF);
+        if (MenuController* controller = self.Get()) {
+            controller->UpdatePlayerProfile();
+        }
+    };
+    popups->Show(popup);
+}
+
+void MenuController::UpdatePlayerProfile()
+{
+    ShowProfileNames();
+    const std::int16_t avatarId = UserData::User().AvatarId;
+    if (Image* picture = ProfilePicture.Get()) {
+        if (auto sprite = AvatarManager::GetAvatar(avatarId)) {
+            picture->SetSprite(std::move(sprite));
+        }
+    }
+    ShowChosenAvatar();
+    if (NetworkRoomEventListener* listener = RoomListener()) {
+        listener->ChangeAvatar(avatarId);
+    }
+}
+
+void MenuController::ChangeName()
+{
+    auto popup = std::make_shared<EnterInputPopup>(Language::Get("CHANGE_USERNAME_POPUP"), UserData::User().UserName, "",
+                                                   true, kNameChangePrice);
+    Weak<MenuController> self(this);
+    popup->OnSubmit = [self](const std::string& name) {
+        if (MenuController* controller = self.Get()) {
+            controller->SubmitDisplayName(name);
+        }
+    };
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->Show(popup);
+    }
+}
+
+void MenuController::SubmitDisplayName(const std::string& name)
+{
+    if (name == UserData::User().DisplayName) {
+        return;
+    }
+    if (!UserValidator::IsValidName(name)) {
+        PopupManager::Show(Language::Get("USERNAME_LENGTH_ERROR"));
+        return;
+    }
+    if (PacketChannel* channel = SendChannel()) {
+        channel->SendPacket(Requests::UpdateDisplayNameRequest{.DisplayName = name});
+    }
+}
+
+void MenuController::UpdateDisplayName(const Requests::UpdateDisplayNameResponse&) { UpdatePlayerProfile(); }
+
+void MenuController::OnSuggestWordClicked()
+{
+    auto popup = std::make_shared<SuggestWordPopup>();
+    Weak<MenuController> self(this);
+    popup->OnSubmit = [self](const std::string& word, std::uint8_t language) {
+        if (MenuController* controller = self.Get()) {
+            controller->SuggestWord(word, language);
+        }
+    };
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->Show(popup);
+    }
+}
+
+void MenuController::SuggestWord(const std::string& word, std::uint8_t language)
+{
+    const std::size_t length = TazmerinServer::Common::Utf16Length(word);
+    if (length < kMinSuggestionLength || length > kMaxSuggestionLength) {
+        PopupManager::Show(Language::Get("SUGGEST_WORD_LENGTH_ERROR"));
+        return;
+    }
+    const std::string upper = Tazmerin::Engine::ToUpper(word, language != 0 ? "tr-TR" : "en-US");
+    if (PacketChannel* channel = SendChannel()) {
+        channel->SendPacket(Requests::SuggestWordRequest{.Language = language, .Word = upper});
+    }
+}
+
+void MenuController::EnterCode()
+{
+    auto popup = std::make_shared<EnterInputPopup>(Language::Get("CODE"), "", "");
+    popup->OnInitialize = [](IPopupManager& manager, Node& content) {
+        if (PopupText* hint = manager.InstantiateElement<PopupText>(content)) {
+            hint->Initialize(Language::Get("JOINDISCORD_FORCODE"), TextAnchor::UpperLeft);
+            if (Text* text = hint->TextComponent()) {
+                text->SetFontSize(15);
+            }
+        }
+    };
+    Weak<MenuController> self(this);
+    popup->OnSubmit = [self](const std::string& code) {
+        if (MenuController* controller = self.Get()) {
+            controller->SubmitCode(code);
+        }
+    };
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->Show(popup);
+    }
+}
+
+void MenuController::SubmitCode(const std::string& code)
+{
+    if (code.empty() || TazmerinServer::Common::Utf16Length(code) > kMaxCodeLength) {
+        return;
+    }
+    if (PacketChannel* channel = SendChannel()) {
+        channel->SendPacket(Requests::CheatCodeRequest{.Code = code});
+    }
+}
+
+void MenuController::OnJoinDiscordClicked()
+{
+    if (UrlOpener != nullptr && !CommunityLink.empty()) {
+        UrlOpener->OpenUrl(CommunityLink);
+    }
+}
+
+void MenuController::OnMenuSettingsClicked()
+{
+    auto popup = std::make_shared<MenuSettingsPopup>();
+    popup->Menu = Weak<MenuController>(this);
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->Show(popup);
     }
 }
 

@@ -1,6 +1,9 @@
-// The "Menu" scene's controller, sign-in side: automatic sign-in with the stored account, the
+// The "Menu" scene's controller. Sign-in side: automatic sign-in with the stored account, the
 // sign-in panel with its registration and sign-in modes, the requests, and what a successful
-// sign-in or a sign-out changes. The scene's content fills in the parts before it wakes.
+// sign-in or a sign-out changes. Signed-in side: the profile (names, avatar, level, experience,
+// coins, emeralds, crowns) kept in step with the profile events, and the entries to rooms,
+// profile changes, word suggestions, codes, settings and the community. The scene's content
+// fills in the parts before it wakes.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +14,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/template.h"
 #include "engine/core/weak.h"
 #include "engine/services/random.h"
 #include "protocol/responses.h"
 
+class GameModeSelectionView;
 class PacketChannel;
 class NetworkRoomEventListener;
 
@@ -23,14 +28,22 @@ class Button;
 class Image;
 class InputField;
 class Node;
+class Slider;
 class Text;
 class CanvasGroup;
+class UrlOpener;
 } // namespace Tazmerin::Engine
 
 class MenuController final : public Tazmerin::Engine::Behaviour {
 public:
     static constexpr float kModeSwitchSeconds = 0.3f;
     static constexpr float kFormSlide = 900.0f;
+    static constexpr std::int16_t kNameChangePrice = 10;
+    static constexpr float kExperienceAnimationSeconds = 0.2f;
+    // A suggested word must have 2 to 19 UTF-16 units; a code fewer than 50.
+    static constexpr std::size_t kMinSuggestionLength = 2;
+    static constexpr std::size_t kMaxSuggestionLength = 19;
+    static constexpr std::size_t kMaxCodeLength = 49;
 
     // Accounts whose lower-cased user or display name contains it (lower case) cannot be
     // deleted from the client.
@@ -56,8 +69,33 @@ public:
     // The controls bound to ShowLoginPanel and TogglePasswordInputVisibility.
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> ModeSwitchButton;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> PasswordVisibilityButton;
-    // The signed-in placeholder's label for the display name.
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> DisplayNameText;
+
+    // The menu panel's parts.
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> UserName;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> DisplayNameLabel;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Image> ProfilePicture;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> CrownCountText;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> EmeraldCountText;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> CollecttedLetterText;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Slider> XPSlider;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> LevelText;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> CreateLobbyButton;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> LoginLobbyButton;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> FindLobbyButton;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> ChangeAvatarButton;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> EditNameButton;
+    // Bound in the scene to OnMenuSettingsClicked, OnSuggestWordClicked, EnterCode and
+    // OnJoinDiscordClicked.
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> MenuSettingsButton;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> SuggestWordButton;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> EnterCodeButton;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> CommunityButton;
+    Tazmerin::Engine::Template<GameModeSelectionView> GameModeSelectionViewTemplate;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> GameSelectionViewContent;
+
+    // Where the community link opens; no opener or an empty link does nothing.
+    std::string CommunityLink;
+    Tazmerin::Engine::UrlOpener* UrlOpener = nullptr;
 
     static std::string DevicePassword();
     static std::string EncyrptPassword(std::string_view password);
@@ -71,6 +109,38 @@ public:
     void ShowLoginPanel();
     void TogglePasswordInputVisibility();
     void SetupSignInUICallbacks();
+
+    // Rooms.
+    void CreateLobby();
+    void LoginLobby();
+    void FindQuickLobby();
+    void OnQuickGame(const TazmerinServer::Common::Packets::Response::QuickGameResponse& response);
+
+    // Profile changes.
+    void ChangeAvatar();
+    void ChangeName();
+    // Sends the display name `name` unless it is the current one; an invalid name is refused.
+    void SubmitDisplayName(const std::string& name);
+    void UpdateDisplayName(const TazmerinServer::Common::Packets::Request::UpdateDisplayNameResponse& response);
+    void UpdatePlayerProfile();
+
+    // Other entries.
+    void OnSuggestWordClicked();
+    // Sends `word` upper-cased by the rules of `language` (0 English, otherwise Turkish).
+    void SuggestWord(const std::string& word, std::uint8_t language);
+    void EnterCode();
+    // Sends a code of 1 to 49 characters; anything else is dropped silently.
+    void SubmitCode(const std::string& code);
+    void OnJoinDiscordClicked();
+    void OnMenuSettingsClicked();
+
+    // Profile events.
+    void OnExperienceChanged(float experience);
+    void OnLevelChanged(int level);
+    void OnCoinChanged(int coins);
+    void OnEmeraldChanged(int emeralds);
+    void OnCrownCountChanged(int crowns);
+    void OnLanguageChanged();
 
     // The settings popup's account actions. Each asks first; `onConfirmed` runs after a yes
     // (the caller closes its popup there).
@@ -94,6 +164,8 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
+    void OnDestroy() override;
 
 private:
     PacketChannel* SendChannel() const;
@@ -101,6 +173,12 @@ private:
     void FinishModeSwitch(bool enteringLogin);
     void ShowChosenAvatar();
     void ChooseAvatar();
+    void ShowProfileNames();
+    void ShowProfileAvatar();
+    void ShowLevel(int level);
+    void WireMenuButtons();
+    void SubscribeProfileEvents();
+    NetworkRoomEventListener* RoomListener() const;
 
     bool login = false;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> _informationLabel;
@@ -109,6 +187,13 @@ private:
     Tazmerin::Engine::Subscription _logoutHandler;
     Tazmerin::Engine::Subscription _disconnectHandler;
     Tazmerin::Engine::Subscription _failureHandler;
+    Tazmerin::Engine::Subscription _languageHandler;
+    Tazmerin::Engine::Subscription _quickGameHandler;
+    Tazmerin::Engine::Subscription _displayNameHandler;
+    // The five profile events, from the signed-in set-up until the menu becomes inactive.
+    std::vector<Tazmerin::Engine::Subscription> _profileHandlers;
+    std::vector<Tazmerin::Engine::Subscription> _menuButtonHandlers;
+    Tazmerin::Engine::Subscription _gameModeHandler;
     std::vector<Tazmerin::Engine::Subscription> _buttonHandlers;
     std::vector<Tazmerin::Engine::Subscription> _panelHandlers;
 };

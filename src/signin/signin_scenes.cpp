@@ -13,7 +13,9 @@
 #include "net/tazmerin_network_manager.h"
 #include "progression/avatars/avatar_popup_templates.h"
 #include "signin/game_setup.h"
+#include "progression/game_modes/game_mode_selection_layout.h"
 #include "signin/menu_controller.h"
+#include "signin/menu_panel_layout.h"
 #include "signin/offline_scene_controller.h"
 #include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
@@ -114,16 +116,6 @@ void BuildSignInPanel(Node& root, MenuController& controller)
     controller.LoginRegisterText = text;
 }
 
-// What the signed-in player sees until the full main menu arrives: their display name.
-void BuildMenuPanel(Node& root, MenuController& controller)
-{
-    Node& panel = AddFill(root, "MenuPanel");
-    controller.MenuPanel = panel;
-    controller.DisplayNameText = AddLabel(panel, "DisplayNameText", {240, 330, 800, 60}, "", Theme::HeadingSize,
-                                          Theme::Text, TextAnchor::MiddleCenter);
-    panel.SetActive(false);
-}
-
 } // namespace
 
 void BuildIntroScene(Node& root, const SignInSceneServices& services)
@@ -145,21 +137,29 @@ void BuildOfflineScene(Node& root)
     root.AddChild("OfflineSceneController").AddComponent<Tovik::Tazmerin::OfflineSceneController>();
 }
 
-void BuildMenuScene(Node& root, const std::string& protectedAccountName)
+void BuildMenuScene(Node& root, const MenuSceneOptions& options)
 {
     AddBackground(root);
-    AvatarPopupTemplates::AddTo(root.AddChild("PopupManager").AddComponent<PopupManager>());
+    Node& popups = root.AddChild("PopupManager");
+    AvatarPopupTemplates::AddTo(popups.AddComponent<PopupManager>());
     MenuController& controller = root.AddChild("MenuController").AddComponent<MenuController>();
-    controller.ProtectedAccountName = protectedAccountName;
+    controller.ProtectedAccountName = options.ProtectedAccountName;
+    controller.CommunityLink = options.CommunityLink;
+    controller.UrlOpener = options.UrlOpener;
+    controller.GameModeSelectionViewTemplate = GameModeSelectionLayout::Template();
     BuildSignInPanel(root, controller);
     BuildMenuPanel(root, controller);
+    // Popups draw above both panels.
+    popups.SetAsLastSibling();
 }
 
 void RegisterSignInScenes(SceneManager& scenes, const SignInSceneServices& services)
 {
     scenes.Register("Intro", [&services](Node& root) { BuildIntroScene(root, services); });
     scenes.Register("Offline", BuildOfflineScene);
-    scenes.Register("Menu", [&services](Node& root) { BuildMenuScene(root, services.Settings.ProtectedAccountName); });
+    scenes.Register("Menu", [&services](Node& root) {
+        BuildMenuScene(root, {services.Settings.ProtectedAccountName, services.Settings.CommunityLink, services.UrlOpener});
+    });
 }
 
 } // namespace Tazmerin

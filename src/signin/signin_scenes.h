@@ -1,6 +1,6 @@
 // The content of the scenes that take the client from start-up to the signed-in menu:
 // "Intro" (overlay, popups, connection manager and GameSetup), "Offline" (popups and
-// OfflineSceneController) and "Menu" (the sign-in panel and the signed-in placeholder).
+// OfflineSceneController) and "Menu" (the sign-in panel and the signed-in main menu).
 #pragma once
 
 #include <string>
@@ -25,8 +25,16 @@ struct SignInSceneServices {
 
 void BuildIntroScene(Engine::Node& root, const SignInSceneServices& services);
 void BuildOfflineScene(Engine::Node& root);
-// `protectedAccountName`: accounts whose names contain it cannot be deleted from the client.
-void BuildMenuScene(Engine::Node& root, const std::string& protectedAccountName);
+
+// What the "Menu" scene takes from the build settings and the platform.
+struct MenuSceneOptions {
+    // Accounts whose names contain it cannot be deleted from the client.
+    std::string ProtectedAccountName;
+    std::string CommunityLink;
+    // Opens the community link; may be null (the link then does nothing).
+    Engine::UrlOpener* UrlOpener = nullptr;
+};
+void BuildMenuScene(Engine::Node& root, const MenuSceneOptions& options);
 
 // Registers "Intro", "Offline" and "Menu"; `services` must outlive the scene manager.
 void RegisterSignInScenes(Engine::SceneManager& scenes, const SignInSceneServices& services);

@@ -228,6 +228,199 @@ bool DrawSparkle(const std::filesystem::path& folder)
     return canvas.Save(folder / "sparkle.png");
 }
 
+
+// A gold coin with an embossed letter: the coins are the letters a player collects.
+bool DrawCoin(const std::filesystem::path& folder)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    cairo_arc(cr, 48, 51, 42, 0, 2 * kPi);
+    SetColour(cr, Hex(0x120A24), 0.35);
+    cairo_fill(cr);
+    cairo_arc(cr, 48, 47, 42, 0, 2 * kPi);
+    SetColour(cr, Hex(0xC98A1B));
+    cairo_fill(cr);
+    cairo_pattern_t* face = cairo_pattern_create_linear(0, 10, 0, 84);
+    cairo_pattern_add_color_stop_rgb(face, 0, 1.0, 0.86, 0.42);
+    cairo_pattern_add_color_stop_rgb(face, 1, 0.96, 0.66, 0.16);
+    cairo_arc(cr, 48, 47, 34, 0, 2 * kPi);
+    cairo_set_source(cr, face);
+    cairo_fill(cr);
+    cairo_pattern_destroy(face);
+    CentredText(cr, "A", 49, 49, 40, Hex(0xB0700F));
+    CentredText(cr, "A", 48, 47, 40, Hex(0xFFF1C7));
+    return canvas.Save(folder / "coin.png");
+}
+
+// A cut green gem seen from the front: a table, a crown of facets and a pointed pavilion.
+bool DrawEmerald(const std::filesystem::path& folder)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    const auto polygon = [cr](std::initializer_list<std::array<double, 2>> points) {
+        bool first = true;
+        for (const auto& point : points) {
+            if (first) {
+                cairo_move_to(cr, point[0], point[1]);
+                first = false;
+            } else {
+                cairo_line_to(cr, point[0], point[1]);
+            }
+        }
+        cairo_close_path(cr);
+    };
+    cairo_save(cr);
+    cairo_translate(cr, 0, 4);
+    polygon({{26, 16}, {70, 16}, {88, 38}, {48, 86}, {8, 38}});
+    SetColour(cr, Hex(0x120A24), 0.35);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    polygon({{26, 16}, {70, 16}, {88, 38}, {48, 86}, {8, 38}});
+    SetColour(cr, Hex(0x1E9E5A));
+    cairo_fill(cr);
+    polygon({{26, 16}, {70, 16}, {62, 38}, {34, 38}});
+    SetColour(cr, Hex(0x7BEBAE));
+    cairo_fill(cr);
+    polygon({{8, 38}, {34, 38}, {48, 86}});
+    SetColour(cr, Hex(0x29C172));
+    cairo_fill(cr);
+    polygon({{62, 38}, {88, 38}, {48, 86}});
+    SetColour(cr, Hex(0x157A44));
+    cairo_fill(cr);
+    polygon({{26, 16}, {34, 38}, {8, 38}});
+    SetColour(cr, Hex(0x4FD993));
+    cairo_fill(cr);
+    polygon({{70, 16}, {88, 38}, {62, 38}});
+    SetColour(cr, Hex(0x22A862));
+    cairo_fill(cr);
+    polygon({{26, 16}, {70, 16}, {88, 38}, {48, 86}, {8, 38}});
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    SetColour(cr, Hex(0xD8FFE9), 0.7);
+    cairo_stroke(cr);
+    return canvas.Save(folder / "emerald.png");
+}
+
+// A gold crown with three points, a ball on each and a band of jewels.
+bool DrawCrown(const std::filesystem::path& folder)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    const auto body = [cr](double dy) {
+        cairo_move_to(cr, 12, 74 + dy);
+        cairo_line_to(cr, 8, 30 + dy);
+        cairo_line_to(cr, 30, 50 + dy);
+        cairo_line_to(cr, 48, 20 + dy);
+        cairo_line_to(cr, 66, 50 + dy);
+        cairo_line_to(cr, 88, 30 + dy);
+        cairo_line_to(cr, 84, 74 + dy);
+        cairo_close_path(cr);
+    };
+    body(4);
+    SetColour(cr, Hex(0x120A24), 0.35);
+    cairo_fill(cr);
+    body(0);
+    cairo_pattern_t* gold = cairo_pattern_create_linear(0, 20, 0, 76);
+    cairo_pattern_add_color_stop_rgb(gold, 0, 1.0, 0.87, 0.45);
+    cairo_pattern_add_color_stop_rgb(gold, 1, 0.93, 0.60, 0.12);
+    cairo_set_source(cr, gold);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(gold);
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    SetColour(cr, Hex(0xA8650C));
+    cairo_stroke(cr);
+    for (const auto& [x, y] : {std::array<double, 2>{8, 28}, {48, 17}, {88, 28}}) {
+        cairo_arc(cr, x, y, 6, 0, 2 * kPi);
+        SetColour(cr, Hex(0xFFE28A));
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, 12, 62, 72, 12);
+    SetColour(cr, Hex(0xD98A1A));
+    cairo_fill(cr);
+    const std::uint32_t jewels[] = {0xE5484D, 0x3F7FE0, 0xE5484D};
+    for (int i = 0; i < 3; ++i) {
+        cairo_arc(cr, 26 + i * 22, 68, 4.5, 0, 2 * kPi);
+        SetColour(cr, Hex(jewels[i]));
+        cairo_fill(cr);
+    }
+    return canvas.Save(folder / "crown.png");
+}
+
+// A cog with eight teeth, for the settings of the menu.
+bool DrawGear(const std::filesystem::path& folder)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    constexpr int kTeeth = 8;
+    for (int i = 0; i < kTeeth * 4; ++i) {
+        const double radius = (i % 4 == 1 || i % 4 == 2) ? 40 : 31;
+        const double angle = i * 2 * kPi / (kTeeth * 4) + kPi / (kTeeth * 4);
+        const double x = 48 + radius * std::cos(angle);
+        const double y = 48 + radius * std::sin(angle);
+        i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, 48, 48, 13, 2 * kPi, 0);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    SetColour(cr, Hex(0xF2EEFB));
+    cairo_fill(cr);
+    return canvas.Save(folder / "gear.png");
+}
+
+// A loudspeaker with two sound waves, for the volume settings.
+bool DrawSpeaker(const std::filesystem::path& folder)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    cairo_move_to(cr, 12, 36);
+    cairo_line_to(cr, 30, 36);
+    cairo_line_to(cr, 52, 16);
+    cairo_line_to(cr, 52, 80);
+    cairo_line_to(cr, 30, 60);
+    cairo_line_to(cr, 12, 60);
+    cairo_close_path(cr);
+    SetColour(cr, Hex(0xF2EEFB));
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (const double radius : {14.0, 28.0}) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 52, 48, radius, -kPi / 4, kPi / 4);
+        cairo_stroke(cr);
+    }
+    return canvas.Save(folder / "speaker.png");
+}
+
+// A pencil, for editing the display name.
+bool DrawPencil(const std::filesystem::path& folder)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    cairo_translate(cr, 48, 48);
+    cairo_rotate(cr, -kPi / 4);
+    cairo_rectangle(cr, -26, -9, 44, 18);
+    SetColour(cr, Hex(0xFFB545));
+    cairo_fill(cr);
+    cairo_rectangle(cr, -36, -9, 10, 18);
+    SetColour(cr, Hex(0xE5484D));
+    cairo_fill(cr);
+    cairo_move_to(cr, 18, -9);
+    cairo_line_to(cr, 36, 0);
+    cairo_line_to(cr, 18, 9);
+    cairo_close_path(cr);
+    SetColour(cr, Hex(0xF2D7A6));
+    cairo_fill(cr);
+    cairo_move_to(cr, 30, -3);
+    cairo_line_to(cr, 36, 0);
+    cairo_line_to(cr, 30, 3);
+    cairo_close_path(cr);
+    SetColour(cr, Hex(0x24163D));
+    cairo_fill(cr);
+    return canvas.Save(folder / "pencil.png");
+}
+
 } // namespace
 } // namespace Tazmerin::Tools
 
@@ -246,6 +439,8 @@ int main(int argc, char** argv)
         ok = ok && DrawBadge(folder, badge);
     }
     ok = ok && DrawWordGame(folder) && DrawWheelGame(folder) && DrawSpinner(folder) && DrawSparkle(folder);
+    ok = ok && DrawCoin(folder) && DrawEmerald(folder) && DrawCrown(folder) && DrawGear(folder) && DrawSpeaker(folder) &&
+         DrawPencil(folder);
     // Lets go of cairo's font caches, so that a leak checker sees only our own allocations.
     cairo_debug_reset_static_data();
     FcFini();

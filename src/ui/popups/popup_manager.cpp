@@ -39,6 +39,9 @@ void PopupManager::Show(std::string message)
 void PopupManager::Awake()
 {
     gInstance = this;
+    // Popups stretch over the manager's node: covering the whole screen, their scrims dim it and
+    // take the clicks meant for what lies below.
+    GetNode().Stretch();
 }
 
 void PopupManager::OnDestroy()

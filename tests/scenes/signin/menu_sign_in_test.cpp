@@ -70,7 +70,7 @@ protected:
         UserData::Configure(preferences, credentials, "en-US");
         harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
         harness.RegisterScene("Menu", [this](Engine::Node& root) {
-            BuildMenuScene(root, "tazmerinadmin");
+            BuildMenuScene(root, {"tazmerinadmin", "", nullptr});
             controller = root.GetComponentInChildren<MenuController>();
             controller->Channel = &channel;
         });
@@ -164,7 +164,7 @@ TEST_F(MenuSignIn, ASuccessfulSignInFillsTheProfileAndShowsTheMenu)
     EXPECT_EQ(announced, std::vector<std::string>{"ayse"});
     EXPECT_FALSE(NodeNamed("SignInPanel").ActiveSelf());
     EXPECT_TRUE(NodeNamed("MenuPanel").ActiveSelf());
-    EXPECT_EQ(NodeNamed("DisplayNameText").GetComponent<Engine::Text>()->GetText(), "Ayşe");
+    EXPECT_EQ(NodeNamed("DisplayNameLabel").GetComponent<Engine::Text>()->GetText(), "Ayşe");
 }
 
 TEST_F(MenuSignIn, AfterSignOutTheMenuReloadsAtThePanelWithoutSigningIn)
