@@ -22,6 +22,7 @@
 #include "net/user_data.h"
 #include "signin/menu_controller.h"
 #include "signin/signin_scenes.h"
+#include "support/recording_channel.h"
 #include "support/temp_dir.h"
 #include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
@@ -34,32 +35,6 @@ namespace {
 using namespace Tazmerin;
 namespace Requests = TazmerinServer::Common::Packets::Request;
 namespace Responses = TazmerinServer::Common::Packets::Response;
-
-// Decodes every request the controller sends.
-class RecordingChannel final : public PacketChannel {
-public:
-    TazmerinServer::Common::PacketCodec& Codec() override { return _codec; }
-
-    std::vector<Requests::LoginRequest> logins;
-    std::vector<Requests::RegisterRequest> registers;
-    int logouts = 0;
-    std::vector<std::string> removals;
-
-protected:
-    void SendMessage(std::span<const std::uint8_t> message) override
-    {
-        TazmerinServer::Common::PacketCodec decoder;
-        decoder.Subscribe<Requests::LoginRequest>([this](const Requests::LoginRequest& r) { logins.push_back(r); });
-        decoder.Subscribe<Requests::RegisterRequest>([this](const Requests::RegisterRequest& r) { registers.push_back(r); });
-        decoder.Subscribe<Requests::LogoutRequest>([this](const Requests::LogoutRequest&) { ++logouts; });
-        decoder.Subscribe<Requests::RemoveAccountRequest>(
-            [this](const Requests::RemoveAccountRequest& r) { removals.push_back(r.Password); });
-        decoder.Decode(message);
-    }
-
-private:
-    TazmerinServer::Common::PacketCodec _codec;
-};
 
 class MenuSignIn : public ::testing::Test {
 protected:
@@ -111,7 +86,7 @@ protected:
     std::shared_ptr<Engine::Preferences> preferences;
     std::shared_ptr<Engine::MemoryCredentialStore> credentials = std::make_shared<Engine::MemoryCredentialStore>();
     Engine::Headless::Harness harness;
-    RecordingChannel channel;
+    Testing::RecordingChannel channel;
     MenuController* controller = nullptr;
 };
 
@@ -119,10 +94,10 @@ TEST_F(MenuSignIn, StoredCredentialsSignInAutomaticallyWithTheDigest)
 {
     StoreAccount("ayse", "secret1");
     OpenMenu();
-    ASSERT_EQ(channel.logins.size(), 1u);
-    EXPECT_EQ(channel.logins[0].UserName, "ayse");
-    EXPECT_EQ(channel.logins[0].Password, PasswordDigest("secret1"));
-    EXPECT_NE(channel.logins[0].Password, "secret1");
+    ASSERT_EQ(channel.Sent<Requests::LoginRequest>().size(), 1u);
+    EXPECT_EQ(channel.Sent<Requests::LoginRequest>()[0].UserName, "ayse");
+    EXPECT_EQ(channel.Sent<Requests::LoginRequest>()[0].Password, PasswordDigest("secret1"));
+    EXPECT_NE(channel.Sent<Requests::LoginRequest>()[0].Password, "secret1");
     EXPECT_EQ(CanvasUtilities::Instance()->LoaderText(), Language::Get("SIGNING_IN"));
     EXPECT_TRUE(NodeNamed("SignInPanel").ActiveSelf());
     EXPECT_FALSE(NodeNamed("MenuPanel").ActiveSelf());
@@ -131,8 +106,8 @@ TEST_F(MenuSignIn, StoredCredentialsSignInAutomaticallyWithTheDigest)
 TEST_F(MenuSignIn, NothingIsSentWithoutStoredCredentials)
 {
     OpenMenu();
-    EXPECT_TRUE(channel.logins.empty());
-    EXPECT_TRUE(channel.registers.empty());
+    EXPECT_TRUE(channel.Sent<Requests::LoginRequest>().empty());
+    EXPECT_TRUE(channel.Sent<Requests::RegisterRequest>().empty());
     EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
 }
 
@@ -179,7 +154,7 @@ TEST_F(MenuSignIn, AfterSignOutTheMenuReloadsAtThePanelWithoutSigningIn)
     EXPECT_TRUE(UserData::LogOut);
     harness.RunFrames(2);
 
-    EXPECT_EQ(channel.logins.size(), 1u); // only the first start's
+    EXPECT_EQ(channel.Sent<Requests::LoginRequest>().size(), 1u); // only the first start's
     EXPECT_TRUE(NodeNamed("SignInPanel").ActiveSelf());
     EXPECT_EQ(NodeNamed("LoginAnonymousUserNameInputField").GetComponent<Engine::InputField>()->GetText(), "ayse");
     EXPECT_EQ(NodeNamed("PasswordInputField").GetComponent<Engine::InputField>()->GetText(), "secret1");
@@ -194,14 +169,14 @@ TEST_F(MenuSignIn, RegisteringWithAnEmptyNameSendsAGuestNameAndTheDevicePassword
     EXPECT_EQ(device[13], '-');
 
     harness.Extension<Engine::Headless::UiDriver>().Click("RegisterButton");
-    ASSERT_EQ(channel.registers.size(), 1u);
-    const std::string& name = channel.registers[0].UserName;
+    ASSERT_EQ(channel.Sent<Requests::RegisterRequest>().size(), 1u);
+    const std::string name = channel.Sent<Requests::RegisterRequest>()[0].UserName;
     ASSERT_EQ(name.size(), 10u);
     EXPECT_EQ(name.substr(0, 5), "Guest");
     const int number = std::stoi(name.substr(5));
     EXPECT_GE(number, 10000);
     EXPECT_LE(number, 99998);
-    EXPECT_EQ(channel.registers[0].Password, PasswordDigest(device));
+    EXPECT_EQ(channel.Sent<Requests::RegisterRequest>()[0].Password, PasswordDigest(device));
     EXPECT_EQ(UserData::Username(), name);
     EXPECT_EQ(MenuController::DevicePassword(), device); // registering keeps it
     EXPECT_FALSE(preferences->HasKey("Password"));
@@ -212,7 +187,7 @@ TEST_F(MenuSignIn, SigningInWithAnotherAccountMakesItsPasswordTheDevicePassword)
     OpenMenu();
     const std::string fresh = MenuController::DevicePassword();
     controller->Login("other", "otherpass");
-    ASSERT_EQ(channel.logins.size(), 1u);
+    ASSERT_EQ(channel.Sent<Requests::LoginRequest>().size(), 1u);
     EXPECT_EQ(MenuController::DevicePassword(), "otherpass");
     EXPECT_NE(fresh, "otherpass");
 }
@@ -249,8 +224,8 @@ TEST_F(MenuSignIn, RefusedInputsSendNothing)
     EXPECT_EQ(Messages().size(), 1u);
     controller->Register("x", "secret1");
     EXPECT_EQ(Messages().back(), Language::Get("USERNAME_LENGTH_ERROR"));
-    EXPECT_TRUE(channel.logins.empty());
-    EXPECT_TRUE(channel.registers.empty());
+    EXPECT_TRUE(channel.Sent<Requests::LoginRequest>().empty());
+    EXPECT_TRUE(channel.Sent<Requests::RegisterRequest>().empty());
     EXPECT_TRUE(UserData::Username().empty());
 }
 
@@ -309,9 +284,9 @@ TEST_F(MenuSignIn, SigningOutAsksThenSendsTheRequest)
     std::shared_ptr<QuestionPopup> question = ShownQuestion();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->Message(), Language::Get("RUSURE_LOGOUT"));
-    EXPECT_EQ(channel.logouts, 0);
+    EXPECT_TRUE(channel.Sent<Requests::LogoutRequest>().empty());
     question->Submit();
-    EXPECT_EQ(channel.logouts, 1);
+    EXPECT_EQ(channel.Sent<Requests::LogoutRequest>().size(), 1u);
     EXPECT_TRUE(closed);
 }
 
@@ -327,7 +302,7 @@ TEST_P(ProtectedAccount, CannotBeDeletedWhateverTheCase)
     EXPECT_EQ(ShownQuestion(), nullptr);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Malesef canım. Sen silemezsin.Burada benim kurallarım geçerli sjdsj"});
     EXPECT_TRUE(UserData::LoggedIn);
-    EXPECT_TRUE(channel.removals.empty());
+    EXPECT_TRUE(channel.Sent<Requests::RemoveAccountRequest>().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ProtectedAccount,
@@ -348,7 +323,9 @@ TEST_F(MenuSignIn, DeletingAnOrdinaryAccountSignsOutAndSendsTheDevicePasswordDig
     question->Submit();
     EXPECT_FALSE(UserData::LoggedIn);
     EXPECT_TRUE(UserData::LogOut);
-    EXPECT_EQ(channel.removals, std::vector<std::string>{PasswordDigest(MenuController::DevicePassword())});
+    const auto removals = channel.Sent<Requests::RemoveAccountRequest>();
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_EQ(removals[0].Password, PasswordDigest(MenuController::DevicePassword()));
 }
 
 } // namespace
