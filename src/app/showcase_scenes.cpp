@@ -9,6 +9,7 @@
 #include "progression/avatars/avatar_manager.h"
 #include "progression/avatars/avatar_popup_templates.h"
 #include "progression/avatars/select_avatar_popup.h"
+#include "progression/game_modes/game_mode_selection_layout.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/showcase/ui_showcase.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::string_view kAvatars = "avatars";
 constexpr std::string_view kNewAvatar = "new-avatar";
+constexpr std::string_view kGameModes = "game-modes";
 // An avatar outside the free six, as a day-seven bonus or a box would unlock.
 constexpr int kUnlockedAvatarId = 25;
 
@@ -61,6 +63,18 @@ void BuildAvatarShowcase(Engine::Node& root, bool newAvatar)
     root.AddChild("Showcase").AddComponent<AvatarShowcase>(newAvatar);
 }
 
+// The game-mode selection over the themed background, its cards from the overlay's catalogue.
+void BuildGameModesShowcase(Engine::Node& root)
+{
+    Engine::Node& background = root.AddChild("Background");
+    background.Stretch();
+    background.AddComponent<Engine::Image>().SetColor(Theme::Background);
+    if (CanvasUtilities::Instance() == nullptr) {
+        root.App().PersistentRoot().AddChild("CanvasUtilities").AddComponent<CanvasUtilities>();
+    }
+    GameModeSelectionLayout::Panel().Instantiate(root);
+}
+
 } // namespace
 
 std::vector<std::string> ShowcaseNames()
@@ -71,6 +85,7 @@ std::vector<std::string> ShowcaseNames()
     }
     names.emplace_back(kAvatars);
     names.emplace_back(kNewAvatar);
+    names.emplace_back(kGameModes);
     return names;
 }
 
@@ -86,6 +101,7 @@ void RegisterShowcaseScenes(Engine::Application& app)
     }
     app.Scenes().Register(ShowcaseScene(kAvatars), [](Engine::Node& root) { BuildAvatarShowcase(root, false); });
     app.Scenes().Register(ShowcaseScene(kNewAvatar), [](Engine::Node& root) { BuildAvatarShowcase(root, true); });
+    app.Scenes().Register(ShowcaseScene(kGameModes), BuildGameModesShowcase);
 }
 
 } // namespace Tazmerin

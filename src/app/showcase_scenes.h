@@ -12,7 +12,7 @@ class Application;
 
 namespace Tazmerin {
 
-// "message", "question", "input", "notifications", "loader", "avatars", "new-avatar".
+// "message", "question", "input", "notifications", "loader", "avatars", "new-avatar", "game-modes".
 std::vector<std::string> ShowcaseNames();
 // The scene that shows a showcase.
 std::string ShowcaseScene(std::string_view name);

@@ -146,7 +146,7 @@ void BuildMenuScene(Node& root, const MenuSceneOptions& options)
     controller.ProtectedAccountName = options.ProtectedAccountName;
     controller.CommunityLink = options.CommunityLink;
     controller.UrlOpener = options.UrlOpener;
-    controller.GameModeSelectionViewTemplate = GameModeSelectionLayout::Template();
+    controller.GameModeSelectionViewTemplate = GameModeSelectionLayout::Panel();
     BuildSignInPanel(root, controller);
     BuildMenuPanel(root, controller);
     // Popups draw above both panels.

@@ -1,5 +1,60 @@
 #include "progression/game_modes/game_mode_selection_view.h"
 
-#include "engine/core/application.h"
+#include <string>
 
-void GameModeSelectionView::OnClose() { App().Destroy(GetNode()); }
+#include "engine/core/node.h"
+#include "engine/services/log.h"
+#include "engine/ui/button.h"
+#include "ui/localization/language.h"
+#include "ui/overlay/canvas_utilities.h"
+
+using namespace Tazmerin::Engine;
+
+void GameModeSelectionView::Start()
+{
+    if (Button* close = CloseButton.Get()) {
+        _close = close->OnClick.Subscribe([this] { OnClose(); });
+    }
+    MakeCards();
+}
+
+void GameModeSelectionView::OnClose() { Destroy(GetNode()); }
+
+std::vector<GameModeView*> GameModeSelectionView::Cards() const
+{
+    std::vector<GameModeView*> cards;
+    for (const auto& card : _cards) {
+        if (GameModeView* view = card.Get()) {
+            cards.push_back(view);
+        }
+    }
+    return cards;
+}
+
+void GameModeSelectionView::MakeCards()
+{
+    const CanvasUtilities* overlay = CanvasUtilities::Instance();
+    if (overlay == nullptr || overlay->GameModes.empty()) {
+        Log::Error(overlay == nullptr ? "The game-mode selection has no overlay to read the game modes from"
+                                      : "The game-mode catalogue is empty; the selection shows no cards");
+        return;
+    }
+    Node* content = ViewContent.Get();
+    if (content == nullptr) {
+        Log::Error("The game-mode selection has no place for its cards");
+        return;
+    }
+    // The index is the game type the server is asked for.
+    for (std::size_t i = 0; i < overlay->GameModes.size(); ++i) {
+        GameModeView* card = GameViewTemplate.Instantiate(*content);
+        if (card == nullptr) {
+            return;
+        }
+        const GameModeData& mode = overlay->GameModes[i];
+        const int index = static_cast<int>(i);
+        card->GetNode().SetName("GameModeView " + std::to_string(index));
+        card->Initialize(Language::Get(mode.Name), Language::Get(mode.Description), mode.Image, index != 0,
+                         [this, index] { OnGameModeSelected.Raise(index); });
+        _cards.emplace_back(card);
+    }
+}

@@ -1,11 +1,43 @@
-// PLACEHOLDER (replaced by the game-modes branch at merge).
+// The panel that asks which game type a new room shall have: one card per entry of the overlay's
+// game-mode catalogue, in catalogue order, every one after the first marked new. Choosing a card
+// reports its index (the game type) and leaves the panel open; the close control removes it.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/template.h"
+#include "engine/core/weak.h"
+#include "progression/game_modes/game_mode_view.h"
+
+namespace Tazmerin::Engine {
+class Button;
+class Node;
+} // namespace Tazmerin::Engine
 
 class GameModeSelectionView final : public Tazmerin::Engine::Behaviour {
 public:
+    // Builds one card under ViewContent.
+    Tazmerin::Engine::Template<GameModeView> GameViewTemplate;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> ViewContent;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> CloseButton;
+
+    // The chosen card's catalogue index.
     Tazmerin::Engine::Event<int> OnGameModeSelected;
+
+    // Removes the panel (at the end of the frame).
     void OnClose();
+
+    // The cards made at start, in catalogue order.
+    std::vector<GameModeView*> Cards() const;
+
+protected:
+    void Start() override;
+
+private:
+    void MakeCards();
+
+    Tazmerin::Engine::Subscription _close;
+    std::vector<Tazmerin::Engine::Weak<GameModeView>> _cards;
 };
