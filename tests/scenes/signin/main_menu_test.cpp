@@ -1,0 +1,372 @@
+// The signed-in side of the "Menu" scene on the headless harness, with a recording channel in
+// place of the connection: the profile at set-up and on profile events, the ways into a room,
+// the name change, the word suggestion, codes, the avatar change and the community link.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/event_bus.h"
+#include "engine/core/node.h"
+#include "engine/headless/harness.h"
+#include "engine/headless/ui_driver.h"
+#include "engine/services/resources.h"
+#include "engine/services/url_opener.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "lobby/lobby_manager.h"
+#include "net/network_room_event_listener.h"
+#include "net/user_data.h"
+#include "progression/avatars/select_avatar_popup.h"
+#include "protocol/requests.h"
+#include "signin/menu_controller.h"
+#include "signin/signin_scenes.h"
+#include "support/client_state.h"
+#include "support/recording_channel.h"
+#include "ui/popups/popup_elements.h"
+#include "ui/localization/language.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/enter_input_popup.h"
+#include "ui/popups/message_popup.h"
+#include "ui/popups/popup_manager.h"
+
+namespace Tazmerin::Testing {
+namespace {
+
+namespace Requests = TazmerinServer::Common::Packets::Request;
+namespace Responses = TazmerinServer::Common::Packets::Response;
+
+class MainMenu : public ClientStateTest {
+protected:
+    void SetUp() override
+    {
+        ClientStateTest::SetUp();
+        ASSERT_TRUE(Language::Initialize(Engine::Resources::DefaultRoot() / "localization" / "Localization.csv").empty());
+        LobbyManager::UseListener(&listener);
+        harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
+        harness.RegisterScene("Menu", [this](Engine::Node& root) {
+            BuildMenuScene(root, {"tazmerinadmin", "https://community.example/invite", &urls});
+            controller = root.GetComponentInChildren<MenuController>();
+            controller->Channel = &channel;
+            controller->Listener = &listener;
+        });
+        harness.RegisterScene("Elsewhere", [](Engine::Node&) {});
+    }
+    void TearDown() override
+    {
+        LobbyManager::UseListener(nullptr);
+        ClientStateTest::TearDown();
+    }
+
+    // Opens the menu as a signed-in player with this profile.
+    void OpenSignedIn(float experience = 250.0f, std::string displayName = "ayse")
+    {
+        PlayerData& user = UserData::User();
+        user.UserName = "ayse";
+        user.DisplayName = std::move(displayName);
+        user.Experience = experience;
+        user.TotalLetters = 120;
+        user.EmeraldCount = 15;
+        user.CrownCount = 2;
+        UserData::LoggedIn = true;
+        harness.LoadScene("Menu");
+        harness.RunFrames(1);
+    }
+
+    std::string TextOf(std::string_view node) { return harness.Get(node).GetComponent<Engine::Text>()->GetText(); }
+    float Bar() { return harness.Get("XPSlider").GetComponent<Engine::Slider>()->Value(); }
+    Engine::Headless::UiDriver& Ui() { return harness.Extension<Engine::Headless::UiDriver>(); }
+
+    template <class Popup> std::shared_ptr<Popup> Shown() const
+    {
+        for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
+            if (auto typed = std::dynamic_pointer_cast<Popup>(popup)) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> messages;
+        for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
+            if (const auto* message = dynamic_cast<const MessagePopup*>(popup.get())) {
+                messages.push_back(message->Message());
+            }
+        }
+        return messages;
+    }
+
+    // Shows the input popup with `open`, types `text` over its default and submits with Return.
+    std::shared_ptr<EnterInputPopup> SubmitInput(const std::function<void()>& open, const std::string& text)
+    {
+        open();
+        harness.RunFrames(2);
+        auto popup = Shown<EnterInputPopup>();
+        EXPECT_NE(popup, nullptr);
+        if (popup != nullptr && popup->Input() != nullptr) {
+            popup->Input()->InputField.Get()->SetText(text);
+            harness.PressKey(Engine::Key::Return);
+            harness.RunFrames(2);
+        }
+        return popup;
+    }
+
+    Engine::Headless::Harness harness;
+    RecordingChannel channel;
+    NetworkRoomEventListener listener{channel};
+    Engine::RecordingUrlOpener urls;
+    MenuController* controller = nullptr;
+};
+
+TEST_F(MainMenu, SetUpShowsTheProfileWithTheExperienceBarReducedAndTheLevel)
+{
+    OpenSignedIn(250.0f);
+    EXPECT_TRUE(harness.Get("MenuPanel").ActiveSelf());
+    EXPECT_FALSE(harness.Get("SignInPanel").ActiveSelf());
+    EXPECT_EQ(TextOf("UserName"), "ayse");
+    EXPECT_FALSE(harness.Get("DisplayNameLabel").ActiveSelf()); // same as the user name
+    EXPECT_FLOAT_EQ(Bar(), 50.0f);
+    EXPECT_EQ(TextOf("LevelText"), Language::Get("LEVEL", {3}));
+    EXPECT_EQ(TextOf("CollecttedLetterText"), "120");
+    EXPECT_EQ(TextOf("EmeraldCountText"), "15");
+    EXPECT_EQ(TextOf("CrownCountText"), "2");
+    EXPECT_TRUE(channel.Sent<Requests::LoginRequest>().empty());
+}
+
+TEST_F(MainMenu, ADifferentDisplayNameIsShownBesideTheUserName)
+{
+    OpenSignedIn(0.0f, "Ayşe <b>");
+    EXPECT_TRUE(harness.Get("DisplayNameLabel").ActiveSelf());
+    EXPECT_EQ(TextOf("DisplayNameLabel"), "Ayşe <b>");
+}
+
+TEST_F(MainMenu, ProfileEventsReachTheMenuUntilItIsGone)
+{
+    OpenSignedIn(250.0f);
+    EventBus::OnExperienceChanged.Raise(370.0f);
+    harness.Run(MenuController::kExperienceAnimationSeconds + 0.05);
+    EXPECT_FLOAT_EQ(Bar(), 70.0f);
+    EventBus::OnCoinChanged.Raise(130);
+    EventBus::OnEmeraldChanged.Raise(5);
+    EventBus::OnCrownCountChanged.Raise(3);
+    EXPECT_EQ(TextOf("CollecttedLetterText"), "130");
+    EXPECT_EQ(TextOf("EmeraldCountText"), "5");
+    EXPECT_EQ(TextOf("CrownCountText"), "3");
+
+    // A level-up: the experience animation runs first and keeps the value it ends at.
+    UserData::User().Experience = 420.0f;
+    EventBus::OnExperienceChanged.Raise(420.0f);
+    EventBus::OnLevelChanged.Raise(5);
+    EXPECT_EQ(TextOf("LevelText"), Language::Get("LEVEL", {5}));
+    harness.Run(MenuController::kExperienceAnimationSeconds + 0.05);
+    EXPECT_FLOAT_EQ(Bar(), 20.0f);
+
+    const std::size_t levelHandlers = EventBus::OnLevelChanged.HandlerCount();
+    harness.LoadScene("Elsewhere");
+    harness.RunFrames(1);
+    EXPECT_EQ(EventBus::OnCoinChanged.HandlerCount(), 0u);
+    EXPECT_EQ(EventBus::OnEmeraldChanged.HandlerCount(), 0u);
+    EXPECT_EQ(EventBus::OnCrownCountChanged.HandlerCount(), 0u);
+    EXPECT_EQ(EventBus::OnExperienceChanged.HandlerCount(), 0u);
+    EXPECT_EQ(EventBus::OnLevelChanged.HandlerCount(), levelHandlers - 1);
+    EventBus::OnCoinChanged.Raise(1); // nothing left to reach: would be a use after free
+    EventBus::OnLevelChanged.Raise(6);
+}
+
+TEST_F(MainMenu, TheLevelLabelFollowsTheInterfaceLanguage)
+{
+    OpenSignedIn(250.0f);
+    const std::string english = TextOf("LevelText");
+    Language::SelectLocale(1);
+    EventBus::OnLanguageChanged.Raise();
+    EXPECT_EQ(TextOf("LevelText"), Language::Get("LEVEL", {3}));
+    EXPECT_NE(TextOf("LevelText"), english);
+}
+
+TEST_F(MainMenu, CreatingARoomAsksForTheGameTypeThenUsesTheStoredSettings)
+{
+    UserData::SetGameMode(2);
+    UserData::SetGameLanguage(1);
+    UserData::SetGameSpeed(0);
+    UserData::SetGamePrivate(true);
+    OpenSignedIn();
+    Ui().Click("CreateLobbyButton");
+    harness.RunFrames(2);
+    EXPECT_TRUE(channel.Sent<Requests::CreateRoomRequest>().empty());
+
+    Ui().Click("GameModeView 1/SelectModeButton");
+    const auto rooms = channel.Sent<Requests::CreateRoomRequest>();
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].GameType, 1);
+    EXPECT_EQ(rooms[0].GameMode, 2);
+    EXPECT_EQ(rooms[0].GameLanguage, 1);
+    EXPECT_EQ(rooms[0].GameSpeed, 0);
+    EXPECT_TRUE(rooms[0].IsPrivate);
+    EXPECT_EQ(CanvasUtilities::Instance()->LoaderText(), Language::Get("CREATING_LOBBY"));
+    EXPECT_NE(harness.App().FindNode("GameModeSelectionView"), nullptr); // stays until the room exists
+}
+
+TEST_F(MainMenu, JoiningByCodePassesTheTextOnUnchanged)
+{
+    OpenSignedIn();
+    auto popup = SubmitInput([this] { Ui().Click("LoginLobbyButton"); }, " ab12 ");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Title, Language::Get("ENTER_LOBBY_CODE"));
+    const auto joins = channel.Sent<Requests::JoinRoomRequest>();
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].RoomCode, " ab12 ");
+}
+
+TEST_F(MainMenu, AQuickGameJoinsTheRoomItFindsOrSaysThereIsNone)
+{
+    UserData::SetGameLanguage(3);
+    OpenSignedIn();
+    Ui().Click("FindLobbyButton");
+    const auto asks = channel.Sent<Requests::QuickGameRequest>();
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0].Language, 3);
+
+    listener.OnQuickGame.Raise(Responses::QuickGameResponse{.RoomCode = "QX7"});
+    ASSERT_EQ(channel.Sent<Requests::JoinRoomRequest>().size(), 1u);
+    EXPECT_EQ(channel.Sent<Requests::JoinRoomRequest>()[0].RoomCode, "QX7");
+    EXPECT_TRUE(Messages().empty());
+
+    listener.OnQuickGame.Raise(Responses::QuickGameResponse{});
+    harness.RunFrames(1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("CANT_QUICK_FIND_LOBBY")});
+    EXPECT_EQ(channel.Sent<Requests::JoinRoomRequest>().size(), 1u);
+}
+
+struct NameCase {
+    const char* name;
+    bool sent;
+    bool refused;
+};
+
+class MainMenuNameChange : public MainMenu, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(MainMenuNameChange, FollowsTheNameRules)
+{
+    OpenSignedIn(0.0f, "Ayşe");
+    auto popup = SubmitInput([this] { Ui().Click("EditNameButton"); }, GetParam().name);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->DefaultText, "ayse"); // starts with the user name
+    EXPECT_EQ(popup->Price, MenuController::kNameChangePrice);
+    const auto sent = channel.Sent<Requests::UpdateDisplayNameRequest>();
+    EXPECT_EQ(sent.size(), GetParam().sent ? 1u : 0u);
+    if (!sent.empty()) {
+        EXPECT_EQ(sent[0].DisplayName, GetParam().name);
+    }
+    const std::vector<std::string> refusal{Language::Get("USERNAME_LENGTH_ERROR")};
+    EXPECT_EQ(Messages(), GetParam().refused ? refusal : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MainMenuNameChange,
+                         ::testing::Values(NameCase{"Ayşe", false, false},      // the current display name
+                                           NameCase{"Ayşe_7", true, false},
+                                           NameCase{"ab", false, true},
+                                           NameCase{"a.b.c", false, true}));
+
+TEST_F(MainMenu, ANewDisplayNameFromTheServerRefreshesTheProfileAndResendsTheAvatar)
+{
+    OpenSignedIn(0.0f, "ayse");
+    UserData::User().DisplayName = "Ayşe";
+    UserData::User().AvatarId = 4;
+    listener.OnUpdateDisplayName.Raise(Requests::UpdateDisplayNameResponse{});
+    EXPECT_TRUE(harness.Get("DisplayNameLabel").ActiveSelf());
+    EXPECT_EQ(TextOf("DisplayNameLabel"), "Ayşe");
+    const auto avatars = channel.Sent<Requests::UpdatePlayerInfoRequest>();
+    ASSERT_EQ(avatars.size(), 1u);
+    EXPECT_EQ(avatars[0].AvatarId, 4);
+}
+
+TEST_F(MainMenu, AChosenAvatarIsKeptToItsLowEightBitsAndSent)
+{
+    OpenSignedIn();
+    Ui().Click("ChangeAvatarButton");
+    harness.RunFrames(2);
+    auto popup = Shown<SelectAvatarPopup>();
+    ASSERT_NE(popup, nullptr);
+    popup->OnSubmit(300);
+    EXPECT_EQ(UserData::User().AvatarId, 300 & 0xFF);
+    const auto avatars = channel.Sent<Requests::UpdatePlayerInfoRequest>();
+    ASSERT_EQ(avatars.size(), 1u);
+    EXPECT_EQ(avatars[0].AvatarId, 44);
+}
+
+struct SuggestionCase {
+    const char* word;
+    std::uint8_t language;
+    const char* sent; // null: refused with the length message
+};
+
+class MainMenuSuggestion : public MainMenu, public ::testing::WithParamInterface<SuggestionCase> {};
+
+TEST_P(MainMenuSuggestion, IsUpperCasedByItsLanguageOrRefused)
+{
+    OpenSignedIn();
+    controller->SuggestWord(GetParam().word, GetParam().language);
+    harness.RunFrames(1);
+    const auto sent = channel.Sent<Requests::SuggestWordRequest>();
+    if (GetParam().sent == nullptr) {
+        EXPECT_TRUE(sent.empty());
+        EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("SUGGEST_WORD_LENGTH_ERROR")});
+        return;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Word, GetParam().sent);
+    EXPECT_EQ(sent[0].Language, GetParam().language);
+    EXPECT_TRUE(Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, MainMenuSuggestion,
+                         ::testing::Values(SuggestionCase{"iyilik", 1, "İYİLİK"},
+                                           SuggestionCase{"iyilik", 0, "IYILIK"},
+                                           SuggestionCase{"ılık", 1, "ILIK"},
+                                           SuggestionCase{"ab", 0, "AB"},
+                                           SuggestionCase{"a", 0, nullptr},
+                                           SuggestionCase{"abcdefghijklmnopqrs", 0, "ABCDEFGHIJKLMNOPQRS"},
+                                           SuggestionCase{"abcdefghijklmnopqrst", 0, nullptr},
+                                           SuggestionCase{"çöğüşıçöğüşıçöğüşıç", 1, "ÇÖĞÜŞIÇÖĞÜŞIÇÖĞÜŞIÇ"}));
+
+TEST_F(MainMenu, F1OpensTheCodeEntryWithItsHintAndOnlyShortCodesAreSent)
+{
+    OpenSignedIn();
+    harness.PressKey(Engine::Key::F1);
+    harness.RunFrames(3);
+    auto popup = Shown<EnterInputPopup>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Title, Language::Get("CODE"));
+    EXPECT_EQ(popup->Price, -1);
+    Engine::Node* hint = nullptr;
+    for (Engine::Text* text : harness.App().SceneRoot().GetComponentsInChildren<Engine::Text>()) {
+        if (text->GetText() == Language::Get("JOINDISCORD_FORCODE")) {
+            hint = &text->GetNode();
+        }
+    }
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->GetComponent<Engine::Text>()->FontSize(), 15);
+
+    controller->SubmitCode(std::string(49, 'K'));
+    controller->SubmitCode(std::string(50, 'K'));
+    controller->SubmitCode("");
+    const auto codes = channel.Sent<Requests::CheatCodeRequest>();
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].Code, std::string(49, 'K'));
+    harness.RunFrames(1);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MainMenu, TheCommunityButtonOpensTheConfiguredLink)
+{
+    OpenSignedIn();
+    Ui().Click("CommunityButton");
+    EXPECT_EQ(urls.Opened(), std::vector<std::string>{"https://community.example/invite"});
+}
+
+} // namespace
+} // namespace Tazmerin::Testing
