@@ -158,6 +158,31 @@ TEST_F(GuestAccount, SignOutReloadsAtThePanelAndDeletionRemovesTheAccount)
     EXPECT_FALSE(UserData::LoggedIn);
 }
 
+TEST_F(GuestAccount, AWrongPasswordShowsTheServersKeyTranslatedAndTheClientStaysUsable)
+{
+    ClientRun run(Services());
+    ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
+    Menu(run)->Register("owner1", "rightpass");
+    ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+    Menu(run)->AskToSignOut();
+    std::dynamic_pointer_cast<QuestionPopup>(PopupManager::Instance()->ShownPopups().back())->Submit();
+    ASSERT_TRUE(run.RunUntil([&] { return UserData::LogOut && run.InMenu(); }));
+
+    Menu(run)->Login("owner1", "wrongpass");
+    ASSERT_TRUE(run.RunUntil([] { return !Messages().empty(); }));
+    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
+    EXPECT_NE(Language::Get("LOGIN_FAILED"), "LOGIN_FAILED");
+    EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
+    EXPECT_FALSE(UserData::LoggedIn);
+
+    // The message closes and the right password still gets in.
+    std::dynamic_pointer_cast<MessagePopup>(PopupManager::Instance()->ShownPopups().back())->Submit();
+    ASSERT_TRUE(run.RunUntil([] { return Messages().empty(); }));
+    Menu(run)->Login("owner1", "rightpass");
+    ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+    EXPECT_TRUE(run.harness.App().FindNode("MenuPanel")->ActiveSelf());
+}
+
 TEST_F(GuestAccount, APasswordAndItsDigestAppearInNoLogAndNotInThePreferences)
 {
     const std::string password = "Kn0wnSecret!";
