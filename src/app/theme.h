@@ -68,6 +68,15 @@ inline Engine::ControlStyle Controls()
     return style;
 }
 
+// Buttons that are not the main action: a raised ground with light text (a default button is
+// filled with the style's accent).
+inline Engine::ControlStyle SecondaryControls()
+{
+    Engine::ControlStyle style = Controls();
+    style.Accent = Raised;
+    return style;
+}
+
 // The same on the accent, for a dialog's main action.
 inline Engine::ControlStyle PrimaryControls()
 {

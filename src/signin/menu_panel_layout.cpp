@@ -27,15 +27,6 @@ constexpr float kMargin = 32.0f;
 constexpr float kTopBarY = 600.0f;
 constexpr float kTopBarHeight = 96.0f;
 
-// The menu's secondary controls: raised grounds with light text; the accent stays for the one
-// main action.
-ControlStyle SecondaryControls()
-{
-    ControlStyle style = Theme::Controls();
-    style.Accent = Theme::Raised;
-    return style;
-}
-
 Node& PlaceAt(Node& node, Rect rect)
 {
     node.SetAnchors({0, 0}, {0, 0});
@@ -69,7 +60,7 @@ Button& AddButton(Node& parent, std::string name, std::string_view key, Rect rec
 // A square button showing only an icon.
 Button& AddIconButton(Node& parent, std::string name, Rect rect, Resources& resources, std::string_view icon)
 {
-    Button& button = DefaultControls::CreateButton(parent, std::move(name), "", {rect.width, rect.height}, SecondaryControls());
+    Button& button = DefaultControls::CreateButton(parent, std::move(name), "", {rect.width, rect.height}, Theme::SecondaryControls());
     PlaceAt(button.GetNode(), rect);
     const float inset = rect.width * 0.2f;
     AddIcon(button.GetNode(), "Icon", {inset, inset, rect.width - 2 * inset, rect.height - 2 * inset}, resources, icon);
@@ -135,17 +126,17 @@ void BuildRoomEntries(Node& panel, MenuController& controller)
              TextAnchor::MiddleCenter);
     controller.CreateLobbyButton = AddButton(panel, "CreateLobbyButton", "MENU_CREATE_ROOM", {440, 330, 400, 84},
                                              Theme::PrimaryControls());
-    controller.FindLobbyButton = AddButton(panel, "FindLobbyButton", "MENU_QUICK_GAME", {440, 234, 400, 76}, SecondaryControls());
-    controller.LoginLobbyButton = AddButton(panel, "LoginLobbyButton", "MENU_JOIN_ROOM", {440, 138, 400, 76}, SecondaryControls());
+    controller.FindLobbyButton = AddButton(panel, "FindLobbyButton", "MENU_QUICK_GAME", {440, 234, 400, 76}, Theme::SecondaryControls());
+    controller.LoginLobbyButton = AddButton(panel, "LoginLobbyButton", "MENU_JOIN_ROOM", {440, 138, 400, 76}, Theme::SecondaryControls());
 }
 
 void BuildBottomEntries(Node& panel, MenuController& controller)
 {
     controller.SuggestWordButton =
-        AddButton(panel, "SuggestWordButton", "SUGGEST_WORD", {kMargin, kMargin, 260, 56}, SecondaryControls());
-    controller.EnterCodeButton = AddButton(panel, "EnterCodeButton", "CODE", {kMargin + 276, kMargin, 200, 56}, SecondaryControls());
+        AddButton(panel, "SuggestWordButton", "SUGGEST_WORD", {kMargin, kMargin, 260, 56}, Theme::SecondaryControls());
+    controller.EnterCodeButton = AddButton(panel, "EnterCodeButton", "CODE", {kMargin + 276, kMargin, 200, 56}, Theme::SecondaryControls());
     controller.CommunityButton = AddButton(panel, "CommunityButton", "MENU_COMMUNITY",
-                                           {1280 - kMargin - 260, kMargin, 260, 56}, SecondaryControls());
+                                           {1280 - kMargin - 260, kMargin, 260, 56}, Theme::SecondaryControls());
 }
 
 } // namespace

@@ -59,7 +59,7 @@ void BuildForm(Node& panel, MenuController& controller)
     controller.AvatarSelectionPanel = avatars;
     controller.AnonymousProfilePicture = AddPanel(avatars, "AnonymousProfilePicture", {30, 40, 80, 80}, Theme::Raised);
     Button& change = DefaultControls::CreateButton(avatars, "AnnymousChangeProfilePictureButton",
-                                                   Language::Get("SIGNIN_CHANGE_AVATAR"), {140, 34}, Theme::Controls());
+                                                   Language::Get("SIGNIN_CHANGE_AVATAR"), {140, 34}, Theme::SecondaryControls());
     Place(change.GetNode(), {0, 0, 140, 34});
     controller.AnnymousChangeProfilePictureButton = change;
 
@@ -81,7 +81,7 @@ void BuildForm(Node& panel, MenuController& controller)
     password.SetContentType(ContentType::Password);
     password.SetCharacterLimit(30);
     Button& show = DefaultControls::CreateButton(password.GetNode(), "ShowPasswordButton", Language::Get("SIGNIN_SHOW_PASSWORD"), {110, 50},
-                                                 Theme::Controls());
+                                                 Theme::SecondaryControls());
     Place(show.GetNode(), {370, 0, 110, 50});
     controller.PasswordVisibilityButton = show;
     password.GetNode().SetActive(false);
