@@ -67,6 +67,7 @@ void MenuSettingsPopup::Initialize(IPopupManager& popupManager, Engine::Node& co
     AddLanguageToggles(content);
     logoutButton = popupManager.InstantiateElement<PopupButton>(content);
     if (PopupButton* logout = logoutButton.Get()) {
+        logout->GetNode().SetName("LogoutButton");
         logout->Initialize(Language::Get("LOGOUT"), [this] {
             if (MenuController* menu = Menu.Get()) {
                 menu->AskToSignOut(Closer());
@@ -75,6 +76,7 @@ void MenuSettingsPopup::Initialize(IPopupManager& popupManager, Engine::Node& co
     }
     FollowLanguageToggles();
     if (PopupButton* remove = popupManager.InstantiateElement<PopupButton>(content)) {
+        remove->GetNode().SetName("DeleteAccountButton");
         remove->Initialize(Language::Get("DELETE_MY_ACCOUNT"), [this] {
             if (MenuController* menu = Menu.Get()) {
                 menu->AskToDeleteAccount(Closer());
@@ -83,10 +85,12 @@ void MenuSettingsPopup::Initialize(IPopupManager& popupManager, Engine::Node& co
     }
     _showPasswordButton = popupManager.InstantiateElement<PopupButton>(content);
     if (PopupButton* show = _showPasswordButton.Get()) {
+        show->GetNode().SetName("ShowDevicePasswordButton");
         show->Initialize(Language::Get("SHOW_DEVICE_PASS"), [this] { ShowDevicePassword(); });
     }
     submit = popupManager.InstantiateElement<PopupButton>(content);
     if (PopupButton* ok = submit.Get()) {
+        ok->GetNode().SetName("SubmitButton");
         ok->Initialize(Language::Get("POPUP_OK"), [this] { Submit(); });
     }
     RefreshUILanguage();
@@ -105,6 +109,12 @@ void MenuSettingsPopup::AddLanguageToggles(Engine::Node& content)
         if (Engine::Toggle* control = toggle != nullptr ? toggle->Toggle.Get() : nullptr) {
             control->SetGroup(group->ToggleGroup());
         }
+    }
+    if (langTR) {
+        langTR->GetNode().SetName("TurkishToggle");
+    }
+    if (langEN) {
+        langEN->GetNode().SetName("EnglishToggle");
     }
     ShowIcon(langEN.Get(), SpriteTag::ENGLISHICON);
     ShowIcon(langTR.Get(), SpriteTag::TURKISHICON);
@@ -157,10 +167,12 @@ void MenuSettingsPopup::ShowDevicePassword()
     }
     _passwordText = manager->InstantiateElement<PopupText>(*content);
     if (PopupText* text = _passwordText.Get()) {
+        text->GetNode().SetName("DevicePasswordText");
         text->Initialize(UserData::DevicePassword(), Engine::TextAnchor::UpperLeft);
     }
     _copyButton = manager->InstantiateElement<PopupButton>(*content);
     if (PopupButton* copy = _copyButton.Get()) {
+        copy->GetNode().SetName("CopyButton");
         copy->Initialize(Language::Get("COPY"), [this] { CopyDevicePassword(); });
     }
 }

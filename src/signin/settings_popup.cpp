@@ -1,6 +1,7 @@
 #include "signin/settings_popup.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "app/event_bus.h"
@@ -17,14 +18,15 @@ namespace {
 
 // A top-left label over a slider that starts at `value` and hands every change to `store`,
 // then announces it.
-PopupSlider* AddVolume(IPopupManager& manager, Engine::Node& content, std::string_view key, float value,
-                       void (*store)(float))
+PopupSlider* AddVolume(IPopupManager& manager, Engine::Node& content, std::string_view name, std::string_view key,
+                       float value, void (*store)(float))
 {
     if (PopupText* label = manager.InstantiateElement<PopupText>(content)) {
         label->Initialize(Language::Get(key), Engine::TextAnchor::UpperLeft);
     }
     PopupSlider* slider = manager.InstantiateElement<PopupSlider>(content);
     if (slider != nullptr) {
+        slider->GetNode().SetName(std::string(name));
         slider->Initialize(value, [store](float changed) {
             store(changed);
             EventBus::OnVolumeChanged.Raise();
@@ -42,8 +44,8 @@ void SettingsPopup::Initialize(IPopupManager& popupManager, Engine::Node& conten
     if (PopupText* title = popupManager.InstantiateElement<PopupText>(content)) {
         title->Initialize(Language::Get("SETTINGS_SETTINGS"), Engine::TextAnchor::MiddleCenter);
     }
-    _sound = AddVolume(popupManager, content, "SETTINGS_SOUND", UserData::SFXVolume(), &UserData::SetSFXVolume);
-    _bombSound = AddVolume(popupManager, content, "SETTINGS_BOMB_SOUND", UserData::BombTickingVolume(),
+    _sound = AddVolume(popupManager, content, "SoundSlider", "SETTINGS_SOUND", UserData::SFXVolume(), &UserData::SetSFXVolume);
+    _bombSound = AddVolume(popupManager, content, "BombSoundSlider", "SETTINGS_BOMB_SOUND", UserData::BombTickingVolume(),
                            &UserData::SetBombTickingVolume);
     PopupHorizontalLayout* row = popupManager.InstantiateElement<PopupHorizontalLayout>(content);
     Engine::Node* buttons = row != nullptr ? row->Content.Get() : nullptr;
@@ -51,6 +53,7 @@ void SettingsPopup::Initialize(IPopupManager& popupManager, Engine::Node& conten
         return;
     }
     if (PopupButton* ok = popupManager.InstantiateElement<PopupButton>(*buttons)) {
+        ok->GetNode().SetName("OkButton");
         ok->Initialize(Language::Get("POPUP_OK"), [this] { Close(); });
     }
 }

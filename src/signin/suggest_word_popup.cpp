@@ -1,5 +1,7 @@
 #include "signin/suggest_word_popup.h"
 
+#include <string>
+
 #include "engine/core/application.h"
 #include "engine/core/node.h"
 #include "engine/ui/text.h"
@@ -17,14 +19,15 @@ namespace {
 // the form starts on English in both interface languages.
 constexpr std::uint8_t kTurkishPreselected = 2;
 
-PopupToggle* AddToggle(IPopupManager& manager, Engine::Node& row, Engine::ToggleGroup* group, std::string_view key,
-                       bool on)
+PopupToggle* AddToggle(IPopupManager& manager, Engine::Node& row, Engine::ToggleGroup* group, std::string_view name,
+                       std::string_view key, bool on)
 {
     PopupToggle* toggle = manager.InstantiateElement<PopupToggle>(row);
     Engine::Toggle* control = toggle != nullptr ? toggle->Toggle.Get() : nullptr;
     if (control == nullptr) {
         return toggle;
     }
+    toggle->GetNode().SetName(std::string(name));
     if (Engine::Text* label = toggle->Text.Get()) {
         label->SetText(Language::Get(key));
     }
@@ -54,9 +57,11 @@ void SuggestWordPopup::Initialize(IPopupManager& popupManager, Engine::Node& con
         return;
     }
     if (PopupButton* send = popupManager.InstantiateElement<PopupButton>(*buttons)) {
+        send->GetNode().SetName("SendButton");
         send->Initialize(Language::Get("POPUP_SEND"), [this] { Send(); });
     }
     if (PopupButton* cancel = popupManager.InstantiateElement<PopupButton>(*buttons)) {
+        cancel->GetNode().SetName("CancelButton");
         cancel->Initialize(Language::Get("POPUP_CANCEL"), [this] { Close(); });
     }
 }
@@ -69,8 +74,8 @@ void SuggestWordPopup::AddLanguageToggles(Engine::Node& content)
         return;
     }
     const std::uint8_t interfaceLanguage = UserData::UILanguage();
-    enLanguage = AddToggle(*manager, *row, group->ToggleGroup(), "LANGUAGE_ENGLISH", interfaceLanguage < kTurkishPreselected);
-    _trLanguage = AddToggle(*manager, *row, group->ToggleGroup(), "LANGUAGE_TURKISH", interfaceLanguage == kTurkishPreselected);
+    enLanguage = AddToggle(*manager, *row, group->ToggleGroup(), "EnglishToggle", "LANGUAGE_ENGLISH", interfaceLanguage < kTurkishPreselected);
+    _trLanguage = AddToggle(*manager, *row, group->ToggleGroup(), "TurkishToggle", "LANGUAGE_TURKISH", interfaceLanguage == kTurkishPreselected);
 }
 
 bool SuggestWordPopup::EnglishChosen() const
