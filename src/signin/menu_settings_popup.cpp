@@ -1,5 +1,8 @@
 #include "signin/menu_settings_popup.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "app/event_bus.h"
 #include "engine/core/application.h"
 #include "engine/core/node.h"
