@@ -5,12 +5,18 @@
 #include "app/theme.h"
 #include "engine/core/application.h"
 #include "engine/ui/image.h"
+#include "engine/ui/toggle.h"
 #include "net/user_data.h"
 #include "progression/avatars/avatar_manager.h"
 #include "progression/avatars/avatar_popup_templates.h"
 #include "progression/avatars/select_avatar_popup.h"
 #include "progression/game_modes/game_mode_selection_layout.h"
+#include "signin/menu_settings_popup.h"
+#include "signin/settings_popup.h"
+#include "signin/suggest_word_popup.h"
 #include "ui/overlay/canvas_utilities.h"
+#include "ui/localization/language.h"
+#include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/showcase/ui_showcase.h"
 
@@ -21,6 +27,9 @@ namespace {
 constexpr std::string_view kAvatars = "avatars";
 constexpr std::string_view kNewAvatar = "new-avatar";
 constexpr std::string_view kGameModes = "game-modes";
+constexpr std::string_view kMenuSettings = "menu-settings";
+constexpr std::string_view kSettings = "settings";
+constexpr std::string_view kSuggestWord = "suggest-word";
 // An avatar outside the free six, as a day-seven bonus or a box would unlock.
 constexpr int kUnlockedAvatarId = 25;
 
@@ -46,17 +55,27 @@ private:
     bool _newAvatar;
 };
 
-void BuildAvatarShowcase(Engine::Node& root, bool newAvatar)
+void AddBackground(Engine::Node& root)
 {
     Engine::Node& background = root.AddChild("Background");
     background.Stretch();
     background.AddComponent<Engine::Image>().SetColor(Theme::Background);
+}
+
+// The overlay above every scene, unless an earlier showcase left one.
+void EnsureOverlay(Engine::Node& root)
+{
+    if (CanvasUtilities::Instance() == nullptr) {
+        root.App().PersistentRoot().AddChild("CanvasUtilities").AddComponent<CanvasUtilities>();
+    }
+}
+
+void BuildAvatarShowcase(Engine::Node& root, bool newAvatar)
+{
+    AddBackground(root);
     auto& popups = root.AddChild("PopupManager").AddComponent<PopupManager>();
     AvatarPopupTemplates::AddTo(popups);
-    if (CanvasUtilities::Instance() == nullptr) {
-        Engine::Node& overlay = root.App().PersistentRoot().AddChild("CanvasUtilities");
-        overlay.AddComponent<CanvasUtilities>();
-    }
+    EnsureOverlay(root);
     // A player who owns the free avatars and one more, wearing the third.
     UserData::User().AvatarId = 2;
     UserData::User().UnlockedAvatars = {"panda", "unicorn"};
@@ -66,13 +85,53 @@ void BuildAvatarShowcase(Engine::Node& root, bool newAvatar)
 // The game-mode selection over the themed background, its cards from the overlay's catalogue.
 void BuildGameModesShowcase(Engine::Node& root)
 {
-    Engine::Node& background = root.AddChild("Background");
-    background.Stretch();
-    background.AddComponent<Engine::Image>().SetColor(Theme::Background);
-    if (CanvasUtilities::Instance() == nullptr) {
-        root.App().PersistentRoot().AddChild("CanvasUtilities").AddComponent<CanvasUtilities>();
-    }
+    AddBackground(root);
+    EnsureOverlay(root);
     GameModeSelectionLayout::Panel().Instantiate(root);
+}
+
+enum class SettingsShowcase { MenuSettings, Settings, SuggestWord };
+
+// Shows one of the settings dialogs once the scene has started.
+class SettingsShowcaseDirector final : public Engine::Behaviour {
+public:
+    explicit SettingsShowcaseDirector(SettingsShowcase showcase) : _showcase(showcase) {}
+
+protected:
+    void Start() override
+    {
+        PopupManager* popups = PopupManager::Instance();
+        switch (_showcase) {
+        case SettingsShowcase::MenuSettings: {
+            auto popup = std::make_shared<MenuSettingsPopup>();
+            popups->Show(popup);
+            // The toggle of the language on display, whatever the stored setting says (the
+            // showcase leaves the user's settings alone).
+            const auto& shown = Language::SelectedLocale() == "tr" ? popup->langTR : popup->langEN;
+            if (Engine::Toggle* toggle = shown ? shown->Toggle.Get() : nullptr) {
+                toggle->SetIsOnWithoutNotify(true);
+            }
+            break;
+        }
+        case SettingsShowcase::Settings:
+            popups->Show(std::make_shared<SettingsPopup>());
+            break;
+        case SettingsShowcase::SuggestWord:
+            popups->Show(std::make_shared<SuggestWordPopup>());
+            break;
+        }
+    }
+
+private:
+    SettingsShowcase _showcase;
+};
+
+void BuildSettingsShowcase(Engine::Node& root, SettingsShowcase showcase)
+{
+    AddBackground(root);
+    root.AddChild("PopupManager").AddComponent<PopupManager>();
+    EnsureOverlay(root);
+    root.AddChild("Showcase").AddComponent<SettingsShowcaseDirector>(showcase);
 }
 
 } // namespace
@@ -86,6 +145,9 @@ std::vector<std::string> ShowcaseNames()
     names.emplace_back(kAvatars);
     names.emplace_back(kNewAvatar);
     names.emplace_back(kGameModes);
+    names.emplace_back(kMenuSettings);
+    names.emplace_back(kSettings);
+    names.emplace_back(kSuggestWord);
     return names;
 }
 
@@ -102,6 +164,14 @@ void RegisterShowcaseScenes(Engine::Application& app)
     app.Scenes().Register(ShowcaseScene(kAvatars), [](Engine::Node& root) { BuildAvatarShowcase(root, false); });
     app.Scenes().Register(ShowcaseScene(kNewAvatar), [](Engine::Node& root) { BuildAvatarShowcase(root, true); });
     app.Scenes().Register(ShowcaseScene(kGameModes), BuildGameModesShowcase);
+    const std::pair<std::string_view, SettingsShowcase> settingsShowcases[] = {
+        {kMenuSettings, SettingsShowcase::MenuSettings},
+        {kSettings, SettingsShowcase::Settings},
+        {kSuggestWord, SettingsShowcase::SuggestWord},
+    };
+    for (const auto& [name, showcase] : settingsShowcases) {
+        app.Scenes().Register(ShowcaseScene(name), [showcase](Engine::Node& root) { BuildSettingsShowcase(root, showcase); });
+    }
 }
 
 } // namespace Tazmerin

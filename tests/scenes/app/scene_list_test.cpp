@@ -2,12 +2,18 @@
 // the gallery's controls answer a player's clicks and typing.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/scene_list.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/ui_driver.h"
+#include "engine/services/credential_store.h"
 #include "engine/services/log.h"
+#include "engine/services/preferences.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "net/user_data.h"
+#include "support/temp_dir.h"
 
 namespace Tazmerin {
 namespace {
@@ -19,6 +25,10 @@ class EveryScene : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryScene, BuildsRunsAndDraws)
 {
+    // The stored settings as the client program gives them, in a folder of the test's own.
+    Testing::TempDir stores;
+    UserData::Configure(std::make_shared<Engine::Preferences>(stores.Path() / "preferences.json"),
+                        std::make_shared<Engine::MemoryCredentialStore>(), "en-US");
     Engine::ScopedLogCapture log;
     Harness harness;
     RegisterScenes(harness.App());
@@ -28,6 +38,7 @@ TEST_P(EveryScene, BuildsRunsAndDraws)
     for (const auto& line : log.Lines()) {
         EXPECT_NE(line.Level, Engine::LogLevel::Error) << line.Text;
     }
+    UserData::Reset();
 }
 
 std::vector<std::string> RegisteredScenes()
