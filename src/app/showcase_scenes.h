@@ -12,7 +12,8 @@ class Application;
 
 namespace Tazmerin {
 
-// "message", "question", "input", "notifications", "loader", "avatars", "new-avatar", "game-modes".
+// "message", "question", "input", "notifications", "loader", "avatars", "new-avatar", "game-modes",
+// "menu-settings", "settings", "suggest-word".
 std::vector<std::string> ShowcaseNames();
 // The scene that shows a showcase.
 std::string ShowcaseScene(std::string_view name);

@@ -9,6 +9,7 @@ namespace Tazmerin::Server::FailureKeys {
 inline constexpr std::string_view AccountInUse = "ACCOUNT_IN_USE";
 inline constexpr std::string_view BoxNotFound = "BOX_NOT_FOUND";
 inline constexpr std::string_view CodeAlreadyUsed = "CODE_ALREADY_USED";
+inline constexpr std::string_view FeatureUnavailable = "FEATURE_UNAVAILABLE";
 inline constexpr std::string_view InvalidCode = "INVALID_CODE";
 inline constexpr std::string_view InvalidRequest = "INVALID_REQUEST";
 inline constexpr std::string_view InvalidUsername = "INVALID_USERNAME";
@@ -23,7 +24,7 @@ inline constexpr std::string_view WrongPassword = "WRONG_PASSWORD";
 
 // Every key above, for the check against the localization table.
 inline constexpr std::string_view All[] = {
-    AccountInUse, BoxNotFound, CodeAlreadyUsed, InvalidCode, InvalidRequest, InvalidUsername, LoginFailed,
+    AccountInUse, BoxNotFound, CodeAlreadyUsed, FeatureUnavailable, InvalidCode, InvalidRequest, InvalidUsername, LoginFailed,
     NotEnoughEmeralds, NotLoggedIn, ServerError, TooManyLoginAttempts, TooManyRequests, UsernameTaken, WrongPassword,
 };
 

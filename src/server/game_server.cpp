@@ -56,7 +56,9 @@ void GameServer::OnRequest(Net::ConnectionId connection, const Request& request)
             Fail(connection, FailureKeys::ServerError);
         }
     } else {
-        _log.Info(Describe(connection) + ": " + std::string(Request::TypeName) + " is not handled yet; ignored");
+        // Answered, so that a client waiting behind a loader gets its screen back.
+        _log.Info(Describe(connection) + ": " + std::string(Request::TypeName) + " is not offered by this server");
+        Fail(connection, FailureKeys::FeatureUnavailable);
     }
 }
 

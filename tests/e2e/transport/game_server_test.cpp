@@ -124,14 +124,21 @@ TEST_F(GameServerTest, AWrongKeyIsLoggedAsRejected)
     EXPECT_EQ(LinesWith("accepted"), 0u);
 }
 
-TEST_F(GameServerTest, RequestsNotHandledYetAreLoggedByNameAndIgnored)
+TEST_F(GameServerTest, RequestsNotOfferedYetAreLoggedByNameAndRefusedWithAKey)
 {
     auto bot = ConnectedBot();
     bot->Send(Request::JoinRoomRequest{.RoomCode = "ABCDE"});
     bot->Send(Request::GetLobbiesRequest{});
-    ASSERT_TRUE(PumpUntil([&] { return LinesWith("GetLobbiesRequest is not handled yet") == 1; },
+    ASSERT_TRUE(PumpUntil([&] { return LinesWith("GetLobbiesRequest is not offered by this server") == 1; },
                           {ServerSource(), EventSource::Of(*bot)}));
-    EXPECT_EQ(LinesWith("JoinRoomRequest is not handled yet"), 1u);
+    EXPECT_EQ(LinesWith("JoinRoomRequest is not offered by this server"), 1u);
+    for (int answer = 0; answer < 2; ++answer) {
+        const auto refusal = bot->NextAnswer(std::chrono::steady_clock::now() + std::chrono::seconds(5));
+        ASSERT_TRUE(refusal.has_value());
+        const auto* failure = std::get_if<TazmerinServer::Common::Packets::Response::FailedOperationResponse>(&*refusal);
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(failure->Error, "FEATURE_UNAVAILABLE");
+    }
     EXPECT_TRUE(bot->IsConnected());
     EXPECT_EQ(server->ConnectionCount(), 1u);
 }
@@ -199,7 +206,7 @@ TEST_P(GameServerBadMessages, CountAgainstTheConnectionUntilItIsDisconnected)
     // Still served in between: a proper request after the bad ones is handled.
     TazmerinServer::Common::PacketCodec codec;
     client.transport.Send(codec.Encode(Request::GetLobbiesRequest{}));
-    ASSERT_TRUE(PumpUntil([&] { return LinesWith("GetLobbiesRequest is not handled yet") == 1; }, both));
+    ASSERT_TRUE(PumpUntil([&] { return LinesWith("GetLobbiesRequest is not offered by this server") == 1; }, both));
     EXPECT_FALSE(client.events.Has(Kind::Disconnected));
 
     ASSERT_TRUE(client.transport.Send(GetParam().bytes));

@@ -34,6 +34,7 @@
 #include "signin/settings_popup.h"
 #include "signin/suggest_word_popup.h"
 #include "support/temp_dir.h"
+#include "support/recording_channel.h"
 #include "ui/localization/language.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_manager.h"
@@ -61,26 +62,6 @@ constexpr const char* kTable = "key,en,tr\n"
                                "POPUP_NO,No,Hayır\n";
 
 // Counts the account requests the menu sends.
-class AccountRequests final : public PacketChannel {
-public:
-    TazmerinServer::Common::PacketCodec& Codec() override { return _codec; }
-
-    int logouts = 0;
-    int removals = 0;
-
-protected:
-    void SendMessage(std::span<const std::uint8_t> message) override
-    {
-        TazmerinServer::Common::PacketCodec decoder;
-        decoder.Subscribe<Requests::LogoutRequest>([this](const Requests::LogoutRequest&) { ++logouts; });
-        decoder.Subscribe<Requests::RemoveAccountRequest>([this](const Requests::RemoveAccountRequest&) { ++removals; });
-        decoder.Decode(message);
-    }
-
-private:
-    TazmerinServer::Common::PacketCodec _codec;
-};
-
 // A scene with a popup manager and a menu controller (nothing stored: it signs nothing in),
 // English texts, stored settings in a temporary file and an in-memory clipboard.
 class SettingsPopups : public ::testing::Test {
@@ -146,7 +127,7 @@ protected:
     Engine::MemoryClipboard clipboard;
     Engine::Headless::Harness harness;
     Engine::Headless::UiDriver& ui = harness.Extension<Engine::Headless::UiDriver>();
-    AccountRequests requests;
+    Testing::RecordingChannel requests;
     PopupManager* manager = nullptr;
     MenuController* menu = nullptr;
 
@@ -401,13 +382,13 @@ TEST_P(AccountQuestions, AreAskedThroughTheMenuAndAYesClosesTheSettings)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->Message(), GetParam().question);
     EXPECT_TRUE(Shown(*popup)) << "nothing happens before the answer";
-    EXPECT_EQ(requests.logouts + requests.removals, 0);
+    EXPECT_EQ(requests.MessageCount(), 0u);
 
     question->Submit();
     EXPECT_FALSE(Shown(*popup));
     EXPECT_TRUE(manager->ShownPopups().empty());
-    EXPECT_EQ(requests.logouts, GetParam().logouts);
-    EXPECT_EQ(requests.removals, GetParam().removals);
+    EXPECT_EQ(static_cast<int>(requests.Sent<Requests::LogoutRequest>().size()), GetParam().logouts);
+    EXPECT_EQ(static_cast<int>(requests.Sent<Requests::RemoveAccountRequest>().size()), GetParam().removals);
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsPopups, AccountQuestions,
