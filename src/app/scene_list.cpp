@@ -4,7 +4,6 @@
 
 #include "app/gallery_scene.h"
 #include "app/showcase_scenes.h"
-#include "app/title_scene.h"
 #include "engine/core/application.h"
 
 namespace Tazmerin {
@@ -12,7 +11,6 @@ namespace Tazmerin {
 void RegisterScenes(Engine::Application& app)
 {
     Engine::SceneManager& scenes = app.Scenes();
-    scenes.Register(std::string(kStartScene), BuildTitleScene);
     scenes.Register(std::string(kGalleryScene), BuildGalleryScene);
     RegisterShowcaseScenes(app);
 }

@@ -1,4 +1,5 @@
-// Every scene the client can load, registered in one place, and the one it starts with.
+// The developer scenes of the client (the gallery and the showcases), registered in one place;
+// the game's own scenes come with their modules (RegisterSignInScenes).
 #pragma once
 
 #include <string_view>
@@ -9,8 +10,6 @@ class Application;
 
 namespace Tazmerin {
 
-// The scene loaded at start-up.
-inline constexpr std::string_view kStartScene = "Title";
 // The gallery of interface controls (--gallery).
 inline constexpr std::string_view kGalleryScene = "Gallery";
 

@@ -50,10 +50,9 @@ std::vector<std::string> RegisteredScenes()
 
 INSTANTIATE_TEST_SUITE_P(Registered, EveryScene, ::testing::ValuesIn(RegisteredScenes()));
 
-TEST(SceneList, StartsWithTheTitleAndHasTheGallery)
+TEST(SceneList, HasTheGallery)
 {
     const std::vector<std::string> names = RegisteredScenes();
-    EXPECT_NE(std::find(names.begin(), names.end(), kStartScene), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), kGalleryScene), names.end());
 }
 
