@@ -88,9 +88,12 @@ void ConnectionSceneController::LoadScene(Application& app)
 
 void ConnectionSceneController::OnDisconnected()
 {
+    // The loader sits above every popup: left up, it would hide the question and take its clicks.
+    CanvasUtilities::Toggle(false, "");
     auto question = std::make_shared<QuestionPopup>(RetryQuestion());
     Weak<ConnectionSceneController> self(this);
     question->OnSubmit = [self] {
+        CanvasUtilities::Toggle(true, Language::Get("CONNECTING"));
         if (ConnectionSceneController* controller = self.Get()) {
             controller->ConnectAgain();
         }

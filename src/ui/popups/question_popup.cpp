@@ -21,9 +21,12 @@ void QuestionPopup::Initialize(IPopupManager& manager, Tazmerin::Engine::Node& c
     }
     if (PopupButton* cancel = manager.InstantiateElement<PopupButton>(*buttons)) {
         cancel->Initialize(_cancelMessage, [this] { Cancel(); });
+        // Named by their answer, for scripts and tests.
+        cancel->GetNode().SetName("NoButton");
     }
     if (PopupButton* ok = manager.InstantiateElement<PopupButton>(*buttons)) {
         ok->Initialize(_okMessage, [this] { Submit(); });
+        ok->GetNode().SetName("YesButton");
     }
 }
 

@@ -117,12 +117,15 @@ TEST_F(ConnectionScenes, AKnownIdLoadsTheMenuAtTheFirstCheck)
 TEST_F(ConnectionScenes, DecliningTheRetryQuitsWithCodeFourAndConfirmingReconnects)
 {
     harness.LoadScene("Intro");
+    CanvasUtilities::Toggle(true, Language::Get("CONNECTING"));
     TazmerinNetworkManager::OnDisconnectedFromServer.Raise();
     std::shared_ptr<QuestionPopup> question = Question();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->Message(), Language::Get("CANT_CONNECT_TO_SERVER_RETRY"));
+    EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible()); // the question is not hidden behind it
     question->Submit();
     EXPECT_EQ(reconnects, 1);
+    EXPECT_EQ(CanvasUtilities::Instance()->LoaderText(), Language::Get("CONNECTING"));
     EXPECT_FALSE(harness.App().QuitRequested());
 
     TazmerinNetworkManager::OnDisconnectedFromServer.Raise();
