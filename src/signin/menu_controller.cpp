@@ -308,6 +308,12 @@ void MenuController::FinishModeSwitch(bool enteringLogin)
     if (InputField* password = PasswordInputField.Get()) {
         password->GetNode().SetActive(enteringLogin);
     }
+    // Only a registration can leave the name empty (for a guest name).
+    if (InputField* name = LoginAnonymousUserNameInputField.Get()) {
+        if (auto* hint = dynamic_cast<Text*>(name->Placeholder())) {
+            hint->SetText(Language::Get(enteringLogin ? "SIGNIN_NAME_HINT" : "SIGNIN_GUEST_HINT"));
+        }
+    }
     if (Text* label = PasswordText.Get()) {
         label->GetNode().SetActive(enteringLogin);
     }

@@ -241,6 +241,10 @@ TEST_F(MenuSignIn, TheModeSwitchShowsTheSignInFormAndBack)
     EXPECT_TRUE(NodeNamed("PasswordInputField").ActiveSelf());
     EXPECT_FALSE(NodeNamed("AvatarSelectionPanel").ActiveSelf());
     EXPECT_EQ(NodeNamed("LoginRegisterText").GetComponent<Engine::Text>()->GetText(), Language::Get("Menu_OrRegister"));
+    const auto nameHint = [this] {
+        return NodeNamed("LoginAnonymousUserNameInputField").GetComponentInChildren<Engine::InputField>()->Placeholder();
+    };
+    EXPECT_EQ(dynamic_cast<Engine::Text*>(nameHint())->GetText(), Language::Get("SIGNIN_NAME_HINT"));
     Engine::Node* info = harness.App().FindNode("LoginRegisterText Info");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->GetComponent<Engine::Text>()->FontSize(),
@@ -254,6 +258,7 @@ TEST_F(MenuSignIn, TheModeSwitchShowsTheSignInFormAndBack)
     EXPECT_TRUE(NodeNamed("RegisterButton").ActiveSelf());
     EXPECT_FALSE(NodeNamed("PasswordInputField").ActiveSelf());
     EXPECT_EQ(harness.App().FindNode("LoginRegisterText Info"), nullptr);
+    EXPECT_EQ(dynamic_cast<Engine::Text*>(nameHint())->GetText(), Language::Get("SIGNIN_GUEST_HINT"));
 }
 
 std::shared_ptr<QuestionPopup> ShownQuestion()
