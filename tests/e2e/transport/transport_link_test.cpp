@@ -147,7 +147,10 @@ TEST_F(TransportLink, ConnectAgainAfterADisconnectReconnectsOnTheSameTransport)
     const ConnectionId firstServerSide = ConnectBothEnds();
     const ConnectionId firstClientSide = clientEvents.First(Kind::Connected)->Connection;
     server->Disconnect(firstServerSide, DisconnectReason::ProtocolViolation);
-    ASSERT_TRUE(Pump([&] { return clientEvents.Has(Kind::Disconnected); }));
+    // The server learns of the end only when the client's acknowledgement is back: wait for both.
+    ASSERT_TRUE(Pump([&] {
+        return clientEvents.Has(Kind::Disconnected) && serverEvents.DisconnectReasonOf(firstServerSide).has_value();
+    }));
     EXPECT_EQ(clientEvents.DisconnectReasonOf(firstClientSide), DisconnectReason::ProtocolViolation);
     EXPECT_EQ(serverEvents.DisconnectReasonOf(firstServerSide), DisconnectReason::ProtocolViolation);
 
