@@ -8,15 +8,16 @@ namespace Tazmerin {
 
 using namespace Engine;
 
-Node& AddBox(Node& parent, std::string name, Rect rect)
+Node& PlaceBox(Node& node, Rect rect)
 {
-    Node& node = parent.AddChild(std::move(name));
     node.SetAnchors({0, 0}, {0, 0});
     node.SetPivot({0, 0});
     node.SetAnchoredPosition({rect.x, rect.y});
     node.SetSizeDelta({rect.width, rect.height});
     return node;
 }
+
+Node& AddBox(Node& parent, std::string name, Rect rect) { return PlaceBox(parent.AddChild(std::move(name)), rect); }
 
 Node& AddFill(Node& parent, std::string name)
 {

@@ -16,6 +16,9 @@ class Text;
 
 namespace Tazmerin {
 
+// Places `node` over `rect`, given from its parent's lower-left corner (anchors and pivot there),
+// as a node made elsewhere (a default control) needs.
+Engine::Node& PlaceBox(Engine::Node& node, Engine::Rect rect);
 // A child covering `rect`, given from the parent's lower-left corner (anchors and pivot there).
 Engine::Node& AddBox(Engine::Node& parent, std::string name, Engine::Rect rect);
 // A child covering its whole parent.

@@ -66,6 +66,27 @@ std::string ToLower(std::string text)
     return text;
 }
 
+// The profile's avatar in `picture`, drawn in its own colours; nothing for a missing picture.
+void ShowAvatarIn(Image* picture)
+{
+    if (picture == nullptr) {
+        return;
+    }
+    if (auto sprite = AvatarManager::GetAvatar(UserData::User().AvatarId)) {
+        picture->SetSprite(std::move(sprite));
+        picture->SetColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
+    }
+}
+
+// Shows `popup` through the scene's popup manager; without one (logged by the caller's scene
+// set-up) nothing is shown.
+void ShowPopup(std::shared_ptr<IPopup> popup)
+{
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->Show(std::move(popup));
+    }
+}
+
 // Runs `action` on every click of `button` while the subscription kept in `handlers` lives.
 void BindClick(std::vector<Subscription>& handlers, const Weak<Button>& button, std::function<void()> action)
 {
@@ -183,32 +204,27 @@ void MenuController::SetupSignInUICallbacks()
     }
 }
 
-void MenuController::ShowChosenAvatar()
-{
-    if (Image* picture = AnonymousProfilePicture.Get()) {
-        if (auto sprite = AvatarManager::GetAvatar(UserData::User().AvatarId)) {
-            picture->SetSprite(std::move(sprite));
-            picture->SetColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
-        }
-    }
-}
+void MenuController::ShowChosenAvatar() { ShowAvatarIn(AnonymousProfilePicture.Get()); }
 
 // The avatar a new account starts with.
 void MenuController::ChooseAvatar()
 {
-    PopupManager* popups = PopupManager::Instance();
-    if (popups == nullptr) {
-        return;
-    }
+    ShowAvatarChoice([](MenuController& controller, int avatarId) {
+        UserData::User().AvatarId = static_cast<std::int16_t>(avatarId);
+        controller.ShowChosenAvatar();
+    });
+}
+
+void MenuController::ShowAvatarChoice(std::function<void(MenuController& controller, int avatarId)> onChosen)
+{
     auto popup = std::make_shared<SelectAvatarPopup>();
     Weak<MenuController> self(this);
-    popup->OnSubmit = [self](int avatarId) {
-        UserData::User().AvatarId = static_cast<std::int16_t>(avatarId);
+    popup->OnSubmit = [self, onChosen = std::move(onChosen)](int avatarId) {
         if (MenuController* controller = self.Get()) {
-            controller->ShowChosenAvatar();
+            onChosen(*controller, avatarId);
         }
     };
-    popups->Show(popup);
+    ShowPopup(std::move(popup));
 }
 
 void MenuController::Register()
@@ -384,20 +400,10 @@ void MenuController::SetUpSignedInMenu()
     }
     const PlayerData& user = UserData::User();
     ShowProfileNames();
-    if (Text* text = CrownCountText.Get()) {
-        text->SetText(std::to_string(user.CrownCount));
-    }
-    if (Text* text = EmeraldCountText.Get()) {
-        text->SetText(std::to_string(user.EmeraldCount));
-    }
-    if (Text* text = CollecttedLetterText.Get()) {
-        text->SetText(std::to_string(user.TotalLetters));
-    }
-    if (Image* picture = ProfilePicture.Get()) {
-        if (auto sprite = AvatarManager::GetAvatar(user.AvatarId)) {
-            picture->SetSprite(std::move(sprite));
-        }
-    }
+    OnCrownCountChanged(user.CrownCount);
+    OnEmeraldChanged(user.EmeraldCount);
+    OnCoinChanged(user.TotalLetters);
+    ShowProfileAvatar();
     WireMenuButtons();
     if (Slider* bar = XPSlider.Get()) {
         bar->SetMaxValue(user.MaxExperience);
@@ -419,6 +425,8 @@ void MenuController::ShowProfileNames()
         label->GetNode().SetActive(user.DisplayName != user.UserName);
     }
 }
+
+void MenuController::ShowProfileAvatar() { ShowAvatarIn(ProfilePicture.Get()); }
 
 void MenuController::ShowLevel(int level)
 {
@@ -512,9 +520,7 @@ void MenuController::LoginLobby()
 {
     auto popup = std::make_shared<EnterInputPopup>(Language::Get("ENTER_LOBBY_CODE"), "", "");
     popup->OnSubmit = [](const std::string& code) { LobbyManager::JoinLobby(code); };
-    if (PopupManager* popups = PopupManager::Instance()) {
-        popups->Show(popup);
-    }
+    ShowPopup(std::move(popup));
 }
 
 void MenuController::FindQuickLobby() { LobbyManager::FindQuickLobbyAsync(); }
@@ -530,33 +536,19 @@ void MenuController::OnQuickGame(const Responses::QuickGameResponse& response)
 
 void MenuController::ChangeAvatar()
 {
-    PopupManager* popups = PopupManager::Instance();
-    if (popups == nullptr) {
-        return;
-    }
-    auto popup = std::make_shared<SelectAvatarPopup>();
-    Weak<MenuController> self(this);
-    popup->OnSubmit = [self](int index) {
+    ShowAvatarChoice([](MenuController& controller, int index) {
         UserData::User().AvatarId = static_cast<std::int16_t>(index & 0xFF);
-        if (MenuController* controller = self.Get()) {
-            controller->UpdatePlayerProfile();
-        }
-    };
-    popups->Show(popup);
+        controller.UpdatePlayerProfile();
+    });
 }
 
 void MenuController::UpdatePlayerProfile()
 {
     ShowProfileNames();
-    const std::int16_t avatarId = UserData::User().AvatarId;
-    if (Image* picture = ProfilePicture.Get()) {
-        if (auto sprite = AvatarManager::GetAvatar(avatarId)) {
-            picture->SetSprite(std::move(sprite));
-        }
-    }
+    ShowProfileAvatar();
     ShowChosenAvatar();
     if (NetworkRoomEventListener* listener = RoomListener()) {
-        listener->ChangeAvatar(avatarId);
+        listener->ChangeAvatar(UserData::User().AvatarId);
     }
 }
 
@@ -570,9 +562,7 @@ void MenuController::ChangeName()
             controller->SubmitDisplayName(name);
         }
     };
-    if (PopupManager* popups = PopupManager::Instance()) {
-        popups->Show(popup);
-    }
+    ShowPopup(std::move(popup));
 }
 
 void MenuController::SubmitDisplayName(const std::string& name)
@@ -600,9 +590,7 @@ void MenuController::OnSuggestWordClicked()
             controller->SuggestWord(word, language);
         }
     };
-    if (PopupManager* popups = PopupManager::Instance()) {
-        popups->Show(popup);
-    }
+    ShowPopup(std::move(popup));
 }
 
 void MenuController::SuggestWord(const std::string& word, std::uint8_t language)
@@ -635,9 +623,7 @@ void MenuController::EnterCode()
             controller->SubmitCode(code);
         }
     };
-    if (PopupManager* popups = PopupManager::Instance()) {
-        popups->Show(popup);
-    }
+    ShowPopup(std::move(popup));
 }
 
 void MenuController::SubmitCode(const std::string& code)
@@ -661,9 +647,7 @@ void MenuController::OnMenuSettingsClicked()
 {
     auto popup = std::make_shared<MenuSettingsPopup>();
     popup->Menu = Weak<MenuController>(this);
-    if (PopupManager* popups = PopupManager::Instance()) {
-        popups->Show(popup);
-    }
+    ShowPopup(std::move(popup));
 }
 
 void MenuController::AskToSignOut(std::function<void()> onConfirmed)
@@ -679,9 +663,7 @@ void MenuController::AskToSignOut(std::function<void()> onConfirmed)
             onConfirmed();
         }
     };
-    if (PopupManager* popups = PopupManager::Instance()) {
-        popups->Show(question);
-    }
+    ShowPopup(std::move(question));
 }
 
 bool MenuController::IsProtectedAccount() const
@@ -715,9 +697,7 @@ void MenuController::AskToDeleteAccount(std::function<void()> onConfirmed)
             channel->SendPacket(Requests::RemoveAccountRequest{digest});
         }
     };
-    if (PopupManager* popups = PopupManager::Instance()) {
-        popups->Show(question);
-    }
+    ShowPopup(std::move(question));
 }
 
 void MenuController::OnLogout(const Responses::LogoutResponse&)

@@ -175,6 +175,8 @@ private:
     void ChooseAvatar();
     void ShowProfileNames();
     void ShowProfileAvatar();
+    // The avatar choice popup; `onChosen` runs with the chosen id while this controller lives.
+    void ShowAvatarChoice(std::function<void(MenuController& controller, int avatarId)> onChosen);
     void ShowLevel(int level);
     void WireMenuButtons();
     void SubscribeProfileEvents();

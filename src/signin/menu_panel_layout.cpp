@@ -27,15 +27,6 @@ constexpr float kMargin = 32.0f;
 constexpr float kTopBarY = 600.0f;
 constexpr float kTopBarHeight = 96.0f;
 
-Node& PlaceAt(Node& node, Rect rect)
-{
-    node.SetAnchors({0, 0}, {0, 0});
-    node.SetPivot({0, 0});
-    node.SetAnchoredPosition({rect.x, rect.y});
-    node.SetSizeDelta({rect.width, rect.height});
-    return node;
-}
-
 Image& AddIcon(Node& parent, std::string name, Rect rect, Resources& resources, std::string_view path)
 {
     Image& icon = AddPanel(parent, std::move(name), rect, Color{1, 1, 1, 1});
@@ -50,7 +41,7 @@ Button& AddButton(Node& parent, std::string name, std::string_view key, Rect rec
 {
     Button& button = DefaultControls::CreateButton(parent, std::move(name), Language::Get(key), {rect.width, rect.height},
                                                    style);
-    PlaceAt(button.GetNode(), rect);
+    PlaceBox(button.GetNode(), rect);
     if (Node* label = button.GetNode().Find("Label")) {
         label->AddComponent<TMPLocalized>(std::string(key));
     }
@@ -61,7 +52,7 @@ Button& AddButton(Node& parent, std::string name, std::string_view key, Rect rec
 Button& AddIconButton(Node& parent, std::string name, Rect rect, Resources& resources, std::string_view icon)
 {
     Button& button = DefaultControls::CreateButton(parent, std::move(name), "", {rect.width, rect.height}, Theme::SecondaryControls());
-    PlaceAt(button.GetNode(), rect);
+    PlaceBox(button.GetNode(), rect);
     const float inset = rect.width * 0.2f;
     AddIcon(button.GetNode(), "Icon", {inset, inset, rect.width - 2 * inset, rect.height - 2 * inset}, resources, icon);
     return button;

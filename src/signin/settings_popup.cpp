@@ -58,13 +58,13 @@ void SettingsPopup::Initialize(IPopupManager& popupManager, Engine::Node& conten
     }
 }
 
+// Hiding twice (OK and Escape in one frame) is harmless: the manager ignores a popup it no
+// longer shows.
 void SettingsPopup::Close()
 {
-    if (_closed || manager == nullptr) {
-        return;
+    if (manager != nullptr) {
+        manager->Hide(*this);
     }
-    _closed = true;
-    manager->Hide(*this);
 }
 
 void SettingsPopup::Update()

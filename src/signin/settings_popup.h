@@ -31,5 +31,4 @@ private:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> _content;
     Tazmerin::Engine::Weak<PopupSlider> _sound;
     Tazmerin::Engine::Weak<PopupSlider> _bombSound;
-    bool _closed = false;
 };

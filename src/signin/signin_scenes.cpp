@@ -32,16 +32,6 @@ void AddBackground(Node& root)
     AddFill(root, "Background").AddComponent<Image>().SetColor(Theme::Background);
 }
 
-// A default control placed by its lower-left corner.
-Node& Place(Node& node, Rect rect)
-{
-    node.SetAnchors({0, 0}, {0, 0});
-    node.SetPivot({0, 0});
-    node.SetAnchoredPosition({rect.x, rect.y});
-    node.SetSizeDelta({rect.width, rect.height});
-    return node;
-}
-
 // The registration/sign-in form inside the panel; it slides sideways when the mode changes.
 void BuildForm(Node& panel, MenuController& controller)
 {
@@ -60,7 +50,7 @@ void BuildForm(Node& panel, MenuController& controller)
     controller.AnonymousProfilePicture = AddPanel(avatars, "AnonymousProfilePicture", {30, 40, 80, 80}, Theme::Raised);
     Button& change = DefaultControls::CreateButton(avatars, "AnnymousChangeProfilePictureButton",
                                                    Language::Get("SIGNIN_CHANGE_AVATAR"), {140, 34}, Theme::SecondaryControls());
-    Place(change.GetNode(), {0, 0, 140, 34});
+    PlaceBox(change.GetNode(), {0, 0, 140, 34});
     controller.AnnymousChangeProfilePictureButton = change;
 
     AddLabel(form, "UserNameText", {40, 212, 480, 30}, Language::Get("SIGNIN_USERNAME"), Theme::SmallSize,
@@ -68,7 +58,7 @@ void BuildForm(Node& panel, MenuController& controller)
     InputField& name = DefaultControls::CreateInputField(form, "LoginAnonymousUserNameInputField",
                                                          Language::Get("SIGNIN_GUEST_HINT"), {480, 50},
                                                          Theme::Controls());
-    Place(name.GetNode(), {40, 160, 480, 50});
+    PlaceBox(name.GetNode(), {40, 160, 480, 50});
     name.SetCharacterLimit(20);
     controller.LoginAnonymousUserNameInputField = name;
 
@@ -77,23 +67,23 @@ void BuildForm(Node& panel, MenuController& controller)
     passwordLabel.GetNode().SetActive(false);
     controller.PasswordText = passwordLabel;
     InputField& password = DefaultControls::CreateInputField(form, "PasswordInputField", "", {360, 50}, Theme::Controls());
-    Place(password.GetNode(), {40, 70, 360, 50});
+    PlaceBox(password.GetNode(), {40, 70, 360, 50});
     password.SetContentType(ContentType::Password);
     password.SetCharacterLimit(30);
     Button& show = DefaultControls::CreateButton(password.GetNode(), "ShowPasswordButton", Language::Get("SIGNIN_SHOW_PASSWORD"), {110, 50},
                                                  Theme::SecondaryControls());
-    Place(show.GetNode(), {370, 0, 110, 50});
+    PlaceBox(show.GetNode(), {370, 0, 110, 50});
     controller.PasswordVisibilityButton = show;
     password.GetNode().SetActive(false);
     controller.PasswordInputField = password;
 
     Button& registerButton = DefaultControls::CreateButton(form, "RegisterButton", Language::Get("SIGNIN_REGISTER"),
                                                            {480, 56}, Theme::PrimaryControls());
-    Place(registerButton.GetNode(), {40, 0, 480, 56});
+    PlaceBox(registerButton.GetNode(), {40, 0, 480, 56});
     controller.RegisterButton = registerButton;
     Button& loginButton = DefaultControls::CreateButton(form, "LoginButton", Language::Get("SIGNIN_LOGIN"), {480, 56},
                                                         Theme::PrimaryControls());
-    Place(loginButton.GetNode(), {40, 0, 480, 56});
+    PlaceBox(loginButton.GetNode(), {40, 0, 480, 56});
     loginButton.GetNode().SetActive(false);
     controller.LoginButton = loginButton;
 }

@@ -16,7 +16,7 @@
 #include "net/build_settings.h"
 #include "net/tazmerin_network_manager.h"
 #include "ui/overlay/canvas_utilities.h"
-#include "ui/popups/message_popup.h"
+#include "support/shown_popups.h"
 #include "ui/popups/popup_manager.h"
 
 namespace Tazmerin::Testing {
@@ -49,18 +49,7 @@ public:
     std::string ActiveScene() { return harness.App().Scenes().ActiveSceneName(); }
 
     // The message texts of the popups shown in the active scene and not closed.
-    std::vector<std::string> PopupMessages() const
-    {
-        std::vector<std::string> messages;
-        if (PopupManager* popups = PopupManager::Instance()) {
-            for (const auto& popup : popups->ShownPopups()) {
-                if (const auto* message = dynamic_cast<const MessagePopup*>(popup.get())) {
-                    messages.push_back(message->Message());
-                }
-            }
-        }
-        return messages;
-    }
+    std::vector<std::string> PopupMessages() const { return ShownMessages(); }
 
     // Runs frames until `done` holds or `limit` of real time passed; true if it held.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15))

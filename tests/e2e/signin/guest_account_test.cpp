@@ -20,6 +20,7 @@
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"
 #include "signin/signin_scenes.h"
+#include "support/shown_popups.h"
 #include "support/client_state.h"
 #include "support/running_server.h"
 
@@ -114,18 +115,6 @@ TEST_F(GuestAccount, RegistersAsAGuestAndSignsInAgainAfterARestart)
 // The menu's controller in the active scene.
 MenuController* Menu(ClientRun& run) { return run.harness.App().SceneRoot().GetComponentInChildren<MenuController>(); }
 
-// The message popups shown in the active scene.
-std::vector<std::string> Messages()
-{
-    std::vector<std::string> messages;
-    for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
-        if (const auto* message = dynamic_cast<const MessagePopup*>(popup.get())) {
-            messages.push_back(message->Message());
-        }
-    }
-    return messages;
-}
-
 TEST_F(GuestAccount, SignOutReloadsAtThePanelAndDeletionRemovesTheAccount)
 {
     ClientRun run(Services());
@@ -134,7 +123,7 @@ TEST_F(GuestAccount, SignOutReloadsAtThePanelAndDeletionRemovesTheAccount)
     ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
 
     Menu(run)->AskToSignOut();
-    std::dynamic_pointer_cast<QuestionPopup>(PopupManager::Instance()->ShownPopups().back())->Submit();
+    Testing::ShownPopup<QuestionPopup>()->Submit();
     ASSERT_TRUE(run.RunUntil([] { return UserData::LogOut; }));
     ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
     // Give an automatic sign-in every chance to happen: it must not.
@@ -147,14 +136,14 @@ TEST_F(GuestAccount, SignOutReloadsAtThePanelAndDeletionRemovesTheAccount)
     ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
     UserData::User().UserName = "leaver";
     Menu(run)->AskToDeleteAccount();
-    std::dynamic_pointer_cast<QuestionPopup>(PopupManager::Instance()->ShownPopups().back())->Submit();
+    Testing::ShownPopup<QuestionPopup>()->Submit();
     EXPECT_FALSE(UserData::LoggedIn);
 
     // The account is gone: signing in to it again is refused with the server's key, translated.
     run.RunUntil([] { return false; }, std::chrono::seconds(1)); // the deletion reaches the server first
     Menu(run)->Login("leaver", "leaverpass");
-    ASSERT_TRUE(run.RunUntil([] { return !Messages().empty(); }));
-    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
+    ASSERT_TRUE(run.RunUntil([] { return !Testing::ShownMessages().empty(); }));
+    EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
     EXPECT_FALSE(UserData::LoggedIn);
 }
 
@@ -165,19 +154,19 @@ TEST_F(GuestAccount, AWrongPasswordShowsTheServersKeyTranslatedAndTheClientStays
     Menu(run)->Register("owner1", "rightpass");
     ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
     Menu(run)->AskToSignOut();
-    std::dynamic_pointer_cast<QuestionPopup>(PopupManager::Instance()->ShownPopups().back())->Submit();
+    Testing::ShownPopup<QuestionPopup>()->Submit();
     ASSERT_TRUE(run.RunUntil([&] { return UserData::LogOut && run.InMenu(); }));
 
     Menu(run)->Login("owner1", "wrongpass");
-    ASSERT_TRUE(run.RunUntil([] { return !Messages().empty(); }));
-    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
+    ASSERT_TRUE(run.RunUntil([] { return !Testing::ShownMessages().empty(); }));
+    EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
     EXPECT_NE(Language::Get("LOGIN_FAILED"), "LOGIN_FAILED");
     EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
     EXPECT_FALSE(UserData::LoggedIn);
 
     // The message closes and the right password still gets in.
-    std::dynamic_pointer_cast<MessagePopup>(PopupManager::Instance()->ShownPopups().back())->Submit();
-    ASSERT_TRUE(run.RunUntil([] { return Messages().empty(); }));
+    Testing::ShownPopup<MessagePopup>()->Submit();
+    ASSERT_TRUE(run.RunUntil([] { return Testing::ShownMessages().empty(); }));
     Menu(run)->Login("owner1", "rightpass");
     ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
     EXPECT_TRUE(run.harness.App().FindNode("MenuPanel")->ActiveSelf());

@@ -14,6 +14,7 @@
 #include "signin/dont_destroy_on_load.h"
 #include "signin/game_setup.h"
 #include "signin/offline_scene_controller.h"
+#include "support/shown_popups.h"
 #include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/message_popup.h"
@@ -50,27 +51,6 @@ protected:
         this->controller = &controller;
     }
 
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> messages;
-        for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
-            if (const auto* message = dynamic_cast<const MessagePopup*>(popup.get())) {
-                messages.push_back(message->Message());
-            }
-        }
-        return messages;
-    }
-
-    std::shared_ptr<QuestionPopup> Question() const
-    {
-        for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
-            if (auto question = std::dynamic_pointer_cast<QuestionPopup>(popup)) {
-                return question;
-            }
-        }
-        return nullptr;
-    }
-
     std::string Active() { return harness.App().Scenes().ActiveSceneName(); }
 
     Engine::Headless::Harness harness;
@@ -88,12 +68,12 @@ TEST_F(ConnectionScenes, IntroShowsTheTimeoutOnceAndALateIdStillLoadsTheMenu)
     harness.RunFrames(1);
     EXPECT_EQ(CanvasUtilities::Instance()->LoaderText(), "ID...");
     harness.Run(9.5);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Testing::ShownMessages().empty());
     harness.Run(2.5); // 12 seconds after connecting
-    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("CANT_CONNECT_TO_SERVER")});
+    EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{Language::Get("CANT_CONNECT_TO_SERVER")});
     EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
     harness.Run(5.0);
-    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Testing::ShownMessages().size(), 1u);
     EXPECT_EQ(Active(), "Intro");
 
     id = 42;
@@ -119,7 +99,7 @@ TEST_F(ConnectionScenes, DecliningTheRetryQuitsWithCodeFourAndConfirmingReconnec
     harness.LoadScene("Intro");
     CanvasUtilities::Toggle(true, Language::Get("CONNECTING"));
     TazmerinNetworkManager::OnDisconnectedFromServer.Raise();
-    std::shared_ptr<QuestionPopup> question = Question();
+    std::shared_ptr<QuestionPopup> question = Testing::ShownPopup<QuestionPopup>();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->Message(), Language::Get("CANT_CONNECT_TO_SERVER_RETRY"));
     EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible()); // the question is not hidden behind it
@@ -129,7 +109,7 @@ TEST_F(ConnectionScenes, DecliningTheRetryQuitsWithCodeFourAndConfirmingReconnec
     EXPECT_FALSE(harness.App().QuitRequested());
 
     TazmerinNetworkManager::OnDisconnectedFromServer.Raise();
-    question = Question();
+    question = Testing::ShownPopup<QuestionPopup>();
     ASSERT_NE(question, nullptr);
     question->Cancel();
     EXPECT_TRUE(harness.App().QuitRequested());
@@ -147,10 +127,10 @@ TEST_F(ConnectionScenes, OfflineSignsOutReconnectsAndTimesOutWithItsOwnCode)
 
     TazmerinNetworkManager::OnConnectedToServer.Raise(ServerPeer{});
     harness.Run(10.5);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"ERROR#2929"});
+    EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{"ERROR#2929"});
 
     TazmerinNetworkManager::OnDisconnectedFromServer.Raise();
-    std::shared_ptr<QuestionPopup> question = Question();
+    std::shared_ptr<QuestionPopup> question = Testing::ShownPopup<QuestionPopup>();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->Message(), Language::Get("CANT_CONNECT_TO_SERVER"));
 }

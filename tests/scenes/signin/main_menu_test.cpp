@@ -23,6 +23,7 @@
 #include "protocol/requests.h"
 #include "signin/menu_controller.h"
 #include "signin/signin_scenes.h"
+#include "support/shown_popups.h"
 #include "support/client_state.h"
 #include "support/recording_channel.h"
 #include "ui/popups/popup_elements.h"
@@ -79,33 +80,12 @@ protected:
     float Bar() { return harness.Get("XPSlider").GetComponent<Engine::Slider>()->Value(); }
     Engine::Headless::UiDriver& Ui() { return harness.Extension<Engine::Headless::UiDriver>(); }
 
-    template <class Popup> std::shared_ptr<Popup> Shown() const
-    {
-        for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
-            if (auto typed = std::dynamic_pointer_cast<Popup>(popup)) {
-                return typed;
-            }
-        }
-        return nullptr;
-    }
-
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> messages;
-        for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
-            if (const auto* message = dynamic_cast<const MessagePopup*>(popup.get())) {
-                messages.push_back(message->Message());
-            }
-        }
-        return messages;
-    }
-
     // Shows the input popup with `open`, types `text` over its default and submits with Return.
     std::shared_ptr<EnterInputPopup> SubmitInput(const std::function<void()>& open, const std::string& text)
     {
         open();
         harness.RunFrames(2);
-        auto popup = Shown<EnterInputPopup>();
+        auto popup = ShownPopup<EnterInputPopup>();
         EXPECT_NE(popup, nullptr);
         if (popup != nullptr && popup->Input() != nullptr) {
             popup->Input()->InputField.Get()->SetText(text);
@@ -233,11 +213,11 @@ TEST_F(MainMenu, AQuickGameJoinsTheRoomItFindsOrSaysThereIsNone)
     listener.OnQuickGame.Raise(Responses::QuickGameResponse{.RoomCode = "QX7"});
     ASSERT_EQ(channel.Sent<Requests::JoinRoomRequest>().size(), 1u);
     EXPECT_EQ(channel.Sent<Requests::JoinRoomRequest>()[0].RoomCode, "QX7");
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(ShownMessages().empty());
 
     listener.OnQuickGame.Raise(Responses::QuickGameResponse{});
     harness.RunFrames(1);
-    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("CANT_QUICK_FIND_LOBBY")});
+    EXPECT_EQ(ShownMessages(), std::vector<std::string>{Language::Get("CANT_QUICK_FIND_LOBBY")});
     EXPECT_EQ(channel.Sent<Requests::JoinRoomRequest>().size(), 1u);
 }
 
@@ -262,7 +242,7 @@ TEST_P(MainMenuNameChange, FollowsTheNameRules)
         EXPECT_EQ(sent[0].DisplayName, GetParam().name);
     }
     const std::vector<std::string> refusal{Language::Get("USERNAME_LENGTH_ERROR")};
-    EXPECT_EQ(Messages(), GetParam().refused ? refusal : std::vector<std::string>{});
+    EXPECT_EQ(ShownMessages(), GetParam().refused ? refusal : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, MainMenuNameChange,
@@ -289,7 +269,7 @@ TEST_F(MainMenu, AChosenAvatarIsKeptToItsLowEightBitsAndSent)
     OpenSignedIn();
     Ui().Click("ChangeAvatarButton");
     harness.RunFrames(2);
-    auto popup = Shown<SelectAvatarPopup>();
+    auto popup = ShownPopup<SelectAvatarPopup>();
     ASSERT_NE(popup, nullptr);
     popup->OnSubmit(300);
     EXPECT_EQ(UserData::User().AvatarId, 300 & 0xFF);
@@ -314,13 +294,13 @@ TEST_P(MainMenuSuggestion, IsUpperCasedByItsLanguageOrRefused)
     const auto sent = channel.Sent<Requests::SuggestWordRequest>();
     if (GetParam().sent == nullptr) {
         EXPECT_TRUE(sent.empty());
-        EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("SUGGEST_WORD_LENGTH_ERROR")});
+        EXPECT_EQ(ShownMessages(), std::vector<std::string>{Language::Get("SUGGEST_WORD_LENGTH_ERROR")});
         return;
     }
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Word, GetParam().sent);
     EXPECT_EQ(sent[0].Language, GetParam().language);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(ShownMessages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, MainMenuSuggestion,
@@ -338,7 +318,7 @@ TEST_F(MainMenu, F1OpensTheCodeEntryWithItsHintAndOnlyShortCodesAreSent)
     OpenSignedIn();
     harness.PressKey(Engine::Key::F1);
     harness.RunFrames(3);
-    auto popup = Shown<EnterInputPopup>();
+    auto popup = ShownPopup<EnterInputPopup>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->Title, Language::Get("CODE"));
     EXPECT_EQ(popup->Price, -1);
@@ -358,7 +338,7 @@ TEST_F(MainMenu, F1OpensTheCodeEntryWithItsHintAndOnlyShortCodesAreSent)
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes[0].Code, std::string(49, 'K'));
     harness.RunFrames(1);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(ShownMessages().empty());
 }
 
 TEST_F(MainMenu, TheCommunityButtonOpensTheConfiguredLink)

@@ -22,6 +22,7 @@
 #include "net/user_data.h"
 #include "signin/menu_controller.h"
 #include "signin/signin_scenes.h"
+#include "support/shown_popups.h"
 #include "support/recording_channel.h"
 #include "support/temp_dir.h"
 #include "ui/localization/language.h"
@@ -69,17 +70,6 @@ protected:
         Engine::Node* node = harness.App().FindNode(name);
         EXPECT_NE(node, nullptr) << name;
         return *node;
-    }
-
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> messages;
-        for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
-            if (const auto* message = dynamic_cast<const MessagePopup*>(popup.get())) {
-                messages.push_back(message->Message());
-            }
-        }
-        return messages;
     }
 
     Testing::TempDir dir;
@@ -219,11 +209,11 @@ TEST_F(MenuSignIn, RefusedInputsSendNothing)
 {
     OpenMenu();
     controller->Login("ayse", "abc");
-    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("PASSWORD_LENGTH_ERROR")});
+    EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{Language::Get("PASSWORD_LENGTH_ERROR")});
     controller->Login("a.b", "secret1"); // an invalid name at sign-in: silently nothing
-    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Testing::ShownMessages().size(), 1u);
     controller->Register("x", "secret1");
-    EXPECT_EQ(Messages().back(), Language::Get("USERNAME_LENGTH_ERROR"));
+    EXPECT_EQ(Testing::ShownMessages().back(), Language::Get("USERNAME_LENGTH_ERROR"));
     EXPECT_TRUE(channel.Sent<Requests::LoginRequest>().empty());
     EXPECT_TRUE(channel.Sent<Requests::RegisterRequest>().empty());
     EXPECT_TRUE(UserData::Username().empty());
@@ -261,16 +251,6 @@ TEST_F(MenuSignIn, TheModeSwitchShowsTheSignInFormAndBack)
     EXPECT_EQ(dynamic_cast<Engine::Text*>(nameHint())->GetText(), Language::Get("SIGNIN_GUEST_HINT"));
 }
 
-std::shared_ptr<QuestionPopup> ShownQuestion()
-{
-    for (const auto& popup : PopupManager::Instance()->ShownPopups()) {
-        if (auto question = std::dynamic_pointer_cast<QuestionPopup>(popup)) {
-            return question;
-        }
-    }
-    return nullptr;
-}
-
 TEST_F(MenuSignIn, ARefusedRequestHidesTheLoaderAndShowsTheTranslatedKey)
 {
     StoreAccount("ayse", "secret1");
@@ -278,7 +258,7 @@ TEST_F(MenuSignIn, ARefusedRequestHidesTheLoaderAndShowsTheTranslatedKey)
     ASSERT_TRUE(CanvasUtilities::Instance()->LoaderVisible());
     controller->OnOperationFail("LOGIN_FAILED");
     EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
-    EXPECT_EQ(Messages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
+    EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
 }
 
 TEST_F(MenuSignIn, SigningOutAsksThenSendsTheRequest)
@@ -286,7 +266,7 @@ TEST_F(MenuSignIn, SigningOutAsksThenSendsTheRequest)
     OpenMenu();
     bool closed = false;
     controller->AskToSignOut([&] { closed = true; });
-    std::shared_ptr<QuestionPopup> question = ShownQuestion();
+    std::shared_ptr<QuestionPopup> question = Testing::ShownPopup<QuestionPopup>();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->Message(), Language::Get("RUSURE_LOGOUT"));
     EXPECT_TRUE(channel.Sent<Requests::LogoutRequest>().empty());
@@ -304,8 +284,8 @@ TEST_P(ProtectedAccount, CannotBeDeletedWhateverTheCase)
     UserData::User().DisplayName = GetParam().second;
     UserData::LoggedIn = true;
     controller->AskToDeleteAccount();
-    EXPECT_EQ(ShownQuestion(), nullptr);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Malesef canım. Sen silemezsin.Burada benim kurallarım geçerli sjdsj"});
+    EXPECT_EQ(Testing::ShownPopup<QuestionPopup>(), nullptr);
+    EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{"Malesef canım. Sen silemezsin.Burada benim kurallarım geçerli sjdsj"});
     EXPECT_TRUE(UserData::LoggedIn);
     EXPECT_TRUE(channel.Sent<Requests::RemoveAccountRequest>().empty());
 }
@@ -322,7 +302,7 @@ TEST_F(MenuSignIn, DeletingAnOrdinaryAccountSignsOutAndSendsTheDevicePasswordDig
     UserData::User().DisplayName = "Ayşe";
     UserData::LoggedIn = true;
     controller->AskToDeleteAccount();
-    std::shared_ptr<QuestionPopup> question = ShownQuestion();
+    std::shared_ptr<QuestionPopup> question = Testing::ShownPopup<QuestionPopup>();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->Message(), Language::Get("ARE_YOU_SURE_DELETE"));
     question->Submit();
