@@ -110,8 +110,11 @@ void BuildOutput(Node& wheel, RadialInputController& controller)
 // The shuffle button, and the reward text and emerald that take its place for a moment.
 void BuildMiddle(Node& wheel, RadialInputController& controller)
 {
-    Engine::Button& refresh = Engine::DefaultControls::CreateButton(wheel, "RefreshButton", Language::Get("RADIAL_SHUFFLE"),
-                                                                    kRefreshSize, Theme::SecondaryControls());
+    // Darker than the face it sits on, so that it reads as a button without competing with the letters.
+    Engine::ControlStyle style = Theme::SecondaryControls();
+    style.Accent = Theme::Background;
+    style.FontSize = Theme::SmallSize;
+    Engine::Button& refresh = Engine::DefaultControls::CreateButton(wheel, "RefreshButton", Language::Get("RADIAL_SHUFFLE"), kRefreshSize, style);
     controller.RefreshButton = refresh;
 
     Engine::Text& info = AddCentredText(wheel, "InfoText", {}, kInfoSize, Theme::HeadingSize, Theme::Accent);
