@@ -107,11 +107,8 @@ Vector2 RadialInputController::PointerPosition() const
 bool RadialInputController::ReleasedThisFrame() const
 {
     const Input& input = App().Input();
-    if (!TouchInput) {
+    if (!TouchInput || input.TouchCount() == 0) {
         return input.PointerUp(PointerButton::Left);
-    }
-    if (input.TouchCount() == 0) {
-        return false;
     }
     const TouchPhase phase = input.GetTouch(0).Phase;
     return phase == TouchPhase::Ended || phase == TouchPhase::Canceled;

@@ -39,8 +39,8 @@ public:
 
     // The wheel made last, while it lives.
     static RadialInputController* Instance() { return _instance.Get(); }
-    // Whether the wheel follows the first touch point instead of the mouse (a phone, or the
-    // desktop's phone mode).
+    // Whether the wheel follows the first touch point (a phone, or the desktop's phone mode, where
+    // the mouse stands in for the finger while no touch point exists).
     static inline bool TouchInput = false;
 
     // The wheel's drawing surface: its size defines the wheel coordinates, whose origin is its

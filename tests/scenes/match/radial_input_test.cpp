@@ -298,6 +298,17 @@ TEST_F(RadialWheel, OnAPhoneTheFirstTouchSpellsAndItsEndReleases)
     EXPECT_EQ(wheel->Output, "SUN");
 }
 
+TEST_F(RadialWheel, InPhoneModeTheMouseStandsInForAMissingTouch)
+{
+    RadialInputController::TouchInput = true;
+    Turn("SUN", true);
+    Spell({&Letter("S"), &Letter("U")});
+    Release();
+
+    EXPECT_TRUE(wheel->Sent);
+    EXPECT_EQ(wheel->Output, "SU");
+}
+
 TEST_F(RadialWheel, WhileWatchingTheLettersIgnoreThePointerAndTheWheelIsDimmed)
 {
     Turn("DOG", false);
