@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/scene_parts.h"
-#include "app/theme.h"
+#include "ui/scene_parts.h"
+#include "ui/theme.h"
 #include "engine/core/node.h"
 #include "engine/services/resources.h"
 #include "engine/ui/button.h"
@@ -14,7 +14,7 @@
 #include "engine/ui/text.h"
 #include "match/disc_graphic.h"
 #include "match/radial_view.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 
 namespace Engine = Tazmerin::Engine;
 using Engine::Node;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_parts.h"
-#include "app/theme.h"
+#include "ui/scene_parts.h"
+#include "ui/theme.h"
 #include "engine/core/node.h"
 #include "engine/services/resources.h"
 #include "engine/ui/canvas_group.h"
@@ -13,7 +13,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 
 namespace Engine = Tazmerin::Engine;
 using Engine::Node;

@@ -6,7 +6,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 
 using namespace Tazmerin::Engine;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "progression/avatars/avatar_manager.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 
 namespace WinScreenResults {
 

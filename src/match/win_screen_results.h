@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "match/win_screen_details.h"
-#include "net/lobby.h"
+#include "session/lobby.h"
 
 namespace WinScreenResults {
 

@@ -20,7 +20,7 @@
 #include "engine/ui/text.h"
 #include "match/radial_input_layout.h"
 #include "match/radial_view.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 
 namespace Tazmerin::Testing {
 namespace {

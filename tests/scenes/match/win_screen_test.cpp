@@ -14,7 +14,7 @@
 #include "engine/ui/text.h"
 #include "match/win_screen_layout.h"
 #include "match/win_screen_results.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 
 namespace Tazmerin::Testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "match/win_screen_results.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 
 namespace Tazmerin::Testing {
 namespace {
