@@ -41,15 +41,15 @@ using namespace Engine;
 namespace {
 
 constexpr Vector2 kBombCentre{640.0f, 405.0f};
-constexpr Vector2 kSeatRadii{470.0f, 235.0f};
+constexpr Vector2 kSeatRadii{480.0f, 240.0f};
 constexpr Vector2 kSeatSize{210.0f, 96.0f};
 constexpr float kTileWidth = 40.0f;
 constexpr float kTileHeight = 50.0f;
 constexpr float kTileSpacing = 4.0f;
 constexpr Rect kLetterRow{40.0f, 22.0f, 1200.0f, 54.0f};
 
-// Places the seats around the bomb: seat i of n where the bomb's arrow points for index i (up
-// for the first, then counter-clockwise), on an ellipse that fits the screen.
+// Places the seats around the bomb: seat i of n at the angle the bomb's arrow turns to for index
+// i (up for the first, then counter-clockwise), stretched to an ellipse that fits the screen.
 class SeatRing final : public Behaviour {
 protected:
     void OnChildrenChanged() override { Arrange(); }
@@ -63,11 +63,9 @@ private:
             const float degrees = BombController::ArrowAngle(static_cast<int>(i), static_cast<int>(count));
             const float angle = degrees * std::numbers::pi_v<float> / 180.0f;
             const Vector2 direction{-std::sin(angle), std::cos(angle)};
-            const float reach = 1.0f / std::sqrt(std::pow(direction.x / kSeatRadii.x, 2.0f) +
-                                                 std::pow(direction.y / kSeatRadii.y, 2.0f));
             Node& seat = GetNode().Child(i);
             seat.SetAnchors({0, 0}, {0, 0});
-            seat.SetAnchoredPosition(kBombCentre + direction * reach);
+            seat.SetAnchoredPosition({kBombCentre.x + direction.x * kSeatRadii.x, kBombCentre.y + direction.y * kSeatRadii.y});
         }
     }
 };
@@ -139,7 +137,7 @@ PlayerUIView& BuildSeat(Node& parent, Resources& resources)
                                     TextAnchor::MiddleRight);
     view.LastThingTyped = &AddLabel(seat, "LastThingTyped", {80, 8, 124, 28}, "", Theme::SmallSize, Theme::TextMuted);
     view.ComboEffect = &AddPicture(seat, "ComboEffect", {kSeatSize.x - 48, kSeatSize.y - 26, 60, 60}, resources,
-                                   "icons/sparkle", Theme::Accent).GetNode();
+                                   "icons/sparkle", Theme::Danger.WithAlpha(0.55f)).GetNode();
     view.ComboEffect->SetActive(false);
     view.ComboText = &AddCentredLabel(seat, "ComboText", {kSeatSize.x - 40, kSeatSize.y - 14, 44, 30}, "1x",
                                       Theme::BodySize, Theme::Accent);
@@ -270,10 +268,10 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     game._keyboardController = &keys;
     game._gameStatusLabel = &AddLabel(root, "GameStatusLabel", {900, 84, 210, 30}, "", Theme::SmallSize, Theme::TextMuted,
                                       TextAnchor::MiddleRight);
-    Image& comboPanel = AddPanel(root, "ScreenCombo", {24, 300, 130, 96}, Theme::Surface);
+    Image& comboPanel = AddPanel(root, "ScreenCombo", {24, 232, 130, 84}, Theme::Surface);
     AddLocalizedLabel(comboPanel.GetNode(), "ComboCaption", {0, 62, 130, 30}, "GAME_HIGHEST_COMBO", Theme::SmallSize - 4,
                       Theme::TextMuted, TextAnchor::MiddleCenter).GetNode().SetActive(false);
-    game._screenComboText = &AddCentredLabel(comboPanel.GetNode(), "ScreenComboText", {0, 0, 130, 96}, "1x", Theme::TitleSize,
+    game._screenComboText = &AddCentredLabel(comboPanel.GetNode(), "ScreenComboText", {0, 0, 130, 84}, "1x", Theme::TitleSize,
                                              Theme::Accent);
     game._screenComboGameObject = &comboPanel.GetNode();
     game.WaitingForPlayerText = &AddCentredLabel(root, "WaitingForPlayerText", {340, 200, 600, 40}, "", Theme::SubheadingSize);
