@@ -5,15 +5,15 @@
 
 #include "engine/core/component.h"
 #include "engine/core/node.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "match/game_scene.h"
 #include "match/match_listener.h"
-#include "net/lobby.h"
+#include "session/lobby.h"
 #include "net/network_room_event_listener.h"
 #include "net/packet_channel.h"
 #include "protocol/packet_codec.h"
 #include "protocol/responses.h"
-#include "signin/game_setup.h"
+#include "session/game_setup.h"
 
 namespace Tazmerin {
 
@@ -115,7 +115,7 @@ void BuildMatchShowcase(Engine::Node& root)
     }
     NetworkRoomEventListener::CurrentRoom = room;
     MatchmakingService::CurrentRoom = room;
-    Tovik::Tazmerin::Initialization::GameSetup::LocalPlayerId = 1;
+    Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = 1;
     MatchListener::Use(&Listener());
     static const GameSceneOptions options;
     BuildGameScene(root, options);

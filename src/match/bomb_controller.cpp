@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/event_bus.h"
+#include "session/event_bus.h"
 #include "audio/audio_source_component.h"
 #include "audio/sound_manager.h"
 #include "engine/core/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/node_tweens.h"
 #include "match/turn_controller.h"
-#include "net/user_data.h"
+#include "session/user_data.h"
 
 using namespace Tazmerin::Engine;
 

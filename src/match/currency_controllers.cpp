@@ -8,18 +8,18 @@
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
 #include "engine/ui/utf8_cursor.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "match/game_behaviour.h"
 #include "match/match_listener.h"
 #include "match/player_ui_view.h"
-#include "net/lobby.h"
+#include "session/lobby.h"
 #include "net/network_room_event_listener.h"
 #include "protocol/responses.h"
-#include "signin/game_setup.h"
+#include "session/game_setup.h"
 
 using namespace Tazmerin::Engine;
 namespace Responses = TazmerinServer::Common::Packets::Response;
-using Tovik::Tazmerin::Initialization::GameSetup;
+using Tovik::Tazmerin::Session::GameSetup;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/utf8_cursor.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "match/bomb_controller.h"
 #include "match/currency_controllers.h"
 #include "match/guess_word_controller.h"
@@ -18,16 +18,16 @@
 #include "match/player_ui_view.h"
 #include "match/turn_controller.h"
 #include "match/word_provider.h"
-#include "net/lobby.h"
+#include "session/lobby.h"
 #include "net/network_room_event_listener.h"
-#include "net/user_data.h"
+#include "session/user_data.h"
 #include "progression/avatars/avatar_manager.h"
-#include "signin/game_setup.h"
-#include "ui/localization/language.h"
+#include "session/game_setup.h"
+#include "session/localization/language.h"
 
 using namespace Tazmerin::Engine;
 namespace Responses = TazmerinServer::Common::Packets::Response;
-using Tovik::Tazmerin::Initialization::GameSetup;
+using Tovik::Tazmerin::Session::GameSetup;
 
 namespace {
 

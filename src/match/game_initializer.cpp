@@ -11,19 +11,19 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "lobby/lobby_manager.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "match/game_behaviour.h"
 #include "match/match_listener.h"
-#include "net/lobby.h"
+#include "session/lobby.h"
 #include "net/network_room_event_listener.h"
-#include "signin/game_setup.h"
-#include "ui/localization/language.h"
+#include "session/game_setup.h"
+#include "session/localization/language.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"
 
 using namespace Tazmerin::Engine;
 namespace Responses = TazmerinServer::Common::Packets::Response;
-using Tovik::Tazmerin::Initialization::GameSetup;
+using Tovik::Tazmerin::Session::GameSetup;
 
 std::string_view GameInitializer::ModeInfoKey(std::uint8_t gameType, std::uint8_t mode)
 {

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <string>
 
-#include "app/scene_parts.h"
-#include "app/theme.h"
+#include "ui/scene_parts.h"
+#include "ui/theme.h"
 #include "audio/audio_source_component.h"
 #include "audio/sound_manager.h"
 #include "engine/core/application.h"
@@ -30,7 +30,7 @@
 #include "match/player_ui_view.h"
 #include "match/turn_controller.h"
 #include "match/word_provider.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 #include "ui/localization/tmp_localized.h"
 #include "ui/popups/popup_manager.h"
 

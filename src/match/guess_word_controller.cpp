@@ -5,15 +5,15 @@
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
 #include "engine/ui/utf8_cursor.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "match/key_controller.h"
 #include "match/word_provider.h"
-#include "net/lobby.h"
-#include "signin/game_setup.h"
-#include "ui/localization/language.h"
+#include "session/lobby.h"
+#include "session/game_setup.h"
+#include "session/localization/language.h"
 
 using namespace Tazmerin::Engine;
-using Tovik::Tazmerin::Initialization::GameSetup;
+using Tovik::Tazmerin::Session::GameSetup;
 
 namespace {
 constexpr std::string_view kRecordError = "{GUESSWORD_ERROR}";

@@ -14,22 +14,22 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/utf8_cursor.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "match/length_controller.h"
 #include "match/letter_wheel.h"
 #include "match/key_code_utilities.h"
 #include "match/match_listener.h"
 #include "match/turn_controller.h"
 #include "match/word_provider.h"
-#include "net/lobby.h"
+#include "session/lobby.h"
 #include "net/network_room_event_listener.h"
 #include "protocol/responses.h"
-#include "signin/game_setup.h"
+#include "session/game_setup.h"
 #include "ui/popups/popup_manager.h"
 
 using namespace Tazmerin::Engine;
 namespace Responses = TazmerinServer::Common::Packets::Response;
-using Tovik::Tazmerin::Initialization::GameSetup;
+using Tovik::Tazmerin::Session::GameSetup;
 
 bool KeyController::UsePhoneKeyboard = IsMobilePlatform();
 

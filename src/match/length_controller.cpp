@@ -6,10 +6,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/utf8_cursor.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "match/key_controller.h"
 #include "match/match_listener.h"
-#include "net/lobby.h"
+#include "session/lobby.h"
 #include "net/network_room_event_listener.h"
 #include "protocol/responses.h"
 

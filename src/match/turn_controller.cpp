@@ -3,12 +3,12 @@
 #include "audio/sound_manager.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "lobby/matchmaking_service.h"
-#include "net/lobby.h"
-#include "signin/game_setup.h"
-#include "ui/localization/language.h"
+#include "session/matchmaking_service.h"
+#include "session/lobby.h"
+#include "session/game_setup.h"
+#include "session/localization/language.h"
 
-using Tovik::Tazmerin::Initialization::GameSetup;
+using Tovik::Tazmerin::Session::GameSetup;
 
 void TurnController::SetTurn(int id, std::int16_t round)
 {

@@ -8,7 +8,7 @@
 #include "match/bomb_controller.h"
 #include "match/player_ui_view.h"
 #include "match/turn_controller.h"
-#include "net/user_data.h"
+#include "session/user_data.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"
 #include "support/shown_popups.h"

@@ -15,20 +15,20 @@
 #include "engine/headless/recording_audio_device.h"
 #include "engine/services/resources.h"
 #include "engine/ui/text.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "match/game_behaviour.h"
 #include "match/game_scene.h"
 #include "match/key_controller.h"
 #include "match/match_listener.h"
 #include "match/win_screen.h"
-#include "net/lobby.h"
+#include "session/lobby.h"
 #include "net/network_room_event_listener.h"
 #include "protocol/packet_codec.h"
 #include "protocol/responses.h"
-#include "signin/game_setup.h"
+#include "session/game_setup.h"
 #include "support/client_state.h"
 #include "support/recording_channel.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 
 namespace Tazmerin::Testing {
 
@@ -54,7 +54,7 @@ protected:
         ClientStateTest::SetUp();
         ResetMatchStatics();
         ASSERT_TRUE(Language::Initialize(Engine::Resources::DefaultRoot() / "localization" / "Localization.csv").empty());
-        Tovik::Tazmerin::Initialization::GameSetup::LocalPlayerId = kLocalId;
+        Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = kLocalId;
         MatchListener::Use(&listener);
         SoundManager::Configure(harness.App(), device, resources);
         options.WinScreen = Engine::Template<WinScreen>([this](Engine::Node& parent) -> WinScreen& {
