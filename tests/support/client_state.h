@@ -17,7 +17,7 @@
 #include "net/user_data.h"
 #include "signin/game_setup.h"
 #include "ui/localization/language.h"
-#include "unit/engine/temporary_directory.h"
+#include "support/temp_dir.h"
 
 namespace Tazmerin::Testing {
 
@@ -52,7 +52,7 @@ protected:
 
     std::filesystem::path PreferencesFile() const { return directory / "preferences.json"; }
 
-    Engine::Testing::TemporaryDirectory directory;
+    Tazmerin::Testing::TempDir directory;
     std::shared_ptr<Engine::Preferences> preferences;
     std::shared_ptr<Engine::MemoryCredentialStore> credentials;
 };
