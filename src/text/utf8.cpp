@@ -99,8 +99,10 @@ std::size_t Append(std::string& text, char32_t codePoint)
         text.append(bytes, sizeof bytes);
         return sizeof bytes;
     }
-    const char bytes[] = {static_cast<char>(0xF0 | (codePoint >> 18)), static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)),
-                          static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)), static_cast<char>(0x80 | (codePoint & 0x3F))};
+    const char bytes[] = {static_cast<char>(0xF0 | (codePoint >> 18)),
+                          static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)),
+                          static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+                          static_cast<char>(0x80 | (codePoint & 0x3F))};
     text.append(bytes, sizeof bytes);
     return sizeof bytes;
 }

@@ -93,8 +93,14 @@ constexpr char32_t NextCodePoint(std::string_view text, std::size_t& offset)
 constexpr std::size_t Utf16Units(char32_t codePoint) { return codePoint >= 0x10000 ? 2 : 1; }
 
 // The two UTF-16 units of a code point above U+FFFF.
-constexpr char16_t HighSurrogate(char32_t codePoint) { return static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)); }
-constexpr char16_t LowSurrogate(char32_t codePoint) { return static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)); }
+constexpr char16_t HighSurrogate(char32_t codePoint)
+{
+    return static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+}
+constexpr char16_t LowSurrogate(char32_t codePoint)
+{
+    return static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+}
 
 // The code points of a text in order, malformed bytes as U+FFFD:
 //   for (char32_t point : Text::CodePoints(text)) ...

@@ -104,7 +104,10 @@ void InputField::SetCharacterLimit(int limit)
     Assign(_text, true);
 }
 
-std::size_t InputField::CaretPosition() const { return Tazmerin::Utf8::CodePointCount(std::string_view(_text).substr(0, _caret)); }
+std::size_t InputField::CaretPosition() const
+{
+    return Tazmerin::Utf8::CodePointCount(std::string_view(_text).substr(0, _caret));
+}
 
 void InputField::SetCaretPosition(std::size_t codePoints)
 {
@@ -338,9 +341,9 @@ void InputField::UpdateCaret()
         return;
     }
     // Scroll the label so that the caret stays inside it.
-    const std::size_t shownCaret =
-        _contentType == Engine::ContentType::Password ? Tazmerin::Utf8::CodePointCount(std::string_view(_text).substr(0, _caret))
-                                                      : _caret;
+    const std::size_t shownCaret = _contentType == Engine::ContentType::Password
+                                       ? Tazmerin::Utf8::CodePointCount(std::string_view(_text).substr(0, _caret))
+                                       : _caret;
     const Rect rect = label->GetNode().LocalRect();
     const Engine::Text::CaretPlace place = label->CaretAt(shownCaret);
     const float caretX = place.Bottom.x - label->ContentOffset().x - rect.x;
