@@ -7,7 +7,7 @@
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
-#include "engine/ui/utf8_cursor.h"
+#include "text/utf8.h"
 #include "session/matchmaking_service.h"
 #include "match/game_behaviour.h"
 #include "match/match_listener.h"
@@ -72,7 +72,7 @@ void CoinController::OnSubmitWord(const Responses::SubmitWordResponse& response)
     if (response.FailType != kAccepted || !IsLocal(response.SenderId)) {
         return;
     }
-    const std::size_t letters = Utf8::CodePointCount(response.Word);
+    const std::size_t letters = Tazmerin::Utf8::CodePointCount(response.Word);
     std::vector<Node*> coins;
     for (std::size_t i = 0; i < letters; ++i) {
         if (Node* coin = _letterGoldCoinTemplate.Instantiate(*_letterContent)) {

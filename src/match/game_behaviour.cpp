@@ -7,7 +7,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/utf8_cursor.h"
+#include "text/utf8.h"
 #include "session/matchmaking_service.h"
 #include "match/bomb_controller.h"
 #include "match/currency_controllers.h"
@@ -205,7 +205,7 @@ void GameBehaviour::OnPlayerGuessed(int id, const std::string& word)
         return;
     }
     const std::uint8_t mode = MatchmakingService::CurrentRoom->Mode;
-    const bool keepsCombo = Utf8::CodePointCount(word) >= kLongWord || mode == kLengthMode || mode == kUnstartableMode;
+    const bool keepsCombo = Tazmerin::Utf8::CodePointCount(word) >= kLongWord || mode == kLengthMode || mode == kUnstartableMode;
     player->SetCombo(keepsCombo ? player->Combo() + 1 : 1);
     seat->SetCombo(player->Combo());
     seat->LastThingTyped->SetText(WordProvider::Censore(word));

@@ -4,7 +4,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
-#include "engine/ui/utf8_cursor.h"
+#include "text/utf8.h"
 #include "session/matchmaking_service.h"
 #include "match/key_controller.h"
 #include "match/word_provider.h"
@@ -60,7 +60,7 @@ void GuessWordController::OnClientGuessedWord(int id, const std::string& word)
         _longestTextLength = 0;
         return;
     }
-    const std::size_t length = Utf8::CodePointCount(word);
+    const std::size_t length = Tazmerin::Utf8::CodePointCount(word);
     if (length > _longestTextLength) {
         _longestTextLength = length;
         LongestWord = WordProvider::Censore(word);

@@ -13,7 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/utf8_cursor.h"
+#include "text/utf8.h"
 #include "session/matchmaking_service.h"
 #include "match/length_controller.h"
 #include "match/letter_wheel.h"
@@ -64,11 +64,11 @@ std::string_view KeyController::CultureOf(std::uint8_t language)
 std::string KeyController::FilterPhoneText(std::string_view text)
 {
     std::string kept;
-    std::size_t offset = 0;
-    char32_t c = 0;
-    while (offset < text.size()) {
-        if (Utf8::DecodeNext(text, offset, c) && IsPhoneLetter(c)) {
-            Utf8::Append(kept, c);
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Tazmerin::Utf8::Decoded step = Tazmerin::Utf8::DecodeAt(text, offset);
+        offset += step.Length;
+        if (step.Valid && IsPhoneLetter(step.CodePoint)) {
+            Tazmerin::Utf8::Append(kept, step.CodePoint);
         }
     }
     return kept;
@@ -232,7 +232,7 @@ void KeyController::WheelHandOver()
         return;
     }
     if (wheel->Sent()) {
-        if (Utf8::CodePointCount(wheel->Output()) >= kWheelMinimum) {
+        if (Tazmerin::Utf8::CodePointCount(wheel->Output()) >= kWheelMinimum) {
             SubmitWord();
         }
         wheel->ClearSent();
@@ -248,7 +248,7 @@ void KeyController::RemoveLastCharacter()
     if (_clientText.empty()) {
         return;
     }
-    _clientText.erase(Utf8::PreviousBoundary(_clientText, _clientText.size()));
+    _clientText.erase(Tazmerin::Utf8::PreviousBoundary(_clientText, _clientText.size()));
     OnClientTextChanged.Raise(_clientText);
 }
 
@@ -295,7 +295,7 @@ void KeyController::UpdateLetters(const std::string& text)
     const std::string shown = Upper(CurrentLetters);
     std::vector<std::string> characters;
     for (std::size_t offset = 0; offset < shown.size();) {
-        const std::size_t next = Utf8::NextBoundary(shown, offset);
+        const std::size_t next = Tazmerin::Utf8::NextBoundary(shown, offset);
         characters.push_back(shown.substr(offset, next - offset));
         offset = next;
     }
@@ -312,7 +312,7 @@ void KeyController::UpdateLetters(const std::string& text)
         SoundManager::PlayAudio(Sounds::NewLetter, false, 0.5f, false, 1.0f);
     }
     const Lobby* room = Room();
-    const std::size_t length = Utf8::CodePointCount(CurrentLetters);
+    const std::size_t length = Tazmerin::Utf8::CodePointCount(CurrentLetters);
     const bool longEnough = room != nullptr && room->Mode == kLengthMode ? length == LengthController::TargetLength
                                                                           : length >= kLongWord;
     for (std::size_t i = 0; i < instantiatedLetters.size(); ++i) {

@@ -5,7 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/utf8_cursor.h"
+#include "text/utf8.h"
 #include "session/matchmaking_service.h"
 #include "match/key_controller.h"
 #include "match/match_listener.h"
@@ -68,7 +68,7 @@ void LengthController::Update()
     if (room == nullptr || room->Mode != kLengthMode || _keyController == nullptr) {
         return;
     }
-    const std::size_t typed = Utf8::CodePointCount(_keyController->CurrentLetters);
+    const std::size_t typed = Tazmerin::Utf8::CodePointCount(_keyController->CurrentLetters);
     _lengthObjectImageComponent->SetColor(typed == TargetLength ? kMatchColor : kMismatchColor);
     lengthLabel->SetText(std::to_string(typed >= TargetLength ? 0 : TargetLength - typed));
 }

@@ -12,6 +12,7 @@
 #include "support/child_process.h"
 #include "support/running_server.h"
 #include "support/silent_port.h"
+#include "support/temp_dir.h"
 #include "support/transport_recorder.h"
 
 namespace {
@@ -78,8 +79,9 @@ TEST(BotProbe, AServerArgumentWithoutAPortIsAnError)
 
 TEST(ServerProcess, HttpServesTheRemoteConfigurationAndTheReachabilityPage)
 {
-    const std::string configPath = ::testing::TempDir() + "/tazmerin-http-test.json";
-    std::ofstream(configPath) << R"({"show_info": true, "info_message_en": "from the file", "maintenance": true})";
+    Tazmerin::Testing::TempDir folder;
+    const std::string configPath = folder / "config.json";
+    Tazmerin::Testing::TempDir::Write(configPath, R"({"show_info": true, "info_message_en": "from the file", "maintenance": true})");
     RunningServer server({"--config", configPath, "--info-message-tr", "Yakında döneceğiz"});
 
     httplib::Client http("127.0.0.1", server.httpPort);
