@@ -33,7 +33,17 @@ GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountRe
     SubscribeRequests();
 }
 
-GameServer::~GameServer() = default;
+// Every player hears the shutdown at once, before anything waits; then the workers are joined
+// while everything their continuations would touch is still alive.
+GameServer::~GameServer()
+{
+    for (const auto& [connection, state] : _connections) {
+        if (!state.Closing) {
+            _transport.Disconnect(connection, Net::DisconnectReason::ServerShutdown);
+        }
+    }
+    _workers.Stop();
+}
 
 void GameServer::SubscribeRequests()
 {

@@ -29,6 +29,7 @@ public:
     // outlive the server; without a clock it runs on the system's.
     GameServer(const ServerSettings& settings, ServerLog& log, AccountResources& accounts,
                const ServerClock* clock = nullptr);
+    // Tells every connected player that the server is shutting down, then joins the workers.
     ~GameServer() override;
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
@@ -79,7 +80,7 @@ private:
     Net::ConnectionId _current = 0;
     // Its events, handed out only by Poll(), refer to everything above and below.
     Net::ServerTransport _transport;
-    // After the transport, which it wakes: destroyed first, so that no worker outlives it.
+    // After the transport, which it wakes; stopped by the destructor before any member dies.
     WorkerPool _workers;
     AccountService _accounts;
 };

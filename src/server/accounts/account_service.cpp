@@ -150,14 +150,17 @@ void AccountService::Handle(ConnectionId connection, const Request::RegisterRequ
     }
     NewAccount account{request.UserName, {}, std::clamp<int>(request.AvatarId, 0, AvatarCatalog::kFreeAvatars - 1)};
     state->HashPending = true;
-    _work.Post([this, connection, account, digest = request.Password]() mutable -> BackgroundWork::Continuation {
+    // The job runs on a worker and touches only the hasher and its own copies; the service is
+    // reached again only by the continuation, on the network thread.
+    _work.Post([&hasher = _hasher, service = this, connection, account,
+                digest = request.Password]() mutable -> BackgroundWork::Continuation {
         try {
-            account.PasswordHash = _hasher.Hash(digest);
+            account.PasswordHash = hasher.Hash(digest);
         } catch (const std::exception&) {
             account.PasswordHash.clear();
         }
-        return [this, connection, account] {
-            RunGuarded(connection, "registration", [&] { FinishRegister(connection, account); });
+        return [service, connection, account] {
+            service->RunGuarded(connection, "registration", [&] { service->FinishRegister(connection, account); });
         };
     });
 }
@@ -200,25 +203,27 @@ void AccountService::Handle(ConnectionId connection, const Request::LoginRequest
     const std::optional<AccountId> id = account ? std::optional<AccountId>(account->Id) : std::nullopt;
     const std::string stored = account ? account->PasswordHash : std::string();
     state->HashPending = true;
-    _work.Post([this, connection, nameKey, id, stored, digest = request.Password]() -> BackgroundWork::Continuation {
+    _work.Post([&hasher = _hasher, service = this, connection, nameKey, id, stored,
+                digest = request.Password]() -> BackgroundWork::Continuation {
         auto check = PasswordHasher::Check::Mismatch;
         std::string newHash;
         try {
             if (id) {
-                check = _hasher.Verify(stored, digest);
+                check = hasher.Verify(stored, digest);
                 if (check == PasswordHasher::Check::MatchNeedsRehash) {
-                    newHash = _hasher.Hash(digest);
+                    newHash = hasher.Hash(digest);
                 }
             } else {
                 // An unknown name costs as much as a wrong password, so that timing tells no
                 // name apart.
-                (void)_hasher.Hash(digest);
+                (void)hasher.Hash(digest);
             }
         } catch (const std::exception&) {
             check = PasswordHasher::Check::Mismatch;
         }
-        return [this, connection, nameKey, id, check, newHash] {
-            RunGuarded(connection, "sign-in", [&] { FinishLogin(connection, nameKey, id, check, newHash); });
+        return [service, connection, nameKey, id, check, newHash] {
+            service->RunGuarded(connection, "sign-in",
+                                [&] { service->FinishLogin(connection, nameKey, id, check, newHash); });
         };
     });
 }
@@ -354,15 +359,16 @@ void AccountService::Handle(ConnectionId connection, const Request::RemoveAccoun
         return _out.Fail(connection, Keys::WrongPassword);
     }
     state->HashPending = true;
-    _work.Post([this, connection, id = *id, nameKey, stored = account->PasswordHash,
+    _work.Post([&hasher = _hasher, service = this, connection, id = *id, nameKey, stored = account->PasswordHash,
                 digest = request.Password]() -> BackgroundWork::Continuation {
         auto check = PasswordHasher::Check::Mismatch;
         try {
-            check = _hasher.Verify(stored, digest);
+            check = hasher.Verify(stored, digest);
         } catch (const std::exception&) {
         }
-        return [this, connection, id, nameKey, check] {
-            RunGuarded(connection, "account deletion", [&] { FinishRemove(connection, id, nameKey, check); });
+        return [service, connection, id, nameKey, check] {
+            service->RunGuarded(connection, "account deletion",
+                                [&] { service->FinishRemove(connection, id, nameKey, check); });
         };
     });
 }
