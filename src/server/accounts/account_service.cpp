@@ -57,6 +57,7 @@ std::vector<std::string> Without(std::vector<std::string> names, const std::opti
 AccountService::AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed)
     : _store(dependencies.Store), _catalog(dependencies.Catalog), _hasher(dependencies.Hasher),
       _work(dependencies.Work), _out(dependencies.Out), _log(dependencies.Log), _clock(dependencies.Clock),
+      _sessionListener(dependencies.Sessions),
       _throttle({settings.LoginFailuresPerName, settings.LoginFailuresPerConnection,
                  std::chrono::seconds(settings.LoginFailureWindowSeconds)}),
       _dailySuggestions(settings.DailySuggestions), _maxBacklog(kMaxPasswordBacklog), _random(seed)
@@ -295,6 +296,9 @@ void AccountService::SignIn(ConnectionId connection, ConnectionState& state, Acc
                               .ClaimDay = static_cast<std::int16_t>(claim.Day),
                               .UnlockAvatar = change.UnlockedAvatar.value_or(std::string()),
                           });
+    if (_sessionListener != nullptr) {
+        _sessionListener->OnSignedIn(connection);
+    }
 }
 
 // The newer sign-in wins: it proved the password, and a player whose connection dropped signs
@@ -308,7 +312,7 @@ void AccountService::TakeOver(AccountId account, ConnectionId newcomer)
     }
     const ConnectionId previous = found->second;
     if (ConnectionState* state = Find(previous)) {
-        EndSession(previous, *state);
+        EndSession(previous, *state, true);
         _out.Send(previous, Response::LogoutResponse{});
         _out.Fail(previous, Keys::AccountInUse);
     }
@@ -316,7 +320,7 @@ void AccountService::TakeOver(AccountId account, ConnectionId newcomer)
     _log.Info(Describe(previous) + ": signed out, the account signed in on connection " + std::to_string(newcomer));
 }
 
-void AccountService::EndSession(ConnectionId connection, ConnectionState& state)
+void AccountService::EndSession(ConnectionId connection, ConnectionState& state, bool takenOver)
 {
     if (!state.Account) {
         return;
@@ -325,6 +329,9 @@ void AccountService::EndSession(ConnectionId connection, ConnectionState& state)
         _sessions.erase(found);
     }
     state.Account.reset();
+    if (_sessionListener != nullptr) {
+        _sessionListener->OnSignedOut(connection, takenOver);
+    }
 }
 
 void AccountService::Handle(ConnectionId connection, const Request::LogoutRequest&)
@@ -419,16 +426,18 @@ void AccountService::Handle(ConnectionId connection, const Request::UpdateDispla
                                                              .EmeraldCount = Clamp<std::int32_t>(emeralds)});
 }
 
-void AccountService::Handle(ConnectionId connection, const Request::UpdatePlayerInfoRequest& request)
+bool AccountService::Handle(ConnectionId connection, const Request::UpdatePlayerInfoRequest& request)
 {
     const std::optional<AccountId> id = RequireSession(connection);
     if (!id) {
-        return;
+        return false;
     }
     if (!_catalog.IsAvailable(request.AvatarId, _store.UnlockedAvatars(*id))) {
-        return _out.Fail(connection, Keys::InvalidRequest);
+        _out.Fail(connection, Keys::InvalidRequest);
+        return false;
     }
     _store.SetAvatar(*id, request.AvatarId);
+    return true;
 }
 
 void AccountService::Handle(ConnectionId connection, const Request::UnlockAvatarRequest& request)
