@@ -157,8 +157,28 @@ protected:
     RecordingOutbox out;
     ServerLog log{[](std::string_view) {}};
     ManualClock clock;
-    AccountService service{{store, catalog, hasher, work, out, log, clock}, TestSettings(), 1234};
+    // What the rooms hear of sessions: "in 1", "out 1", "taken 1".
+    class Sessions final : public SessionListener {
+    public:
+        void OnSignedIn(ConnectionId connection) override { heard.push_back("in " + std::to_string(connection)); }
+        void OnSignedOut(ConnectionId connection, bool takenOver) override
+        {
+            heard.push_back((takenOver ? "taken " : "out ") + std::to_string(connection));
+        }
+        std::vector<std::string> heard;
+    } sessions;
+    AccountService service{{store, catalog, hasher, work, out, log, clock, &sessions}, TestSettings(), 1234};
 };
+
+TEST_F(AccountServiceTest, TheSessionListenerHearsSignInsSignOutsAndTakeOvers)
+{
+    Register(1, "Kaan");
+    Login(2, "Kaan");
+    Ask(2, Request::LogoutRequest{});
+    Login(3, "Kaan");
+    service.OnDisconnected(3);
+    EXPECT_EQ(sessions.heard, (std::vector<std::string>{"in 1", "taken 1", "in 2", "out 2", "in 3", "out 3"}));
+}
 
 TEST_F(AccountServiceTest, RegistrationSignsInWithAFreeAvatarAndTheFirstBonusDay)
 {
