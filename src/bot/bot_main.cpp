@@ -94,31 +94,36 @@ void PrintProfile(const LoginResponse& profile)
     std::printf("UnlockAvatar=%s\n", profile.UnlockAvatar.c_str());
 }
 
-template <class Request>
-int RunSignIn(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds,
-              const Request& request)
+Tazmerin::Net::ClientOptions BotOptions(const std::string& key, double timeoutSeconds)
 {
     Tazmerin::Net::ClientOptions options;
     options.ConnectionKey = key;
     options.Timings.ConnectTimeout = Milliseconds(timeoutSeconds);
     options.Timings.HandshakeTimeout = Milliseconds(timeoutSeconds);
-    Tazmerin::Bot::BotClient bot(options);
+    return options;
+}
+
+Tazmerin::Bot::BotClient::Clock::time_point AnswerDeadline(double timeoutSeconds)
+{
+    return Tazmerin::Bot::BotClient::Clock::now() + 2 * Milliseconds(timeoutSeconds);
+}
+
+// Connects and waits for the player id; the exit code, having printed why, when none came.
+std::optional<int> Connect(Tazmerin::Bot::BotClient& bot, const Tazmerin::Bot::ServerAddress& server,
+                           double timeoutSeconds)
+{
     bot.Connect(server);
-    const auto deadline = [&] { return Tazmerin::Bot::BotClient::Clock::now() + 2 * Milliseconds(timeoutSeconds); };
-    if (!bot.WaitForPlayerId(deadline())) {
-        if (bot.LastDisconnect() == Tazmerin::Net::DisconnectReason::Rejected) {
-            std::printf("rejected\n");
-            return kExitRejected;
-        }
-        std::printf("unreachable\n");
-        return kExitUnreachable;
+    if (bot.WaitForPlayerId(AnswerDeadline(timeoutSeconds))) {
+        return std::nullopt;
     }
-    const Tazmerin::Bot::SignInResult result = Tazmerin::Bot::SignIn(bot, request, deadline());
-    bot.Disconnect();
-    if (result.Profile) {
-        PrintProfile(*result.Profile);
-        return 0;
-    }
+    const bool rejected = bot.LastDisconnect() == Tazmerin::Net::DisconnectReason::Rejected;
+    std::printf(rejected ? "rejected\n" : "unreachable\n");
+    return rejected ? kExitRejected : kExitUnreachable;
+}
+
+// Prints why a sign-in did not give a profile; returns the exit code.
+int SignInFailed(const Tazmerin::Bot::SignInResult& result)
+{
     if (result.Failure) {
         std::printf("%s\n", result.Failure->c_str());
         return kExitRefused;
@@ -128,48 +133,48 @@ int RunSignIn(const Tazmerin::Bot::ServerAddress& server, const std::string& key
     return kExitUnreachable;
 }
 
-// Connects and signs in as `user`, registering the account when there is none of that name.
-// Returns the exit code on failure, having printed why.
-std::optional<int> ConnectAndSignIn(Tazmerin::Bot::BotClient& bot, const Tazmerin::Bot::ServerAddress& server,
-                                    double timeoutSeconds, const std::string& user, const std::string& digest)
+template <class Request>
+int RunSignIn(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds,
+              const Request& request)
 {
-    bot.Connect(server);
-    const auto deadline = [&] { return Tazmerin::Bot::BotClient::Clock::now() + 2 * Milliseconds(timeoutSeconds); };
-    if (!bot.WaitForPlayerId(deadline())) {
-        const bool rejected = bot.LastDisconnect() == Tazmerin::Net::DisconnectReason::Rejected;
-        std::printf(rejected ? "rejected\n" : "unreachable\n");
-        return rejected ? kExitRejected : kExitUnreachable;
+    Tazmerin::Bot::BotClient bot(BotOptions(key, timeoutSeconds));
+    if (const std::optional<int> failed = Connect(bot, server, timeoutSeconds)) {
+        return *failed;
     }
-    Tazmerin::Bot::SignInResult result =
-        Tazmerin::Bot::SignIn(bot, Request::LoginRequest{.UserName = user, .Password = digest}, deadline());
+    const Tazmerin::Bot::SignInResult result = Tazmerin::Bot::SignIn(bot, request, AnswerDeadline(timeoutSeconds));
+    bot.Disconnect();
+    if (!result.Profile) {
+        return SignInFailed(result);
+    }
+    PrintProfile(*result.Profile);
+    return 0;
+}
+
+// Signs in as `user`, registering the account when there is none of that name; the exit code,
+// having printed why, when that fails.
+std::optional<int> SignInOrRegister(Tazmerin::Bot::BotClient& bot, double timeoutSeconds, const std::string& user,
+                                    const std::string& digest)
+{
+    Tazmerin::Bot::SignInResult result = Tazmerin::Bot::SignIn(
+        bot, Request::LoginRequest{.UserName = user, .Password = digest}, AnswerDeadline(timeoutSeconds));
     if (result.Failure == "LOGIN_FAILED") {
         result = Tazmerin::Bot::SignIn(bot, Request::RegisterRequest{.UserName = user, .Password = digest, .AvatarId = 0},
-                                       deadline());
+                                       AnswerDeadline(timeoutSeconds));
         if (result.Failure == "USERNAME_TAKEN") {
             result.Failure = "LOGIN_FAILED"; // the account exists: the password was wrong
         }
     }
-    if (result.Profile) {
-        return std::nullopt;
-    }
-    if (result.Failure) {
-        std::printf("%s\n", result.Failure->c_str());
-        return kExitRefused;
-    }
-    std::printf("unreachable\n");
-    std::fprintf(stderr, "tazmerin-bot: no answer to the sign-in\n");
-    return kExitUnreachable;
+    return result.Profile ? std::nullopt : std::optional<int>(SignInFailed(result));
 }
 
 int RunRoom(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds,
             const std::string& user, const std::string& digest, Tazmerin::Bot::RoomCommand command)
 {
-    Tazmerin::Net::ClientOptions options;
-    options.ConnectionKey = key;
-    options.Timings.ConnectTimeout = Milliseconds(timeoutSeconds);
-    options.Timings.HandshakeTimeout = Milliseconds(timeoutSeconds);
-    Tazmerin::Bot::BotClient bot(options);
-    if (const std::optional<int> failed = ConnectAndSignIn(bot, server, timeoutSeconds, user, digest)) {
+    Tazmerin::Bot::BotClient bot(BotOptions(key, timeoutSeconds));
+    if (const std::optional<int> failed = Connect(bot, server, timeoutSeconds)) {
+        return *failed;
+    }
+    if (const std::optional<int> failed = SignInOrRegister(bot, timeoutSeconds, user, digest)) {
         return *failed;
     }
     command.AnswerLimit = Milliseconds(timeoutSeconds);

@@ -205,8 +205,8 @@ TEST_P(GameServerBadMessages, CountAgainstTheConnectionUntilItIsDisconnected)
     }
     // Still served in between: a proper request after the bad ones is handled.
     TazmerinServer::Common::PacketCodec codec;
-    client.transport.Send(codec.Encode(Request::GetLobbiesRequest{}));
-    ASSERT_TRUE(PumpUntil([&] { return LinesWith("GetLobbiesRequest is not offered by this server") == 1; }, both));
+    client.transport.Send(codec.Encode(Request::UnlockedAvatarsRequest{}));
+    ASSERT_TRUE(PumpUntil([&] { return LinesWith("UnlockedAvatarsRequest is not offered by this server") == 1; }, both));
     EXPECT_FALSE(client.events.Has(Kind::Disconnected));
 
     ASSERT_TRUE(client.transport.Send(GetParam().bytes));

@@ -6,12 +6,10 @@
 
 #include <functional>
 #include <map>
-#include <variant>
 
-#include "protocol/packet_codec.h"
-#include "protocol/utf8.h"
 #include "server/failure_keys.h"
 #include "server/rooms/room_registry.h"
+#include "support/server_doubles.h"
 
 namespace {
 
@@ -22,46 +20,13 @@ namespace Response = TazmerinServer::Common::Packets::Response;
 namespace Keys = FailureKeys;
 using Tazmerin::Net::ConnectionId;
 
-using Answer = std::variant<Response::FailedOperationResponse, Response::CreateRoomResponse, Response::JoinRoomResponse,
-                            Response::PlayerJoinedResponse, Response::PlayerLeftResponse,
-                            Response::RoomHostChangedResponse, Response::KickPlayerResponse,
-                            Response::RoomSettingsChangedResponse, Response::ChatMessageResponse,
-                            Response::GiftPlayerResponse, Response::UpdatePlayerInfoResponse,
-                            Response::QuickGameResponse, Response::LobbiesQueryResponse>;
-
-// Decodes what the rooms send, per connection, in order.
-class RecordingOutbox final : public Outbox {
-public:
-    RecordingOutbox()
-    {
-        _codec.RegisterRecord<TazmerinServer::Common::Player>();
-        _codec.RegisterRecord<TazmerinServer::Common::LobbyInfo>();
-        std::apply([this](auto... kinds) { (Keep<decltype(kinds)>(), ...); }, std::tuple<
-                   Response::FailedOperationResponse, Response::CreateRoomResponse, Response::JoinRoomResponse,
-                   Response::PlayerJoinedResponse, Response::PlayerLeftResponse, Response::RoomHostChangedResponse,
-                   Response::KickPlayerResponse, Response::RoomSettingsChangedResponse, Response::ChatMessageResponse,
-                   Response::GiftPlayerResponse, Response::UpdatePlayerInfoResponse, Response::QuickGameResponse,
-                   Response::LobbiesQueryResponse>{});
-    }
-
-    std::vector<Answer> Take(ConnectionId connection) { return std::exchange(_sent[connection], {}); }
-
-private:
-    template <class T>
-    void Keep()
-    {
-        _codec.Subscribe<T>([this](const T& packet) { _sent[_to].emplace_back(packet); });
-    }
-    void Deliver(ConnectionId connection, std::span<const std::uint8_t> message) override
-    {
-        _to = connection;
-        _codec.Decode(message);
-    }
-
-    TazmerinServer::Common::PacketCodec _codec;
-    std::map<ConnectionId, std::vector<Answer>> _sent;
-    ConnectionId _to = 0;
-};
+using RecordingOutbox = Tazmerin::Testing::RecordingOutbox<
+    Response::FailedOperationResponse, Response::CreateRoomResponse, Response::JoinRoomResponse,
+    Response::PlayerJoinedResponse, Response::PlayerLeftResponse, Response::RoomHostChangedResponse,
+    Response::KickPlayerResponse, Response::RoomSettingsChangedResponse, Response::ChatMessageResponse,
+    Response::GiftPlayerResponse, Response::UpdatePlayerInfoResponse, Response::QuickGameResponse,
+    Response::LobbiesQueryResponse>;
+using Answer = RecordingOutbox::Answer;
 
 class Directory final : public PlayerDirectory {
 public:
@@ -73,12 +38,7 @@ public:
     std::map<ConnectionId, RoomProfile> signedIn;
 };
 
-class ManualClock final : public ServerClock {
-public:
-    std::chrono::steady_clock::time_point Steady() const override { return steady; }
-    std::chrono::system_clock::time_point Wall() const override { return std::chrono::system_clock::time_point(steady.time_since_epoch()); }
-    std::chrono::steady_clock::time_point steady{1000s};
-};
+using ManualClock = Tazmerin::Testing::ManualServerClock;
 
 class RoomRegistryTest : public ::testing::Test {
 public: // the refusal table's cases call the helpers
