@@ -2,23 +2,23 @@
 
 #include <memory>
 
-#include "app/theme.h"
 #include "engine/core/application.h"
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
-#include "net/user_data.h"
 #include "progression/avatars/avatar_manager.h"
 #include "progression/avatars/avatar_popup_templates.h"
 #include "progression/avatars/select_avatar_popup.h"
 #include "progression/game_modes/game_mode_selection_layout.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 #include "signin/menu_settings_popup.h"
 #include "signin/settings_popup.h"
 #include "signin/suggest_word_popup.h"
 #include "ui/overlay/canvas_utilities.h"
-#include "ui/localization/language.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/showcase/ui_showcase.h"
+#include "ui/theme.h"
 
 namespace Tazmerin {
 

@@ -3,8 +3,8 @@
 #include "engine/services/log.h"
 #include "net/network_room_event_listener.h"
 #include "net/tazmerin_network_manager.h"
-#include "net/user_data.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 #include "ui/overlay/canvas_utilities.h"
 
 using Tazmerin::Engine::Log;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "net/lobby.h"
+#include "session/lobby.h"
 
 class MatchmakingService {
 public:
