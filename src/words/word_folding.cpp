@@ -150,6 +150,20 @@ bool StartsWithCapital(std::string_view utf8)
     return first >= 0 && (u_isupper(first) || u_istitle(first));
 }
 
+std::vector<std::string_view> SplitLetters(std::string_view utf8)
+{
+    std::vector<std::string_view> letters;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t next = i + 1;
+        while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) {
+            ++next;
+        }
+        letters.push_back(utf8.substr(i, next - i));
+        i = next;
+    }
+    return letters;
+}
+
 std::size_t LetterCount(std::string_view utf8)
 {
     std::size_t count = 0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "words/word_language.h"
 
@@ -22,6 +23,9 @@ std::string LowerWithCulture(WordLanguage language, std::string_view utf8);
 // Whether a dictionary entry starts with a capital: a name, an acronym or an abbreviation,
 // never a word of the game.
 bool StartsWithCapital(std::string_view utf8);
+
+// The letters (code points) of a UTF-8 word, in order.
+std::vector<std::string_view> SplitLetters(std::string_view utf8);
 
 // Number of code points of a UTF-8 word.
 std::size_t LetterCount(std::string_view utf8);

@@ -11,20 +11,6 @@ namespace {
 
 constexpr std::size_t kFallbackGroups = 20;
 
-std::vector<std::string> Letters(std::string_view word)
-{
-    std::vector<std::string> letters;
-    for (std::size_t i = 0; i < word.size();) {
-        std::size_t next = i + 1;
-        while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) {
-            ++next;
-        }
-        letters.emplace_back(word.substr(i, next - i));
-        i = next;
-    }
-    return letters;
-}
-
 } // namespace
 
 LetterGroupPicker::LetterGroupPicker(const Words::Dictionary& dictionary, GroupThresholds thresholds)
@@ -113,10 +99,10 @@ std::string LetterGroupPicker::PickWheelLetters(std::mt19937& random) const
         return {};
     }
     std::uniform_int_distribution<std::size_t> pick(0, wheel.size() - 1);
-    std::vector<std::string> letters = Letters(_dictionary.Bases().At(wheel[pick(random)]));
+    std::vector<std::string_view> letters = Words::SplitLetters(_dictionary.Bases().At(wheel[pick(random)]));
     std::shuffle(letters.begin(), letters.end(), random);
     std::string out;
-    for (const std::string& letter : letters) {
+    for (std::string_view letter : letters) {
         out += letter;
     }
     return out;

@@ -7,28 +7,10 @@
 
 namespace Tazmerin::Server {
 
-namespace {
-
-std::vector<std::string_view> LettersOf(std::string_view word)
-{
-    std::vector<std::string_view> letters;
-    for (std::size_t i = 0; i < word.size();) {
-        std::size_t next = i + 1;
-        while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) {
-            ++next;
-        }
-        letters.push_back(word.substr(i, next - i));
-        i = next;
-    }
-    return letters;
-}
-
-} // namespace
-
 bool WordJudge::Spellable(std::string_view word, std::string_view letters)
 {
-    std::vector<std::string_view> left = LettersOf(letters);
-    for (std::string_view letter : LettersOf(word)) {
+    std::vector<std::string_view> left = Words::SplitLetters(letters);
+    for (std::string_view letter : Words::SplitLetters(word)) {
         const auto found = std::find(left.begin(), left.end(), letter);
         if (found == left.end()) {
             return false;
