@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "app/event_bus.h"
 #include "audio/fade_in_audio.h"
 #include "engine/services/log.h"
 #include "engine/ui/ui_context.h"
-#include "net/user_data.h"
+#include "session/event_bus.h"
+#include "session/user_data.h"
 
 using namespace Tazmerin::Engine;
 
@@ -118,6 +118,20 @@ AudioSourceComponent* SoundManager::Start(Sounds sound, Node& parent, bool loop,
     source.SetClip(data->Clip[static_cast<std::size_t>(pick)]);
     source.SetLoop(loop);
     source.Play();
+    return &emitter;
+}
+
+AudioSourceComponent* SoundManager::AddSource(Node& parent, std::string_view clipPath)
+{
+    if (_device == nullptr || _resources == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<const AudioClip> clip = _resources->LoadAudioClip(clipPath);
+    if (!clip) {
+        return nullptr;
+    }
+    auto& emitter = parent.AddComponent<AudioSourceComponent>(*_device);
+    emitter.Source().SetClip(std::move(clip));
     return &emitter;
 }
 

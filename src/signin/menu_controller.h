@@ -3,7 +3,9 @@
 // sign-in or a sign-out changes. Signed-in side: the profile (names, avatar, level, experience,
 // coins, emeralds, crowns) kept in step with the profile events, and the entries to rooms,
 // profile changes, word suggestions, codes, settings and the community. The scene's content
-// fills in the parts before it wakes.
+// fills in the parts before it wakes. Its definitions follow those seams: the life cycle in
+// menu_controller.cpp, the sign-in flow in menu_sign_in.cpp, the signed-in menu in
+// menu_signed_in.cpp and the popup openers in menu_popups.cpp.
 #pragma once
 
 #include <cstdint>

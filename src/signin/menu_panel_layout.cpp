@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/scene_parts.h"
-#include "app/theme.h"
 #include "engine/core/node.h"
 #include "engine/services/resources.h"
 #include "engine/ui/button.h"
@@ -12,10 +10,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "session/localization/language.h"
 #include "signin/menu_controller.h"
 #include "signin/settings_button.h"
-#include "ui/localization/language.h"
 #include "ui/localization/tmp_localized.h"
+#include "ui/scene_parts.h"
+#include "ui/theme.h"
 
 namespace Tazmerin {
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/event_bus.h"
 #include "engine/core/node.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/ui_driver.h"
@@ -17,15 +16,16 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "net/packet_channel.h"
-#include "protocol/requests.h"
 #include "net/password_digest.h"
-#include "net/user_data.h"
+#include "protocol/requests.h"
+#include "session/event_bus.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 #include "signin/menu_controller.h"
 #include "signin/signin_scenes.h"
-#include "support/shown_popups.h"
 #include "support/recording_channel.h"
+#include "support/shown_popups.h"
 #include "support/temp_dir.h"
-#include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/message_popup.h"
 #include "ui/popups/popup_manager.h"

@@ -9,6 +9,7 @@
 
 #include "protocol/packet_catalog.h"
 #include "support/allocation_counter.h"
+#include "support/bytes.h"
 
 namespace TazmerinServer::Common {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 using namespace Packets::Response;
 using Packets::Request::ChatMessageRequest;
 using Tazmerin::Testing::AllocationCount;
+using Tazmerin::Testing::Repeat;
 
 Player Seat(int id, std::string name)
 {
@@ -77,15 +79,6 @@ TEST(WireBuffer, GrowsKeepingWhatIsWritten)
     buffer.Clear();
     EXPECT_EQ(buffer.Size(), 0u);
     EXPECT_GE(buffer.Capacity(), 203u);
-}
-
-std::string Repeat(std::string_view piece, std::size_t times)
-{
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
 }
 
 // Packets whose size is not the sum of their values as given: cut strings and capped counts.

@@ -1,5 +1,0 @@
-#include "net/player_data.h"
-
-#include "protocol/records.h"
-
-int PlayerData::Level() const { return TazmerinServer::Common::LevelForExperience(Experience); }
