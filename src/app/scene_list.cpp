@@ -5,6 +5,7 @@
 #include "app/gallery_scene.h"
 #include "app/showcase_scenes.h"
 #include "engine/core/application.h"
+#include "lobby/lobby_scene_layout.h"
 
 namespace Tazmerin {
 
@@ -13,6 +14,7 @@ void RegisterScenes(Engine::Application& app)
     Engine::SceneManager& scenes = app.Scenes();
     scenes.Register(std::string(kGalleryScene), BuildGalleryScene);
     RegisterShowcaseScenes(app);
+    RegisterLobbyScenes(scenes);
 }
 
 } // namespace Tazmerin
