@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_parts.h"
-#include "app/theme.h"
 #include "engine/core/node.h"
 #include "engine/services/resources.h"
 #include "engine/ui/button.h"
@@ -23,6 +21,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
+#include "ui/scene_parts.h"
+#include "ui/theme.h"
 
 namespace Tazmerin {
 namespace {

@@ -9,14 +9,13 @@
 #include "app/client_options.h"
 #include "app/scene_list.h"
 #include "app/showcase_scenes.h"
+#include "audio/sound_manager.h"
 #include "engine/core/application.h"
 #include "engine/script/script_runner.h"
+#include "engine/sdl/openal_audio_device.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sdl/sdl_clipboard.h"
 #include "engine/sdl/sdl_script_input.h"
-#include "audio/sound_manager.h"
-#include "progression/avatars/avatar_manager.h"
-#include "engine/sdl/openal_audio_device.h"
 #include "engine/services/app_directories.h"
 #include "engine/services/credential_store.h"
 #include "engine/services/environment.h"
@@ -25,11 +24,13 @@
 #include "engine/services/preferences.h"
 #include "engine/services/resources.h"
 #include "engine/services/url_opener.h"
-#include "net/tazmerin_network_manager.h"
-#include "net/user_data.h"
-#include "signin/signin_scenes.h"
 #include "engine/ui/ui_context.h"
-#include "ui/localization/language.h"
+#include "match/radial_input_controller.h"
+#include "net/tazmerin_network_manager.h"
+#include "progression/avatars/avatar_manager.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
+#include "signin/signin_scenes.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ int RunClient(const ClientOptions& options)
     // The interface texts come from the installation, so they are there even when the network
     // check fails and the connection manager never gets to load them.
     TazmerinNetworkManager::InitializeLocalization();
+    RadialInputController::TouchInput = options.Mobile || Engine::IsMobilePlatform();
     Engine::Sdl::OpenAlAudioDevice audio;
     Engine::Resources resources;
     Engine::DesktopUrlOpener urlOpener;

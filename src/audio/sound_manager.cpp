@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "app/event_bus.h"
 #include "audio/fade_in_audio.h"
 #include "engine/services/log.h"
 #include "engine/ui/ui_context.h"
-#include "net/user_data.h"
+#include "session/event_bus.h"
+#include "session/user_data.h"
 
 using namespace Tazmerin::Engine;
 

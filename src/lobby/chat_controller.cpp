@@ -14,15 +14,15 @@
 #include "engine/ui/text.h"
 #include "lobby/chat_manager.h"
 #include "lobby/chat_message_view.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "progression/avatars/avatar_manager.h"
-#include "signin/game_setup.h"
+#include "session/game_setup.h"
 #include "ui/popups/popup_manager.h"
 
 namespace Tovik::Tazmerin::Chat {
 
 namespace Engine = ::Tazmerin::Engine;
-using Initialization::GameSetup;
+using Session::GameSetup;
 
 void ChatController::Awake()
 {

@@ -8,7 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "lobby/lobby_view.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
 #include "net/tazmerin_network_manager.h"
 #include "ui/popups/popup_manager.h"
@@ -25,6 +25,9 @@ void LobbyBrowser::Awake()
 {
     if (Engine::Button* close = CloseButton.Get()) {
         _closeClick = close->OnClick.Subscribe([this] { Hide(); });
+    }
+    if (Engine::Button* open = OpenButton.Get()) {
+        _openClick = open->OnClick.Subscribe([this] { Show(); });
     }
 }
 

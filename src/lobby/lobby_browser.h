@@ -27,6 +27,8 @@ public:
     // The panel the browser shows in, hidden by Escape and the close control.
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> Panel;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> CloseButton;
+    // The menu's entry that shows the browser.
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> OpenButton;
     float LobbyRefreshRate = 2.0f;
     // Null means the connection manager's listener.
     NetworkRoomEventListener* Listener = nullptr;
@@ -56,4 +58,5 @@ private:
     bool _closed = true;
     Tazmerin::Engine::Subscription _query;
     Tazmerin::Engine::Subscription _closeClick;
+    Tazmerin::Engine::Subscription _openClick;
 };

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/scene_parts.h"
-#include "app/theme.h"
+#include "ui/scene_parts.h"
+#include "ui/theme.h"
 #include "engine/core/node.h"
 #include "engine/services/resources.h"
 #include "engine/ui/button.h"
@@ -14,7 +14,7 @@
 #include "engine/ui/text.h"
 #include "lobby/lobby_browser.h"
 #include "lobby/lobby_view.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 
 namespace Tazmerin {
 
@@ -66,9 +66,11 @@ LobbyView& BuildRow(Node& parent)
 
 LobbyBrowser& BuildLobbyBrowser(Node& parent, NetworkRoomEventListener* listener)
 {
-    Node& panel = AddFill(parent, "LobbyBrowserPanel");
+    // The browser stays active (it binds its controls when it wakes); its panel comes and goes.
+    Node& holder = AddFill(parent, "LobbyBrowser");
+    auto& browser = holder.AddComponent<LobbyBrowser>();
+    Node& panel = AddFill(holder, "LobbyBrowserPanel");
     panel.AddComponent<Image>().SetColor(Theme::Scrim);
-    auto& browser = panel.AddComponent<LobbyBrowser>();
     browser.Panel = panel;
     browser.Listener = listener;
 

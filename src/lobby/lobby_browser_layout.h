@@ -12,7 +12,8 @@ class Node;
 
 namespace Tazmerin {
 
-// Builds the panel (inactive) under `parent`; `listener` null means the connection manager's.
+// Builds the browser with its panel (hidden) under `parent`; `listener` null means the
+// connection manager's.
 LobbyBrowser& BuildLobbyBrowser(Engine::Node& parent, NetworkRoomEventListener* listener = nullptr);
 
 } // namespace Tazmerin

@@ -16,17 +16,17 @@
 #include "lobby/lobby_manager.h"
 #include "lobby/lobby_player_profile_controller.h"
 #include "lobby/lobby_player_view.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
 #include "net/tazmerin_network_manager.h"
-#include "net/user_data.h"
-#include "signin/game_setup.h"
-#include "ui/localization/language.h"
+#include "session/user_data.h"
+#include "session/game_setup.h"
+#include "session/localization/language.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"
 
 namespace Engine = Tazmerin::Engine;
-using Tovik::Tazmerin::Initialization::GameSetup;
+using Tovik::Tazmerin::Session::GameSetup;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
 #include "net/tazmerin_network_manager.h"
 #include "progression/avatars/avatar_manager.h"

@@ -10,12 +10,12 @@
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
 #include "progression/avatars/avatar_manager.h"
-#include "signin/game_setup.h"
-#include "ui/localization/language.h"
+#include "session/game_setup.h"
+#include "session/localization/language.h"
 #include "ui/popups/popup_manager.h"
 
 namespace Engine = Tazmerin::Engine;
-using Tovik::Tazmerin::Initialization::GameSetup;
+using Tovik::Tazmerin::Session::GameSetup;
 
 void LobbyPlayerProfileController::Awake()
 {

@@ -8,16 +8,16 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "lobby/lobby_manager.h"
-#include "lobby/matchmaking_service.h"
+#include "session/matchmaking_service.h"
 #include "progression/avatars/avatar_manager.h"
 #include "progression/avatars/select_avatar_popup.h"
-#include "signin/game_setup.h"
-#include "ui/localization/language.h"
+#include "session/game_setup.h"
+#include "session/localization/language.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"
 
 namespace Engine = Tazmerin::Engine;
-using Tovik::Tazmerin::Initialization::GameSetup;
+using Tovik::Tazmerin::Session::GameSetup;
 
 namespace {
 

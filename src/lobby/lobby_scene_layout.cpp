@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/scene_parts.h"
-#include "app/theme.h"
+#include "ui/scene_parts.h"
+#include "ui/theme.h"
 #include "engine/core/node.h"
 #include "engine/core/scene_manager.h"
 #include "engine/services/resources.h"
@@ -26,7 +26,7 @@
 #include "lobby/lobby_player_profile_controller.h"
 #include "lobby/lobby_player_view.h"
 #include "progression/avatars/avatar_popup_templates.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 #include "ui/popups/popup_manager.h"
 
 namespace Tazmerin {

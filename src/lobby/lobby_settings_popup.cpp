@@ -10,8 +10,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
-#include "lobby/matchmaking_service.h"
-#include "ui/localization/language.h"
+#include "session/matchmaking_service.h"
+#include "session/localization/language.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_keys.h"
 

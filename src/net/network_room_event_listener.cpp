@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "app/event_bus.h"
 #include "engine/services/log.h"
 #include "engine/services/platform_info.h"
-#include "lobby/matchmaking_service.h"
-#include "net/user_data.h"
 #include "protocol/utf8.h"
-#include "signin/game_setup.h"
+#include "session/event_bus.h"
+#include "session/game_setup.h"
+#include "session/matchmaking_service.h"
+#include "session/user_data.h"
 
 namespace Request = TazmerinServer::Common::Packets::Request;
 namespace Response = TazmerinServer::Common::Packets::Response;
-using Tovik::Tazmerin::Initialization::GameSetup;
+using Tovik::Tazmerin::Session::GameSetup;
 
 template <class Response, class Handler>
 void NetworkRoomEventListener::Handle(Handler handler)

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/core/event.h"
-#include "net/lobby.h"
 #include "net/packet_channel.h"
 #include "protocol/requests.h"
 #include "protocol/responses.h"
+#include "session/lobby.h"
 
 class NetworkRoomEventListener {
 public:

@@ -6,13 +6,10 @@
 #include "engine/services/log.h"
 #include "engine/services/resources.h"
 #include "net/password_digest.h"
-#include "net/user_data.h"
 #include "protocol/requests.h"
 #include "protocol/responses.h"
-#include "ui/localization/language.h"
-#include "ui/overlay/canvas_utilities.h"
-#include "ui/popups/message_popup.h"
-#include "ui/popups/popup_manager.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 
 namespace {
 
@@ -28,6 +25,10 @@ TazmerinNetworkManager* gInstance = nullptr;
 
 ConcurrentEvent<const ServerPeer&> TazmerinNetworkManager::OnConnectedToServer;
 ConcurrentEvent<> TazmerinNetworkManager::OnDisconnectedFromServer;
+Tazmerin::Engine::Event<const std::string&> TazmerinNetworkManager::OnStartupStep;
+Tazmerin::Engine::Event<const std::string&> TazmerinNetworkManager::OnInformation;
+Tazmerin::Engine::Event<bool> TazmerinNetworkManager::OnMaintenance;
+Tazmerin::Engine::Event<> TazmerinNetworkManager::OnVersionRejected;
 
 TazmerinNetworkManager::TazmerinNetworkManager(BuildSettings settings, Services services)
     : _settings(std::move(settings)),
@@ -119,13 +120,13 @@ void TazmerinNetworkManager::InitializeLocalization()
 
 void TazmerinNetworkManager::StartRemoteConfiguration()
 {
-    CanvasUtilities::Toggle(true, "Services...");
+    OnStartupStep.Raise("Services...");
     _onlineServices = std::make_unique<OnlineServices>(*_services.Preferences);
     _onlineServices->Initialize();
     if (!_onlineServices->IsSignedIn()) {
         _onlineServices->SignInAnonymously();
     }
-    CanvasUtilities::Toggle(true, "Authenticated...");
+    OnStartupStep.Raise("Authenticated...");
 
     _remoteConfig = std::make_unique<RemoteConfig>(*_http, *_services.Preferences);
     _remoteConfigHandler = _remoteConfig->FetchCompleted.Subscribe([this](ConfigOrigin) { OnRemoteConfigFetched(); });
@@ -134,22 +135,17 @@ void TazmerinNetworkManager::StartRemoteConfiguration()
 
 void TazmerinNetworkManager::OnRemoteConfigFetched()
 {
-    CanvasUtilities::Toggle(true, "Remote Config Loaded...");
+    OnStartupStep.Raise("Remote Config Loaded...");
     const bool showInfo = _remoteConfig->GetBool("show_info");
     if (showInfo) {
-        PopupManager::Show(_remoteConfig->GetString(UserData::UILanguage() == 1 ? "info_message_tr" : "info_message_en"));
+        OnInformation.Raise(_remoteConfig->GetString(UserData::UILanguage() == 1 ? "info_message_tr" : "info_message_en"));
     }
     _isServerInMaintence = _remoteConfig->GetBool("is_server_closed");
     if (!_isServerInMaintence) {
         StartConnection();
         return;
     }
-    const std::string maintenance = Language::Get("SERVER_MAINTENANCE");
-    if (!showInfo) {
-        PopupManager::Show(maintenance);
-    }
-    // The overlay stays up: the client does not connect in this run.
-    CanvasUtilities::Toggle(true, maintenance);
+    OnMaintenance.Raise(showInfo);
 }
 
 void TazmerinNetworkManager::StartConnection()
@@ -243,7 +239,7 @@ void TazmerinNetworkManager::OnDisconnected(Tazmerin::Net::ConnectionId connecti
     _id = -1;
     _connectionStatus = Connection::Disconnected;
     if (reason == Tazmerin::Net::DisconnectReason::Rejected) {
-        ShowVersionError();
+        OnVersionRejected.Raise();
         return;
     }
     OnDisconnectedFromServer.Raise();
@@ -254,20 +250,10 @@ void TazmerinNetworkManager::OnDisconnected(Tazmerin::Net::ConnectionId connecti
     }
 }
 
-void TazmerinNetworkManager::ShowVersionError()
+void TazmerinNetworkManager::OpenStorePage() const
 {
-    const std::string text = Language::Get("VERSION_ERROR");
-    auto popup = std::make_shared<MessagePopup>(text);
-    popup->OnSubmit = [opener = _services.UrlOpener, url = _settings.StorePageUrl] {
-        if (opener != nullptr) {
-            opener->OpenUrl(url);
-        }
-    };
-    CanvasUtilities::Toggle(true, text);
-    if (PopupManager* popups = PopupManager::Instance()) {
-        popups->Show(popup);
-    } else {
-        Log::Error("No popup manager in this scene to show: " + text);
+    if (_services.UrlOpener != nullptr) {
+        _services.UrlOpener->OpenUrl(_settings.StorePageUrl);
     }
 }
 

@@ -4,7 +4,9 @@
 // server is under maintenance it then starts the transport, creates the room event listener and
 // connects. Every frame (in the network-poll phase) it lets the transport deliver its events,
 // and it turns connects and disconnects into OnConnectedToServer and OnDisconnectedFromServer.
-// Every request goes out through SendPacket.
+// Every request goes out through SendPacket. It shows nothing itself: what the player should see
+// of the start-up (its steps, the information and maintenance messages, a rejected version) it
+// reports through the events below, and the overlay presents them.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +44,7 @@ public:
     struct Services {
         // Keeps the installation id and the last remote configuration.
         Tazmerin::Engine::Preferences* Preferences = nullptr;
-        // Opens the store page when an outdated client is told to update.
+        // Opens the store page (OpenStorePage).
         Tazmerin::Engine::UrlOpener* UrlOpener = nullptr;
     };
 
@@ -58,6 +60,17 @@ public:
     // The connection was lost or could not be made, for any reason but a rejected key.
     static ConcurrentEvent<> OnDisconnectedFromServer;
 
+    // Start-up reports, raised on the main thread in the order they happen.
+    // A start-up step was reached; the text names it ("Services...").
+    static Tazmerin::Engine::Event<const std::string&> OnStartupStep;
+    // The remote configuration asks to show this information message.
+    static Tazmerin::Engine::Event<const std::string&> OnInformation;
+    // The server is under maintenance and the client does not connect in this run; the flag
+    // tells whether an information message was reported just before.
+    static Tazmerin::Engine::Event<bool> OnMaintenance;
+    // The server refused this client's connection key: the client is outdated.
+    static Tazmerin::Engine::Event<> OnVersionRejected;
+
     // Sends a word suggestion through Instance.
     static void SendWordSuggestion(const std::string& word, std::uint8_t language);
     // Asks the server through Instance to delete the account, proven by the device password.
@@ -69,6 +82,8 @@ public:
     bool CheckForInternetConnection() const;
     // Connects (again) to the configured server on the same transport.
     void Connect();
+    // Opens the store page, where an outdated client is updated.
+    void OpenStorePage() const;
 
     TazmerinServer::Common::PacketCodec& Codec() override { return _codec; }
 
@@ -96,7 +111,6 @@ private:
     void OnRemoteConfigFetched();
     void StartConnection();
     void PollTransport();
-    void ShowVersionError();
 
     void OnConnected(Tazmerin::Net::ConnectionId connection, const Tazmerin::Net::PeerAddress& address) override;
     void OnDisconnected(Tazmerin::Net::ConnectionId connection, Tazmerin::Net::DisconnectReason reason) override;

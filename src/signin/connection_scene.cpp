@@ -4,9 +4,9 @@
 
 #include "engine/core/application.h"
 #include "net/tazmerin_network_manager.h"
-#include "net/user_data.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 #include "signin/game_setup.h"
-#include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"

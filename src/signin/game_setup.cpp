@@ -1,6 +1,6 @@
 #include "signin/game_setup.h"
 
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 
 namespace Tovik::Tazmerin::Initialization {

@@ -3,7 +3,9 @@
 // sign-in or a sign-out changes. Signed-in side: the profile (names, avatar, level, experience,
 // coins, emeralds, crowns) kept in step with the profile events, and the entries to rooms,
 // profile changes, word suggestions, codes, settings and the community. The scene's content
-// fills in the parts before it wakes.
+// fills in the parts before it wakes. Its definitions follow those seams: the life cycle in
+// menu_controller.cpp, the sign-in flow in menu_sign_in.cpp, the signed-in menu in
+// menu_signed_in.cpp and the popup openers in menu_popups.cpp.
 #pragma once
 
 #include <cstdint>
@@ -151,10 +153,9 @@ public:
 
     void OnLogin(const TazmerinServer::Common::Packets::Response::LoginResponse& response);
     void OnLogout(const TazmerinServer::Common::Packets::Response::LogoutResponse& response);
+    // A refused request (wrong password, name taken, ...) is shown by the lobby manager, which
+    // hides the loader first, so that the panel can be used again.
     void OnDisconnected();
-    // A refused request (wrong password, name taken, ...): the loader goes and the server's
-    // error key is shown translated, so that the panel can be used again.
-    void OnOperationFail(const std::string& errorKey);
 
     // False: registration mode; true: sign-in mode.
     bool IsLoginMode() const { return login; }
@@ -188,7 +189,6 @@ private:
     Tazmerin::Engine::Subscription _loginHandler;
     Tazmerin::Engine::Subscription _logoutHandler;
     Tazmerin::Engine::Subscription _disconnectHandler;
-    Tazmerin::Engine::Subscription _failureHandler;
     Tazmerin::Engine::Subscription _languageHandler;
     Tazmerin::Engine::Subscription _quickGameHandler;
     Tazmerin::Engine::Subscription _displayNameHandler;

@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/scene_parts.h"
-#include "app/theme.h"
 #include "engine/core/node.h"
 #include "engine/services/resources.h"
 #include "engine/ui/button.h"
@@ -12,10 +10,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "session/localization/language.h"
 #include "signin/menu_controller.h"
 #include "signin/settings_button.h"
-#include "ui/localization/language.h"
 #include "ui/localization/tmp_localized.h"
+#include "ui/scene_parts.h"
+#include "ui/theme.h"
 
 namespace Tazmerin {
 
@@ -115,10 +115,12 @@ void BuildRoomEntries(Node& panel, MenuController& controller)
 {
     AddLabel(panel, "Title", {240, 440, 800, 110}, "Tazmerin", Theme::TitleSize * 3 / 2, Theme::Text,
              TextAnchor::MiddleCenter);
-    controller.CreateLobbyButton = AddButton(panel, "CreateLobbyButton", "MENU_CREATE_ROOM", {440, 330, 400, 84},
+    controller.CreateLobbyButton = AddButton(panel, "CreateLobbyButton", "MENU_CREATE_ROOM", {440, 352, 400, 80},
                                              Theme::PrimaryControls());
-    controller.FindLobbyButton = AddButton(panel, "FindLobbyButton", "MENU_QUICK_GAME", {440, 234, 400, 76}, Theme::SecondaryControls());
-    controller.LoginLobbyButton = AddButton(panel, "LoginLobbyButton", "MENU_JOIN_ROOM", {440, 138, 400, 76}, Theme::SecondaryControls());
+    controller.FindLobbyButton = AddButton(panel, "FindLobbyButton", "MENU_QUICK_GAME", {440, 270, 400, 68}, Theme::SecondaryControls());
+    controller.LoginLobbyButton = AddButton(panel, "LoginLobbyButton", "MENU_JOIN_ROOM", {440, 192, 400, 68}, Theme::SecondaryControls());
+    // The room browser binds this entry itself.
+    AddButton(panel, "LobbyBrowserButton", "MENU_ROOMS", {440, 114, 400, 68}, Theme::SecondaryControls());
 }
 
 void BuildBottomEntries(Node& panel, MenuController& controller)

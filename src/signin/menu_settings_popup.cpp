@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/event_bus.h"
 #include "engine/core/application.h"
 #include "engine/core/node.h"
 #include "engine/services/clipboard.h"
@@ -11,9 +10,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_context.h"
-#include "net/user_data.h"
+#include "session/event_bus.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 #include "signin/menu_controller.h"
-#include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_keys.h"

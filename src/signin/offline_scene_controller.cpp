@@ -1,7 +1,7 @@
 #include "signin/offline_scene_controller.h"
 
-#include "net/user_data.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 #include "ui/overlay/canvas_utilities.h"
 
 namespace Tovik::Tazmerin {

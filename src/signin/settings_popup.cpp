@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/event_bus.h"
 #include "engine/core/application.h"
 #include "engine/core/node.h"
-#include "net/user_data.h"
-#include "ui/localization/language.h"
+#include "session/event_bus.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_keys.h"
 

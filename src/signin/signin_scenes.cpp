@@ -1,7 +1,5 @@
 #include "signin/signin_scenes.h"
 
-#include "app/scene_parts.h"
-#include "app/theme.h"
 #include "engine/core/node.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/button.h"
@@ -12,14 +10,19 @@
 #include "engine/ui/text.h"
 #include "net/tazmerin_network_manager.h"
 #include "progression/avatars/avatar_popup_templates.h"
-#include "signin/game_setup.h"
 #include "progression/game_modes/game_mode_selection_layout.h"
+#include "session/localization/language.h"
+#include "lobby/lobby_browser.h"
+#include "lobby/lobby_browser_layout.h"
+#include "lobby/lobby_manager.h"
+#include "signin/game_setup.h"
 #include "signin/menu_controller.h"
 #include "signin/menu_panel_layout.h"
 #include "signin/offline_scene_controller.h"
-#include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/popup_manager.h"
+#include "ui/scene_parts.h"
+#include "ui/theme.h"
 
 namespace Tazmerin {
 
@@ -139,6 +142,13 @@ void BuildMenuScene(Node& root, const MenuSceneOptions& options)
     controller.GameModeSelectionViewTemplate = GameModeSelectionLayout::Panel();
     BuildSignInPanel(root, controller);
     BuildMenuPanel(root, controller);
+    // The run's one lobby manager (it stays; later copies remove themselves): it enters rooms
+    // and shows every refusal the server sends, the menu's own requests' included.
+    root.AddChild("LobbyManager").AddComponent<LobbyManager>();
+    LobbyBrowser& browser = BuildLobbyBrowser(root);
+    if (Node* entry = root.Find("MenuPanel/LobbyBrowserButton")) {
+        browser.OpenButton = entry->GetComponent<Button>();
+    }
     // Popups draw above both panels.
     popups.SetAsLastSibling();
 }

@@ -6,8 +6,8 @@
 #include "engine/core/node.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "net/user_data.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_keys.h"
 

@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "app/event_bus.h"
 #include "engine/services/credential_store.h"
 #include "engine/services/preferences.h"
-#include "lobby/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
 #include "net/tazmerin_network_manager.h"
-#include "net/user_data.h"
-#include "signin/game_setup.h"
-#include "ui/localization/language.h"
+#include "session/event_bus.h"
+#include "session/game_setup.h"
+#include "session/localization/language.h"
+#include "session/matchmaking_service.h"
+#include "session/user_data.h"
 #include "unit/engine/temporary_directory.h"
 
 namespace Tazmerin::Testing {
@@ -28,7 +28,7 @@ inline void ResetClientStatics()
     Language::Reset();
     NetworkRoomEventListener::CurrentRoom.reset();
     MatchmakingService::CurrentRoom.reset();
-    Tovik::Tazmerin::Initialization::GameSetup::LocalPlayerId = -1;
+    Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = -1;
     TazmerinNetworkManager::OnConnectedToServer.Clear();
     TazmerinNetworkManager::OnDisconnectedFromServer.Clear();
 }

@@ -1,6 +1,7 @@
 // Draws the interface icons into OUTPUT_DIR: a badge per word language (a rounded plate with
 // its two-letter code, no flags), a picture per game mode, the loader's spinner and the
-// sparkle that turns behind a notification. The same bytes come out on every run.
+// sparkle that turns behind a notification, the currency and settings icons and the win
+// screen's place medals. The same bytes come out on every run.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -491,6 +492,36 @@ bool DrawChat(const std::filesystem::path& folder)
         cairo_fill(cr);
     }
     return canvas.Save(folder / "chat.png");
+struct PlaceMedal {
+    const char* File;
+    const char* Number;
+    std::uint32_t Rim;
+    std::uint32_t Face;
+    std::uint32_t Ink;
+};
+
+constexpr std::array kPlaceMedals{
+    PlaceMedal{"place_1", "1", 0xC98A1B, 0xFFD45E, 0x8A5A08},
+    PlaceMedal{"place_2", "2", 0x8D93A6, 0xE3E7F0, 0x4E5466},
+    PlaceMedal{"place_3", "3", 0x9A5A2C, 0xE39A62, 0x5E3212},
+};
+
+// A round medal with its place number, for the win screen's ranking rows.
+bool DrawPlaceMedal(const std::filesystem::path& folder, const PlaceMedal& medal)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    cairo_arc(cr, 48, 51, 42, 0, 2 * kPi);
+    SetColour(cr, Hex(0x120A24), 0.35);
+    cairo_fill(cr);
+    cairo_arc(cr, 48, 47, 42, 0, 2 * kPi);
+    SetColour(cr, Hex(medal.Rim));
+    cairo_fill(cr);
+    cairo_arc(cr, 48, 47, 34, 0, 2 * kPi);
+    SetColour(cr, Hex(medal.Face));
+    cairo_fill(cr);
+    CentredText(cr, medal.Number, 48, 48, 44, Hex(medal.Ink));
+    return canvas.Save(folder / (std::string(medal.File) + ".png"));
 }
 
 } // namespace
@@ -513,6 +544,9 @@ int main(int argc, char** argv)
     ok = ok && DrawWordGame(folder) && DrawWheelGame(folder) && DrawSpinner(folder) && DrawSparkle(folder);
     ok = ok && DrawCoin(folder) && DrawEmerald(folder) && DrawCrown(folder) && DrawGear(folder) && DrawSpeaker(folder) &&
          DrawPencil(folder) && DrawHeart(folder) && DrawLock(folder) && DrawChat(folder);
+    for (const PlaceMedal& medal : kPlaceMedals) {
+        ok = ok && DrawPlaceMedal(folder, medal);
+    }
     // Lets go of cairo's font caches, so that a leak checker sees only our own allocations.
     cairo_debug_reset_static_data();
     FcFini();

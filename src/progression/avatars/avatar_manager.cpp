@@ -4,7 +4,7 @@
 #include <set>
 
 #include "engine/services/log.h"
-#include "net/player_data.h"
+#include "session/player_data.h"
 
 using namespace Tazmerin::Engine;
 

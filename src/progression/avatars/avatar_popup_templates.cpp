@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/theme.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/default_controls.h"
@@ -14,8 +13,9 @@
 #include "engine/ui/text.h"
 #include "progression/avatars/avatar_grid.h"
 #include "progression/avatars/popup_avatar_selection.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 #include "ui/popups/popup_manager.h"
+#include "ui/theme.h"
 
 namespace Engine = Tazmerin::Engine;
 using Engine::Color;

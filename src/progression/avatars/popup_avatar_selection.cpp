@@ -6,8 +6,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/node_tweens.h"
-#include "net/user_data.h"
 #include "progression/avatars/avatar_manager.h"
+#include "session/user_data.h"
 
 using namespace Tazmerin::Engine;
 

@@ -1,9 +1,9 @@
 #include "progression/avatars/select_avatar_popup.h"
 
 #include "engine/core/application.h"
-#include "net/user_data.h"
 #include "progression/avatars/popup_avatar_selection.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_keys.h"
 

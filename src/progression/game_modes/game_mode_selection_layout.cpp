@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/theme.h"
 #include "engine/core/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/content_size_fitter.h"
@@ -11,7 +10,8 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
+#include "ui/theme.h"
 
 namespace Engine = Tazmerin::Engine;
 using Engine::Node;

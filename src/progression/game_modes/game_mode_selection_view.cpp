@@ -5,7 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/services/log.h"
 #include "engine/ui/button.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 
 using namespace Tazmerin::Engine;

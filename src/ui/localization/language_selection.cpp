@@ -1,11 +1,11 @@
 #include "ui/localization/language_selection.h"
 
-#include "app/event_bus.h"
 #include "engine/core/node.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "net/user_data.h"
-#include "ui/localization/language.h"
+#include "session/event_bus.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 
 void LanguageSelection::Start()
 {

@@ -1,9 +1,9 @@
 #include "ui/localization/tmp_localized.h"
 
-#include "app/event_bus.h"
 #include "engine/core/node.h"
 #include "engine/ui/text.h"
-#include "ui/localization/language.h"
+#include "session/event_bus.h"
+#include "session/localization/language.h"
 
 void TMPLocalized::Awake()
 {

@@ -1,17 +1,17 @@
 #include "ui/overlay/canvas_utilities.h"
 
-#include "app/event_bus.h"
 #include "engine/core/application.h"
 #include "engine/services/log.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
-#include "signin/game_setup.h"
-#include "ui/localization/language.h"
+#include "session/event_bus.h"
+#include "session/game_setup.h"
+#include "session/localization/language.h"
 #include "ui/overlay/overlay_layout.h"
 
 namespace Engine = Tazmerin::Engine;
-using Tovik::Tazmerin::Initialization::GameSetup;
+using Tovik::Tazmerin::Session::GameSetup;
 
 namespace {
 
@@ -45,6 +45,7 @@ void CanvasUtilities::Awake()
     }
     SetLoader(false, {}, true);
     _levelChanged = EventBus::OnLevelChanged.Subscribe([this](int level) { OnLevelChanged(level); });
+    _connectionReports = std::make_unique<ConnectionPresenter>();
 }
 
 void CanvasUtilities::OnDestroy()
@@ -54,6 +55,7 @@ void CanvasUtilities::OnDestroy()
     }
     gInstance = nullptr;
     _levelChanged.Reset();
+    _connectionReports.reset();
     _tween.Kill();
     _loadingTween.Kill();
 }

@@ -2,7 +2,8 @@
 // and a spinner, shown while the client waits), short notification banners (the level-up one
 // among them), the new-avatar notice, the version label in a corner (or "PAUSED" while End has
 // switched the simulated pause on), and two catalogues other screens read: icons by tag and
-// the game modes. Later copies remove themselves. A bare overlay builds the standard look
+// the game modes. It also presents what the connection manager reports during start-up
+// (connection_presenter.h). Later copies remove themselves. A bare overlay builds the standard look
 // (overlay_layout.h) unless the scene switches BuildStandardLook off and fills the parts in.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "engine/core/template.h"
 #include "engine/core/weak.h"
 #include "engine/tween/tween.h"
+#include "ui/overlay/connection_presenter.h"
 #include "ui/popups/notification_popup.h"
 
 namespace Tazmerin::Engine {
@@ -107,4 +109,5 @@ private:
     Tazmerin::Engine::Tween _tween;
     Tazmerin::Engine::Tween _loadingTween;
     Tazmerin::Engine::Subscription _levelChanged;
+    std::unique_ptr<ConnectionPresenter> _connectionReports;
 };

@@ -1,6 +1,5 @@
 #include "ui/overlay/overlay_layout.h"
 
-#include "app/theme.h"
 #include "engine/core/node.h"
 #include "engine/services/resources.h"
 #include "engine/ui/canvas_group.h"
@@ -8,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "ui/overlay/canvas_utilities.h"
+#include "ui/theme.h"
 
 namespace Engine = Tazmerin::Engine;
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/ui/text.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_keys.h"
 

@@ -1,7 +1,7 @@
 #include "ui/popups/message_popup.h"
 
 #include "engine/core/application.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_keys.h"
 

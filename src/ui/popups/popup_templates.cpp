@@ -1,6 +1,5 @@
 #include "ui/popups/popup_templates.h"
 
-#include "app/theme.h"
 #include "engine/core/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
+#include "ui/theme.h"
 
 namespace Engine = Tazmerin::Engine;
 

@@ -1,6 +1,6 @@
 #include "ui/popups/question_popup.h"
 
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 #include "ui/popups/popup_elements.h"
 
 QuestionPopup::QuestionPopup(std::string message)

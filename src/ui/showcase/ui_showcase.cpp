@@ -1,16 +1,16 @@
 #include "ui/showcase/ui_showcase.h"
 
-#include "app/theme.h"
 #include "engine/core/node.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/enter_input_popup.h"
 #include "ui/popups/message_popup.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"
+#include "ui/theme.h"
 
 namespace Engine = Tazmerin::Engine;
 

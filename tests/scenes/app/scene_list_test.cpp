@@ -12,7 +12,7 @@
 #include "engine/services/preferences.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "net/user_data.h"
+#include "session/user_data.h"
 #include "support/temp_dir.h"
 
 namespace Tazmerin {

@@ -16,8 +16,8 @@
 #include "engine/ui/text.h"
 #include "progression/game_modes/game_mode_selection_layout.h"
 #include "progression/game_modes/game_mode_selection_view.h"
+#include "session/localization/language.h"
 #include "support/client_state.h"
-#include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 
 namespace Tazmerin::Testing {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/event_bus.h"
 #include "engine/core/node.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/ui_driver.h"
@@ -18,19 +17,20 @@
 #include "engine/ui/text.h"
 #include "lobby/lobby_manager.h"
 #include "net/network_room_event_listener.h"
-#include "net/user_data.h"
 #include "progression/avatars/select_avatar_popup.h"
 #include "protocol/requests.h"
+#include "session/event_bus.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 #include "signin/menu_controller.h"
 #include "signin/signin_scenes.h"
-#include "support/shown_popups.h"
 #include "support/client_state.h"
 #include "support/recording_channel.h"
-#include "ui/popups/popup_elements.h"
-#include "ui/localization/language.h"
+#include "support/shown_popups.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/enter_input_popup.h"
 #include "ui/popups/message_popup.h"
+#include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_manager.h"
 
 namespace Tazmerin::Testing {

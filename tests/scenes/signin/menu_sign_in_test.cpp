@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/event_bus.h"
 #include "engine/core/node.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/ui_driver.h"
@@ -16,16 +15,19 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "lobby/lobby_manager.h"
+#include "net/network_room_event_listener.h"
 #include "net/packet_channel.h"
-#include "protocol/requests.h"
 #include "net/password_digest.h"
-#include "net/user_data.h"
+#include "protocol/requests.h"
+#include "session/event_bus.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 #include "signin/menu_controller.h"
 #include "signin/signin_scenes.h"
-#include "support/shown_popups.h"
 #include "support/recording_channel.h"
+#include "support/shown_popups.h"
 #include "support/temp_dir.h"
-#include "ui/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/message_popup.h"
 #include "ui/popups/popup_manager.h"
@@ -44,14 +46,20 @@ protected:
         UserData::Reset();
         preferences = std::make_shared<Engine::Preferences>(dir.Path() / "preferences.json");
         UserData::Configure(preferences, credentials, "en-US");
+        LobbyManager::UseListener(&listener);
         harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
         harness.RegisterScene("Menu", [this](Engine::Node& root) {
             BuildMenuScene(root, {"tazmerinadmin", "", nullptr});
             controller = root.GetComponentInChildren<MenuController>();
             controller->Channel = &channel;
+            controller->Listener = &listener;
         });
     }
-    ~MenuSignIn() override { UserData::Reset(); }
+    ~MenuSignIn() override
+    {
+        LobbyManager::UseListener(nullptr);
+        UserData::Reset();
+    }
 
     void StoreAccount(const std::string& name, const std::string& password)
     {
@@ -77,6 +85,7 @@ protected:
     std::shared_ptr<Engine::MemoryCredentialStore> credentials = std::make_shared<Engine::MemoryCredentialStore>();
     Engine::Headless::Harness harness;
     Testing::RecordingChannel channel;
+    NetworkRoomEventListener listener{channel};
     MenuController* controller = nullptr;
 };
 
@@ -251,12 +260,12 @@ TEST_F(MenuSignIn, TheModeSwitchShowsTheSignInFormAndBack)
     EXPECT_EQ(dynamic_cast<Engine::Text*>(nameHint())->GetText(), Language::Get("SIGNIN_GUEST_HINT"));
 }
 
-TEST_F(MenuSignIn, ARefusedRequestHidesTheLoaderAndShowsTheTranslatedKey)
+TEST_F(MenuSignIn, ARefusedRequestHidesTheLoaderAndShowsTheTranslatedKeyOnce)
 {
     StoreAccount("ayse", "secret1");
     OpenMenu();
     ASSERT_TRUE(CanvasUtilities::Instance()->LoaderVisible());
-    controller->OnOperationFail("LOGIN_FAILED");
+    listener.OnOperationFail.Raise("LOGIN_FAILED");
     EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
     EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
 }

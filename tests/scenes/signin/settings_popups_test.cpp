@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/event_bus.h"
 #include "audio/sound_manager.h"
 #include "engine/core/node.h"
 #include "engine/headless/harness.h"
@@ -26,16 +25,17 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_context.h"
 #include "net/packet_channel.h"
-#include "net/user_data.h"
 #include "protocol/requests.h"
+#include "session/event_bus.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 #include "signin/menu_controller.h"
 #include "signin/menu_settings_popup.h"
 #include "signin/settings_button.h"
 #include "signin/settings_popup.h"
 #include "signin/suggest_word_popup.h"
-#include "support/temp_dir.h"
 #include "support/recording_channel.h"
-#include "ui/localization/language.h"
+#include "support/temp_dir.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"

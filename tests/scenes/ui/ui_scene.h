@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/event_bus.h"
 #include "engine/core/node.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/ui_driver.h"
-#include "ui/localization/language.h"
+#include "session/event_bus.h"
+#include "session/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/popup_manager.h"
 

@@ -8,11 +8,11 @@
 #include <set>
 #include <string>
 
-#include "app/event_bus.h"
 #include "audio/button_sound.h"
+#include "engine/headless/ui_driver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/default_controls.h"
-#include "engine/headless/ui_driver.h"
+#include "session/event_bus.h"
 #include "unit/engine/temporary_directory.h"
 
 namespace Tazmerin::Testing {

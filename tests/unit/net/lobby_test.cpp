@@ -1,6 +1,6 @@
 // The room model: finding a player, and players shared between the room's roster and the
 // match's roster.
-#include "net/lobby.h"
+#include "session/lobby.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "session/localization/available_locales.h"
 #include "support/client_scenes.h"
-#include "ui/localization/available_locales.h"
 #include "support/client_state.h"
 #include "support/config_web_server.h"
 #include "support/silent_port.h"

@@ -15,7 +15,7 @@ namespace {
 namespace Common = TazmerinServer::Common;
 namespace Request = TazmerinServer::Common::Packets::Request;
 namespace Response = TazmerinServer::Common::Packets::Response;
-using Tovik::Tazmerin::Initialization::GameSetup;
+using Tovik::Tazmerin::Session::GameSetup;
 using Player = Common::Player;
 
 constexpr int kLocalId = 7;

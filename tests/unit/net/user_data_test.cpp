@@ -1,7 +1,7 @@
 // The stored settings: culture defaults, how bytes and flags are stored and read back, the
 // passwords in the protected store (and moved out of the plain preferences of an older
 // installation), the device password, and the award operations with their events.
-#include "net/user_data.h"
+#include "session/user_data.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "net/player_data.h"
 #include "progression/avatars/avatar_manager.h"
+#include "session/player_data.h"
 #include "unit/engine/temporary_directory.h"
 
 namespace Tazmerin::Testing {

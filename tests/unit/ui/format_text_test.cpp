@@ -1,4 +1,4 @@
-#include "ui/localization/format_text.h"
+#include "session/localization/format_text.h"
 
 #include <gtest/gtest.h>
 

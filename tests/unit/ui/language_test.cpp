@@ -1,6 +1,6 @@
 // The Language facade: texts in the selected language by position of the locale list, the
 // fallback to English and then to the key, and numbered arguments.
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Checks the committed table: every key the client and the server use is there in both
 // languages, the translations keep their numbered items, and every literal key that code
 // passes to Language::Get has a row.
-#include "ui/localization/available_locales.h"
-#include "ui/localization/localization_table.h"
+#include "session/localization/available_locales.h"
+#include "session/localization/localization_table.h"
 
 #include <gtest/gtest.h>
 

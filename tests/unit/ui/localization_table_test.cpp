@@ -1,5 +1,5 @@
-#include "ui/localization/available_locales.h"
-#include "ui/localization/localization_table.h"
+#include "session/localization/available_locales.h"
+#include "session/localization/localization_table.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "net/lobby.h"
+#include "session/lobby.h"
 
 // One word language: the id rooms carry, the key of its display name and the culture typed
 // words are upper-cased with.

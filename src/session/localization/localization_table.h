@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/localization/format_text.h"
+#include "session/localization/format_text.h"
 
 class LocalizationTable {
 public:

@@ -1,4 +1,4 @@
-#include "ui/localization/localization_table.h"
+#include "session/localization/localization_table.h"
 
 #include <cstdint>
 #include <fstream>
@@ -7,7 +7,7 @@
 
 #include <unicode/ustring.h>
 
-#include "ui/localization/csv_reader.h"
+#include "session/localization/csv_reader.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "net/user_data.h"
+#include "session/user_data.h"
 
 #include <utility>
 
-#include "app/event_bus.h"
 #include "engine/services/guid.h"
 #include "engine/services/log.h"
 #include "engine/services/random.h"
+#include "session/event_bus.h"
 
 namespace {
 

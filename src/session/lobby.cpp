@@ -1,4 +1,4 @@
-#include "net/lobby.h"
+#include "session/lobby.h"
 
 #include <algorithm>
 

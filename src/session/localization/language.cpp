@@ -1,8 +1,8 @@
-#include "ui/localization/language.h"
+#include "session/localization/language.h"
 
 #include <optional>
 
-#include "ui/localization/available_locales.h"
+#include "session/localization/available_locales.h"
 
 namespace {
 

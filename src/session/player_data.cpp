@@ -1,4 +1,4 @@
-#include "net/player_data.h"
+#include "session/player_data.h"
 
 #include "protocol/records.h"
 

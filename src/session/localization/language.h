@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/localization/localization_table.h"
+#include "session/localization/localization_table.h"
 
 class Language {
 public:

@@ -1,4 +1,4 @@
-#include "ui/localization/csv_reader.h"
+#include "session/localization/csv_reader.h"
 
 namespace {
 

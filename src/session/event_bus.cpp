@@ -1,4 +1,4 @@
-#include "app/event_bus.h"
+#include "session/event_bus.h"
 
 Tazmerin::Engine::Event<float> EventBus::OnExperienceChanged;
 Tazmerin::Engine::Event<int> EventBus::OnLevelChanged;

@@ -13,7 +13,7 @@
 
 #include "engine/services/credential_store.h"
 #include "engine/services/preferences.h"
-#include "net/player_data.h"
+#include "session/player_data.h"
 
 class UserData {
 public:

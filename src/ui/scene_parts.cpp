@@ -1,4 +1,4 @@
-#include "app/scene_parts.h"
+#include "ui/scene_parts.h"
 
 #include "engine/core/node.h"
 #include "engine/ui/image.h"

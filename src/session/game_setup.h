@@ -1,0 +1,24 @@
+// The two values every module reads about this client: the player id the server gave this
+// connection and the version label. The Intro scene's controller (signin/game_setup.h) waits
+// for the id and writes it here; it derives from this class, so both names reach the same value.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace Tovik::Tazmerin::Session {
+
+class GameSetup {
+public:
+    // The id the server assigned to this client's connection, compared with the ids in server
+    // messages to recognise the local player; -1 while none is known. It keeps its value across
+    // scene changes and reconnections until the next identity wait overwrites it.
+    static inline std::int32_t LocalPlayerId = -1;
+
+    static constexpr std::string_view Version = "[0.99v]";
+
+protected:
+    GameSetup() = default;
+};
+
+} // namespace Tovik::Tazmerin::Session

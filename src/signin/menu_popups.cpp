@@ -1,0 +1,183 @@
+// The popups the menu opens and what their answers do: the avatar choice, the display name,
+// the word suggestion, the code, the settings, and the settings' sign-out and account deletion.
+#include "signin/menu_controller.h"
+
+#include "engine/core/node.h"
+#include "engine/services/culture_text.h"
+#include "engine/services/url_opener.h"
+#include "engine/ui/text.h"
+#include "net/packet_channel.h"
+#include "progression/avatars/select_avatar_popup.h"
+#include "protocol/requests.h"
+#include "protocol/utf8.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
+#include "signin/menu_parts.h"
+#include "signin/menu_settings_popup.h"
+#include "signin/suggest_word_popup.h"
+#include "signin/user_validator.h"
+#include "ui/popups/enter_input_popup.h"
+#include "ui/popups/popup_elements.h"
+#include "ui/popups/popup_manager.h"
+#include "ui/popups/question_popup.h"
+
+using namespace Tazmerin::Engine;
+using namespace MenuParts;
+namespace Requests = TazmerinServer::Common::Packets::Request;
+namespace Responses = TazmerinServer::Common::Packets::Response;
+
+namespace {
+
+// Lower case for ASCII letters; the protected name is plain ASCII.
+std::string ToLower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+void MenuController::ShowAvatarChoice(std::function<void(MenuController& controller, int avatarId)> onChosen)
+{
+    ShowAnsweredPopup(*this, std::make_shared<SelectAvatarPopup>(), std::move(onChosen));
+}
+
+void MenuController::ChangeAvatar()
+{
+    ShowAvatarChoice([](MenuController& controller, int index) {
+        UserData::User().AvatarId = static_cast<std::int16_t>(index & 0xFF);
+        controller.UpdatePlayerProfile();
+    });
+}
+
+void MenuController::ChangeName()
+{
+    auto popup = std::make_shared<EnterInputPopup>(Language::Get("CHANGE_USERNAME_POPUP"), UserData::User().UserName, "",
+                                                   true, kNameChangePrice);
+    ShowAnsweredPopup(*this, std::move(popup), [](MenuController& menu, const std::string& name) { menu.SubmitDisplayName(name); });
+}
+
+void MenuController::SubmitDisplayName(const std::string& name)
+{
+    if (name == UserData::User().DisplayName) {
+        return;
+    }
+    if (!UserValidator::IsValidName(name)) {
+        PopupManager::Show(Language::Get("USERNAME_LENGTH_ERROR"));
+        return;
+    }
+    if (PacketChannel* channel = SendChannel()) {
+        channel->SendPacket(Requests::UpdateDisplayNameRequest{.DisplayName = name});
+    }
+}
+
+void MenuController::OnSuggestWordClicked()
+{
+    ShowAnsweredPopup(*this, std::make_shared<SuggestWordPopup>(),
+                      [](MenuController& menu, const std::string& word, std::uint8_t language) { menu.SuggestWord(word, language); });
+}
+
+void MenuController::SuggestWord(const std::string& word, std::uint8_t language)
+{
+    const std::size_t length = TazmerinServer::Common::Utf16Length(word);
+    if (length < kMinSuggestionLength || length > kMaxSuggestionLength) {
+        PopupManager::Show(Language::Get("SUGGEST_WORD_LENGTH_ERROR"));
+        return;
+    }
+    const std::string upper = Tazmerin::Engine::ToUpper(word, language != 0 ? "tr-TR" : "en-US");
+    if (PacketChannel* channel = SendChannel()) {
+        channel->SendPacket(Requests::SuggestWordRequest{.Language = language, .Word = upper});
+    }
+}
+
+void MenuController::EnterCode()
+{
+    auto popup = std::make_shared<EnterInputPopup>(Language::Get("CODE"), "", "");
+    popup->OnInitialize = [](IPopupManager& manager, Node& content) {
+        if (PopupText* hint = manager.InstantiateElement<PopupText>(content)) {
+            hint->Initialize(Language::Get("JOINDISCORD_FORCODE"), TextAnchor::UpperLeft);
+            if (Text* text = hint->TextComponent()) {
+                text->SetFontSize(15);
+            }
+        }
+    };
+    ShowAnsweredPopup(*this, std::move(popup), [](MenuController& menu, const std::string& code) { menu.SubmitCode(code); });
+}
+
+void MenuController::SubmitCode(const std::string& code)
+{
+    if (code.empty() || TazmerinServer::Common::Utf16Length(code) > kMaxCodeLength) {
+        return;
+    }
+    if (PacketChannel* channel = SendChannel()) {
+        channel->SendPacket(Requests::CheatCodeRequest{.Code = code});
+    }
+}
+
+void MenuController::OnJoinDiscordClicked()
+{
+    if (UrlOpener != nullptr && !CommunityLink.empty()) {
+        UrlOpener->OpenUrl(CommunityLink);
+    }
+}
+
+void MenuController::OnMenuSettingsClicked()
+{
+    auto popup = std::make_shared<MenuSettingsPopup>();
+    popup->Menu = Weak<MenuController>(this);
+    ShowPopup(std::move(popup));
+}
+
+void MenuController::AskToSignOut(std::function<void()> onConfirmed)
+{
+    auto question = std::make_shared<QuestionPopup>(Language::Get("RUSURE_LOGOUT"));
+    Weak<MenuController> self(this);
+    question->OnSubmit = [self, onConfirmed = std::move(onConfirmed)] {
+        MenuController* controller = self.Get();
+        if (PacketChannel* channel = controller != nullptr ? controller->SendChannel() : nullptr) {
+            channel->SendPacket(Requests::LogoutRequest{});
+        }
+        if (onConfirmed) {
+            onConfirmed();
+        }
+    };
+    ShowPopup(std::move(question));
+}
+
+bool MenuController::IsProtectedAccount() const
+{
+    if (ProtectedAccountName.empty()) {
+        return false;
+    }
+    const PlayerData& user = UserData::User();
+    return ToLower(user.DisplayName).find(ProtectedAccountName) != std::string::npos ||
+           ToLower(user.UserName).find(ProtectedAccountName) != std::string::npos;
+}
+
+void MenuController::AskToDeleteAccount(std::function<void()> onConfirmed)
+{
+    if (IsProtectedAccount()) {
+        PopupManager::Show("Malesef canım. Sen silemezsin.Burada benim kurallarım geçerli sjdsj");
+        return;
+    }
+    auto question = std::make_shared<QuestionPopup>(Language::Get("ARE_YOU_SURE_DELETE"));
+    Weak<MenuController> self(this);
+    question->OnSubmit = [self, onConfirmed = std::move(onConfirmed)] {
+        UserData::LoggedIn = false;
+        UserData::LogOut = true;
+        if (onConfirmed) {
+            onConfirmed();
+        }
+        MenuController* controller = self.Get();
+        PacketChannel* channel = controller != nullptr ? controller->SendChannel() : nullptr;
+        const std::string digest = EncyrptPassword(DevicePassword());
+        if (channel != nullptr && !digest.empty()) {
+            channel->SendPacket(Requests::RemoveAccountRequest{digest});
+        }
+    };
+    ShowPopup(std::move(question));
+}

@@ -1,0 +1,48 @@
+#include "ui/overlay/connection_presenter.h"
+
+#include <memory>
+
+#include "engine/services/log.h"
+#include "net/tazmerin_network_manager.h"
+#include "session/localization/language.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/message_popup.h"
+#include "ui/popups/popup_manager.h"
+
+ConnectionPresenter::ConnectionPresenter()
+{
+    _reports += TazmerinNetworkManager::OnStartupStep.Subscribe(&ShowStep);
+    _reports += TazmerinNetworkManager::OnInformation.Subscribe(
+        [](const std::string& message) { PopupManager::Show(message); });
+    _reports += TazmerinNetworkManager::OnMaintenance.Subscribe(&ShowMaintenance);
+    _reports += TazmerinNetworkManager::OnVersionRejected.Subscribe(&ShowVersionError);
+}
+
+void ConnectionPresenter::ShowStep(const std::string& step) { CanvasUtilities::Toggle(true, step); }
+
+void ConnectionPresenter::ShowMaintenance(bool informationShown)
+{
+    const std::string maintenance = Language::Get("SERVER_MAINTENANCE");
+    if (!informationShown) {
+        PopupManager::Show(maintenance);
+    }
+    // The overlay stays up: the client does not connect in this run.
+    CanvasUtilities::Toggle(true, maintenance);
+}
+
+void ConnectionPresenter::ShowVersionError()
+{
+    const std::string text = Language::Get("VERSION_ERROR");
+    auto popup = std::make_shared<MessagePopup>(text);
+    popup->OnSubmit = [] {
+        if (const TazmerinNetworkManager* manager = TazmerinNetworkManager::Instance()) {
+            manager->OpenStorePage();
+        }
+    };
+    CanvasUtilities::Toggle(true, text);
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->Show(popup);
+    } else {
+        Tazmerin::Engine::Log::Error("No popup manager in this scene to show: " + text);
+    }
+}
