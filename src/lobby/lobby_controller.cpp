@@ -67,7 +67,9 @@ void LobbyController::OnEnable()
 {
     const auto room = MatchmakingService::CurrentRoom;
     if (room == nullptr) {
-        Engine::Log::Error("The room screen opened without a room");
+        // Only a scene loaded on its own (a check, a tool) has no room: eight empty places.
+        ShowHostControls(false);
+        RebuildPlaceholders();
         return;
     }
     ShowHostControls(IsLocalHost());

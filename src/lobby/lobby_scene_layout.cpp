@@ -76,15 +76,6 @@ private:
     }
 };
 
-Image& AddIcon(Node& parent, std::string name, Rect rect, Resources& resources, std::string_view path)
-{
-    Image& icon = AddPanel(parent, std::move(name), rect, Color{1, 1, 1, 1});
-    icon.SetSprite(resources.LoadSprite(std::string(path)));
-    icon.SetPreserveAspect(true);
-    icon.SetRaycastTarget(false);
-    return icon;
-}
-
 Button& AddButton(Node& parent, std::string name, std::string_view text, Rect rect, const ControlStyle& style)
 {
     Button& button = DefaultControls::CreateButton(parent, std::move(name), text, {rect.width, rect.height}, style);

@@ -27,15 +27,6 @@ constexpr float kMargin = 32.0f;
 constexpr float kTopBarY = 600.0f;
 constexpr float kTopBarHeight = 96.0f;
 
-Image& AddIcon(Node& parent, std::string name, Rect rect, Resources& resources, std::string_view path)
-{
-    Image& icon = AddPanel(parent, std::move(name), rect, Color{1, 1, 1, 1});
-    icon.SetSprite(resources.LoadSprite(std::string(path)));
-    icon.SetPreserveAspect(true);
-    icon.SetRaycastTarget(false);
-    return icon;
-}
-
 // A button whose label follows the interface language.
 Button& AddButton(Node& parent, std::string name, std::string_view key, Rect rect, const ControlStyle& style)
 {
