@@ -25,6 +25,18 @@ NetworkRoomEventListener* LobbyManager::Listener()
     return listener;
 }
 
+Tazmerin::Engine::Application* LobbyManager::ScenesApp()
+{
+    if (_instance != nullptr) {
+        return &_instance->App();
+    }
+    if (CanvasUtilities* overlay = CanvasUtilities::Instance()) {
+        return &overlay->App();
+    }
+    Log::Error("No lobby manager or overlay to change scenes with");
+    return nullptr;
+}
+
 void LobbyManager::CreateLobby(std::uint8_t type)
 {
     NetworkRoomEventListener* listener = Listener();
@@ -56,11 +68,9 @@ void LobbyManager::LeaveLobby()
     if (NetworkRoomEventListener* listener = Listener()) {
         listener->LeaveRoom();
     }
-    if (_instance == nullptr) {
-        Log::Error("No lobby manager to load the menu with");
-        return;
+    if (Tazmerin::Engine::Application* app = ScenesApp()) {
+        app->Scenes().LoadSceneAsync("Menu", [] { CanvasUtilities::Toggle(false, ""); });
     }
-    _instance->App().Scenes().LoadSceneAsync("Menu", [] { CanvasUtilities::Toggle(false, ""); });
 }
 
 void LobbyManager::KickPlayer(int id)
@@ -80,11 +90,9 @@ void LobbyManager::ChangeAvatar(int /*id*/, int index)
 void LobbyManager::OnJoinedLobby_Callback(const std::shared_ptr<Lobby>& /*room*/)
 {
     CanvasUtilities::Toggle(false, "");
-    if (_instance == nullptr) {
-        Log::Error("No lobby manager to load the room screen with");
-        return;
+    if (Tazmerin::Engine::Application* app = ScenesApp()) {
+        app->Scenes().LoadScene("Lobby");
     }
-    _instance->App().Scenes().LoadScene("Lobby");
 }
 
 std::string LobbyManager::GetLobbyModeTitle(std::uint8_t type, std::uint8_t mode)

@@ -58,6 +58,8 @@ protected:
 
 private:
     static NetworkRoomEventListener* Listener();
+    // The application whose scenes change: the manager's, else the overlay's.
+    static Tazmerin::Engine::Application* ScenesApp();
     void OnPlayerLeave(int id);
     void OnHostChanged(int hostId);
     void OnOperationFail(const std::string& key);
