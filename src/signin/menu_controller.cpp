@@ -11,6 +11,7 @@
 #include "session/event_bus.h"
 #include "session/user_data.h"
 #include "signin/menu_parts.h"
+#include "ui/popups/popup_manager.h"
 
 using namespace Tazmerin::Engine;
 using namespace MenuParts;
@@ -77,7 +78,9 @@ NetworkRoomEventListener* MenuController::RoomListener() const
 
 void MenuController::Update()
 {
-    if (App().Input().KeyDown(Key::F1) && MenuPanel.Get() != nullptr && MenuPanel.Get()->ActiveInHierarchy()) {
+    // One code popup at a time: F1 does nothing while any popup is open.
+    if (App().Input().KeyDown(Key::F1) && !PopupManager::Active() && MenuPanel.Get() != nullptr &&
+        MenuPanel.Get()->ActiveInHierarchy()) {
         EnterCode();
     }
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -173,6 +174,7 @@ private:
     PacketChannel* SendChannel() const;
     void SetUpSignedInMenu();
     void FinishModeSwitch(bool enteringLogin);
+    void KeepPendingAccount(const std::string& name, const std::string& password);
     void ShowChosenAvatar();
     void ChooseAvatar();
     void ShowProfileNames();
@@ -185,6 +187,12 @@ private:
     NetworkRoomEventListener* RoomListener() const;
 
     bool login = false;
+    // The account of a registration or sign-in sent and not answered yet.
+    struct PendingAccount {
+        std::string Name;
+        std::string Password;
+    };
+    std::optional<PendingAccount> _pendingAccount;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> _informationLabel;
     Tazmerin::Engine::Random _random;
     Tazmerin::Engine::Subscription _loginHandler;

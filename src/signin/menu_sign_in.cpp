@@ -131,8 +131,7 @@ void MenuController::Register(std::string name, const std::string& password)
         return;
     }
     CanvasUtilities::Toggle(true, Language::Get("SIGNING_IN"));
-    UserData::SetUsername(name);
-    UserData::SetPassword(password);
+    KeepPendingAccount(name, password);
     channel->SendPacket(Requests::RegisterRequest{name, digest, UserData::User().AvatarId});
 }
 
@@ -157,8 +156,7 @@ void MenuController::Login(const std::string& name, const std::string& password)
     if (channel == nullptr || digest.empty()) {
         return;
     }
-    UserData::SetUsername(name);
-    UserData::SetPassword(password);
+    KeepPendingAccount(name, password);
     CanvasUtilities::Toggle(true, Language::Get("SIGNING_IN"));
     channel->SendPacket(Requests::LoginRequest{name, digest});
 }
@@ -250,8 +248,20 @@ void MenuController::TogglePasswordInputVisibility()
     }
 }
 
+// A name and password become the stored account only once the server accepted them: a name
+// taken by someone else, or a mistyped password, must not be tried again at every start.
+void MenuController::KeepPendingAccount(const std::string& name, const std::string& password)
+{
+    _pendingAccount = PendingAccount{name, password};
+}
+
 void MenuController::OnLogin(const Responses::LoginResponse& response)
 {
+    if (_pendingAccount) {
+        UserData::SetUsername(_pendingAccount->Name);
+        UserData::SetPassword(_pendingAccount->Password);
+        _pendingAccount.reset();
+    }
     PlayerData& user = UserData::User();
     user.UserName = response.UserName;
     user.DisplayName = response.DisplayName;
@@ -280,6 +290,8 @@ void MenuController::OnDisconnected() { UserData::LoggedIn = false; }
 
 void MenuController::OnOperationFail(const std::string& errorKey)
 {
+    // A refused registration or sign-in leaves the stored account as it was.
+    _pendingAccount.reset();
     CanvasUtilities::Toggle(false, "");
     PopupManager::Show(Language::Get(errorKey));
 }

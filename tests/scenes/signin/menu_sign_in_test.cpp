@@ -37,6 +37,15 @@ using namespace Tazmerin;
 namespace Requests = TazmerinServer::Common::Packets::Request;
 namespace Responses = TazmerinServer::Common::Packets::Response;
 
+// The server's answer to an accepted registration or sign-in of `name`.
+Responses::LoginResponse Accepted(const std::string& name)
+{
+    Responses::LoginResponse response;
+    response.UserName = name;
+    response.DisplayName = name;
+    return response;
+}
+
 class MenuSignIn : public ::testing::Test {
 protected:
     MenuSignIn()
@@ -167,9 +176,32 @@ TEST_F(MenuSignIn, RegisteringWithAnEmptyNameSendsAGuestNameAndTheDevicePassword
     EXPECT_GE(number, 10000);
     EXPECT_LE(number, 99998);
     EXPECT_EQ(channel.Sent<Requests::RegisterRequest>()[0].Password, PasswordDigest(device));
+    // Stored once the server accepted it.
+    EXPECT_TRUE(UserData::Username().empty());
+    controller->OnLogin(Accepted(name));
     EXPECT_EQ(UserData::Username(), name);
     EXPECT_EQ(MenuController::DevicePassword(), device); // registering keeps it
     EXPECT_FALSE(preferences->HasKey("Password"));
+}
+
+// A name taken by someone else, or a mistyped password, is not kept: the next start would try
+// it again and again, and wear down the throttle on the owner's name.
+TEST_F(MenuSignIn, ARefusedRegistrationOrSignInLeavesTheStoredAccountAsItWas)
+{
+    StoreAccount("ayse", "secret1");
+    UserData::LogOut = true;
+    OpenMenu();
+    controller->Register("taken", "devicepass1");
+    controller->OnOperationFail("USERNAME_TAKEN");
+    controller->Login("ayse", "mistyped");
+    controller->OnOperationFail("LOGIN_FAILED");
+    EXPECT_EQ(channel.Sent<Requests::RegisterRequest>().size(), 1u);
+    EXPECT_EQ(channel.Sent<Requests::LoginRequest>().size(), 1u);
+    EXPECT_EQ(UserData::Username(), "ayse");
+    EXPECT_EQ(UserData::Password(), "secret1");
+    // A late success of an earlier, refused attempt stores nothing either.
+    controller->OnLogin(Accepted("ayse"));
+    EXPECT_EQ(UserData::Password(), "secret1");
 }
 
 TEST_F(MenuSignIn, SigningInWithAnotherAccountMakesItsPasswordTheDevicePassword)
@@ -178,6 +210,8 @@ TEST_F(MenuSignIn, SigningInWithAnotherAccountMakesItsPasswordTheDevicePassword)
     const std::string fresh = MenuController::DevicePassword();
     controller->Login("other", "otherpass");
     ASSERT_EQ(channel.Sent<Requests::LoginRequest>().size(), 1u);
+    EXPECT_EQ(MenuController::DevicePassword(), fresh);
+    controller->OnLogin(Accepted("other"));
     EXPECT_EQ(MenuController::DevicePassword(), "otherpass");
     EXPECT_NE(fresh, "otherpass");
 }
@@ -285,7 +319,7 @@ TEST_P(ProtectedAccount, CannotBeDeletedWhateverTheCase)
     UserData::LoggedIn = true;
     controller->AskToDeleteAccount();
     EXPECT_EQ(Testing::ShownPopup<QuestionPopup>(), nullptr);
-    EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{"Malesef canım. Sen silemezsin.Burada benim kurallarım geçerli sjdsj"});
+    EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{Language::Get("PROTECTED_ACCOUNT_DELETE")});
     EXPECT_TRUE(UserData::LoggedIn);
     EXPECT_TRUE(channel.Sent<Requests::RemoveAccountRequest>().empty());
 }
