@@ -13,6 +13,7 @@ inline constexpr std::string_view FeatureUnavailable = "FEATURE_UNAVAILABLE";
 inline constexpr std::string_view InvalidCode = "INVALID_CODE";
 inline constexpr std::string_view InvalidRequest = "INVALID_REQUEST";
 inline constexpr std::string_view InvalidUsername = "INVALID_USERNAME";
+inline constexpr std::string_view InvisibleCharacters = "INVISIBLE_CHARACTERS";
 inline constexpr std::string_view LoginFailed = "LOGIN_FAILED";
 inline constexpr std::string_view NotEnoughEmeralds = "NOT_ENOUGH_EMERALDS";
 inline constexpr std::string_view NotLoggedIn = "NOT_LOGGED_IN";
@@ -24,7 +25,7 @@ inline constexpr std::string_view WrongPassword = "WRONG_PASSWORD";
 
 // Every key above, for the check against the localization table.
 inline constexpr std::string_view All[] = {
-    AccountInUse, BoxNotFound, CodeAlreadyUsed, FeatureUnavailable, InvalidCode, InvalidRequest, InvalidUsername, LoginFailed,
+    AccountInUse, BoxNotFound, CodeAlreadyUsed, FeatureUnavailable, InvalidCode, InvalidRequest, InvalidUsername, InvisibleCharacters, LoginFailed,
     NotEnoughEmeralds, NotLoggedIn, ServerError, TooManyLoginAttempts, TooManyRequests, UsernameTaken, WrongPassword,
 };
 

@@ -11,6 +11,8 @@
 #include "session/event_bus.h"
 #include "session/user_data.h"
 #include "signin/menu_parts.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/popup_keys.h"
 #include "ui/popups/popup_manager.h"
 
 using namespace Tazmerin::Engine;
@@ -78,6 +80,17 @@ NetworkRoomEventListener* MenuController::RoomListener() const
 
 void MenuController::Update()
 {
+    // Return on the sign-in form does what its visible button does.
+    const CanvasUtilities* overlay = CanvasUtilities::Instance();
+    const bool loaderUp = overlay != nullptr && overlay->LoaderVisible();
+    if (PopupKeys::Confirmed(App().Input()) && !PopupManager::Active() && !loaderUp && SignInPanel.Get() != nullptr &&
+        SignInPanel.Get()->ActiveInHierarchy()) {
+        if (login) {
+            Login();
+        } else {
+            Register();
+        }
+    }
     // One code popup at a time: F1 does nothing while any popup is open.
     if (App().Input().KeyDown(Key::F1) && !PopupManager::Active() && MenuPanel.Get() != nullptr &&
         MenuPanel.Get()->ActiveInHierarchy()) {

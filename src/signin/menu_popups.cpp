@@ -67,7 +67,7 @@ void MenuController::SubmitDisplayName(const std::string& name)
         return;
     }
     if (!UserValidator::IsValidName(name)) {
-        PopupManager::Show(Language::Get("USERNAME_LENGTH_ERROR"));
+        PopupManager::Show(Language::Get(std::string(UserValidator::NameRefusal(name))));
         return;
     }
     if (PacketChannel* channel = SendChannel()) {

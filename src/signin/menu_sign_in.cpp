@@ -123,7 +123,7 @@ void MenuController::Register(std::string name, const std::string& password)
     }
     const std::string digest = EncyrptPassword(password);
     if (!UserValidator::IsValidName(name)) {
-        PopupManager::Show(Language::Get("USERNAME_LENGTH_ERROR"));
+        PopupManager::Show(Language::Get(std::string(UserValidator::NameRefusal(name))));
         return;
     }
     PacketChannel* channel = SendChannel();
@@ -242,9 +242,15 @@ void MenuController::FinishModeSwitch(bool enteringLogin)
 void MenuController::TogglePasswordInputVisibility()
 {
     if (InputField* password = PasswordInputField.Get()) {
-        password->SetContentType(password->ContentType() == ContentType::Password ? ContentType::Standard
-                                                                                  : ContentType::Password);
+        const bool wasMasked = password->ContentType() == ContentType::Password;
+        password->SetContentType(wasMasked ? ContentType::Standard : ContentType::Password);
         password->SetTextWithoutNotify(password->GetText());
+        // The switch names what it does next.
+        if (Button* button = PasswordVisibilityButton.Get()) {
+            if (Text* label = button->GetNode().GetComponentInChildren<Text>()) {
+                label->SetText(Language::Get(wasMasked ? "SIGNIN_HIDE_PASSWORD" : "SIGNIN_SHOW_PASSWORD"));
+            }
+        }
     }
 }
 

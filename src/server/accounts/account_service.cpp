@@ -144,6 +144,9 @@ void AccountService::Handle(ConnectionId connection, const Request::RegisterRequ
     if (state == nullptr || !AdmitPasswordWork(connection, *state)) {
         return;
     }
+    if (HasInvisibleCharacter(request.UserName)) {
+        return _out.Fail(connection, Keys::InvisibleCharacters);
+    }
     if (!IsValidName(request.UserName)) {
         return _out.Fail(connection, Keys::InvalidUsername);
     }
@@ -400,6 +403,9 @@ void AccountService::Handle(ConnectionId connection, const Request::UpdateDispla
     const std::optional<AccountId> id = RequireSession(connection);
     if (!id) {
         return;
+    }
+    if (HasInvisibleCharacter(request.DisplayName)) {
+        return _out.Fail(connection, Keys::InvisibleCharacters);
     }
     if (!IsValidName(request.DisplayName)) {
         return _out.Fail(connection, Keys::InvalidUsername);

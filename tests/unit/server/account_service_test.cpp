@@ -327,6 +327,18 @@ TEST_F(AccountServiceTest, OneDevicesFailuresDoNotLockTheOwnerOut)
     EXPECT_TRUE(std::holds_alternative<Response::LoginResponse>(answers.front()));
 }
 
+// A look-alike of a taken name, made with a zero-width space or a direction mark, is refused
+// for what it holds (not as taken), and so is such a display name.
+TEST_F(AccountServiceTest, NamesWithInvisibleCharactersAreRefusedWithTheirOwnKey)
+{
+    Register(1, "Kaan");
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"Ka\u200Ban", kDigest, 0}), Keys::InvisibleCharacters);
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"\u202EnaaK", kDigest, 0}), Keys::InvisibleCharacters);
+    EXPECT_EQ(store.FindByName("Kaan")->UserName, "Kaan");
+    EXPECT_EQ(FailureOf(1, Request::UpdateDisplayNameRequest{.DisplayName = "Kaan\u2060"}), Keys::InvisibleCharacters);
+    EXPECT_EQ(store.FindByName("Kaan")->DisplayName, "Kaan");
+}
+
 TEST_F(AccountServiceTest, AnAnswerForAConnectionThatLeftIsDropped)
 {
     service.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});
