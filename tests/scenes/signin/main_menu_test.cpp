@@ -190,6 +190,18 @@ TEST_F(MainMenu, CreatingARoomAsksForTheGameTypeThenUsesTheStoredSettings)
     EXPECT_NE(harness.App().FindNode("GameModeSelectionView"), nullptr); // stays until the room exists
 }
 
+TEST_F(MainMenu, EscapeClosesTheGameModeSelection)
+{
+    OpenSignedIn();
+    Ui().Click("CreateLobbyButton");
+    harness.RunFrames(2);
+    ASSERT_NE(harness.App().FindNode("GameModeSelectionView"), nullptr);
+    harness.PressKey(Engine::Key::Escape);
+    harness.RunFrames(2);
+    EXPECT_EQ(harness.App().FindNode("GameModeSelectionView"), nullptr);
+    EXPECT_TRUE(channel.Sent<Requests::CreateRoomRequest>().empty());
+}
+
 TEST_F(MainMenu, JoiningByCodePassesTheTextOnUnchanged)
 {
     OpenSignedIn();

@@ -229,6 +229,96 @@ TEST_F(MenuSignIn, ThePasswordFieldSwitchesBetweenMaskedAndPlain)
     EXPECT_EQ(field->ContentType(), Engine::ContentType::Password);
 }
 
+TEST_F(MenuSignIn, ThePasswordSwitchNamesWhatItDoesNext)
+{
+    OpenMenu();
+    auto& ui = harness.Extension<Engine::Headless::UiDriver>();
+    ui.Click("ModeSwitch");
+    harness.Run(0.7);
+    const auto label = [this] { return NodeNamed("ShowPasswordButton").GetComponentInChildren<Engine::Text>()->GetText(); };
+    EXPECT_EQ(label(), Language::Get("SIGNIN_SHOW_PASSWORD"));
+    ui.Click("ShowPasswordButton");
+    EXPECT_EQ(label(), Language::Get("SIGNIN_HIDE_PASSWORD"));
+    ui.Click("ShowPasswordButton");
+    EXPECT_EQ(label(), Language::Get("SIGNIN_SHOW_PASSWORD"));
+}
+
+// Return does what the form's visible button does: register, or sign in once switched.
+TEST_F(MenuSignIn, ReturnSubmitsTheSignInForm)
+{
+    OpenMenu();
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(1);
+    EXPECT_EQ(channel.Sent<Requests::RegisterRequest>().size(), 1u);
+    controller->OnOperationFail("USERNAME_TAKEN");
+    harness.PressKey(Engine::Key::Return); // answers the message, and only that
+    harness.RunFrames(2);
+    EXPECT_TRUE(Testing::ShownMessages().empty());
+    EXPECT_EQ(channel.Sent<Requests::RegisterRequest>().size(), 1u);
+
+    controller->ShowLoginPanel();
+    harness.Run(0.8);
+    NodeNamed("LoginAnonymousUserNameInputField").GetComponentInChildren<Engine::InputField>()->SetText("ayse");
+    NodeNamed("PasswordInputField").GetComponent<Engine::InputField>()->SetText("secret1");
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(1);
+    ASSERT_EQ(channel.Sent<Requests::LoginRequest>().size(), 1u);
+    EXPECT_EQ(channel.Sent<Requests::LoginRequest>()[0].UserName, "ayse");
+}
+
+TEST_F(MenuSignIn, EndTogglesThePauseLabelOnlyWithoutAFocusedField)
+{
+    OpenMenu();
+    CanvasUtilities::SimulatePause = false;
+    auto* name = NodeNamed("LoginAnonymousUserNameInputField").GetComponentInChildren<Engine::InputField>();
+    name->ActivateInputField();
+    harness.PressKey(Engine::Key::End);
+    harness.RunFrames(1);
+    EXPECT_FALSE(CanvasUtilities::SimulatePause);
+    name->DeactivateInputField();
+    harness.PressKey(Engine::Key::End);
+    harness.RunFrames(1);
+    EXPECT_TRUE(CanvasUtilities::SimulatePause);
+    CanvasUtilities::SimulatePause = false;
+}
+
+struct QuestionKeyCase {
+    const char* name;
+    bool deletion;
+    Engine::Key key;
+    bool sent;
+};
+
+class AccountQuestionKeys : public MenuSignIn, public ::testing::WithParamInterface<QuestionKeyCase> {};
+
+TEST_P(AccountQuestionKeys, AnswerReturnAndEscape)
+{
+    OpenMenu();
+    UserData::User().UserName = "ayse";
+    bool confirmed = false;
+    if (GetParam().deletion) {
+        controller->AskToDeleteAccount([&] { confirmed = true; });
+    } else {
+        controller->AskToSignOut([&] { confirmed = true; });
+    }
+    harness.RunFrames(1);
+    ASSERT_NE(Testing::ShownPopup<QuestionPopup>(), nullptr);
+    harness.PressKey(GetParam().key);
+    harness.RunFrames(2);
+    EXPECT_EQ(Testing::ShownPopup<QuestionPopup>(), nullptr);
+    EXPECT_EQ(confirmed, GetParam().sent);
+    const std::size_t sent = GetParam().deletion ? channel.Sent<Requests::RemoveAccountRequest>().size()
+                                                 : channel.Sent<Requests::LogoutRequest>().size();
+    EXPECT_EQ(sent, GetParam().sent ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AccountQuestionKeys,
+                         ::testing::Values(QuestionKeyCase{"SignOutReturn", false, Engine::Key::Return, true},
+                                           QuestionKeyCase{"SignOutEscape", false, Engine::Key::Escape, false},
+                                           QuestionKeyCase{"DeleteEnter", true, Engine::Key::KeypadEnter, true},
+                                           QuestionKeyCase{"DeleteEscape", true, Engine::Key::Escape, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(GuestName, StaysWithinItsRange)
 {
     Tazmerin::Engine::Random random(1234);
