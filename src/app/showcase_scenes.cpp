@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/match_showcase.h"
 #include "engine/core/application.h"
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr std::string_view kAvatars = "avatars";
 constexpr std::string_view kNewAvatar = "new-avatar";
 constexpr std::string_view kGameModes = "game-modes";
+constexpr std::string_view kGame = "game";
 constexpr std::string_view kMenuSettings = "menu-settings";
 constexpr std::string_view kSettings = "settings";
 constexpr std::string_view kSuggestWord = "suggest-word";
@@ -244,6 +246,7 @@ std::vector<std::string> ShowcaseNames()
     names.emplace_back(kAvatars);
     names.emplace_back(kNewAvatar);
     names.emplace_back(kGameModes);
+    names.emplace_back(kGame);
     names.emplace_back(kMenuSettings);
     names.emplace_back(kSettings);
     names.emplace_back(kSuggestWord);
@@ -267,6 +270,7 @@ void RegisterShowcaseScenes(Engine::Application& app)
     app.Scenes().Register(ShowcaseScene(kGameModes), BuildGameModesShowcase);
     app.Scenes().Register(ShowcaseScene(kWheel), BuildWheelShowcase);
     app.Scenes().Register(ShowcaseScene(kWinScreen), BuildWinScreenShowcase);
+    app.Scenes().Register(ShowcaseScene(kGame), BuildMatchShowcase);
     const std::pair<std::string_view, SettingsShowcase> settingsShowcases[] = {
         {kMenuSettings, SettingsShowcase::MenuSettings},
         {kSettings, SettingsShowcase::Settings},

@@ -13,7 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
-#include "engine/ui/utf8_cursor.h"
+#include "text/utf8.h"
 #include "match/radial_view.h"
 
 using namespace Tazmerin::Engine;
@@ -31,14 +31,12 @@ constexpr float kClickVolume = 0.5f;
 std::vector<std::string> Characters(std::string_view text)
 {
     std::vector<std::string> characters;
-    std::size_t offset = 0;
-    char32_t codePoint = 0;
-    while (offset < text.size()) {
-        if (Utf8::DecodeNext(text, offset, codePoint)) {
-            std::string character;
-            Utf8::Append(character, codePoint);
-            characters.push_back(std::move(character));
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Tazmerin::Utf8::Decoded step = Tazmerin::Utf8::DecodeAt(text, offset);
+        if (step.Valid) {
+            characters.emplace_back(text.substr(offset, step.Length));
         }
+        offset += step.Length;
     }
     return characters;
 }

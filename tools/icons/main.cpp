@@ -1,7 +1,8 @@
 // Draws the interface icons into OUTPUT_DIR: a badge per word language (a rounded plate with
 // its two-letter code, no flags), a picture per game mode, the loader's spinner and the
-// sparkle that turns behind a notification, the currency and settings icons and the win
-// screen's place medals. The same bytes come out on every run.
+// sparkle that turns behind a notification, the currency and settings icons, the win screen's
+// place medals, and the match screen's bomb, heart, discs and arrow. The same bytes come out on
+// every run.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -454,6 +455,116 @@ bool DrawPlaceMedal(const std::filesystem::path& folder, const PlaceMedal& medal
     return canvas.Save(folder / (std::string(medal.File) + ".png"));
 }
 
+// The bomb of the match screen in three moods: calm (violet), alert (orange) and about to go
+// (red), each a round body with a shine, a cap and a fuse whose spark grows with the danger.
+struct BombLook {
+    const char* File;
+    std::uint32_t Body;
+    std::uint32_t Rim;
+    double Spark;
+};
+
+constexpr std::array kBombs{
+    BombLook{"bomb_calm", 0x3B2D63, 0x8A4FE0, 14},
+    BombLook{"bomb_alert", 0x6B3A1E, 0xFFB545, 20},
+    BombLook{"bomb_danger", 0x7A1C22, 0xE5484D, 27},
+};
+
+bool DrawBomb(const std::filesystem::path& folder, const BombLook& look)
+{
+    Canvas canvas(256, 256);
+    cairo_t* cr = *canvas;
+    cairo_arc(cr, 122, 150, 92, 0, 2 * kPi);
+    SetColour(cr, Hex(0x120A24), 0.35);
+    cairo_fill(cr);
+    cairo_arc(cr, 118, 144, 92, 0, 2 * kPi);
+    SetColour(cr, Hex(look.Body));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 9);
+    SetColour(cr, Hex(look.Rim));
+    cairo_stroke(cr);
+    cairo_arc(cr, 84, 108, 26, 0, 2 * kPi);
+    SetColour(cr, Hex(0xFFFFFF), 0.2);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 178, 72);
+    cairo_rotate(cr, kPi / 4);
+    RoundedRect(cr, -22, -16, 44, 32, 6);
+    SetColour(cr, Hex(0x5A4588));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_move_to(cr, 190, 58);
+    cairo_curve_to(cr, 198, 30, 222, 28, 230, 40);
+    cairo_set_line_width(cr, 7);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    SetColour(cr, Hex(0xB7AAD6));
+    cairo_stroke(cr);
+    Star(cr, 232, 38, look.Spark, look.Spark * 0.4, 7);
+    SetColour(cr, Hex(0xFFB545));
+    cairo_fill(cr);
+    Star(cr, 232, 38, look.Spark * 0.5, look.Spark * 0.2, 7, kPi / 7);
+    SetColour(cr, Hex(0xFFF4CC));
+    cairo_fill(cr);
+    return canvas.Save(folder / (std::string(look.File) + ".png"));
+}
+
+// A red heart of the seats, with a shine.
+bool DrawHeart(const std::filesystem::path& folder)
+{
+    Canvas canvas(64, 64);
+    cairo_t* cr = *canvas;
+    const auto heart = [cr](double dy) {
+        cairo_move_to(cr, 32, 56 + dy);
+        cairo_curve_to(cr, 4, 36 + dy, 2, 10 + dy, 18, 8 + dy);
+        cairo_curve_to(cr, 26, 7 + dy, 31, 13 + dy, 32, 18 + dy);
+        cairo_curve_to(cr, 33, 13 + dy, 38, 7 + dy, 46, 8 + dy);
+        cairo_curve_to(cr, 62, 10 + dy, 60, 36 + dy, 32, 56 + dy);
+        cairo_close_path(cr);
+    };
+    heart(3);
+    SetColour(cr, Hex(0x120A24), 0.35);
+    cairo_fill(cr);
+    heart(0);
+    SetColour(cr, Hex(0xE5484D));
+    cairo_fill(cr);
+    cairo_arc(cr, 20, 20, 6, 0, 2 * kPi);
+    SetColour(cr, Hex(0xFFFFFF), 0.45);
+    cairo_fill(cr);
+    return canvas.Save(folder / "heart.png");
+}
+
+// A white disc and a white ring, tinted by the screens (turn-time ring, emerald circles).
+bool DrawDiscs(const std::filesystem::path& folder)
+{
+    Canvas disc(128, 128);
+    cairo_arc(*disc, 64, 64, 62, 0, 2 * kPi);
+    SetColour(*disc, Hex(0xFFFFFF));
+    cairo_fill(*disc);
+    Canvas ring(128, 128);
+    cairo_arc(*ring, 64, 64, 56, 0, 2 * kPi);
+    cairo_set_line_width(*ring, 10);
+    SetColour(*ring, Hex(0xFFFFFF));
+    cairo_stroke(*ring);
+    return disc.Save(folder / "disc.png") && ring.Save(folder / "ring.png");
+}
+
+// The bomb's pointer: a white rounded triangle pointing up.
+bool DrawArrow(const std::filesystem::path& folder)
+{
+    Canvas canvas(64, 64);
+    cairo_t* cr = *canvas;
+    cairo_move_to(cr, 32, 6);
+    cairo_line_to(cr, 58, 56);
+    cairo_line_to(cr, 6, 56);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 8);
+    SetColour(cr, Hex(0xFFFFFF));
+    cairo_fill_preserve(cr);
+    cairo_stroke(cr);
+    return canvas.Save(folder / "arrow.png");
+}
+
 } // namespace
 } // namespace Tazmerin::Tools
 
@@ -477,6 +588,10 @@ int main(int argc, char** argv)
     for (const PlaceMedal& medal : kPlaceMedals) {
         ok = ok && DrawPlaceMedal(folder, medal);
     }
+    for (const BombLook& bomb : kBombs) {
+        ok = ok && DrawBomb(folder, bomb);
+    }
+    ok = ok && DrawHeart(folder) && DrawDiscs(folder) && DrawArrow(folder);
     // Lets go of cairo's font caches, so that a leak checker sees only our own allocations.
     cairo_debug_reset_static_data();
     FcFini();
