@@ -1,6 +1,6 @@
 #include "signin/user_validator.h"
 
-#include "engine/ui/utf8_cursor.h"
+#include "text/utf8.h"
 #include "protocol/utf8.h"
 
 namespace {
@@ -25,10 +25,12 @@ constexpr Range kInvisible[] = {
 bool UserValidator::HasInvisibleCharacter(std::string_view text)
 {
     for (std::size_t offset = 0; offset < text.size();) {
-        char32_t codePoint = 0;
-        if (!Tazmerin::Engine::Utf8::DecodeNext(text, offset, codePoint)) {
+        const Tazmerin::Utf8::Decoded decoded = Tazmerin::Utf8::DecodeAt(text, offset);
+        if (!decoded.Valid) {
             return true;
         }
+        offset += decoded.Length;
+        const char32_t codePoint = decoded.CodePoint;
         for (const Range& range : kInvisible) {
             if (codePoint >= range.first && codePoint <= range.last) {
                 return true;

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/ui/utf8_cursor.h"
+#include "text/utf8.h"
 
 namespace Tazmerin::Engine::Sdl {
 
@@ -88,10 +88,7 @@ std::vector<FontCache::Run> FontCache::Runs(std::string_view utf8, int pixelSize
     }
     for (std::size_t offset = 0; offset < utf8.size();) {
         const std::size_t start = offset;
-        char32_t codePoint = 0;
-        if (!Utf8::DecodeNext(utf8, offset, codePoint) || offset == start) {
-            offset = std::max(offset, start + 1);
-        }
+        const char32_t codePoint = Tazmerin::Utf8::NextCodePoint(utf8, offset);
         TTF_Font* font = main;
         if (fallback != nullptr && TTF_GlyphIsProvided32(main, static_cast<Uint32>(codePoint)) == 0 &&
             TTF_GlyphIsProvided32(fallback, static_cast<Uint32>(codePoint)) != 0) {
