@@ -11,6 +11,9 @@
 #include "session/event_bus.h"
 #include "session/user_data.h"
 #include "signin/menu_parts.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/popup_keys.h"
+#include "ui/popups/popup_manager.h"
 
 using namespace Tazmerin::Engine;
 using namespace MenuParts;
@@ -43,6 +46,7 @@ void MenuController::OnEnable()
     if (NetworkRoomEventListener* listener = RoomListener()) {
         _loginHandler = listener->OnLogin.Subscribe([this](const Responses::LoginResponse& r) { OnLogin(r); });
         _logoutHandler = listener->OnLogout.Subscribe([this](const Responses::LogoutResponse& r) { OnLogout(r); });
+        _failureHandler = listener->OnOperationFail.Subscribe([this](const std::string& key) { OnOperationFail(key); });
         _quickGameHandler = listener->OnQuickGame.Subscribe([this](const Responses::QuickGameResponse& r) { OnQuickGame(r); });
         _displayNameHandler = listener->OnUpdateDisplayName.Subscribe(
             [this](const Requests::UpdateDisplayNameResponse& r) { UpdateDisplayName(r); });
@@ -58,6 +62,7 @@ void MenuController::OnDisable()
     _disconnectHandler = {};
     _quickGameHandler = {};
     _displayNameHandler = {};
+    _failureHandler = {};
     _languageHandler = {};
     _profileHandlers.clear();
 }
@@ -75,7 +80,20 @@ NetworkRoomEventListener* MenuController::RoomListener() const
 
 void MenuController::Update()
 {
-    if (App().Input().KeyDown(Key::F1) && MenuPanel.Get() != nullptr && MenuPanel.Get()->ActiveInHierarchy()) {
+    // Return on the sign-in form does what its visible button does.
+    const CanvasUtilities* overlay = CanvasUtilities::Instance();
+    const bool loaderUp = overlay != nullptr && overlay->LoaderVisible();
+    if (PopupKeys::Confirmed(App().Input()) && !PopupManager::Active() && !loaderUp && SignInPanel.Get() != nullptr &&
+        SignInPanel.Get()->ActiveInHierarchy()) {
+        if (login) {
+            Login();
+        } else {
+            Register();
+        }
+    }
+    // One code popup at a time: F1 does nothing while any popup is open.
+    if (App().Input().KeyDown(Key::F1) && !PopupManager::Active() && MenuPanel.Get() != nullptr &&
+        MenuPanel.Get()->ActiveInHierarchy()) {
         EnterCode();
     }
 }

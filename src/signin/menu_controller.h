@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,8 +154,9 @@ public:
 
     void OnLogin(const TazmerinServer::Common::Packets::Response::LoginResponse& response);
     void OnLogout(const TazmerinServer::Common::Packets::Response::LogoutResponse& response);
-    // A refused request (wrong password, name taken, ...) is shown by the lobby manager, which
-    // hides the loader first, so that the panel can be used again.
+    // A refused request (wrong password, name taken, ...) drops the account being tried; the
+    // lobby manager shows the refusal and hides the loader, so that the panel can be used again.
+    void OnOperationFail(const std::string& errorKey);
     void OnDisconnected();
 
     // False: registration mode; true: sign-in mode.
@@ -172,6 +174,7 @@ private:
     PacketChannel* SendChannel() const;
     void SetUpSignedInMenu();
     void FinishModeSwitch(bool enteringLogin);
+    void KeepPendingAccount(const std::string& name, const std::string& password);
     void ShowChosenAvatar();
     void ChooseAvatar();
     void ShowProfileNames();
@@ -184,6 +187,12 @@ private:
     NetworkRoomEventListener* RoomListener() const;
 
     bool login = false;
+    // The account of a registration or sign-in sent and not answered yet.
+    struct PendingAccount {
+        std::string Name;
+        std::string Password;
+    };
+    std::optional<PendingAccount> _pendingAccount;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> _informationLabel;
     Tazmerin::Engine::Random _random;
     Tazmerin::Engine::Subscription _loginHandler;
@@ -192,6 +201,7 @@ private:
     Tazmerin::Engine::Subscription _languageHandler;
     Tazmerin::Engine::Subscription _quickGameHandler;
     Tazmerin::Engine::Subscription _displayNameHandler;
+    Tazmerin::Engine::Subscription _failureHandler;
     // The five profile events, from the signed-in set-up until the menu becomes inactive.
     std::vector<Tazmerin::Engine::Subscription> _profileHandlers;
     std::vector<Tazmerin::Engine::Subscription> _menuButtonHandlers;
