@@ -1,5 +1,7 @@
 #include "app/showcase_scenes.h"
 
+#include "app/progression_showcases.h"
+
 #include <memory>
 
 #include "engine/core/application.h"
@@ -148,6 +150,9 @@ std::vector<std::string> ShowcaseNames()
     names.emplace_back(kMenuSettings);
     names.emplace_back(kSettings);
     names.emplace_back(kSuggestWord);
+    for (std::string& name : ProgressionShowcaseNames()) {
+        names.push_back(std::move(name));
+    }
     return names;
 }
 
@@ -172,6 +177,7 @@ void RegisterShowcaseScenes(Engine::Application& app)
     for (const auto& [name, showcase] : settingsShowcases) {
         app.Scenes().Register(ShowcaseScene(name), [showcase](Engine::Node& root) { BuildSettingsShowcase(root, showcase); });
     }
+    RegisterProgressionShowcases(app, ShowcaseScene);
 }
 
 } // namespace Tazmerin

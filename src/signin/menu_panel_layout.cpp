@@ -121,6 +121,14 @@ void BuildRoomEntries(Node& panel, MenuController& controller)
     controller.LoginLobbyButton = AddButton(panel, "LoginLobbyButton", "MENU_JOIN_ROOM", {440, 138, 400, 76}, Theme::SecondaryControls());
 }
 
+// The roulette box and the leaderboard, beside the room entries.
+void BuildProgressionEntries(Node& panel, MenuController& controller)
+{
+    const float x = 1280 - kMargin - 280;
+    controller.RouletteButton = AddButton(panel, "RouletteButton", "MENU_AVATAR_BOX", {x, 330, 280, 76}, Theme::SecondaryControls());
+    controller.LeaderboardButton = AddButton(panel, "LeaderboardButton", "MENU_LEADERBOARD", {x, 234, 280, 76}, Theme::SecondaryControls());
+}
+
 void BuildBottomEntries(Node& panel, MenuController& controller)
 {
     controller.SuggestWordButton =
@@ -141,8 +149,10 @@ void BuildMenuPanel(Node& root, MenuController& controller)
     BuildTopRight(panel, controller, resources);
     BuildRoomEntries(panel, controller);
     BuildBottomEntries(panel, controller);
+    BuildProgressionEntries(panel, controller);
     Node& selection = AddFill(panel, "GameSelectionViewContent");
     controller.GameSelectionViewContent = selection;
+    controller.LeaderboardContent = AddFill(panel, "LeaderboardContent");
     panel.SetActive(false);
 }
 

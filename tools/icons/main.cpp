@@ -1,6 +1,7 @@
 // Draws the interface icons into OUTPUT_DIR: a badge per word language (a rounded plate with
 // its two-letter code, no flags), a picture per game mode, the loader's spinner and the
-// sparkle that turns behind a notification. The same bytes come out on every run.
+// sparkle that turns behind a notification, the daily bonus's day tile and check mark, and the
+// leaderboard's medals. The same bytes come out on every run.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -421,6 +422,83 @@ bool DrawPencil(const std::filesystem::path& folder)
     return canvas.Save(folder / "pencil.png");
 }
 
+// A day tile of the daily bonus: a rounded plate with a lighter rim and a soft glow at its top,
+// drawn in light colours so that a tint darkens the days not reached yet.
+bool DrawBonusTile(const std::filesystem::path& folder)
+{
+    Canvas canvas(128, 176);
+    cairo_t* cr = *canvas;
+    RoundedRect(cr, 4, 4, 120, 168, 18);
+    cairo_pattern_t* ground = cairo_pattern_create_linear(0, 0, 0, 176);
+    cairo_pattern_add_color_stop_rgb(ground, 0, 0x8A / 255.0, 0x4F / 255.0, 0xE0 / 255.0);
+    cairo_pattern_add_color_stop_rgb(ground, 1, 0x4A / 255.0, 0x2B / 255.0, 0x8C / 255.0);
+    cairo_set_source(cr, ground);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(ground);
+    cairo_set_line_width(cr, 5);
+    SetColour(cr, Hex(0xC9B6F2));
+    cairo_stroke(cr);
+    cairo_arc(cr, 64, 70, 40, 0, 2 * kPi);
+    SetColour(cr, Hex(0xFFFFFF), 0.12);
+    cairo_fill(cr);
+    return canvas.Save(folder / "bonus_tile.png");
+}
+
+// A check mark on a round plate, white so that it takes the colour it is tinted with.
+bool DrawCheck(const std::filesystem::path& folder)
+{
+    Canvas canvas(64, 64);
+    cairo_t* cr = *canvas;
+    cairo_arc(cr, 32, 32, 29, 0, 2 * kPi);
+    SetColour(cr, Hex(0xFFFFFF));
+    cairo_fill(cr);
+    cairo_move_to(cr, 18, 33);
+    cairo_line_to(cr, 28, 43);
+    cairo_line_to(cr, 47, 22);
+    cairo_set_line_width(cr, 8);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    SetColour(cr, Hex(0x1B1230));
+    cairo_stroke(cr);
+    return canvas.Save(folder / "check.png");
+}
+
+struct Medal {
+    const char* File;
+    const char* Place;
+    std::uint32_t Face, Rim, Ribbon;
+};
+
+constexpr std::array<Medal, 3> kMedals = {{
+    {"medal_gold", "1", 0xFFC93C, 0xC98A10, 0xE5484D},
+    {"medal_silver", "2", 0xD9DEE8, 0x8E97A8, 0x3F7FE0},
+    {"medal_bronze", "3", 0xE09A5A, 0x9A5A26, 0x2FB55A},
+}};
+
+// A medal for the leaderboard's places: two ribbon tails, a round face with a rim and the place.
+bool DrawMedal(const std::filesystem::path& folder, const Medal& medal)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    for (const double side : {-1.0, 1.0}) {
+        cairo_move_to(cr, 48 + side * 6, 8);
+        cairo_line_to(cr, 48 + side * 26, 8);
+        cairo_line_to(cr, 48 + side * 14, 46);
+        cairo_line_to(cr, 48 - side * 2, 46);
+        cairo_close_path(cr);
+        SetColour(cr, Hex(medal.Ribbon));
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, 48, 58, 32, 0, 2 * kPi);
+    SetColour(cr, Hex(medal.Rim));
+    cairo_fill(cr);
+    cairo_arc(cr, 48, 58, 25, 0, 2 * kPi);
+    SetColour(cr, Hex(medal.Face));
+    cairo_fill(cr);
+    CentredText(cr, medal.Place, 48, 58, 30, Hex(medal.Rim));
+    return canvas.Save(folder / (std::string(medal.File) + ".png"));
+}
+
 } // namespace
 } // namespace Tazmerin::Tools
 
@@ -441,6 +519,10 @@ int main(int argc, char** argv)
     ok = ok && DrawWordGame(folder) && DrawWheelGame(folder) && DrawSpinner(folder) && DrawSparkle(folder);
     ok = ok && DrawCoin(folder) && DrawEmerald(folder) && DrawCrown(folder) && DrawGear(folder) && DrawSpeaker(folder) &&
          DrawPencil(folder);
+    ok = ok && DrawBonusTile(folder) && DrawCheck(folder);
+    for (const Medal& medal : kMedals) {
+        ok = ok && DrawMedal(folder, medal);
+    }
     // Lets go of cairo's font caches, so that a leak checker sees only our own allocations.
     cairo_debug_reset_static_data();
     FcFini();

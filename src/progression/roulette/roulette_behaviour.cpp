@@ -1,7 +1,5 @@
 #include "progression/roulette/roulette_behaviour.h"
 
-#include <algorithm>
-
 #include "engine/core/application.h"
 #include "engine/core/node.h"
 #include "engine/services/log.h"
@@ -12,9 +10,9 @@
 #include "engine/ui/text.h"
 #include "net/network_room_event_listener.h"
 #include "net/tazmerin_network_manager.h"
+#include "progression/avatars/avatar_unlock.h"
 #include "session/localization/language.h"
 #include "session/user_data.h"
-#include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/popup_manager.h"
 
 using namespace Tazmerin::Engine;
@@ -25,12 +23,6 @@ namespace {
 
 constexpr Color kSilhouette{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kOwnColours{1.0f, 1.0f, 1.0f, 1.0f};
-
-bool Owns(const std::string& name)
-{
-    const auto& unlocked = UserData::User().UnlockedAvatars;
-    return std::find(unlocked.begin(), unlocked.end(), name) != unlocked.end();
-}
 
 } // namespace
 
@@ -152,7 +144,7 @@ void RouletteBehaviour::ShowContent(const WheelOfFortuneBoxScriptable& box)
         image->GetNode().SetName("BoxAvatar " + avatar.Name);
         image->GetNode().SetActive(true);
         image->SetSprite(avatar.Sprite);
-        image->SetColor(Owns(avatar.Name) ? kOwnColours : kSilhouette);
+        image->SetColor(AvatarUnlock::IsUnlocked(avatar.Name) ? kOwnColours : kSilhouette);
         _createdElements.push_back({image, avatar.Name});
     }
 }
@@ -171,8 +163,9 @@ void RouletteBehaviour::RouletteSkin()
         Log::Error("The roulette has no connection to ask the server for a box");
         return;
     }
-    channel->SendPacket(Requests::UnlockAvatarRequest{.Id = selectedId});
+    // Before sending: an answer may come back within the send.
     SetControlsWaiting(true);
+    channel->SendPacket(Requests::UnlockAvatarRequest{.Id = selectedId});
 }
 
 void RouletteBehaviour::SetControlsWaiting(bool waiting)
@@ -198,18 +191,9 @@ void RouletteBehaviour::OnRefused()
 void RouletteBehaviour::OnUnlockedAvatar(const Responses::UnlockAvatarResponse& response)
 {
     const std::string& name = response.UnlockedAvatar;
-    if (auto avatar = AvatarManager::GetAvatarByName(name)) {
-        if (CanvasUtilities* overlay = CanvasUtilities::Instance()) {
-            overlay->ShowNewAvatarUnlocked(std::move(avatar));
-        }
-    } else {
-        // An avatar this client has no picture of: nothing to celebrate, but it is owned.
-        Log::Error("The server unlocked the avatar \"" + name + "\", which this client does not know");
-    }
+    AvatarUnlock::Celebrate(name);
     SetControlsWaiting(false);
-    if (!name.empty() && !Owns(name)) {
-        UserData::User().UnlockedAvatars.push_back(name);
-    }
+    AvatarUnlock::Record(name);
     StartCoroutine(ColourLater(name));
 }
 

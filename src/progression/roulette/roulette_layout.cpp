@@ -55,7 +55,7 @@ WheelOfFortuneBoxView& BuildBoxView(Node& parent, const std::shared_ptr<Engine::
     view.Image = icon;
 
     PanelParts::AddIcon(node, "EmeraldIcon", {44, 12, 32, 32}, emerald);
-    Engine::Text& price = AddLabel(node, "PriceText", {82, 8, 80, 40}, "", Theme::SubheadingSize, Theme::Accent);
+    Engine::Text& price = AddLabel(node, "BoxPriceText", {82, 8, 80, 40}, "", Theme::SubheadingSize, Theme::Accent);
     price.SetRaycastTarget(false);
     view.Text = price;
     return view;

@@ -3,7 +3,7 @@
 // selected box's avatars below them, and its price in emeralds beside the open control.
 // Node names, for tests and scripts: "RouletteBehaviour" (the root), "BackButton",
 // "BoxViewContent" (the row of boxes, each "WheelOfFortuneBoxView <index>" with "Selection",
-// "Background", "BoxIcon" and "PriceText"), "BoxContent" (the avatars, each "BoxAvatar <name>"),
+// "Background", "BoxIcon" and "BoxPriceText"), "BoxContent" (the avatars, each "BoxAvatar <name>"),
 // "PriceText" and "StartRouletteButton".
 #pragma once
 
