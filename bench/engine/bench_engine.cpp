@@ -2,6 +2,9 @@
 //   EmptySdlLoop     SDL alone: poll events, clear, present; the floor any frame stands on
 //   BusyScreenFrame  the busy screen (more than 300 nodes, 70 labels, one spinning icon) as the
 //                    client runs it: input, updates, tweens, layouts, the draw list and drawing
+//                    (only the spinner's region is redrawn into the kept frame, which is then
+//                    copied to the window)
+//   BusyScreenFrame/WholeRedraw  the same with every frame drawn whole, for comparison
 //   BusyScreenIdle   the same screen standing still, when a frame that shows nothing new is
 //                    not drawn again: the engine's share of a frame without the drawing
 //   BusyScreenDraw   the drawing alone: one frame's draw list of the screen drawn again and again
@@ -91,9 +94,10 @@ struct WindowedScreen {
     std::unique_ptr<Sdl::SdlBackend> backend;
     std::unique_ptr<Application> app;
 
-    explicit WindowedScreen(bool skipUnchangedFrames, bool spinning)
+    explicit WindowedScreen(bool skipUnchangedFrames, bool spinning, bool redrawChangesOnly = true)
     {
         Sdl::SdlBackendOptions options;
+        options.redrawChangesOnly = redrawChangesOnly;
         options.vsync = false;
         options.minimumFrameSeconds = 0.0;
         options.skipUnchangedFrames = skipUnchangedFrames;
@@ -132,11 +136,11 @@ struct WindowedScreen {
     }
 };
 
-void RunScreen(benchmark::State& state, bool skipUnchangedFrames, bool spinning)
+void RunScreen(benchmark::State& state, bool skipUnchangedFrames, bool spinning, bool redrawChangesOnly = true)
 {
     std::unique_ptr<WindowedScreen> screen;
     try {
-        screen = std::make_unique<WindowedScreen>(skipUnchangedFrames, spinning);
+        screen = std::make_unique<WindowedScreen>(skipUnchangedFrames, spinning, redrawChangesOnly);
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
         return;
@@ -175,13 +179,19 @@ void BusyScreenDraw(benchmark::State& state)
 
 void BusyScreenFrame(benchmark::State& state) { RunScreen(state, false, true); }
 void BusyScreenIdle(benchmark::State& state) { RunScreen(state, true, false); }
+void BusyScreenWholeRedraw(benchmark::State& state) { RunScreen(state, false, true, false); }
 
 BENCHMARK(EmptySdlLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BusyScreenWholeRedraw)->Name("BusyScreenFrame/WholeRedraw")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenIdle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EmptySdlLoop)->Name("EmptySdlLoop/Process")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenFrame)->Name("BusyScreenFrame/Process")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BusyScreenWholeRedraw)
+    ->Name("BusyScreenFrame/WholeRedraw/Process")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace Tazmerin::Bench

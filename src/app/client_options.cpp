@@ -52,6 +52,7 @@ std::optional<int> ParseClientOptions(int argc, const char* const* argv, ClientO
         ->type_name("FILE")
         ->excludes(screenshot);
     app.add_flag("--allow-offscreen", options.AllowOffscreen, "Run without a display on SDL's offscreen driver");
+    app.add_flag("--mobile", options.Mobile, "Use the phone's input paths (the letter wheel follows a touch-like pointer)");
     std::string window;
     app.add_option("--window", window, "The window's initial size, such as 1600x900 (default 1280x720)")
         ->type_name("WIDTHxHEIGHT")

@@ -23,6 +23,9 @@ struct ClientOptions {
     // Empty unless --script.
     std::filesystem::path Script;
     bool AllowOffscreen = false;
+    // --mobile: the phone's input paths on the desktop (the letter wheel follows a touch-like
+    // pointer: the first touch, or the mouse standing in for it).
+    bool Mobile = false;
     int WindowWidth = 1280;
     int WindowHeight = 720;
     // The game server and web addresses (--server, --key, ...).

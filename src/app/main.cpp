@@ -25,6 +25,7 @@
 #include "engine/services/resources.h"
 #include "engine/services/url_opener.h"
 #include "engine/ui/ui_context.h"
+#include "match/radial_input_controller.h"
 #include "net/tazmerin_network_manager.h"
 #include "progression/avatars/avatar_manager.h"
 #include "session/localization/language.h"
@@ -115,6 +116,7 @@ int RunClient(const ClientOptions& options)
     // The interface texts come from the installation, so they are there even when the network
     // check fails and the connection manager never gets to load them.
     TazmerinNetworkManager::InitializeLocalization();
+    RadialInputController::TouchInput = options.Mobile || Engine::IsMobilePlatform();
     Engine::Sdl::OpenAlAudioDevice audio;
     Engine::Resources resources;
     Engine::DesktopUrlOpener urlOpener;

@@ -1,12 +1,16 @@
 #include "app/showcase_scenes.h"
 
-#include "app/progression_showcases.h"
-
+#include <algorithm>
 #include <memory>
 
+#include "app/match_showcase.h"
+#include "app/progression_showcases.h"
 #include "engine/core/application.h"
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
+#include "match/radial_input_layout.h"
+#include "match/win_screen_layout.h"
+#include "match/win_screen_results.h"
 #include "progression/avatars/avatar_manager.h"
 #include "progression/avatars/avatar_popup_templates.h"
 #include "progression/avatars/select_avatar_popup.h"
@@ -29,9 +33,12 @@ namespace {
 constexpr std::string_view kAvatars = "avatars";
 constexpr std::string_view kNewAvatar = "new-avatar";
 constexpr std::string_view kGameModes = "game-modes";
+constexpr std::string_view kGame = "game";
 constexpr std::string_view kMenuSettings = "menu-settings";
 constexpr std::string_view kSettings = "settings";
 constexpr std::string_view kSuggestWord = "suggest-word";
+constexpr std::string_view kWheel = "wheel";
+constexpr std::string_view kWinScreen = "win-screen";
 // An avatar outside the free six, as a day-seven bonus or a box would unlock.
 constexpr int kUnlockedAvatarId = 25;
 
@@ -136,6 +143,99 @@ void BuildSettingsShowcase(Engine::Node& root, SettingsShowcase showcase)
     root.AddChild("Showcase").AddComponent<SettingsShowcaseDirector>(showcase);
 }
 
+// A turn of the letter wheel played by a scripted pointer: it presses the first letter, drags
+// over the next ones and stops between two letters, so the lines and the word show mid-drag.
+class WheelShowcase final : public Engine::Behaviour {
+public:
+    explicit WheelShowcase(RadialInputController& wheel) : _wheel(&wheel) {}
+
+protected:
+    void Start() override
+    {
+        _wheel->ShowLetters(Language::SelectedLocale() == "tr" ? "KİTAPLI" : "PLANETS");
+        _wheel->SetInteractable(true);
+        // After the event system has read the pointer of the frame: it sees the new place next frame.
+        _pointer = App().AddFrameHook(Engine::FramePhase::Input, [this] { MovePointer(); });
+    }
+
+private:
+    static constexpr float kPressAt = 0.6f;
+    static constexpr float kSecondsPerLetter = 0.25f;
+    static constexpr int kLettersDragged = 3;
+
+    Engine::Vector2 LetterCentre(std::size_t index) const
+    {
+        const auto& letters = _wheel->Letters();
+        const RadialLetterView* view = index < letters.size() ? letters[index].Get() : nullptr;
+        return view != nullptr ? view->GetNode().WorldCenter() : Engine::Vector2{};
+    }
+
+    void MovePointer()
+    {
+        const float t = static_cast<float>(App().Time().TimeSinceSceneLoad()) - kPressAt;
+        if (t < 0.0f || _wheel->Letters().size() <= kLettersDragged) {
+            return;
+        }
+        // Letters in creation order stand in circle order once placed.
+        const float along = std::min(t / kSecondsPerLetter, static_cast<float>(kLettersDragged) - 0.5f);
+        const auto from = static_cast<std::size_t>(along);
+        const Engine::Vector2 at = Engine::Lerp(LetterCentre(from), LetterCentre(from + 1), along - static_cast<float>(from));
+        App().Input().MovePointer(at);
+        if (!_pressed) {
+            _pressed = true;
+            if (RadialLetterView* first = _wheel->Letters().front().Get()) {
+                _wheel->OnClicked(*first);
+            }
+        }
+    }
+
+    RadialInputController* _wheel;
+    Engine::Subscription _pointer;
+    bool _pressed = false;
+};
+
+void BuildWheelShowcase(Engine::Node& root)
+{
+    AddBackground(root);
+    RadialInputController* wheel = RadialInputLayout::Wheel({640.0f, 320.0f}).Instantiate(root);
+    root.AddChild("Showcase").AddComponent<WheelShowcase>(*wheel);
+}
+
+// The end of an eight-player match: the winner, the two next places, the highlights and the
+// local player's earnings; names are shown as typed, markup included.
+void BuildWinScreenShowcase(Engine::Node& root)
+{
+    AddBackground(root);
+    struct Seat {
+        const char* name;
+        int avatar;
+        int score;
+        int maxCombo;
+        int order;
+    };
+    const Seat seats[] = {
+        {"Ayşe", 3, 412, 6, 10}, {"Mehmet", 7, 388, 4, 2}, {"<b>Zoë</b>", 12, 301, 9, 3}, {"İlkin", 1, 250, 3, 4},
+        {"Jonas", 20, 190, 2, 5}, {"Çağla", 15, 160, 5, 6}, {"Pedro", 9, 90, 1, 7},      {"Ğülşen", 4, 40, 1, 8},
+    };
+    Lobby::PlayerList players;
+    for (int i = 0; i < 8; ++i) {
+        auto player = std::make_shared<TazmerinServer::Common::Player>();
+        player->Id = i + 1;
+        player->UserName = seats[i].name;
+        player->AvatarId = static_cast<std::int16_t>(seats[i].avatar);
+        player->Score = seats[i].score;
+        player->MaxCombo = seats[i].maxCombo;
+        player->EliminationOrder = seats[i].order;
+        players.push_back(std::move(player));
+    }
+    WinScreenResults::MatchTotals totals{.EarnedXP = 25, .EarnedCoin = 48, .EarnedEmerald = 2,
+                                         .LongestWord = Language::SelectedLocale() == "tr" ? "KÜÇÜKLÜĞÜNDEN" : "EXTRAORDINARY",
+                                         .LongestWordOwnerName = "<b>Zoë</b>"};
+    const WinScreenResults::MatchResult result = WinScreenResults::Compose(players, 1, totals);
+    WinScreenUIController* screen = WinScreenLayout::Screen().Instantiate(root);
+    screen->ShowResult(result.Details, result.Stats, 12);
+}
+
 } // namespace
 
 std::vector<std::string> ShowcaseNames()
@@ -147,9 +247,12 @@ std::vector<std::string> ShowcaseNames()
     names.emplace_back(kAvatars);
     names.emplace_back(kNewAvatar);
     names.emplace_back(kGameModes);
+    names.emplace_back(kGame);
     names.emplace_back(kMenuSettings);
     names.emplace_back(kSettings);
     names.emplace_back(kSuggestWord);
+    names.emplace_back(kWheel);
+    names.emplace_back(kWinScreen);
     for (std::string& name : ProgressionShowcaseNames()) {
         names.push_back(std::move(name));
     }
@@ -169,6 +272,9 @@ void RegisterShowcaseScenes(Engine::Application& app)
     app.Scenes().Register(ShowcaseScene(kAvatars), [](Engine::Node& root) { BuildAvatarShowcase(root, false); });
     app.Scenes().Register(ShowcaseScene(kNewAvatar), [](Engine::Node& root) { BuildAvatarShowcase(root, true); });
     app.Scenes().Register(ShowcaseScene(kGameModes), BuildGameModesShowcase);
+    app.Scenes().Register(ShowcaseScene(kWheel), BuildWheelShowcase);
+    app.Scenes().Register(ShowcaseScene(kWinScreen), BuildWinScreenShowcase);
+    app.Scenes().Register(ShowcaseScene(kGame), BuildMatchShowcase);
     const std::pair<std::string_view, SettingsShowcase> settingsShowcases[] = {
         {kMenuSettings, SettingsShowcase::MenuSettings},
         {kSettings, SettingsShowcase::Settings},

@@ -121,6 +121,20 @@ AudioSourceComponent* SoundManager::Start(Sounds sound, Node& parent, bool loop,
     return &emitter;
 }
 
+AudioSourceComponent* SoundManager::AddSource(Node& parent, std::string_view clipPath)
+{
+    if (_device == nullptr || _resources == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<const AudioClip> clip = _resources->LoadAudioClip(clipPath);
+    if (!clip) {
+        return nullptr;
+    }
+    auto& emitter = parent.AddComponent<AudioSourceComponent>(*_device);
+    emitter.Source().SetClip(std::move(clip));
+    return &emitter;
+}
+
 void SoundManager::StopAudio(Sounds sound)
 {
     const auto tracked = _playingSongs.find(sound);

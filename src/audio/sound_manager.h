@@ -49,6 +49,10 @@ public:
     // Plays once at pitch 1 on an object of the current scene that the caller stops or destroys;
     // null when the id has no clips.
     static AudioSourceComponent* PlayAudioTracked(Sounds sound, float volume, bool fadeIn);
+    // A silent sound source under `parent` holding the clip at `clipPath` (a path of the assets,
+    // "sounds/bomb_ticking"), for a screen that keeps its own sound playing; null until the
+    // manager is configured or when the clip is missing.
+    static AudioSourceComponent* AddSource(Tazmerin::Engine::Node& parent, std::string_view clipPath);
     // Fades a tracked looped sound out over 0.3 seconds and removes it; nothing when it is not tracked.
     static void StopAudio(Sounds sound);
     static bool IsPlaying(Sounds sound);

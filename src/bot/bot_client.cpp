@@ -45,6 +45,17 @@ BotClient::BotClient(Net::ClientOptions options)
     Keep<Response::UpdateUserData>();
     Keep<Response::UnlockAvatarResponse>();
     Keep<Response::LeaderboardResponse>();
+    Keep<Response::CreateRoomResponse>();
+    Keep<Response::JoinRoomResponse>();
+    Keep<Response::QuickGameResponse>();
+    Keep<Response::LobbiesQueryResponse>();
+    Keep<Response::PlayerJoinedResponse>();
+    Keep<Response::PlayerLeftResponse>();
+    Keep<Response::RoomHostChangedResponse>();
+    Keep<Response::KickPlayerResponse>();
+    Keep<Response::ChatMessageResponse>();
+    Keep<Response::GiftPlayerResponse>();
+    Keep<Response::RoomSettingsChangedResponse>();
 }
 
 template <class Response>

@@ -27,14 +27,26 @@ struct ServerAddress {
 // "HOST:PORT" with a port from 1 to 65535; nothing when the text is not of that form.
 std::optional<ServerAddress> ParseServerAddress(std::string_view text);
 
-// The answers to account requests that a bot keeps, in the order they arrived.
+// The answers to account and room requests, and the room events, that a bot keeps, in the
+// order they arrived.
 using Answer = std::variant<TazmerinServer::Common::Packets::Response::LoginResponse,
                             TazmerinServer::Common::Packets::Response::LogoutResponse,
                             TazmerinServer::Common::Packets::Response::FailedOperationResponse,
                             TazmerinServer::Common::Packets::Request::UpdateDisplayNameResponse,
                             TazmerinServer::Common::Packets::Response::UpdateUserData,
                             TazmerinServer::Common::Packets::Response::UnlockAvatarResponse,
-                            TazmerinServer::Common::Packets::Response::LeaderboardResponse>;
+                            TazmerinServer::Common::Packets::Response::LeaderboardResponse,
+                            TazmerinServer::Common::Packets::Response::CreateRoomResponse,
+                            TazmerinServer::Common::Packets::Response::JoinRoomResponse,
+                            TazmerinServer::Common::Packets::Response::QuickGameResponse,
+                            TazmerinServer::Common::Packets::Response::LobbiesQueryResponse,
+                            TazmerinServer::Common::Packets::Response::PlayerJoinedResponse,
+                            TazmerinServer::Common::Packets::Response::PlayerLeftResponse,
+                            TazmerinServer::Common::Packets::Response::RoomHostChangedResponse,
+                            TazmerinServer::Common::Packets::Response::KickPlayerResponse,
+                            TazmerinServer::Common::Packets::Response::ChatMessageResponse,
+                            TazmerinServer::Common::Packets::Response::GiftPlayerResponse,
+                            TazmerinServer::Common::Packets::Response::RoomSettingsChangedResponse>;
 
 class BotClient final : public Net::TransportListener {
 public:

@@ -2,10 +2,13 @@
 //   probe     connects, waits for the player id and prints "id N" (exit 0), "rejected" (exit 2)
 //             or "unreachable" (exit 3);
 //   register  creates the account --user with the password and signs in;
-//   login     signs in as --user.
+//   login     signs in as --user;
+//   room      signs in as --user (registering the account when it does not exist yet), then
+//             create / join CODE / quick / list; in a room it prints every room event as a line
+//             and can chat (--say), send a gift (--gift) or kick (--kick) before it leaves.
 // The password comes from --password-file or the environment (TAZMERIN_BOT_PASSWORD), never from
 // a flag, which other users could read in the process list. A sign-in prints the profile as
-// key=value lines (exit 0), or the server's failure key (exit 4).
+// key=value lines (exit 0); any refusal prints the server's failure key (exit 4).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -14,7 +17,10 @@
 #include <iostream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "bot/bot_client.h"
+#include "bot/room_commands.h"
 #include "net/transport/connection_key.h"
 
 namespace {
@@ -88,31 +94,36 @@ void PrintProfile(const LoginResponse& profile)
     std::printf("UnlockAvatar=%s\n", profile.UnlockAvatar.c_str());
 }
 
-template <class Request>
-int RunSignIn(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds,
-              const Request& request)
+Tazmerin::Net::ClientOptions BotOptions(const std::string& key, double timeoutSeconds)
 {
     Tazmerin::Net::ClientOptions options;
     options.ConnectionKey = key;
     options.Timings.ConnectTimeout = Milliseconds(timeoutSeconds);
     options.Timings.HandshakeTimeout = Milliseconds(timeoutSeconds);
-    Tazmerin::Bot::BotClient bot(options);
+    return options;
+}
+
+Tazmerin::Bot::BotClient::Clock::time_point AnswerDeadline(double timeoutSeconds)
+{
+    return Tazmerin::Bot::BotClient::Clock::now() + 2 * Milliseconds(timeoutSeconds);
+}
+
+// Connects and waits for the player id; the exit code, having printed why, when none came.
+std::optional<int> Connect(Tazmerin::Bot::BotClient& bot, const Tazmerin::Bot::ServerAddress& server,
+                           double timeoutSeconds)
+{
     bot.Connect(server);
-    const auto deadline = [&] { return Tazmerin::Bot::BotClient::Clock::now() + 2 * Milliseconds(timeoutSeconds); };
-    if (!bot.WaitForPlayerId(deadline())) {
-        if (bot.LastDisconnect() == Tazmerin::Net::DisconnectReason::Rejected) {
-            std::printf("rejected\n");
-            return kExitRejected;
-        }
-        std::printf("unreachable\n");
-        return kExitUnreachable;
+    if (bot.WaitForPlayerId(AnswerDeadline(timeoutSeconds))) {
+        return std::nullopt;
     }
-    const Tazmerin::Bot::SignInResult result = Tazmerin::Bot::SignIn(bot, request, deadline());
-    bot.Disconnect();
-    if (result.Profile) {
-        PrintProfile(*result.Profile);
-        return 0;
-    }
+    const bool rejected = bot.LastDisconnect() == Tazmerin::Net::DisconnectReason::Rejected;
+    std::printf(rejected ? "rejected\n" : "unreachable\n");
+    return rejected ? kExitRejected : kExitUnreachable;
+}
+
+// Prints why a sign-in did not give a profile; returns the exit code.
+int SignInFailed(const Tazmerin::Bot::SignInResult& result)
+{
     if (result.Failure) {
         std::printf("%s\n", result.Failure->c_str());
         return kExitRefused;
@@ -120,6 +131,56 @@ int RunSignIn(const Tazmerin::Bot::ServerAddress& server, const std::string& key
     std::printf("unreachable\n");
     std::fprintf(stderr, "tazmerin-bot: no answer to the sign-in\n");
     return kExitUnreachable;
+}
+
+template <class Request>
+int RunSignIn(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds,
+              const Request& request)
+{
+    Tazmerin::Bot::BotClient bot(BotOptions(key, timeoutSeconds));
+    if (const std::optional<int> failed = Connect(bot, server, timeoutSeconds)) {
+        return *failed;
+    }
+    const Tazmerin::Bot::SignInResult result = Tazmerin::Bot::SignIn(bot, request, AnswerDeadline(timeoutSeconds));
+    bot.Disconnect();
+    if (!result.Profile) {
+        return SignInFailed(result);
+    }
+    PrintProfile(*result.Profile);
+    return 0;
+}
+
+// Signs in as `user`, registering the account when there is none of that name; the exit code,
+// having printed why, when that fails.
+std::optional<int> SignInOrRegister(Tazmerin::Bot::BotClient& bot, double timeoutSeconds, const std::string& user,
+                                    const std::string& digest)
+{
+    Tazmerin::Bot::SignInResult result = Tazmerin::Bot::SignIn(
+        bot, Request::LoginRequest{.UserName = user, .Password = digest}, AnswerDeadline(timeoutSeconds));
+    if (result.Failure == "LOGIN_FAILED") {
+        result = Tazmerin::Bot::SignIn(bot, Request::RegisterRequest{.UserName = user, .Password = digest, .AvatarId = 0},
+                                       AnswerDeadline(timeoutSeconds));
+        if (result.Failure == "USERNAME_TAKEN") {
+            result.Failure = "LOGIN_FAILED"; // the account exists: the password was wrong
+        }
+    }
+    return result.Profile ? std::nullopt : std::optional<int>(SignInFailed(result));
+}
+
+int RunRoom(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds,
+            const std::string& user, const std::string& digest, Tazmerin::Bot::RoomCommand command)
+{
+    Tazmerin::Bot::BotClient bot(BotOptions(key, timeoutSeconds));
+    if (const std::optional<int> failed = Connect(bot, server, timeoutSeconds)) {
+        return *failed;
+    }
+    if (const std::optional<int> failed = SignInOrRegister(bot, timeoutSeconds, user, digest)) {
+        return *failed;
+    }
+    command.AnswerLimit = Milliseconds(timeoutSeconds);
+    const int code = Tazmerin::Bot::RunRoomCommand(bot, command, stdout, command.Stay ? -1 : STDIN_FILENO);
+    bot.Disconnect();
+    return code;
 }
 
 } // namespace
@@ -148,6 +209,36 @@ int main(int argc, char** argv)
     registration->add_option("--avatar", avatar, "avatar id of the new account")->capture_default_str();
     auto* login = app.add_subcommand("login", "sign in as --user; print the profile");
 
+    Tazmerin::Bot::RoomCommand room;
+    int roomType = 0;
+    int roomMode = 0;
+    int roomLanguage = 0;
+    int roomSpeed = 0;
+    double staySeconds = -1;
+    std::int32_t giftTarget = 0;
+    std::int32_t kickTarget = 0;
+    auto* rooms = app.add_subcommand("room", "sign in as --user (registering it if needed) and use rooms");
+    rooms->require_subcommand(1);
+    auto* create = rooms->add_subcommand("create", "create a room; prints \"code XXXXX\"");
+    create->add_option("--type", roomType, "game type: 0 typed words, 1 letter wheel")->check(CLI::Range(0, 255));
+    create->add_option("--mode", roomMode, "mode: 0 random groups, 1 continuous, 2 length-limited")
+        ->check(CLI::Range(0, 255));
+    create->add_option("--language", roomLanguage, "word language: 0 English ... 4 Spanish")->check(CLI::Range(0, 255));
+    create->add_option("--speed", roomSpeed, "speed: 0 slow, 1 normal, 2 fast")->check(CLI::Range(0, 255));
+    create->add_flag("--private", room.Private, "keep the room out of the room list and quick games");
+    auto* join = rooms->add_subcommand("join", "join the room with this code");
+    join->add_option("code", room.Code, "the room's code")->required();
+    auto* quick = rooms->add_subcommand("quick", "join the fullest open room; prints \"code XXXXX\" or \"none\"");
+    quick->add_option("--language", roomLanguage, "word language: 0 English ... 4 Spanish")->check(CLI::Range(0, 255));
+    rooms->add_subcommand("list", "print the open rooms: CODE players/8 language mode type");
+    for (auto* entering : {create, join, quick}) {
+        entering->add_option("--say", room.Say, "a chat message to send (may repeat; sent 2 seconds apart)");
+        entering->add_option("--gift", giftTarget, "send a gift to this player id");
+        entering->add_option("--kick", kickTarget, "kick this player id (host only)");
+        entering->add_option("--for", staySeconds, "seconds to stay in the room (default: until standard input closes)")
+            ->check(CLI::Range(0.0, 86400.0));
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -163,7 +254,7 @@ int main(int argc, char** argv)
         return RunProbe(*server, key, timeoutSeconds);
     }
     if (user.empty()) {
-        std::fprintf(stderr, "tazmerin-bot: register and login need --user NAME\n");
+        std::fprintf(stderr, "tazmerin-bot: register, login and room need --user NAME\n");
         return kExitUsage;
     }
     const std::optional<std::string> password = ReadPassword(passwordFile);
@@ -178,6 +269,27 @@ int main(int argc, char** argv)
     }
     if (login->parsed()) {
         return RunSignIn(*server, key, timeoutSeconds, Request::LoginRequest{.UserName = user, .Password = digest});
+    }
+    if (rooms->parsed()) {
+        using Action = Tazmerin::Bot::RoomCommand::Action;
+        room.What = create->parsed() ? Action::Create : join->parsed() ? Action::Join : quick->parsed() ? Action::Quick
+                                                                                                        : Action::List;
+        room.Type = static_cast<std::uint8_t>(roomType);
+        room.Mode = static_cast<std::uint8_t>(roomMode);
+        room.Language = static_cast<std::uint8_t>(roomLanguage);
+        room.Speed = static_cast<std::uint8_t>(roomSpeed);
+        for (auto* entering : {create, join, quick}) {
+            if (entering->count("--gift") > 0) {
+                room.Gift = giftTarget;
+            }
+            if (entering->count("--kick") > 0) {
+                room.Kick = kickTarget;
+            }
+        }
+        if (staySeconds >= 0) {
+            room.Stay = Milliseconds(staySeconds);
+        }
+        return RunRoom(*server, key, timeoutSeconds, user, digest, room);
     }
     return kExitUsage;
 }

@@ -1,5 +1,6 @@
 #include "lobby/lobby_manager.h"
 
+#include "engine/core/application.h"
 #include "engine/services/log.h"
 #include "net/network_room_event_listener.h"
 #include "net/tazmerin_network_manager.h"
@@ -40,5 +41,16 @@ void LobbyManager::FindQuickLobbyAsync()
 {
     if (NetworkRoomEventListener* listener = Listener()) {
         listener->RequestQuickGame();
+    }
+}
+
+void LobbyManager::LeaveLobby()
+{
+    CanvasUtilities::Toggle(true, Language::Get("LEAVING_LOBBY"), false);
+    if (NetworkRoomEventListener* listener = Listener()) {
+        listener->LeaveRoom();
+    }
+    if (CanvasUtilities* overlay = CanvasUtilities::Instance()) {
+        overlay->App().Scenes().LoadSceneAsync("Menu", [] { CanvasUtilities::Toggle(false, ""); });
     }
 }

@@ -20,6 +20,9 @@ public:
     static void JoinLobby(const std::string& lobbyCode);
     // Asks for a quick game in the stored word language.
     static void FindQuickLobbyAsync();
+    // Shows the "leaving" loader, tells the server this client leaves the room (the current
+    // room is forgotten at once) and loads "Menu".
+    static void LeaveLobby();
 
     // The listener the operations use: the one set here, else the connection manager's.
     // Tests set their own and put null back.

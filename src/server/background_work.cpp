@@ -11,7 +11,9 @@ WorkerPool::WorkerPool(int threads, std::function<void()> wake) : _wake(std::mov
     }
 }
 
-WorkerPool::~WorkerPool()
+WorkerPool::~WorkerPool() { Stop(); }
+
+void WorkerPool::Stop()
 {
     {
         std::lock_guard lock(_mutex);
@@ -20,7 +22,9 @@ WorkerPool::~WorkerPool()
     }
     _ready.notify_all();
     for (std::thread& thread : _threads) {
-        thread.join();
+        if (thread.joinable()) {
+            thread.join();
+        }
     }
 }
 

@@ -35,6 +35,7 @@ public:
 class WorkerPool final : public BackgroundWork {
 public:
     WorkerPool(int threads, std::function<void()> wake);
+    // Stop().
     ~WorkerPool() override;
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -42,6 +43,10 @@ public:
     void Post(Job job) override;
     std::size_t Backlog() const override;
     std::size_t RunCompleted() override;
+
+    // Drops the queued jobs, waits for the running ones and joins the threads; after it no job
+    // runs and `wake` is never called again. Idempotent.
+    void Stop();
 
 private:
     void Work();

@@ -1,5 +1,9 @@
 #include "server/game_server.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
 #include "protocol/packet_catalog.h"
 #include "server/failure_keys.h"
 
@@ -24,16 +28,27 @@ Net::ServerOptions TransportOptions(const ServerSettings& settings)
 
 GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountResources& accounts,
                        const ServerClock* clock)
-    : _clock(clock != nullptr ? *clock : _systemClock), _log(log), _settings(settings),
+    : _clock(clock != nullptr ? *clock : _systemClock), _log(log), _settings(settings), _store(accounts.Store),
       _codec([this](const std::string& line) { _log.Error(Describe(_current) + ": " + line); }),
       _transport(*this, TransportOptions(settings)),
       _workers(settings.HashThreads, [this] { _transport.Interrupt(); }),
-      _accounts({accounts.Store, accounts.Catalog, accounts.Hasher, _workers, *this, log, _clock}, settings)
+      _accounts({accounts.Store, accounts.Catalog, accounts.Hasher, _workers, *this, log, _clock, this}, settings),
+      _rooms({*this, log, _clock, *this}, {.SeatHold = std::chrono::seconds(settings.SeatHoldSeconds)})
 {
     SubscribeRequests();
 }
 
-GameServer::~GameServer() = default;
+// Every player hears the shutdown at once, before anything waits; then the workers are joined
+// while everything their continuations would touch is still alive.
+GameServer::~GameServer()
+{
+    for (const auto& [connection, state] : _connections) {
+        if (!state.Closing) {
+            _transport.Disconnect(connection, Net::DisconnectReason::ServerShutdown);
+        }
+    }
+    _workers.Stop();
+}
 
 void GameServer::SubscribeRequests()
 {
@@ -48,18 +63,50 @@ void GameServer::OnRequest(Net::ConnectionId connection, const Request& request)
     if (!Admit(connection)) {
         return;
     }
-    if constexpr (requires(AccountService& accounts) { accounts.Handle(connection, request); }) {
-        try {
-            _accounts.Handle(connection, request);
-        } catch (const std::exception& error) {
-            _log.Error(Describe(connection) + ": " + std::string(Request::TypeName) + " failed: " + error.what());
-            Fail(connection, FailureKeys::ServerError);
+    try {
+        Dispatch(connection, request);
+    } catch (const std::exception& error) {
+        _log.Error(Describe(connection) + ": " + std::string(Request::TypeName) + " failed: " + error.what());
+        Fail(connection, FailureKeys::ServerError);
+    }
+}
+
+template <class Request>
+void GameServer::Dispatch(Net::ConnectionId connection, const Request& request)
+{
+    if constexpr (std::is_same_v<Request, TazmerinServer::Common::Packets::Request::UpdatePlayerInfoRequest>) {
+        // The account owns the avatar; the room shows it to the others.
+        if (_accounts.Handle(connection, request)) {
+            _rooms.OnAvatarChanged(connection, request.AvatarId);
         }
+    } else if constexpr (requires(AccountService& accounts) { accounts.Handle(connection, request); }) {
+        _accounts.Handle(connection, request);
+    } else if constexpr (requires(RoomRegistry& rooms) { rooms.Handle(connection, request); }) {
+        _rooms.Handle(connection, request);
     } else {
         // Answered, so that a client waiting behind a loader gets its screen back.
         _log.Info(Describe(connection) + ": " + std::string(Request::TypeName) + " is not offered by this server");
         Fail(connection, FailureKeys::FeatureUnavailable);
     }
+}
+
+std::optional<RoomProfile> GameServer::SignedIn(Net::ConnectionId connection) const
+{
+    const auto state = _connections.find(connection);
+    const std::optional<AccountId> account = _accounts.SessionOf(connection);
+    if (state == _connections.end() || !account) {
+        return std::nullopt;
+    }
+    const std::optional<Account> stored = _store.FindById(*account);
+    if (!stored) {
+        return std::nullopt;
+    }
+    return RoomProfile{.Account = *account,
+                       .PlayerId = state->second.PlayerId,
+                       .DisplayName = stored->DisplayName,
+                       .AvatarId = static_cast<std::int16_t>(stored->AvatarId),
+                       .Crowns = static_cast<std::int32_t>(std::min<std::int64_t>(stored->Crowns, INT32_MAX)),
+                       .Experience = static_cast<float>(stored->Experience)};
 }
 
 bool GameServer::Admit(Net::ConnectionId connection)
@@ -87,6 +134,7 @@ void GameServer::RunOnce(std::chrono::milliseconds timeout)
     // Finished password work first: its answers go out in this round.
     _workers.RunCompleted();
     _transport.Poll();
+    _rooms.ExpireHeldSeats();
 }
 
 void GameServer::OnConnectionPending(Net::ConnectionId connection, const Net::PeerAddress& address)
@@ -116,6 +164,8 @@ void GameServer::OnDisconnected(Net::ConnectionId connection, Net::DisconnectRea
     } else {
         _log.Info(who + ": disconnected (" + std::string(Net::ToString(reason)) + ")");
     }
+    // The room holds the seat first; the session's end then finds no seat to give up.
+    _rooms.OnDisconnected(connection);
     _accounts.OnDisconnected(connection);
     _pending.erase(connection);
     _connections.erase(connection);

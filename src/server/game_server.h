@@ -1,9 +1,10 @@
 // The game server's core: it owns the ENet host, gives each accepted connection the next player
 // id (1, 2, ...) and its PlayerConnectionResponse, and decodes every request. Each connection
 // has a request budget; a request over it is refused with TOO_MANY_REQUESTS. Account requests go
-// to the account service, whose password work runs on background workers; a request the server
-// does not handle yet is logged and ignored. Malformed or unknown packets and requests over the
-// budget count against their connection, which is disconnected once it has sent too many.
+// to the account service, whose password work runs on background workers, and room requests to
+// the room registry; a request the server does not handle yet is refused with
+// FEATURE_UNAVAILABLE. Malformed or unknown packets and requests over the budget count against
+// their connection, which is disconnected once it has sent too many.
 #pragma once
 
 #include <chrono>
@@ -17,18 +18,24 @@
 #include "server/background_work.h"
 #include "server/outbox.h"
 #include "server/request_limiter.h"
+#include "server/rooms/player_directory.h"
+#include "server/rooms/room_registry.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
 #include "server/server_settings.h"
 
 namespace Tazmerin::Server {
 
-class GameServer final : public Net::TransportListener, private Outbox {
+class GameServer final : public Net::TransportListener,
+                         private Outbox,
+                         private PlayerDirectory,
+                         private SessionListener {
 public:
     // Binds the ENet host; throws std::runtime_error when it cannot. `accounts` and `clock` must
     // outlive the server; without a clock it runs on the system's.
     GameServer(const ServerSettings& settings, ServerLog& log, AccountResources& accounts,
                const ServerClock* clock = nullptr);
+    // Tells every connected player that the server is shutting down, then joins the workers.
     ~GameServer() override;
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
@@ -41,6 +48,7 @@ public:
     void Interrupt() { _transport.Interrupt(); }
 
     std::size_t ConnectionCount() const { return _connections.size(); }
+    const RoomRegistry& Rooms() const { return _rooms; }
 
 private:
     struct Connection {
@@ -58,12 +66,17 @@ private:
     void OnNetworkError(int code, std::string_view description) override;
 
     void Deliver(Net::ConnectionId connection, std::span<const std::uint8_t> message) override;
+    std::optional<RoomProfile> SignedIn(Net::ConnectionId connection) const override;
+    void OnSignedIn(Net::ConnectionId connection) override { _rooms.OnSignedIn(connection); }
+    void OnSignedOut(Net::ConnectionId connection, bool takenOver) override { _rooms.OnSignedOut(connection, takenOver); }
 
     void SubscribeRequests();
     // Whether the connection may have a request handled: it is not closing and has budget left.
     bool Admit(Net::ConnectionId connection);
     template <class Request>
     void OnRequest(Net::ConnectionId connection, const Request& request);
+    template <class Request>
+    void Dispatch(Net::ConnectionId connection, const Request& request);
     void CountBadMessage(Net::ConnectionId connection, Connection& state);
     std::string Describe(Net::ConnectionId connection) const;
 
@@ -71,6 +84,7 @@ private:
     const ServerClock& _clock;
     ServerLog& _log;
     const ServerSettings _settings;
+    AccountStore& _store;
     TazmerinServer::Common::PacketCodec _codec;
     std::unordered_map<Net::ConnectionId, Net::PeerAddress> _pending;
     std::unordered_map<Net::ConnectionId, Connection> _connections;
@@ -79,9 +93,10 @@ private:
     Net::ConnectionId _current = 0;
     // Its events, handed out only by Poll(), refer to everything above and below.
     Net::ServerTransport _transport;
-    // After the transport, which it wakes: destroyed first, so that no worker outlives it.
+    // After the transport, which it wakes; stopped by the destructor before any member dies.
     WorkerPool _workers;
     AccountService _accounts;
+    RoomRegistry _rooms;
 };
 
 } // namespace Tazmerin::Server

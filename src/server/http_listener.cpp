@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kWorkerThreads = 2;
 constexpr std::size_t kMaxRequestBody = 1024;
 constexpr int kIoTimeoutSeconds = 5;
+// How long a new connection may stay silent before its first request.
+constexpr int kFirstRequestWaitSeconds = 1;
 
 constexpr const char* kPage = R"(<!DOCTYPE html>
 <html lang="en">
@@ -59,6 +61,11 @@ HttpListener::HttpListener(const ServerSettings& settings, ServerLog& log)
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     _server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // One request per connection, and a short wait for it: the listener serves two small
+    // documents, and an idle keep-alive connection would hold up the shutdown while its worker
+    // waits for a next request that the library does not interrupt.
+    _server->set_keep_alive_max_count(1);
+    _server->set_keep_alive_timeout(kFirstRequestWaitSeconds);
     _server->set_payload_max_length(kMaxRequestBody);
     _server->set_read_timeout(kIoTimeoutSeconds, 0);
     _server->set_write_timeout(kIoTimeoutSeconds, 0);

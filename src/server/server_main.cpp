@@ -61,8 +61,10 @@ private:
 int Serve(const Tazmerin::Server::ServerSettings& settings, ShutdownRequest& shutdown, Tazmerin::Server::ServerLog& log)
 {
     Tazmerin::Server::AccountResources accounts(settings, log);
-    GameServer server(settings, log, accounts);
+    // Destroyed in reverse: the game server stops first and tells its players at once, then the
+    // HTTP listener, then what the accounts run on.
     Tazmerin::Server::HttpListener http(settings, log);
+    GameServer server(settings, log, accounts);
     const auto watching = shutdown.Watch(server);
     log.Info("listening on " + settings.BindAddress + ": udp " + std::to_string(server.Port()) + ", http " +
              std::to_string(http.Port()) + (settings.Maintenance ? " (maintenance)" : ""));

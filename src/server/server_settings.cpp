@@ -148,6 +148,8 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
          [](ServerSettings& s, const json& v, const std::string& k) { s.HashThreads = ReadInRange(v, k, 1, 64); }},
         {"daily_suggestions",
          [](ServerSettings& s, const json& v, const std::string& k) { s.DailySuggestions = ReadPositive(v, k); }},
+        {"seat_hold",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.SeatHoldSeconds = ReadInRange(v, k, 0, 3600); }},
         {"codes", [](ServerSettings& s, const json& v, const std::string& k) { s.Codes = ReadCodes(v, k); }},
     };
     return keys;
@@ -281,6 +283,9 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
         ->check(CLI::Range(1, 64));
     option("--daily-suggestions", &ServerSettings::DailySuggestions, "words one account may suggest in 24 hours")
         ->check(CLI::PositiveNumber);
+    option("--seat-hold", &ServerSettings::SeatHoldSeconds,
+           "seconds a dropped player keeps their seat in a room for signing in again (0: leave at once)")
+        ->check(CLI::Range(0, 3600));
 
     CommandLineResult result;
     std::ostringstream out;

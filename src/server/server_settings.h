@@ -48,6 +48,7 @@ struct ServerSettings {
     int LoginFailureWindowSeconds = 900;
     int HashThreads = 2;           // workers for password hashing
     int DailySuggestions = 50;     // words one account may suggest in 24 hours
+    int SeatHoldSeconds = 60;      // a dropped player's seat in a room waits this long for them
     std::vector<PromotionalCode> Codes;
 
     ServerSettings();

@@ -17,7 +17,7 @@
 #include "session/localization/language.h"
 #include "session/matchmaking_service.h"
 #include "session/user_data.h"
-#include "unit/engine/temporary_directory.h"
+#include "support/temp_dir.h"
 
 namespace Tazmerin::Testing {
 
@@ -52,7 +52,7 @@ protected:
 
     std::filesystem::path PreferencesFile() const { return directory / "preferences.json"; }
 
-    Engine::Testing::TemporaryDirectory directory;
+    Tazmerin::Testing::TempDir directory;
     std::shared_ptr<Engine::Preferences> preferences;
     std::shared_ptr<Engine::MemoryCredentialStore> credentials;
 };

@@ -37,7 +37,7 @@ public:
     // `program` is the server's path; a `requestedUdpPort` of 0 lets it choose.
     RunningServer(std::string program, std::string key, std::uint16_t requestedUdpPort = 0,
                   std::vector<std::string> extra = {}, std::string database = {})
-        : _database(database.empty() ? data / "accounts.db" : std::move(database))
+        : _database(database.empty() ? (data / "accounts.db").string() : std::move(database))
     {
         std::vector<std::string> arguments = {std::move(program), "--port", std::to_string(requestedUdpPort),
                                               "--http-port", "0", "--key", std::move(key), "--db", _database};

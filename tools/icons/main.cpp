@@ -1,7 +1,9 @@
 // Draws the interface icons into OUTPUT_DIR: a badge per word language (a rounded plate with
 // its two-letter code, no flags), a picture per game mode, the loader's spinner and the
-// sparkle that turns behind a notification, the daily bonus's day tile and check mark, and the
-// leaderboard's medals. The same bytes come out on every run.
+// sparkle that turns behind a notification, the currency and settings icons, the place medals
+// (the win screen's and the leaderboard's), the match screen's bomb, heart, discs and arrow, and
+// the daily bonus's day tile and check mark. The same bytes come out on
+// every run.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -422,6 +424,148 @@ bool DrawPencil(const std::filesystem::path& folder)
     return canvas.Save(folder / "pencil.png");
 }
 
+struct PlaceMedal {
+    const char* File;
+    const char* Number;
+    std::uint32_t Rim;
+    std::uint32_t Face;
+    std::uint32_t Ink;
+};
+
+constexpr std::array kPlaceMedals{
+    PlaceMedal{"place_1", "1", 0xC98A1B, 0xFFD45E, 0x8A5A08},
+    PlaceMedal{"place_2", "2", 0x8D93A6, 0xE3E7F0, 0x4E5466},
+    PlaceMedal{"place_3", "3", 0x9A5A2C, 0xE39A62, 0x5E3212},
+};
+
+// A round medal with its place number, for the win screen's ranking rows.
+bool DrawPlaceMedal(const std::filesystem::path& folder, const PlaceMedal& medal)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    cairo_arc(cr, 48, 51, 42, 0, 2 * kPi);
+    SetColour(cr, Hex(0x120A24), 0.35);
+    cairo_fill(cr);
+    cairo_arc(cr, 48, 47, 42, 0, 2 * kPi);
+    SetColour(cr, Hex(medal.Rim));
+    cairo_fill(cr);
+    cairo_arc(cr, 48, 47, 34, 0, 2 * kPi);
+    SetColour(cr, Hex(medal.Face));
+    cairo_fill(cr);
+    CentredText(cr, medal.Number, 48, 48, 44, Hex(medal.Ink));
+    return canvas.Save(folder / (std::string(medal.File) + ".png"));
+}
+
+// The bomb of the match screen in three moods: calm (violet), alert (orange) and about to go
+// (red), each a round body with a shine, a cap and a fuse whose spark grows with the danger.
+struct BombLook {
+    const char* File;
+    std::uint32_t Body;
+    std::uint32_t Rim;
+    double Spark;
+};
+
+constexpr std::array kBombs{
+    BombLook{"bomb_calm", 0x3B2D63, 0x8A4FE0, 14},
+    BombLook{"bomb_alert", 0x6B3A1E, 0xFFB545, 20},
+    BombLook{"bomb_danger", 0x7A1C22, 0xE5484D, 27},
+};
+
+bool DrawBomb(const std::filesystem::path& folder, const BombLook& look)
+{
+    Canvas canvas(256, 256);
+    cairo_t* cr = *canvas;
+    cairo_arc(cr, 122, 150, 92, 0, 2 * kPi);
+    SetColour(cr, Hex(0x120A24), 0.35);
+    cairo_fill(cr);
+    cairo_arc(cr, 118, 144, 92, 0, 2 * kPi);
+    SetColour(cr, Hex(look.Body));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 9);
+    SetColour(cr, Hex(look.Rim));
+    cairo_stroke(cr);
+    cairo_arc(cr, 84, 108, 26, 0, 2 * kPi);
+    SetColour(cr, Hex(0xFFFFFF), 0.2);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 178, 72);
+    cairo_rotate(cr, kPi / 4);
+    RoundedRect(cr, -22, -16, 44, 32, 6);
+    SetColour(cr, Hex(0x5A4588));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_move_to(cr, 190, 58);
+    cairo_curve_to(cr, 198, 30, 222, 28, 230, 40);
+    cairo_set_line_width(cr, 7);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    SetColour(cr, Hex(0xB7AAD6));
+    cairo_stroke(cr);
+    Star(cr, 232, 38, look.Spark, look.Spark * 0.4, 7);
+    SetColour(cr, Hex(0xFFB545));
+    cairo_fill(cr);
+    Star(cr, 232, 38, look.Spark * 0.5, look.Spark * 0.2, 7, kPi / 7);
+    SetColour(cr, Hex(0xFFF4CC));
+    cairo_fill(cr);
+    return canvas.Save(folder / (std::string(look.File) + ".png"));
+}
+
+// A red heart of the seats, with a shine.
+bool DrawHeart(const std::filesystem::path& folder)
+{
+    Canvas canvas(64, 64);
+    cairo_t* cr = *canvas;
+    const auto heart = [cr](double dy) {
+        cairo_move_to(cr, 32, 56 + dy);
+        cairo_curve_to(cr, 4, 36 + dy, 2, 10 + dy, 18, 8 + dy);
+        cairo_curve_to(cr, 26, 7 + dy, 31, 13 + dy, 32, 18 + dy);
+        cairo_curve_to(cr, 33, 13 + dy, 38, 7 + dy, 46, 8 + dy);
+        cairo_curve_to(cr, 62, 10 + dy, 60, 36 + dy, 32, 56 + dy);
+        cairo_close_path(cr);
+    };
+    heart(3);
+    SetColour(cr, Hex(0x120A24), 0.35);
+    cairo_fill(cr);
+    heart(0);
+    SetColour(cr, Hex(0xE5484D));
+    cairo_fill(cr);
+    cairo_arc(cr, 20, 20, 6, 0, 2 * kPi);
+    SetColour(cr, Hex(0xFFFFFF), 0.45);
+    cairo_fill(cr);
+    return canvas.Save(folder / "heart.png");
+}
+
+// A white disc and a white ring, tinted by the screens (turn-time ring, emerald circles).
+bool DrawDiscs(const std::filesystem::path& folder)
+{
+    Canvas disc(128, 128);
+    cairo_arc(*disc, 64, 64, 62, 0, 2 * kPi);
+    SetColour(*disc, Hex(0xFFFFFF));
+    cairo_fill(*disc);
+    Canvas ring(128, 128);
+    cairo_arc(*ring, 64, 64, 56, 0, 2 * kPi);
+    cairo_set_line_width(*ring, 10);
+    SetColour(*ring, Hex(0xFFFFFF));
+    cairo_stroke(*ring);
+    return disc.Save(folder / "disc.png") && ring.Save(folder / "ring.png");
+}
+
+// The bomb's pointer: a white rounded triangle pointing up.
+bool DrawArrow(const std::filesystem::path& folder)
+{
+    Canvas canvas(64, 64);
+    cairo_t* cr = *canvas;
+    cairo_move_to(cr, 32, 6);
+    cairo_line_to(cr, 58, 56);
+    cairo_line_to(cr, 6, 56);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 8);
+    SetColour(cr, Hex(0xFFFFFF));
+    cairo_fill_preserve(cr);
+    cairo_stroke(cr);
+    return canvas.Save(folder / "arrow.png");
+}
+
 // A day tile of the daily bonus: a rounded plate with a lighter rim and a soft glow at its top,
 // drawn in light colours so that a tint darkens the days not reached yet.
 bool DrawBonusTile(const std::filesystem::path& folder)
@@ -463,42 +607,6 @@ bool DrawCheck(const std::filesystem::path& folder)
     return canvas.Save(folder / "check.png");
 }
 
-struct Medal {
-    const char* File;
-    const char* Place;
-    std::uint32_t Face, Rim, Ribbon;
-};
-
-constexpr std::array<Medal, 3> kMedals = {{
-    {"medal_gold", "1", 0xFFC93C, 0xC98A10, 0xE5484D},
-    {"medal_silver", "2", 0xD9DEE8, 0x8E97A8, 0x3F7FE0},
-    {"medal_bronze", "3", 0xE09A5A, 0x9A5A26, 0x2FB55A},
-}};
-
-// A medal for the leaderboard's places: two ribbon tails, a round face with a rim and the place.
-bool DrawMedal(const std::filesystem::path& folder, const Medal& medal)
-{
-    Canvas canvas(96, 96);
-    cairo_t* cr = *canvas;
-    for (const double side : {-1.0, 1.0}) {
-        cairo_move_to(cr, 48 + side * 6, 8);
-        cairo_line_to(cr, 48 + side * 26, 8);
-        cairo_line_to(cr, 48 + side * 14, 46);
-        cairo_line_to(cr, 48 - side * 2, 46);
-        cairo_close_path(cr);
-        SetColour(cr, Hex(medal.Ribbon));
-        cairo_fill(cr);
-    }
-    cairo_arc(cr, 48, 58, 32, 0, 2 * kPi);
-    SetColour(cr, Hex(medal.Rim));
-    cairo_fill(cr);
-    cairo_arc(cr, 48, 58, 25, 0, 2 * kPi);
-    SetColour(cr, Hex(medal.Face));
-    cairo_fill(cr);
-    CentredText(cr, medal.Place, 48, 58, 30, Hex(medal.Rim));
-    return canvas.Save(folder / (std::string(medal.File) + ".png"));
-}
-
 } // namespace
 } // namespace Tazmerin::Tools
 
@@ -520,9 +628,13 @@ int main(int argc, char** argv)
     ok = ok && DrawCoin(folder) && DrawEmerald(folder) && DrawCrown(folder) && DrawGear(folder) && DrawSpeaker(folder) &&
          DrawPencil(folder);
     ok = ok && DrawBonusTile(folder) && DrawCheck(folder);
-    for (const Medal& medal : kMedals) {
-        ok = ok && DrawMedal(folder, medal);
+    for (const PlaceMedal& medal : kPlaceMedals) {
+        ok = ok && DrawPlaceMedal(folder, medal);
     }
+    for (const BombLook& bomb : kBombs) {
+        ok = ok && DrawBomb(folder, bomb);
+    }
+    ok = ok && DrawHeart(folder) && DrawDiscs(folder) && DrawArrow(folder);
     // Lets go of cairo's font caches, so that a leak checker sees only our own allocations.
     cairo_debug_reset_static_data();
     FcFini();

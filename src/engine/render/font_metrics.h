@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "text/utf8.h"
+
 namespace Tazmerin::Engine {
 
 class FontMetrics {
@@ -22,13 +24,7 @@ class FixedFontMetrics final : public FontMetrics {
 public:
     float LineWidth(std::string_view utf8, int fontSize) const override
     {
-        std::size_t codePoints = 0;
-        for (const char byte : utf8) {
-            if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
-                ++codePoints;
-            }
-        }
-        return static_cast<float>(codePoints) * 0.55f * static_cast<float>(fontSize);
+        return static_cast<float>(Tazmerin::Utf8::CodePointCount(utf8)) * 0.55f * static_cast<float>(fontSize);
     }
     float LineHeight(int fontSize) const override { return 1.2f * static_cast<float>(fontSize); }
 };

@@ -74,23 +74,63 @@ void DrawListRenderer::Draw(const DrawList& list, const CanvasTransform& transfo
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
     _batches = 0;
+    Pass(list, transform, transform.CanvasPixels(), nullptr);
+    _texts.EndFrame();
+}
+
+void DrawListRenderer::DrawRegions(const DrawList& list, const CanvasTransform& transform,
+                                   const std::vector<PixelRect>& regions, const std::vector<Rect>& commandBounds)
+{
+    _batches = 0;
+    for (const PixelRect& region : regions) {
+        if (region.Empty()) {
+            continue;
+        }
+        // What was there goes first: the region is cleared as a full redraw clears the target.
+        const SDL_Rect rect{region.x, region.y, region.width, region.height};
+        SDL_RenderSetClipRect(_renderer, &rect);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(_renderer, &rect);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        Pass(list, transform, region.Intersect(transform.CanvasPixels()), &commandBounds);
+    }
+    _texts.EndFrame();
+}
+
+PixelRect DrawListRenderer::Reach(const Rect& canvas, const CanvasTransform& transform)
+{
+    const Vector2 topLeft = transform.PixelFromCanvas({canvas.x, canvas.y + canvas.height});
+    const Vector2 bottomRight = transform.PixelFromCanvas({canvas.x + canvas.width, canvas.y});
+    const int left = static_cast<int>(std::floor(topLeft.x)) - kEdgePixels;
+    const int top = static_cast<int>(std::floor(topLeft.y)) - kEdgePixels;
+    const int right = static_cast<int>(std::ceil(bottomRight.x)) + kEdgePixels;
+    const int bottom = static_cast<int>(std::ceil(bottomRight.y)) + kEdgePixels;
+    return {left, top, right - left, bottom - top};
+}
+
+void DrawListRenderer::Pass(const DrawList& list, const CanvasTransform& transform, const PixelRect& area,
+                            const std::vector<Rect>* commandBounds)
+{
     _batchTexture = nullptr;
     _vertices.clear();
     _indices.clear();
     _clips.clear();
-    PushClip(transform.CanvasPixels());
-    for (const DrawCommand& command : list.Commands()) {
+    PushClip(area);
+    const bool cull = commandBounds != nullptr && commandBounds->size() == list.Commands().size();
+    for (std::size_t c = 0; c < list.Commands().size(); ++c) {
+        const DrawCommand& command = list.Commands()[c];
         const bool hidden = _clips.back().Empty();
+        const bool drawn = command.kind == DrawKind::Triangles || command.kind == DrawKind::Text;
+        if (drawn && (hidden || (cull && Reach((*commandBounds)[c], transform).Intersect(area).Empty()))) {
+            continue;
+        }
         switch (command.kind) {
         case DrawKind::Triangles:
-            if (!hidden) {
-                AddTriangles(list, command, transform);
-            }
+            AddTriangles(list, command, transform);
             break;
         case DrawKind::Text:
-            if (!hidden) {
-                AddText(command, transform);
-            }
+            AddText(command, transform);
             break;
         case DrawKind::PushClip:
             PushClip(transform.PixelRectFromCanvas(command.clip));
@@ -102,7 +142,6 @@ void DrawListRenderer::Draw(const DrawList& list, const CanvasTransform& transfo
     }
     Flush();
     SDL_RenderSetClipRect(_renderer, nullptr);
-    _texts.EndFrame();
 }
 
 void DrawListRenderer::AddTriangles(const DrawList& list, const DrawCommand& command, const CanvasTransform& transform)

@@ -26,14 +26,27 @@ public:
     DrawListRenderer(const DrawListRenderer&) = delete;
     DrawListRenderer& operator=(const DrawListRenderer&) = delete;
 
+    // Pixels a primitive may reach past its exact outline (smoothing and texture filtering).
+    static constexpr int kEdgePixels = 2;
+
     // Clears the target and draws `list`.
     void Draw(const DrawList& list, const CanvasTransform& transform);
+    // Redraws only `regions` of a target that holds an earlier frame: each is cleared and drawn
+    // again, clipped to it, from the commands whose `commandBounds` (canvas, one per command:
+    // DamageTracker::CommandBounds) reach it. Without bounds for every command nothing is skipped.
+    void DrawRegions(const DrawList& list, const CanvasTransform& transform, const std::vector<PixelRect>& regions,
+                     const std::vector<Rect>& commandBounds);
+    // The pixels a canvas rectangle's primitives may touch: rounded outwards, kEdgePixels more.
+    static PixelRect Reach(const Rect& canvas, const CanvasTransform& transform);
 
     TextAtlas& Texts() { return _texts; }
     // SDL_RenderGeometry calls of the last frame.
     int Batches() const { return _batches; }
 
 private:
+    // Draws the list clipped to `area`, skipping commands that miss it when bounds are given.
+    void Pass(const DrawList& list, const CanvasTransform& transform, const PixelRect& area,
+              const std::vector<Rect>* commandBounds);
     void AddTriangles(const DrawList& list, const DrawCommand& command, const CanvasTransform& transform);
     void AddText(const DrawCommand& command, const CanvasTransform& transform);
     void AddQuad(const std::array<SDL_FPoint, 4>& corners, SDL_Color color, const SDL_FRect& uv);

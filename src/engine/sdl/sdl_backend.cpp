@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/sdl/canvas_transform.h"
 #include "engine/sdl/draw_list_renderer.h"
+#include "engine/sdl/retained_frame.h"
 #include "engine/sdl/font_cache.h"
 #include "engine/sdl/key_map.h"
 #include "engine/services/log.h"
@@ -190,6 +191,8 @@ struct SdlBackend::Impl {
     void Handle(const SDL_Event& event, Application& app);
     void HandleWindow(const SDL_WindowEvent& event, Application& app);
     void Render(Application& app);
+    // Every frame drawn whole on the window, skipped when its list equals the last one drawn.
+    void RenderWhole(const DrawList& list);
     void SaveCaptures();
 
     SdlBackendOptions options;
@@ -202,6 +205,7 @@ struct SdlBackend::Impl {
     FontCache fonts;
     SdlFontMetrics metrics{fonts};
     std::unique_ptr<DrawListRenderer> drawer;
+    std::unique_ptr<RetainedFrame> frame;
     CanvasTransform transform;
 
     struct Capture {
@@ -251,6 +255,7 @@ SdlBackend::Impl::Impl(SdlBackendOptions chosen)
         options.minimumFrameSeconds = 1.0 / (refresh > 0 ? refresh : 60);
     }
     drawer = std::make_unique<DrawListRenderer>(renderer.get(), fonts);
+    frame = std::make_unique<RetainedFrame>(renderer.get(), *drawer);
     // SDL switches text input on with the video subsystem; only a focused text field wants it.
     SDL_StopTextInput();
     UpdateTransform();
@@ -316,6 +321,12 @@ void SdlBackend::Impl::Handle(const SDL_Event& event, Application& app)
         break;
     case SDL_WINDOWEVENT:
         HandleWindow(event.window, app);
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The kept frame's texture lost what it held (or the texture itself).
+        frame->Recreate();
+        redrawNeeded = true;
         break;
     case SDL_KEYDOWN:
         if (const auto key = KeyFromScancode(event.key.keysym.scancode)) {
@@ -396,6 +407,27 @@ void SdlBackend::Impl::HandleWindow(const SDL_WindowEvent& event, Application& a
 void SdlBackend::Impl::Render(Application& app)
 {
     const DrawList& list = BuildDrawList(app);
+    if (!options.redrawChangesOnly) {
+        RenderWhole(list);
+        return;
+    }
+    if (redrawNeeded) {
+        frame->Invalidate();
+    }
+    const bool changed = frame->Update(list, transform);
+    if (options.skipUnchangedFrames && !changed && captures.empty()) {
+        ++skipped;
+        return;
+    }
+    frame->Show(list, transform);
+    SaveCaptures();
+    SDL_RenderPresent(renderer.get());
+    redrawNeeded = false;
+    ++drawn;
+}
+
+void SdlBackend::Impl::RenderWhole(const DrawList& list)
+{
     const std::uint64_t fingerprint = Fingerprint(list);
     if (options.skipUnchangedFrames && drawnOnce && !redrawNeeded && captures.empty() && fingerprint == lastFingerprint) {
         ++skipped;

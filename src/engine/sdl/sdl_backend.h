@@ -1,7 +1,8 @@
 // The real backend: an SDL2 window (resizable, high-DPI aware) showing the 1280x720 canvas
 // scaled to fit, keyboard, mouse, wheel, touch and text input as the engine's input, frames
 // paced by vsync or a timer (never a busy loop), a frame that shows nothing new is not drawn
-// again, and PNG screenshots of drawn frames. What to draw is the UI's draw list of the frame;
+// again, only what changed is redrawn (into a kept copy of the frame), and PNG screenshots of
+// whole frames. What to draw is the UI's draw list of the frame;
 // the backend knows nothing of components. Give the UI the backend's font metrics
 // (`UiContext::SetFontMetrics(&backend.Fonts())`) so that text is laid out with the font drawn.
 #pragma once
@@ -35,6 +36,9 @@ struct SdlBackendOptions {
     double minimumFrameSeconds = -1.0;
     // Whether a frame whose draw list equals the last drawn one skips drawing and presenting.
     bool skipUnchangedFrames = true;
+    // Whether the frame is kept in a texture and only the regions whose primitives changed are
+    // redrawn (false: every frame is drawn whole, for comparison).
+    bool redrawChangesOnly = true;
     // The regular face; empty means the bundled DejaVu Sans.
     std::filesystem::path fontFile;
 };

@@ -8,6 +8,7 @@
 #include "engine/sdl/canvas_transform.h"
 #include "engine/sdl/key_map.h"
 #include "engine/sdl/sdl_backend.h"
+#include "text/utf8.h"
 
 namespace Tazmerin::Engine::Sdl {
 
@@ -37,10 +38,7 @@ void SdlScriptInput::TypeText(Input&, std::string_view utf8)
 {
     constexpr std::size_t kRoom = sizeof(SDL_TextInputEvent::text) - 1;
     while (!utf8.empty()) {
-        std::size_t length = std::min(kRoom, utf8.size());
-        while (length < utf8.size() && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) {
-            --length; // never split a sequence: step back to its lead byte
-        }
+        const std::size_t length = Tazmerin::Utf8::CutToUtf8Bytes(utf8, kRoom).size();
         SDL_Event event{};
         event.type = SDL_TEXTINPUT;
         event.text.windowID = _backend.WindowId();

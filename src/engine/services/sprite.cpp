@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <fstream>
 
@@ -46,7 +47,9 @@ std::string ReadPngSize(std::span<const unsigned char> start, PngSize& size)
 std::shared_ptr<Sprite> Sprite::Make(std::string name, PngSize size)
 {
     std::shared_ptr<Sprite> sprite(new Sprite());
+    static std::atomic<std::uint64_t> serials{0};
     sprite->_name = std::move(name);
+    sprite->_serial = ++serials;
     sprite->_width = size.Width;
     sprite->_height = size.Height;
     return sprite;

@@ -6,6 +6,7 @@
 #include "engine/core/math.h"
 #include "engine/services/load_result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -32,6 +33,8 @@ public:
     static LoadResult<Sprite> FromPngData(std::string name, std::vector<unsigned char> data);
 
     const std::string& Name() const { return _name; }
+    // Unique to this picture for the life of the process (an address may be reused by another).
+    std::uint64_t Serial() const { return _serial; }
     int Width() const { return _width; }
     int Height() const { return _height; }
     Vector2 Size() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
@@ -49,6 +52,7 @@ private:
     static std::shared_ptr<Sprite> Make(std::string name, PngSize size);
 
     std::string _name;
+    std::uint64_t _serial = 0;
     int _width = 0;
     int _height = 0;
     std::filesystem::path _file;

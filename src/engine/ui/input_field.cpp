@@ -8,7 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_context.h"
-#include "engine/ui/utf8_cursor.h"
+#include "text/utf8.h"
 
 namespace Tazmerin::Engine {
 namespace {
@@ -33,7 +33,7 @@ bool IsLetter(char32_t c)
 
 std::string SingleLine(std::string_view text)
 {
-    std::string clean = Utf8::Sanitized(text);
+    std::string clean = Tazmerin::Utf8::DropMalformed(text);
     std::erase_if(clean, [](char c) { return c == '\n' || c == '\r'; });
     return clean;
 }
@@ -46,7 +46,7 @@ std::string_view Limited(std::string_view text, int limit)
     }
     std::size_t offset = 0;
     for (int i = 0; i < limit && offset < text.size(); ++i) {
-        offset = Utf8::NextBoundary(text, offset);
+        offset = Tazmerin::Utf8::NextBoundary(text, offset);
     }
     return text.substr(0, offset);
 }
@@ -104,13 +104,16 @@ void InputField::SetCharacterLimit(int limit)
     Assign(_text, true);
 }
 
-std::size_t InputField::CaretPosition() const { return Utf8::CodePointCount(std::string_view(_text).substr(0, _caret)); }
+std::size_t InputField::CaretPosition() const
+{
+    return Tazmerin::Utf8::CodePointCount(std::string_view(_text).substr(0, _caret));
+}
 
 void InputField::SetCaretPosition(std::size_t codePoints)
 {
     std::size_t offset = 0;
     for (std::size_t i = 0; i < codePoints && offset < _text.size(); ++i) {
-        offset = Utf8::NextBoundary(_text, offset);
+        offset = Tazmerin::Utf8::NextBoundary(_text, offset);
     }
     _caret = offset;
     UpdateCaret();
@@ -192,11 +195,11 @@ void InputField::OnUpdateSelected()
         RemoveAfter();
     }
     if (Repeats(Key::Left, delta)) {
-        _caret = Utf8::PreviousBoundary(_text, _caret);
+        _caret = Tazmerin::Utf8::PreviousBoundary(_text, _caret);
         UpdateCaret();
     }
     if (Repeats(Key::Right, delta)) {
-        _caret = Utf8::NextBoundary(_text, _caret);
+        _caret = Tazmerin::Utf8::NextBoundary(_text, _caret);
         UpdateCaret();
     }
     if (input.KeyDown(Key::Home)) {
@@ -249,11 +252,11 @@ void InputField::Insert(std::string_view typed)
     if (typed.empty()) {
         return;
     }
-    std::size_t count = Utf8::CodePointCount(_text);
+    std::size_t count = Tazmerin::Utf8::CodePointCount(_text);
     std::string inserted;
-    for (std::size_t offset = 0; offset < typed.size();) {
-        char32_t codePoint = 0;
-        if (!Utf8::DecodeNext(typed, offset, codePoint) || IsControl(codePoint)) {
+    for (auto point = Tazmerin::Utf8::CodePoints(typed).begin(); point.Offset() < typed.size(); ++point) {
+        const char32_t codePoint = *point;
+        if (!point.Valid() || IsControl(codePoint)) {
             continue;
         }
         if (_characterLimit > 0 && count >= static_cast<std::size_t>(_characterLimit)) {
@@ -262,7 +265,7 @@ void InputField::Insert(std::string_view typed)
         if (!Accepts(codePoint, _caret + inserted.size())) {
             continue;
         }
-        Utf8::Append(inserted, codePoint);
+        Tazmerin::Utf8::Append(inserted, codePoint);
         ++count;
     }
     if (inserted.empty()) {
@@ -278,7 +281,7 @@ void InputField::RemoveBefore()
     if (_caret == 0) {
         return;
     }
-    const std::size_t start = Utf8::PreviousBoundary(_text, _caret);
+    const std::size_t start = Tazmerin::Utf8::PreviousBoundary(_text, _caret);
     _text.erase(start, _caret - start);
     _caret = start;
     Changed();
@@ -289,7 +292,7 @@ void InputField::RemoveAfter()
     if (_caret >= _text.size()) {
         return;
     }
-    const std::size_t end = Utf8::NextBoundary(_text, _caret);
+    const std::size_t end = Tazmerin::Utf8::NextBoundary(_text, _caret);
     _text.erase(_caret, end - _caret);
     Changed();
 }
@@ -297,7 +300,7 @@ void InputField::RemoveAfter()
 std::string InputField::Display() const
 {
     if (_contentType == Engine::ContentType::Password) {
-        return std::string(Utf8::CodePointCount(_text), '*');
+        return std::string(Tazmerin::Utf8::CodePointCount(_text), '*');
     }
     return _text;
 }
@@ -338,9 +341,9 @@ void InputField::UpdateCaret()
         return;
     }
     // Scroll the label so that the caret stays inside it.
-    const std::size_t shownCaret =
-        _contentType == Engine::ContentType::Password ? Utf8::CodePointCount(std::string_view(_text).substr(0, _caret))
-                                                      : _caret;
+    const std::size_t shownCaret = _contentType == Engine::ContentType::Password
+                                       ? Tazmerin::Utf8::CodePointCount(std::string_view(_text).substr(0, _caret))
+                                       : _caret;
     const Rect rect = label->GetNode().LocalRect();
     const Engine::Text::CaretPlace place = label->CaretAt(shownCaret);
     const float caretX = place.Bottom.x - label->ContentOffset().x - rect.x;

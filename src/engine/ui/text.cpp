@@ -5,13 +5,13 @@
 #include "engine/core/node.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/ui_context.h"
-#include "engine/ui/utf8_cursor.h"
+#include "text/utf8.h"
 
 namespace Tazmerin::Engine {
 
 void Text::SetText(std::string_view text)
 {
-    std::string clean = Utf8::Sanitized(text);
+    std::string clean = Tazmerin::Utf8::DropMalformed(text);
     std::erase(clean, '\r');
     if (clean == _text) {
         return;

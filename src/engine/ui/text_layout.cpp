@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/ui/utf8_cursor.h"
+#include "text/utf8.h"
+
 
 namespace Tazmerin::Engine {
 namespace {
@@ -97,9 +98,9 @@ private:
             }
             if (committed == start) {
                 // Not even the first word fits: break it between code points (at least one).
-                std::size_t cut = Utf8::NextBoundary(_view, start);
-                for (std::size_t more = Utf8::NextBoundary(_view, cut); cut < token && Measure(start, more) <= width;
-                     more = Utf8::NextBoundary(_view, cut)) {
+                std::size_t cut = Tazmerin::Utf8::NextBoundary(_view, start);
+                for (std::size_t more = Tazmerin::Utf8::NextBoundary(_view, cut); cut < token && Measure(start, more) <= width;
+                     more = Tazmerin::Utf8::NextBoundary(_view, cut)) {
                     cut = more;
                 }
                 lineEnd = next = cut;

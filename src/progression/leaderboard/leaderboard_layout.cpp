@@ -82,7 +82,7 @@ void BuildFirstPlace(Node& panel, LeaderboardController& controller, Engine::Res
     light.AddComponent<LightRays>().SetRaycastTarget(false);
     controller.BackgroundEffect = light;
 
-    PanelParts::AddIcon(area, "Medal", {width / 2 - 32, 420, 64, 64}, resources.LoadSprite("icons/medal_gold"));
+    PanelParts::AddIcon(area, "Medal", {width / 2 - 32, 420, 64, 64}, resources.LoadSprite("icons/place_1"));
     controller.FirstPlaceAvatarImage = PanelParts::AddIcon(area, "FirstPlaceAvatarImage", {width / 2 - 80, 220, 160, 160}, nullptr);
     controller.FirstPlaceNameLabel = AddName(area, "FirstPlaceNameLabel", {16, 140, width - 32, 72}, Theme::SubheadingSize,
                                              TextAnchor::MiddleCenter);
@@ -119,8 +119,8 @@ LeaderboardController& BuildPanel(Node& parent)
     PanelParts::Card card = PanelParts::AddCard(parent, "LeaderboardController", "LEADERBOARD");
     auto& controller = card.Root.AddComponent<LeaderboardController>();
     controller.BackButton = card.Back;
-    controller.SecondPlaceSprite = resources.LoadSprite("icons/medal_silver");
-    controller.ThirdPlaceSprite = resources.LoadSprite("icons/medal_bronze");
+    controller.SecondPlaceSprite = resources.LoadSprite("icons/place_2");
+    controller.ThirdPlaceSprite = resources.LoadSprite("icons/place_3");
     BuildFirstPlace(card.Panel, controller, resources);
     BuildList(card.Panel, controller);
     controller.EmptyText = AddLabel(card.Panel, "EmptyText", {0, 250, PanelParts::kCardWidth, 60}, Language::Get("LEADERBOARD_EMPTY"),

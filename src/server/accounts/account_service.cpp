@@ -57,6 +57,7 @@ std::vector<std::string> Without(std::vector<std::string> names, const std::opti
 AccountService::AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed)
     : _store(dependencies.Store), _catalog(dependencies.Catalog), _hasher(dependencies.Hasher),
       _work(dependencies.Work), _out(dependencies.Out), _log(dependencies.Log), _clock(dependencies.Clock),
+      _sessionListener(dependencies.Sessions),
       _throttle({settings.LoginFailuresPerName, settings.LoginFailuresPerConnection,
                  std::chrono::seconds(settings.LoginFailureWindowSeconds)}),
       _dailySuggestions(settings.DailySuggestions), _maxBacklog(kMaxPasswordBacklog), _random(seed)
@@ -150,14 +151,17 @@ void AccountService::Handle(ConnectionId connection, const Request::RegisterRequ
     }
     NewAccount account{request.UserName, {}, std::clamp<int>(request.AvatarId, 0, AvatarCatalog::kFreeAvatars - 1)};
     state->HashPending = true;
-    _work.Post([this, connection, account, digest = request.Password]() mutable -> BackgroundWork::Continuation {
+    // The job runs on a worker and touches only the hasher and its own copies; the service is
+    // reached again only by the continuation, on the network thread.
+    _work.Post([&hasher = _hasher, service = this, connection, account,
+                digest = request.Password]() mutable -> BackgroundWork::Continuation {
         try {
-            account.PasswordHash = _hasher.Hash(digest);
+            account.PasswordHash = hasher.Hash(digest);
         } catch (const std::exception&) {
             account.PasswordHash.clear();
         }
-        return [this, connection, account] {
-            RunGuarded(connection, "registration", [&] { FinishRegister(connection, account); });
+        return [service, connection, account] {
+            service->RunGuarded(connection, "registration", [&] { service->FinishRegister(connection, account); });
         };
     });
 }
@@ -200,25 +204,27 @@ void AccountService::Handle(ConnectionId connection, const Request::LoginRequest
     const std::optional<AccountId> id = account ? std::optional<AccountId>(account->Id) : std::nullopt;
     const std::string stored = account ? account->PasswordHash : std::string();
     state->HashPending = true;
-    _work.Post([this, connection, nameKey, id, stored, digest = request.Password]() -> BackgroundWork::Continuation {
+    _work.Post([&hasher = _hasher, service = this, connection, nameKey, id, stored,
+                digest = request.Password]() -> BackgroundWork::Continuation {
         auto check = PasswordHasher::Check::Mismatch;
         std::string newHash;
         try {
             if (id) {
-                check = _hasher.Verify(stored, digest);
+                check = hasher.Verify(stored, digest);
                 if (check == PasswordHasher::Check::MatchNeedsRehash) {
-                    newHash = _hasher.Hash(digest);
+                    newHash = hasher.Hash(digest);
                 }
             } else {
                 // An unknown name costs as much as a wrong password, so that timing tells no
                 // name apart.
-                (void)_hasher.Hash(digest);
+                (void)hasher.Hash(digest);
             }
         } catch (const std::exception&) {
             check = PasswordHasher::Check::Mismatch;
         }
-        return [this, connection, nameKey, id, check, newHash] {
-            RunGuarded(connection, "sign-in", [&] { FinishLogin(connection, nameKey, id, check, newHash); });
+        return [service, connection, nameKey, id, check, newHash] {
+            service->RunGuarded(connection, "sign-in",
+                                [&] { service->FinishLogin(connection, nameKey, id, check, newHash); });
         };
     });
 }
@@ -290,6 +296,9 @@ void AccountService::SignIn(ConnectionId connection, ConnectionState& state, Acc
                               .ClaimDay = static_cast<std::int16_t>(claim.Day),
                               .UnlockAvatar = change.UnlockedAvatar.value_or(std::string()),
                           });
+    if (_sessionListener != nullptr) {
+        _sessionListener->OnSignedIn(connection);
+    }
 }
 
 // The newer sign-in wins: it proved the password, and a player whose connection dropped signs
@@ -303,7 +312,7 @@ void AccountService::TakeOver(AccountId account, ConnectionId newcomer)
     }
     const ConnectionId previous = found->second;
     if (ConnectionState* state = Find(previous)) {
-        EndSession(previous, *state);
+        EndSession(previous, *state, true);
         _out.Send(previous, Response::LogoutResponse{});
         _out.Fail(previous, Keys::AccountInUse);
     }
@@ -311,7 +320,7 @@ void AccountService::TakeOver(AccountId account, ConnectionId newcomer)
     _log.Info(Describe(previous) + ": signed out, the account signed in on connection " + std::to_string(newcomer));
 }
 
-void AccountService::EndSession(ConnectionId connection, ConnectionState& state)
+void AccountService::EndSession(ConnectionId connection, ConnectionState& state, bool takenOver)
 {
     if (!state.Account) {
         return;
@@ -320,6 +329,9 @@ void AccountService::EndSession(ConnectionId connection, ConnectionState& state)
         _sessions.erase(found);
     }
     state.Account.reset();
+    if (_sessionListener != nullptr) {
+        _sessionListener->OnSignedOut(connection, takenOver);
+    }
 }
 
 void AccountService::Handle(ConnectionId connection, const Request::LogoutRequest&)
@@ -354,15 +366,16 @@ void AccountService::Handle(ConnectionId connection, const Request::RemoveAccoun
         return _out.Fail(connection, Keys::WrongPassword);
     }
     state->HashPending = true;
-    _work.Post([this, connection, id = *id, nameKey, stored = account->PasswordHash,
+    _work.Post([&hasher = _hasher, service = this, connection, id = *id, nameKey, stored = account->PasswordHash,
                 digest = request.Password]() -> BackgroundWork::Continuation {
         auto check = PasswordHasher::Check::Mismatch;
         try {
-            check = _hasher.Verify(stored, digest);
+            check = hasher.Verify(stored, digest);
         } catch (const std::exception&) {
         }
-        return [this, connection, id, nameKey, check] {
-            RunGuarded(connection, "account deletion", [&] { FinishRemove(connection, id, nameKey, check); });
+        return [service, connection, id, nameKey, check] {
+            service->RunGuarded(connection, "account deletion",
+                                [&] { service->FinishRemove(connection, id, nameKey, check); });
         };
     });
 }
@@ -413,16 +426,18 @@ void AccountService::Handle(ConnectionId connection, const Request::UpdateDispla
                                                              .EmeraldCount = Clamp<std::int32_t>(emeralds)});
 }
 
-void AccountService::Handle(ConnectionId connection, const Request::UpdatePlayerInfoRequest& request)
+bool AccountService::Handle(ConnectionId connection, const Request::UpdatePlayerInfoRequest& request)
 {
     const std::optional<AccountId> id = RequireSession(connection);
     if (!id) {
-        return;
+        return false;
     }
     if (!_catalog.IsAvailable(request.AvatarId, _store.UnlockedAvatars(*id))) {
-        return _out.Fail(connection, Keys::InvalidRequest);
+        _out.Fail(connection, Keys::InvalidRequest);
+        return false;
     }
     _store.SetAvatar(*id, request.AvatarId);
+    return true;
 }
 
 void AccountService::Handle(ConnectionId connection, const Request::UnlockAvatarRequest& request)

@@ -25,6 +25,15 @@
 
 namespace Tazmerin::Server {
 
+// Told when a session begins or ends, after the account service has answered.
+class SessionListener {
+public:
+    virtual ~SessionListener() = default;
+    virtual void OnSignedIn(Net::ConnectionId connection) = 0;
+    // `takenOver`: the account signed in on another connection, which is told next.
+    virtual void OnSignedOut(Net::ConnectionId connection, bool takenOver) = 0;
+};
+
 class AccountService {
 public:
     static constexpr int kDisplayNamePrice = 10;
@@ -38,6 +47,7 @@ public:
         Outbox& Out;
         ServerLog& Log;
         const ServerClock& Clock;
+        SessionListener* Sessions = nullptr;
     };
 
     AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed = std::random_device{}());
@@ -57,7 +67,8 @@ public:
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::RemoveAccountRequest& request);
     void Handle(Net::ConnectionId connection,
                 const TazmerinServer::Common::Packets::Request::UpdateDisplayNameRequest& request);
-    void Handle(Net::ConnectionId connection,
+    // Whether the avatar was changed.
+    bool Handle(Net::ConnectionId connection,
                 const TazmerinServer::Common::Packets::Request::UpdatePlayerInfoRequest& request);
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::UnlockAvatarRequest& request);
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::CheatCodeRequest& request);
@@ -89,7 +100,7 @@ private:
 
     void SignIn(Net::ConnectionId connection, ConnectionState& state, AccountId account);
     void TakeOver(AccountId account, Net::ConnectionId newcomer);
-    void EndSession(Net::ConnectionId connection, ConnectionState& state);
+    void EndSession(Net::ConnectionId connection, ConnectionState& state, bool takenOver = false);
     const Code* FindCode(std::string_view text) const;
     std::string Describe(Net::ConnectionId connection) const;
 
@@ -100,6 +111,7 @@ private:
     Outbox& _out;
     ServerLog& _log;
     const ServerClock& _clock;
+    SessionListener* _sessionListener;
     LoginThrottle _throttle;
     std::vector<Code> _codes;
     int _dailySuggestions;

@@ -1,21 +1,112 @@
 #include "server/accounts/password_hasher.h"
 
+#include <argon2.h>
 #include <sodium.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
+
+#include "server/accounts/argon2_encoding.h"
 
 namespace Tazmerin::Server {
 
 namespace {
 
-constexpr unsigned long long kOpsLimit = 2;
-constexpr std::size_t kMemLimit = 19u * 1024u * 1024u;
+constexpr std::uint32_t kPasses = 2;
+constexpr std::uint32_t kMemoryKiB = 19u * 1024u;
+constexpr std::uint32_t kLanes = 1;
+constexpr std::size_t kSaltBytes = 16;
+constexpr std::size_t kHashBytes = 32;
+constexpr std::size_t kAreaAlignment = 64;
 
 // Wipes a secret when it goes out of scope.
 struct Wiped {
     std::vector<unsigned char>& bytes;
     ~Wiped() { sodium_memzero(bytes.data(), bytes.size()); }
 };
+
+// The memory one argon2 computation works in, kept for the life of its thread. Mapping and
+// unmapping 19 MiB for every hash serialises all hashing threads on the process's memory map;
+// a kept area costs that once. libargon2 wipes the blocks before it hands them back, so no
+// password-derived data stays in the area between hashes.
+class WorkArea {
+public:
+    static constexpr std::size_t kKeptBytes = std::size_t{kMemoryKiB} * 1024u;
+
+    ~WorkArea() { std::free(_kept); }
+
+    std::uint8_t* Acquire(std::size_t bytes)
+    {
+        if (bytes > kKeptBytes) {
+            // Costlier than today's hashes (an old or foreign one): memory for this hash only.
+            return static_cast<std::uint8_t*>(std::aligned_alloc(kAreaAlignment, Rounded(bytes)));
+        }
+        if (_kept == nullptr) {
+            _kept = static_cast<std::uint8_t*>(std::aligned_alloc(kAreaAlignment, kKeptBytes));
+        }
+        return _kept;
+    }
+
+    void Release(std::uint8_t* memory)
+    {
+        if (memory != _kept) {
+            std::free(memory);
+        }
+    }
+
+private:
+    static std::size_t Rounded(std::size_t bytes) { return (bytes + kAreaAlignment - 1) / kAreaAlignment * kAreaAlignment; }
+
+    std::uint8_t* _kept = nullptr;
+};
+
+thread_local WorkArea workArea;
+
+int AcquireArea(std::uint8_t** memory, std::size_t bytes)
+{
+    *memory = workArea.Acquire(bytes);
+    return *memory != nullptr ? ARGON2_OK : ARGON2_MEMORY_ALLOCATION_ERROR;
+}
+
+void ReleaseArea(std::uint8_t* memory, std::size_t)
+{
+    workArea.Release(memory);
+}
+
+argon2_type TypeOf(Argon2Encoded::Variant variant)
+{
+    return variant == Argon2Encoded::Variant::Argon2id ? Argon2_id : Argon2_i;
+}
+
+// A context over `input` with the parameters and salt of `encoded`, writing into `out`.
+argon2_context ContextFor(const Argon2Encoded& encoded, std::vector<unsigned char>& input,
+                          std::vector<unsigned char>& salt, std::vector<unsigned char>& out)
+{
+    argon2_context context{};
+    context.out = out.data();
+    context.outlen = static_cast<std::uint32_t>(out.size());
+    context.pwd = input.data();
+    context.pwdlen = static_cast<std::uint32_t>(input.size());
+    context.salt = salt.data();
+    context.saltlen = static_cast<std::uint32_t>(salt.size());
+    context.t_cost = encoded.Passes;
+    context.m_cost = encoded.MemoryKiB;
+    context.lanes = encoded.Lanes;
+    context.threads = 1;
+    context.version = encoded.Version;
+    context.allocate_cbk = AcquireArea;
+    context.free_cbk = ReleaseArea;
+    context.flags = ARGON2_DEFAULT_FLAGS;
+    return context;
+}
+
+bool IsCurrent(const Argon2Encoded& encoded)
+{
+    return encoded.Type == Argon2Encoded::Variant::Argon2id && encoded.Version == ARGON2_VERSION_13
+           && encoded.MemoryKiB == kMemoryKiB && encoded.Passes == kPasses && encoded.Lanes == kLanes
+           && encoded.Salt.size() == kSaltBytes && encoded.Hash.size() == kHashBytes;
+}
 
 } // namespace
 
@@ -49,23 +140,39 @@ std::string PasswordHasher::Hash(std::string_view digest) const
 {
     std::vector<unsigned char> input = Peppered(digest);
     const Wiped wipe{input};
-    char stored[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(stored, reinterpret_cast<const char*>(input.data()), input.size(), kOpsLimit, kMemLimit,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    Argon2Encoded encoded;
+    encoded.Type = Argon2Encoded::Variant::Argon2id;
+    encoded.Version = ARGON2_VERSION_13;
+    encoded.MemoryKiB = kMemoryKiB;
+    encoded.Passes = kPasses;
+    encoded.Lanes = kLanes;
+    encoded.Salt.resize(kSaltBytes);
+    randombytes_buf(encoded.Salt.data(), encoded.Salt.size());
+    encoded.Hash.resize(kHashBytes);
+    argon2_context context = ContextFor(encoded, input, encoded.Salt, encoded.Hash);
+    if (argon2_ctx(&context, Argon2_id) != ARGON2_OK) {
         throw std::runtime_error("out of memory while hashing a password");
     }
-    return stored;
+    return FormatArgon2(encoded);
 }
 
 PasswordHasher::Check PasswordHasher::Verify(const std::string& stored, std::string_view digest) const
 {
-    std::vector<unsigned char> input = Peppered(digest);
-    const Wiped wipe{input};
-    if (crypto_pwhash_str_verify(stored.c_str(), reinterpret_cast<const char*>(input.data()), input.size()) != 0) {
+    std::optional<Argon2Encoded> encoded = ParseArgon2(stored);
+    if (!encoded) {
         return Check::Mismatch;
     }
-    return crypto_pwhash_str_needs_rehash(stored.c_str(), kOpsLimit, kMemLimit) == 0 ? Check::Match
-                                                                                       : Check::MatchNeedsRehash;
+    std::vector<unsigned char> input = Peppered(digest);
+    const Wiped wipeInput{input};
+    std::vector<unsigned char> computed(encoded->Hash.size());
+    const Wiped wipeComputed{computed};
+    argon2_context context = ContextFor(*encoded, input, encoded->Salt, computed);
+    // Computes into `computed` and compares it with the stored hash in constant time.
+    if (argon2_verify_ctx(&context, reinterpret_cast<const char*>(encoded->Hash.data()), TypeOf(encoded->Type))
+        != ARGON2_OK) {
+        return Check::Mismatch;
+    }
+    return IsCurrent(*encoded) ? Check::Match : Check::MatchNeedsRehash;
 }
 
 } // namespace Tazmerin::Server

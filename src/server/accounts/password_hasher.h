@@ -1,7 +1,11 @@
 // Turns a password digest into what the database keeps, and checks a digest against it:
-// argon2id (libsodium's crypto_pwhash_str, t = 2, m = 19 MiB) over HMAC-SHA-256(pepper, digest).
-// The pepper lives outside the database, so a copied database alone cannot be attacked.
-// Slow by design (tens of milliseconds): call it from a worker thread. Thread-safe.
+// argon2id (t = 2, m = 19 MiB, p = 1) over HMAC-SHA-256(pepper, digest), stored in the usual
+// "$argon2id$v=19$m=19456,t=2,p=1$salt$hash" form (the one libsodium's crypto_pwhash_str writes,
+// so the hashes of existing accounts keep verifying). The pepper lives outside the database, so
+// a copied database alone cannot be attacked.
+// Slow by design (tens of milliseconds): call it from a worker thread. Thread-safe; each thread
+// keeps one argon2 work area and reuses it, wiped, for every hash it computes, so that hashing
+// threads never wait on each other for memory.
 #pragma once
 
 #include <string>
@@ -24,7 +28,7 @@ public:
 
     enum class Check { Mismatch, Match, MatchNeedsRehash };
     // Whether `digest` is the password behind `stored`; MatchNeedsRehash when `stored` was made
-    // with other costs than today's.
+    // with other costs or another argon2 variant than today's.
     Check Verify(const std::string& stored, std::string_view digest) const;
 
 private:

@@ -127,11 +127,11 @@ TEST_F(GameServerTest, AWrongKeyIsLoggedAsRejected)
 TEST_F(GameServerTest, RequestsNotOfferedYetAreLoggedByNameAndRefusedWithAKey)
 {
     auto bot = ConnectedBot();
-    bot->Send(Request::JoinRoomRequest{.RoomCode = "ABCDE"});
-    bot->Send(Request::GetLobbiesRequest{});
-    ASSERT_TRUE(PumpUntil([&] { return LinesWith("GetLobbiesRequest is not offered by this server") == 1; },
+    bot->Send(Request::PlayerStatRequest{});
+    bot->Send(Request::UnlockedAvatarsRequest{});
+    ASSERT_TRUE(PumpUntil([&] { return LinesWith("UnlockedAvatarsRequest is not offered by this server") == 1; },
                           {ServerSource(), EventSource::Of(*bot)}));
-    EXPECT_EQ(LinesWith("JoinRoomRequest is not offered by this server"), 1u);
+    EXPECT_EQ(LinesWith("PlayerStatRequest is not offered by this server"), 1u);
     for (int answer = 0; answer < 2; ++answer) {
         const auto refusal = bot->NextAnswer(std::chrono::steady_clock::now() + std::chrono::seconds(5));
         ASSERT_TRUE(refusal.has_value());
@@ -205,8 +205,8 @@ TEST_P(GameServerBadMessages, CountAgainstTheConnectionUntilItIsDisconnected)
     }
     // Still served in between: a proper request after the bad ones is handled.
     TazmerinServer::Common::PacketCodec codec;
-    client.transport.Send(codec.Encode(Request::GetLobbiesRequest{}));
-    ASSERT_TRUE(PumpUntil([&] { return LinesWith("GetLobbiesRequest is not offered by this server") == 1; }, both));
+    client.transport.Send(codec.Encode(Request::UnlockedAvatarsRequest{}));
+    ASSERT_TRUE(PumpUntil([&] { return LinesWith("UnlockedAvatarsRequest is not offered by this server") == 1; }, both));
     EXPECT_FALSE(client.events.Has(Kind::Disconnected));
 
     ASSERT_TRUE(client.transport.Send(GetParam().bytes));

@@ -12,6 +12,7 @@
 #include "support/child_process.h"
 #include "support/running_server.h"
 #include "support/silent_port.h"
+#include "support/temp_dir.h"
 #include "support/transport_recorder.h"
 
 namespace {
@@ -78,8 +79,9 @@ TEST(BotProbe, AServerArgumentWithoutAPortIsAnError)
 
 TEST(ServerProcess, HttpServesTheRemoteConfigurationAndTheReachabilityPage)
 {
-    const std::string configPath = ::testing::TempDir() + "/tazmerin-http-test.json";
-    std::ofstream(configPath) << R"({"show_info": true, "info_message_en": "from the file", "maintenance": true})";
+    Tazmerin::Testing::TempDir folder;
+    const std::string configPath = folder / "config.json";
+    Tazmerin::Testing::TempDir::Write(configPath, R"({"show_info": true, "info_message_en": "from the file", "maintenance": true})");
     RunningServer server({"--config", configPath, "--info-message-tr", "Yakında döneceğiz"});
 
     httplib::Client http("127.0.0.1", server.httpPort);
@@ -124,6 +126,30 @@ TEST_P(ServerStopsOnSignal, ClientsHearItShutDownAndItExitsZero)
 
 INSTANTIATE_TEST_SUITE_P(Signals, ServerStopsOnSignal, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return std::string(info.param == SIGTERM ? "Term" : "Interrupt"); });
+
+// An HTTP client that keeps its connection open once it has its answer must not hold up the
+// shutdown: the server exits well within a second, and its players hear it before it does.
+TEST(ServerProcess, AnIdleHttpKeepAliveClientDoesNotDelayTheShutdown)
+{
+    RunningServer server;
+    EventRecorder events;
+    Net::ClientOptions options;
+    options.ConnectionKey = kKey;
+    Net::ClientTransport client(events, options);
+    const Net::ConnectionId id = client.Connect("127.0.0.1", server.udpPort);
+    ASSERT_TRUE(PumpUntil([&] { return events.Has(Kind::Message); }, {EventSource::Of(client)}));
+    httplib::Client http("127.0.0.1", server.httpPort);
+    http.set_keep_alive(true);
+    const auto config = http.Get("/config.json");
+    ASSERT_TRUE(config);
+    ASSERT_EQ(config->status, 200);
+
+    server.RequestStop();
+    EXPECT_EQ(server.process->Wait(1s), 0) << server.process->Stderr();
+    // Told by the server, not lost by a timeout, which would take several seconds.
+    ASSERT_TRUE(PumpUntil([&] { return events.Has(Kind::Disconnected); }, {EventSource::Of(client)}, 1s));
+    EXPECT_EQ(events.DisconnectReasonOf(id), Net::DisconnectReason::ServerShutdown);
+}
 
 TEST(ServerProcess, AServerThatDiesIsLostByTimeoutNotRejection)
 {

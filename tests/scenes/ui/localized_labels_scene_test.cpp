@@ -12,6 +12,7 @@
 #include "engine/ui/toggle_group.h"
 #include "scenes/ui/ui_scene.h"
 #include "session/user_data.h"
+#include "support/temp_dir.h"
 #include "ui/localization/language_selection.h"
 #include "ui/localization/tmp_localized.h"
 #include "ui/popups/enter_input_popup.h"
@@ -26,9 +27,7 @@ protected:
     void SetUp() override
     {
         UiScene::SetUp();
-        const auto file = std::filesystem::path(::testing::TempDir()) / "localized_labels_prefs.json";
-        std::filesystem::remove(file);
-        UserData::Configure(std::make_shared<Engine::Preferences>(file), nullptr, "en-US");
+        UserData::Configure(std::make_shared<Engine::Preferences>(_folder / "preferences.json"), nullptr, "en-US");
     }
     void TearDown() override
     {
@@ -48,6 +47,9 @@ protected:
         text.GetNode().AddComponent<TMPLocalized>(std::move(key));
         return text;
     }
+
+private:
+    TempDir _folder;
 };
 
 TEST_F(LocalizedLabels, SubscribedLabelsFollowAndTextsBuiltOnceStay)

@@ -12,8 +12,9 @@
 #include "engine/headless/ui_driver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/default_controls.h"
+#include "engine/headless/ui_driver.h"
 #include "session/event_bus.h"
-#include "unit/engine/temporary_directory.h"
+#include "support/temp_dir.h"
 
 namespace Tazmerin::Testing {
 namespace {
@@ -260,7 +261,7 @@ protected:
     }
     void WriteManifest(const std::string& json) { std::ofstream(root / "sounds" / "GameSound.json") << json; }
 
-    Engine::Testing::TemporaryDirectory root;
+    Tazmerin::Testing::TempDir root;
 };
 
 TEST_F(OwnSoundData, ASingleClipIsAlwaysPlayed)

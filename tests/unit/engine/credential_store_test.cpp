@@ -1,7 +1,7 @@
 #include "engine/services/credential_store.h"
 #include "engine/services/encrypted_file_credential_store.h"
 #include "engine/services/log.h"
-#include "temporary_directory.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace Tazmerin::Engine {
 namespace {
 
-using Testing::TemporaryDirectory;
+using Tazmerin::Testing::TempDir;
 namespace fs = std::filesystem;
 
 constexpr auto kPrivate = fs::perms::owner_read | fs::perms::owner_write;
@@ -21,7 +21,7 @@ protected:
     fs::path SecretsFile() const { return _directory / "data" / "credentials.sealed"; }
     fs::path KeyFile() const { return _directory / "data" / "credentials.key"; }
     EncryptedFileCredentialStore Open() const { return {SecretsFile(), KeyFile()}; }
-    std::vector<std::string> DataEntries() const { return TemporaryDirectory::Entries(SecretsFile().parent_path()); }
+    std::vector<std::string> DataEntries() const { return TempDir::Entries(SecretsFile().parent_path()); }
 
     void StoreSecret() const
     {
@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(store.Set("DevicePassword", "1a2b3c4d-5e6f-7a"));
     }
 
-    TemporaryDirectory _directory;
+    TempDir _directory;
 };
 
 TEST_F(EncryptedCredentials, SecretsSurviveARestartInPrivateFiles)
@@ -49,15 +49,15 @@ TEST_F(EncryptedCredentials, TheFileNeverHoldsTheSecretOrItsName)
 {
     ScopedLogCapture log;
     StoreSecret();
-    const std::string sealed = TemporaryDirectory::Read(SecretsFile());
+    const std::string sealed = TempDir::Read(SecretsFile());
     EXPECT_EQ(sealed.find(kSecret), std::string::npos);
     EXPECT_EQ(sealed.find("correct-horse"), std::string::npos);
     EXPECT_EQ(sealed.find("Password"), std::string::npos);
-    EXPECT_EQ(TemporaryDirectory::Read(KeyFile()).find("correct"), std::string::npos);
+    EXPECT_EQ(TempDir::Read(KeyFile()).find("correct"), std::string::npos);
     // Each write seals with a fresh nonce: the same secrets never give the same bytes twice.
     auto store = Open();
     store.Set("Password", kSecret);
-    EXPECT_NE(TemporaryDirectory::Read(SecretsFile()), sealed);
+    EXPECT_NE(TempDir::Read(SecretsFile()), sealed);
     EXPECT_EQ(log.Text().find("correct-horse"), std::string::npos);
 }
 
@@ -74,9 +74,9 @@ TEST_F(EncryptedCredentials, DeletionSurvivesARestart)
 TEST_F(EncryptedCredentials, AnAlteredFileReadsAsEmptyAndIsKeptAside)
 {
     StoreSecret();
-    std::string sealed = TemporaryDirectory::Read(SecretsFile());
+    std::string sealed = TempDir::Read(SecretsFile());
     sealed[sealed.size() / 2] = static_cast<char>(sealed[sealed.size() / 2] ^ 0x01);
-    TemporaryDirectory::Write(SecretsFile(), sealed);
+    TempDir::Write(SecretsFile(), sealed);
 
     ScopedLogCapture log;
     auto store = Open();
@@ -86,7 +86,7 @@ TEST_F(EncryptedCredentials, AnAlteredFileReadsAsEmptyAndIsKeptAside)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0], "credentials.key");
     EXPECT_TRUE(entries[1].starts_with("credentials.sealed.unreadable-")) << entries[1];
-    EXPECT_EQ(TemporaryDirectory::Read(SecretsFile().parent_path() / entries[1]), sealed);
+    EXPECT_EQ(TempDir::Read(SecretsFile().parent_path() / entries[1]), sealed);
 
     EXPECT_TRUE(store.Set("Password", "new"));
     EXPECT_EQ(Open().Get("Password"), "new");
@@ -117,7 +117,7 @@ TEST_F(EncryptedCredentials, LoosePermissionsAreTightened)
 
 TEST_F(EncryptedCredentials, AFailedWriteKeepsTheSecretForThisRun)
 {
-    TemporaryDirectory::Write(_directory / "data", "a file where the data folder should be");
+    TempDir::Write(_directory / "data", "a file where the data folder should be");
     ScopedLogCapture log;
     auto store = Open();
     EXPECT_FALSE(store.Set("Password", kSecret));
@@ -135,7 +135,7 @@ TEST_F(EncryptedCredentials, TextThatIsNotUtf8IsRefused)
 // Without a reachable Secret Service the store is the encrypted file, never plain text.
 TEST(CredentialStoreChoice, WithoutASecretServiceUsesTheEncryptedFile)
 {
-    TemporaryDirectory directory;
+    TempDir directory;
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (directory / "no-bus").string()).c_str(), 1);
     ::unsetenv("DISPLAY");
     const AppDirectories directories{directory / "config", directory / "data"};
@@ -146,7 +146,7 @@ TEST(CredentialStoreChoice, WithoutASecretServiceUsesTheEncryptedFile)
     }
     EXPECT_EQ(OpenCredentialStore(directories, std::chrono::milliseconds(500))->Get("Password"), kSecret);
     EXPECT_TRUE(fs::exists(EncryptedFileCredentialStore::DefaultSecretsFile(directories)));
-    EXPECT_EQ(TemporaryDirectory::Read(EncryptedFileCredentialStore::DefaultSecretsFile(directories)).find(kSecret),
+    EXPECT_EQ(TempDir::Read(EncryptedFileCredentialStore::DefaultSecretsFile(directories)).find(kSecret),
               std::string::npos);
 }
 

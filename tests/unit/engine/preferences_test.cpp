@@ -1,6 +1,6 @@
 #include "engine/services/log.h"
 #include "engine/services/preferences.h"
-#include "temporary_directory.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 namespace Tazmerin::Engine {
 namespace {
 
-using Testing::TemporaryDirectory;
+using Tazmerin::Testing::TempDir;
 
 class PreferencesTest : public ::testing::Test {
 protected:
     std::filesystem::path File() const { return _directory / "config" / "tazmerin" / "preferences.json"; }
     std::filesystem::path Folder() const { return File().parent_path(); }
-    std::vector<std::string> FolderEntries() const { return TemporaryDirectory::Entries(Folder()); }
+    std::vector<std::string> FolderEntries() const { return TempDir::Entries(Folder()); }
 
     static void Fill(Preferences& preferences)
     {
@@ -35,7 +35,7 @@ protected:
         EXPECT_EQ(preferences.GetString("Username"), "Çağrı ğüşöçıİ");
     }
 
-    TemporaryDirectory _directory;
+    TempDir _directory;
 };
 
 TEST_F(PreferencesTest, ValuesSurviveARestart)
@@ -113,7 +113,7 @@ TEST_F(PreferencesTest, ATemporaryLeftByAnInterruptedWriteIsIgnoredAndCleared)
         Fill(preferences);
         preferences.Save();
     }
-    TemporaryDirectory::Write(Folder() / ".preferences.json.tmp-Ab12Cd", "{\"format\": 1, \"values\": {\"UILa");
+    TempDir::Write(Folder() / ".preferences.json.tmp-Ab12Cd", "{\"format\": 1, \"values\": {\"UILa");
     Preferences restarted(File());
     ExpectFilled(restarted);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"preferences.json"});
@@ -140,7 +140,7 @@ TEST_F(PreferencesTest, AFailedRenameKeepsTheValuesForTheNextSave)
 TEST_F(PreferencesTest, AnUnwritableDirectoryKeepsTheValuesInMemory)
 {
     ScopedLogCapture log;
-    TemporaryDirectory::Write(_directory / "config", "a file where the config folder should be");
+    TempDir::Write(_directory / "config", "a file where the config folder should be");
     Preferences preferences(File());
     Fill(preferences);
     EXPECT_FALSE(preferences.Save());
@@ -154,7 +154,7 @@ TEST_F(PreferencesTest, AFullDiskLeavesTheSavedFileIntact)
     Preferences preferences(File());
     Fill(preferences);
     ASSERT_TRUE(preferences.Save());
-    const std::string saved = TemporaryDirectory::Read(File());
+    const std::string saved = TempDir::Read(File());
 
     preferences.SetString("Username", std::string(4096, 'x'));
     rlimit previous{};
@@ -168,7 +168,7 @@ TEST_F(PreferencesTest, AFullDiskLeavesTheSavedFileIntact)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(savedWhileFull);
-    EXPECT_EQ(TemporaryDirectory::Read(File()), saved);
+    EXPECT_EQ(TempDir::Read(File()), saved);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"preferences.json"});
     EXPECT_EQ(Preferences(File()).GetString("Username"), "Çağrı ğüşöçıİ");
     EXPECT_TRUE(preferences.Save());
@@ -179,7 +179,7 @@ class DamagedPreferencesFile : public PreferencesTest, public ::testing::WithPar
 
 TEST_P(DamagedPreferencesFile, IsKeptAsideAndTheStoreStartsEmpty)
 {
-    TemporaryDirectory::Write(File(), GetParam());
+    TempDir::Write(File(), GetParam());
     ScopedLogCapture log;
     Preferences preferences(File());
     EXPECT_FALSE(preferences.HasKey("UILanguage"));
@@ -187,7 +187,7 @@ TEST_P(DamagedPreferencesFile, IsKeptAsideAndTheStoreStartsEmpty)
     const auto entries = FolderEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TRUE(entries[0].starts_with("preferences.json.corrupt-")) << entries[0];
-    EXPECT_EQ(TemporaryDirectory::Read(Folder() / entries[0]), GetParam());
+    EXPECT_EQ(TempDir::Read(Folder() / entries[0]), GetParam());
 
     preferences.SetInt("UILanguage", 0);
     EXPECT_TRUE(preferences.Save());

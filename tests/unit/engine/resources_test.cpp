@@ -1,6 +1,6 @@
 #include "engine/services/log.h"
 #include "engine/services/resources.h"
-#include "temporary_directory.h"
+#include "support/temp_dir.h"
 #include "test_media.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +8,13 @@
 namespace Tazmerin::Engine {
 namespace {
 
-using Testing::TemporaryDirectory;
+using Tazmerin::Testing::TempDir;
 
 class ResourcesTest : public ::testing::Test {
 protected:
     void Put(const std::string& relative, const std::string& contents) const
     {
-        TemporaryDirectory::Write(_root / relative, contents);
+        TempDir::Write(_root / relative, contents);
     }
 
     static std::vector<std::string> Names(const std::vector<std::shared_ptr<Sprite>>& sprites)
@@ -26,7 +26,7 @@ protected:
         return names;
     }
 
-    TemporaryDirectory _root;
+    TempDir _root;
     Resources _resources{_root.Path()};
 };
 
@@ -45,7 +45,7 @@ TEST_F(ResourcesTest, MissingBadOrOutsidePathsGiveNoneAndAnError)
 {
     Put("Broken.json", "{\"open\": ");
     Put("NotAPicture.png", "GIF89a" + std::string(40, 'x'));
-    TemporaryDirectory::Write(_root.Path().parent_path() / "outside.txt", "secret");
+    TempDir::Write(_root.Path().parent_path() / "outside.txt", "secret");
     ScopedLogCapture log;
     EXPECT_FALSE(_resources.LoadText("Words/missing"));
     EXPECT_TRUE(log.HasError("not found"));

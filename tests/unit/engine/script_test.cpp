@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "engine/script/script.h"
-#include "temporary_directory.h"
+#include "support/temp_dir.h"
 
 namespace Tazmerin::Engine {
 namespace {
@@ -111,9 +111,9 @@ TEST(Script, ReportsEveryBadLine)
 
 TEST(Script, LoadsAFileAndRefusesAMissingOne)
 {
-    Testing::TemporaryDirectory directory;
+    Tazmerin::Testing::TempDir directory;
     const auto file = directory.Path() / "steps.txt";
-    Testing::TemporaryDirectory::Write(file, "wait 1\nquit 2\n");
+    Tazmerin::Testing::TempDir::Write(file, "wait 1\nquit 2\n");
     const Script loaded = LoadScript(file);
     ASSERT_TRUE(loaded.Ok());
     EXPECT_EQ(loaded.source, file.string());

@@ -14,6 +14,7 @@
 #include "engine/services/log.h"
 #include "engine/services/resources.h"
 #include "engine/services/sprite.h"
+#include "support/temp_dir.h"
 
 namespace Tazmerin::Engine::Sdl {
 namespace {
@@ -168,7 +169,8 @@ TEST_F(DrawListRendererTest, SpritesAreDecodedOnceIntoTheirSlot)
             row[x] = y < 2 ? (x < 2 ? 0xFFFF0000 : 0xFF00FF00) : (x < 2 ? 0xFF0000FF : 0xFFFFFFFF);
         }
     }
-    const auto file = std::filesystem::temp_directory_path() / "tazmerin-renderer-test.png";
+    const Tazmerin::Testing::TempDir folder;
+    const auto file = folder / "quad.png";
     ASSERT_EQ(IMG_SavePNG(picture, file.c_str()), 0);
     SDL_FreeSurface(picture);
     const auto sprite = Sprite::FromPngFile("quad", file);

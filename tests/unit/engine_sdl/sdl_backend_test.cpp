@@ -21,6 +21,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_context.h"
+#include "support/temp_dir.h"
 
 namespace Tazmerin::Engine::Sdl {
 namespace {
@@ -192,7 +193,8 @@ TEST_F(SdlBackendTest, AFrameThatShowsNothingNewIsNotDrawnAgain)
 TEST_F(SdlBackendTest, ScreenshotsAreWrittenAtTheWindowsSizeOrFailWithAReason)
 {
     app->SceneRoot().AddChild("Panel").AddComponent<Image>().SetColor(Color{1, 0, 0, 1});
-    const auto file = std::filesystem::temp_directory_path() / "tazmerin-backend-test.png";
+    const Tazmerin::Testing::TempDir folder;
+    const auto file = folder / "shot.png";
     std::string written = "not called";
     std::string failed = "not called";
     backend->CaptureNextFrame(file, [&](const std::string& error) { written = error; });

@@ -123,7 +123,7 @@ TEST_F(UserDataTest, PasswordsLiveInTheProtectedStoreOnly)
     EXPECT_EQ(UserData::Password(), "gizli-parola");
     EXPECT_TRUE(UserData::HasPassword());
     EXPECT_EQ(credentials->Get("Password"), "gizli-parola");
-    EXPECT_EQ(Tazmerin::Engine::Testing::TemporaryDirectory::Read(PreferencesFile()).find("gizli"), std::string::npos);
+    EXPECT_EQ(Tazmerin::Testing::TempDir::Read(PreferencesFile()).find("gizli"), std::string::npos);
 }
 
 TEST_F(UserDataTest, APlainPasswordOfAnOlderInstallationMovesToTheProtectedStore)

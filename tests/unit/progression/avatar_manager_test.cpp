@@ -7,7 +7,7 @@
 
 #include "progression/avatars/avatar_manager.h"
 #include "session/player_data.h"
-#include "unit/engine/temporary_directory.h"
+#include "support/temp_dir.h"
 
 namespace Tazmerin::Testing {
 namespace {
@@ -80,7 +80,7 @@ protected:
     }
     void WriteManifest(const std::string& json) { std::ofstream(root / "avatars" / "manifest.json") << json; }
 
-    Engine::Testing::TemporaryDirectory root;
+    Tazmerin::Testing::TempDir root;
     Engine::Resources resources{root.Path()};
 };
 

@@ -10,6 +10,7 @@
 #include "protocol/packet_codec.h"
 #include "server/accounts/account_service.h"
 #include "server/failure_keys.h"
+#include "support/server_doubles.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -21,44 +22,11 @@ namespace Response = TazmerinServer::Common::Packets::Response;
 namespace Keys = FailureKeys;
 using Tazmerin::Net::ConnectionId;
 
-using Answer = std::variant<Response::LoginResponse, Response::LogoutResponse, Response::FailedOperationResponse,
-                            Request::UpdateDisplayNameResponse, Response::UpdateUserData,
-                            Response::UnlockAvatarResponse, Response::LeaderboardResponse>;
-
-// Decodes what the service sends, per connection, in order.
-class RecordingOutbox final : public Outbox {
-public:
-    RecordingOutbox()
-    {
-        _codec.RegisterRecord<TazmerinServer::Common::LeaderboardData>();
-        Keep<Response::LoginResponse>();
-        Keep<Response::LogoutResponse>();
-        Keep<Response::FailedOperationResponse>();
-        Keep<Request::UpdateDisplayNameResponse>();
-        Keep<Response::UpdateUserData>();
-        Keep<Response::UnlockAvatarResponse>();
-        Keep<Response::LeaderboardResponse>();
-    }
-
-    // Everything sent to `connection` since the last call.
-    std::vector<Answer> Take(ConnectionId connection) { return std::exchange(_sent[connection], {}); }
-
-private:
-    template <class T>
-    void Keep()
-    {
-        _codec.Subscribe<T>([this](const T& packet) { _sent[_to].emplace_back(packet); });
-    }
-    void Deliver(ConnectionId connection, std::span<const std::uint8_t> message) override
-    {
-        _to = connection;
-        _codec.Decode(message);
-    }
-
-    TazmerinServer::Common::PacketCodec _codec;
-    std::map<ConnectionId, std::vector<Answer>> _sent;
-    ConnectionId _to = 0;
-};
+using RecordingOutbox =
+    Tazmerin::Testing::RecordingOutbox<Response::LoginResponse, Response::LogoutResponse, Response::FailedOperationResponse,
+                                       Request::UpdateDisplayNameResponse, Response::UpdateUserData,
+                                       Response::UnlockAvatarResponse, Response::LeaderboardResponse>;
+using Answer = RecordingOutbox::Answer;
 
 // Runs each job at once, and its continuation when the test calls RunCompleted().
 class InlineWork final : public BackgroundWork {
@@ -78,19 +46,7 @@ private:
     std::vector<Continuation> _done;
 };
 
-class ManualClock final : public ServerClock {
-public:
-    std::chrono::steady_clock::time_point Steady() const override { return steady; }
-    std::chrono::system_clock::time_point Wall() const override { return wall; }
-    void Advance(std::chrono::seconds by)
-    {
-        steady += by;
-        wall += by;
-    }
-
-    std::chrono::steady_clock::time_point steady{1000s};
-    std::chrono::system_clock::time_point wall{std::chrono::sys_days(std::chrono::year(2025) / 1 / 10) + 12h};
-};
+using ManualClock = Tazmerin::Testing::ManualServerClock;
 
 const std::string kDigest = "5f4dcc3b5aa765d61d8327deb882cf99";
 const std::string kOtherDigest = "0cc175b9c0f1b6a831c399e269772661";
@@ -157,8 +113,28 @@ protected:
     RecordingOutbox out;
     ServerLog log{[](std::string_view) {}};
     ManualClock clock;
-    AccountService service{{store, catalog, hasher, work, out, log, clock}, TestSettings(), 1234};
+    // What the rooms hear of sessions: "in 1", "out 1", "taken 1".
+    class Sessions final : public SessionListener {
+    public:
+        void OnSignedIn(ConnectionId connection) override { heard.push_back("in " + std::to_string(connection)); }
+        void OnSignedOut(ConnectionId connection, bool takenOver) override
+        {
+            heard.push_back((takenOver ? "taken " : "out ") + std::to_string(connection));
+        }
+        std::vector<std::string> heard;
+    } sessions;
+    AccountService service{{store, catalog, hasher, work, out, log, clock, &sessions}, TestSettings(), 1234};
 };
+
+TEST_F(AccountServiceTest, TheSessionListenerHearsSignInsSignOutsAndTakeOvers)
+{
+    Register(1, "Kaan");
+    Login(2, "Kaan");
+    Ask(2, Request::LogoutRequest{});
+    Login(3, "Kaan");
+    service.OnDisconnected(3);
+    EXPECT_EQ(sessions.heard, (std::vector<std::string>{"in 1", "taken 1", "in 2", "out 2", "in 3", "out 3"}));
+}
 
 TEST_F(AccountServiceTest, RegistrationSignsInWithAFreeAvatarAndTheFirstBonusDay)
 {

@@ -7,6 +7,7 @@
 
 #include "net/transport/connection_key.h"
 #include "server/server_settings.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -23,10 +24,12 @@ CommandLineResult Parse(std::vector<std::string> arguments)
     return ParseServerCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
+// The config files of this test program, in one folder removed when it ends.
 std::string WriteConfig(const std::string& name, const std::string& text)
 {
-    const std::string path = ::testing::TempDir() + "/" + name;
-    std::ofstream(path) << text;
+    static const Tazmerin::Testing::TempDir folder;
+    const std::string path = folder / name;
+    Tazmerin::Testing::TempDir::Write(path, text);
     return path;
 }
 

@@ -7,9 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -22,23 +23,13 @@ struct Outcome {
     std::string err;
 };
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Runs the program with `input` as its standard input; its output streams go to files, so that
 // neither can block the other.
 Outcome RunWire(const std::vector<std::string>& arguments, const std::string& input = "")
 {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                      ("wire_cli_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const Tazmerin::Testing::TempDir dir;
     const auto in = dir / "in", out = dir / "out", err = dir / "err";
-    std::ofstream(in, std::ios::binary) << input;
+    Tazmerin::Testing::TempDir::Write(in, input);
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -64,9 +55,8 @@ Outcome RunWire(const std::vector<std::string>& arguments, const std::string& in
     int status = 0;
     waitpid(child, &status, 0);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = ReadFile(out);
-    outcome.err = ReadFile(err);
-    std::filesystem::remove_all(dir);
+    outcome.out = Tazmerin::Testing::TempDir::Read(out);
+    outcome.err = Tazmerin::Testing::TempDir::Read(err);
     return outcome;
 }
 

@@ -1,0 +1,241 @@
+#include "engine/render/damage_tracker.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/services/sprite.h"
+
+namespace Tazmerin::Engine {
+
+namespace {
+
+// Byte equality: stricter than == for floats (it tells -0 from 0), which can only add damage.
+template <class T>
+bool SameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool IsEmpty(const Rect& rect) { return rect.width <= 0.0f || rect.height <= 0.0f; }
+
+Rect Intersect(const Rect& a, const Rect& b)
+{
+    const float left = std::max(a.x, b.x), bottom = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.width, b.x + b.width), top = std::min(a.y + a.height, b.y + b.height);
+    return {left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
+}
+
+Rect Union(const Rect& a, const Rect& b)
+{
+    if (IsEmpty(a)) {
+        return b;
+    }
+    if (IsEmpty(b)) {
+        return a;
+    }
+    const float left = std::min(a.x, b.x), bottom = std::min(a.y, b.y);
+    const float right = std::max(a.x + a.width, b.x + b.width), top = std::max(a.y + a.height, b.y + b.height);
+    return {left, bottom, right - left, top - bottom};
+}
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+
+template <std::size_t N>
+Rect BoundsOf(const std::array<Vector2, N>& points)
+{
+    float left = points[0].x, right = points[0].x, bottom = points[0].y, top = points[0].y;
+    for (const Vector2& point : points) {
+        left = std::min(left, point.x);
+        right = std::max(right, point.x);
+        bottom = std::min(bottom, point.y);
+        top = std::max(top, point.y);
+    }
+    return {left, bottom, right - left, top - bottom};
+}
+
+// A line of text is drawn at the font's own measure, centred on its quad, which may be a few
+// percent wider or taller than the canvas measure; glyphs may also reach past their advance.
+Rect TextReach(const Rect& quad)
+{
+    const float across = quad.width * 0.15f + quad.height * 0.5f;
+    const float up = quad.height * 0.5f;
+    return {quad.x - across, quad.y - up, quad.width + 2.0f * across, quad.height + 2.0f * up};
+}
+
+} // namespace
+
+bool DamageTracker::Item::SameAs(const Item& other) const
+{
+    if (kind != other.kind || !SameBytes(clip, other.clip)) {
+        return false;
+    }
+    if (kind == DrawKind::Triangles) {
+        return sprite == other.sprite && SameBytes(vertices, other.vertices);
+    }
+    return fontSize == other.fontSize && text == other.text && SameBytes(color, other.color)
+           && SameBytes(corners, other.corners);
+}
+
+DamageTracker::Item& DamageTracker::Next()
+{
+    if (_count == _items.size()) {
+        _items.emplace_back();
+    }
+    return _items[_count++];
+}
+
+// Splits the list into primitives the way the renderer walks it; false when the list is broken
+// (the renderer then draws parts of it in ways not worth predicting).
+bool DamageTracker::Collect(const DrawList& list)
+{
+    _count = 0;
+    _commandBounds.assign(list.Commands().size(), Rect{});
+    std::vector<Rect> clips{{0.0f, 0.0f, _canvas.x, _canvas.y}};
+    const auto& vertices = list.Vertices();
+    const auto& indices = list.Indices();
+    for (std::size_t c = 0; c < list.Commands().size(); ++c) {
+        const DrawCommand& command = list.Commands()[c];
+        switch (command.kind) {
+        case DrawKind::PushClip:
+            clips.push_back(Intersect(clips.back(), command.clip));
+            break;
+        case DrawKind::PopClip:
+            if (clips.size() > 1) {
+                clips.pop_back();
+            }
+            break;
+        case DrawKind::Triangles: {
+            if (static_cast<std::size_t>(command.firstIndex) + command.indexCount > indices.size()) {
+                return false;
+            }
+            for (std::uint32_t i = 0; i + 3 <= command.indexCount; i += 3) {
+                Item& item = Next();
+                item.kind = DrawKind::Triangles;
+                item.sprite = command.sprite != nullptr ? command.sprite->Serial() : 0;
+                std::array<Vector2, 3> points;
+                for (std::size_t corner = 0; corner < 3; ++corner) {
+                    const std::uint32_t index = indices[command.firstIndex + i + corner];
+                    if (index >= vertices.size()) {
+                        return false;
+                    }
+                    item.vertices[corner] = vertices[index];
+                    points[corner] = vertices[index].position;
+                }
+                item.clip = clips.back();
+                item.bounds = Intersect(BoundsOf(points), item.clip);
+                _commandBounds[c] = Union(_commandBounds[c], item.bounds);
+            }
+            break;
+        }
+        case DrawKind::Text: {
+            Item& item = Next();
+            item.kind = DrawKind::Text;
+            item.text.assign(command.text);
+            item.fontSize = command.fontSize;
+            item.color = command.color;
+            item.corners = command.corners;
+            item.clip = clips.back();
+            item.bounds = Intersect(TextReach(BoundsOf(command.corners)), item.clip);
+            _commandBounds[c] = item.bounds;
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+void DamageTracker::Changed(const Item& item)
+{
+    if (!IsEmpty(item.bounds)) {
+        _regions.push_back(item.bounds);
+    }
+}
+
+const std::vector<Rect>& DamageTracker::Track(const DrawList& list)
+{
+    std::swap(_items, _previous);
+    _previousCount = _count;
+    const bool readable = Collect(list);
+    _regions.clear();
+    _whole = false;
+    if (_reset || !readable) {
+        _reset = !readable; // a broken list leaves nothing to compare the next one with
+        Whole();
+        return _regions;
+    }
+    const std::size_t oldCount = _previousCount, newCount = _count;
+    if (oldCount == newCount) {
+        // Same length: compare position by position; an unchanged primitive at the same place in
+        // the painter's order paints the same pixels.
+        for (std::size_t i = 0; i < newCount; ++i) {
+            if (!_items[i].SameAs(_previous[i])) {
+                Changed(_previous[i]);
+                Changed(_items[i]);
+            }
+        }
+    } else {
+        // Primitives came or went: what lies between the common start and the common end changed.
+        std::size_t head = 0;
+        while (head < oldCount && head < newCount && _items[head].SameAs(_previous[head])) {
+            ++head;
+        }
+        std::size_t tail = 0;
+        while (tail < oldCount - head && tail < newCount - head
+               && _items[newCount - 1 - tail].SameAs(_previous[oldCount - 1 - tail])) {
+            ++tail;
+        }
+        for (std::size_t i = head; i < oldCount - tail; ++i) {
+            Changed(_previous[i]);
+        }
+        for (std::size_t i = head; i < newCount - tail; ++i) {
+            Changed(_items[i]);
+        }
+    }
+    MergeRegions();
+    return _regions;
+}
+
+// Overlapping rectangles become their union, until none overlap; too many, or too much of the
+// canvas, and the whole canvas is cheaper to redraw in one pass.
+void DamageTracker::MergeRegions()
+{
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < _regions.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < _regions.size(); ++j) {
+                if (Overlap(_regions[i], _regions[j])) {
+                    _regions[i] = Union(_regions[i], _regions[j]);
+                    _regions.erase(_regions.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (_regions.size() > kMaxRegions) {
+        Rect all;
+        for (const Rect& region : _regions) {
+            all = Union(all, region);
+        }
+        _regions.assign(1, all);
+    }
+    float area = 0.0f;
+    for (const Rect& region : _regions) {
+        area += region.width * region.height;
+    }
+    if (area > 0.5f * _canvas.x * _canvas.y) {
+        Whole();
+    }
+}
+
+void DamageTracker::Whole()
+{
+    _regions.assign(1, Rect{0.0f, 0.0f, _canvas.x, _canvas.y});
+    _whole = true;
+}
+
+} // namespace Tazmerin::Engine

@@ -1,0 +1,122 @@
+#include "match/game_initializer.h"
+
+#include <memory>
+#include <string>
+
+#include "audio/sound_manager.h"
+#include "engine/core/application.h"
+#include "engine/core/input.h"
+#include "engine/core/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "lobby/lobby_manager.h"
+#include "session/matchmaking_service.h"
+#include "match/game_behaviour.h"
+#include "match/match_listener.h"
+#include "session/lobby.h"
+#include "net/network_room_event_listener.h"
+#include "session/game_setup.h"
+#include "session/localization/language.h"
+#include "ui/popups/popup_manager.h"
+#include "ui/popups/question_popup.h"
+
+using namespace Tazmerin::Engine;
+namespace Responses = TazmerinServer::Common::Packets::Response;
+using Tovik::Tazmerin::Session::GameSetup;
+
+std::string_view GameInitializer::ModeInfoKey(std::uint8_t gameType, std::uint8_t mode)
+{
+    if (gameType != 0) {
+        return "RADIAL_GAME_INFO";
+    }
+    switch (mode) {
+    case 0: return "MODINFO_NORMAL";
+    case 1: return "MODINFO_CONTINUOUS";
+    case 2: return "MODINFO_COUNT";
+    default: return {};
+    }
+}
+
+void GameInitializer::OnEnable()
+{
+    if (NetworkRoomEventListener* listener = MatchListener::Get()) {
+        _subscriptions += listener->OnStartCountdown.Subscribe(
+            [this](const Responses::StartCountdownResponse& r) { OnStartCountdown(r); });
+    }
+    if (_backButton != nullptr) {
+        _subscriptions += _backButton->OnClick.Subscribe([this] { OnBackClicked(); });
+    }
+}
+
+void GameInitializer::OnDisable() { _subscriptions.Clear(); }
+
+void GameInitializer::Update()
+{
+    if (App().Input().KeyDown(Key::Escape) && !PopupManager::Active()) {
+        OnBackClicked();
+    }
+}
+
+void GameInitializer::OnStartCountdown(const Responses::StartCountdownResponse& response)
+{
+    const std::shared_ptr<Lobby>& room = MatchmakingService::CurrentRoom;
+    if (room == nullptr) {
+        return;
+    }
+    room->InGamePlayers.clear();
+    for (const std::int32_t id : response.OrderOfPlayers) {
+        std::shared_ptr<Lobby::Player> player = room->GetPlayer(id);
+        if (player == nullptr) {
+            continue;
+        }
+        player->IsDead = false;
+        player->SetCombo(1);
+        player->MaxCombo = 0;
+        player->Score = 0;
+        player->EliminationOrder = static_cast<std::int32_t>(response.OrderOfPlayers.size()) + 2;
+        player->LongestWord.clear();
+        room->InGamePlayers.push_back(std::move(player));
+    }
+    if (const std::string_view key = ModeInfoKey(room->GameType, room->Mode); !key.empty()) {
+        _lobbyModInfoText->SetText(Language::Get(key));
+    }
+    CountDownGameObject->GetNode().SetActive(true);
+    CountDownGameObject->DOColor({0.0f, 0.0f, 0.0f, 0.0f}, std::max(0.0f, static_cast<float>(response.Countdown) - kFadeDelaySeconds))
+        .SetDelay(kFadeDelaySeconds);
+    TimerText->SetText(std::to_string(response.Countdown));
+    // A repeated start message restarts the count rather than running two.
+    StopCoroutine(_countdown);
+    _countdown = StartCoroutine(CountdownSequence(response));
+}
+
+Coroutine GameInitializer::CountdownSequence(Responses::StartCountdownResponse message)
+{
+    GameBehaviour->CreatePlayers();
+    const auto& players = MatchmakingService::CurrentRoom->InGamePlayers;
+    if (!players.empty() && players.front()->Id == GameSetup::LocalPlayerId) {
+        _firstPlayerPanel->SetActive(true);
+    }
+    for (;;) {
+        if (message.Countdown <= 0) {
+            CountDownGameObject->GetNode().SetActive(false);
+            GameBehaviour->StartGame(message.FirstWordPart, message.Timer);
+            co_return;
+        }
+        if (message.Countdown == kCountdownSoundAt) {
+            SoundManager::PlayAudio(Sounds::Countdown, false, 0.5f, false, 1.0f);
+        }
+        co_await WaitForSecondsRealtime(1.0);
+        --message.Countdown;
+        TimerText->SetText(std::to_string(message.Countdown));
+    }
+}
+
+void GameInitializer::OnBackClicked()
+{
+    auto question = std::make_shared<QuestionPopup>(Language::Get("GAME_LEAVE_WARNING"));
+    question->OnSubmit = [] { LobbyManager::LeaveLobby(); };
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->Show(question);
+    }
+}

@@ -1,0 +1,367 @@
+#include "match/game_scene.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "ui/scene_parts.h"
+#include "ui/theme.h"
+#include "audio/audio_source_component.h"
+#include "audio/sound_manager.h"
+#include "engine/core/application.h"
+#include "engine/core/node.h"
+#include "engine/core/scene_manager.h"
+#include "engine/services/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/default_controls.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/particle_burst.h"
+#include "engine/ui/text.h"
+#include "match/bomb_controller.h"
+#include "match/currency_controllers.h"
+#include "match/game_behaviour.h"
+#include "match/game_initializer.h"
+#include "match/guess_word_controller.h"
+#include "match/key_controller.h"
+#include "match/length_controller.h"
+#include "match/phone_keyboard.h"
+#include "match/player_ui_view.h"
+#include "match/turn_controller.h"
+#include "match/word_provider.h"
+#include "session/localization/language.h"
+#include "ui/localization/tmp_localized.h"
+#include "ui/popups/popup_manager.h"
+
+namespace Tazmerin {
+
+using namespace Engine;
+
+namespace {
+
+constexpr Vector2 kBombCentre{640.0f, 405.0f};
+constexpr Vector2 kSeatRadii{480.0f, 240.0f};
+constexpr Vector2 kSeatSize{210.0f, 96.0f};
+constexpr float kTileWidth = 40.0f;
+constexpr float kTileHeight = 50.0f;
+constexpr float kTileSpacing = 4.0f;
+constexpr Rect kLetterRow{40.0f, 22.0f, 1200.0f, 54.0f};
+
+// Places the seats around the bomb: seat i of n at the angle the bomb's arrow turns to for index
+// i (up for the first, then counter-clockwise), stretched to an ellipse that fits the screen.
+class SeatRing final : public Behaviour {
+protected:
+    void OnChildrenChanged() override { Arrange(); }
+    void Start() override { Arrange(); }
+
+private:
+    void Arrange()
+    {
+        const std::size_t count = GetNode().ChildCount();
+        for (std::size_t i = 0; i < count; ++i) {
+            const float degrees = BombController::ArrowAngle(static_cast<int>(i), static_cast<int>(count));
+            const float angle = degrees * std::numbers::pi_v<float> / 180.0f;
+            const Vector2 direction{-std::sin(angle), std::cos(angle)};
+            Node& seat = GetNode().Child(i);
+            seat.SetAnchors({0, 0}, {0, 0});
+            seat.SetAnchoredPosition({kBombCentre.x + direction.x * kSeatRadii.x, kBombCentre.y + direction.y * kSeatRadii.y});
+        }
+    }
+};
+
+Image& AddPicture(Node& parent, std::string name, Rect rect, Resources& resources, std::string_view path,
+                  Color color = Color::White())
+{
+    Image& image = AddPanel(parent, std::move(name), rect, color);
+    image.SetSprite(resources.LoadSprite(path));
+    image.SetPreserveAspect(true);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+Text& AddCentredLabel(Node& parent, std::string name, Rect rect, std::string_view text, int size, Color color = Theme::Text)
+{
+    return AddLabel(parent, std::move(name), rect, text, size, color, TextAnchor::MiddleCenter);
+}
+
+// A label whose text follows the interface language.
+Text& AddLocalizedLabel(Node& parent, std::string name, Rect rect, std::string_view key, int size, Color color,
+                        TextAnchor alignment)
+{
+    Text& label = AddLabel(parent, std::move(name), rect, Language::Get(key), size, color, alignment);
+    label.GetNode().AddComponent<TMPLocalized>(std::string(key));
+    return label;
+}
+
+HorizontalLayoutGroup& AddRowLayout(Node& row, float spacing)
+{
+    auto& layout = row.AddComponent<HorizontalLayoutGroup>();
+    layout.SetChildControlSize(false, false);
+    layout.SetChildForceExpand(false, false);
+    layout.SetChildAlignment(TextAnchor::MiddleCenter);
+    layout.SetSpacing(spacing);
+    return layout;
+}
+
+Node& AddSized(Node& parent, std::string name, Vector2 size)
+{
+    Node& node = parent.AddChild(std::move(name));
+    node.SetSizeDelta(size);
+    return node;
+}
+
+// One seat: a card with the avatar in its ring, name, hearts, last word, score and combo.
+PlayerUIView& BuildSeat(Node& parent, Resources& resources)
+{
+    Node& seat = AddSized(parent, "PlayerUI", kSeatSize);
+    auto& view = seat.AddComponent<PlayerUIView>();
+    view.ClientImage = &AddPanel(seat, "ClientImage", {-4, -4, kSeatSize.x + 8, kSeatSize.y + 8}, Theme::Accent);
+    view.Background = &AddPanel(seat, "Background", {0, 0, kSeatSize.x, kSeatSize.y}, Theme::Surface);
+    // The own seat's card sits on the accent frame.
+    AddPanel(view.ClientImage->GetNode(), "Card", {4, 4, kSeatSize.x, kSeatSize.y}, Theme::Raised);
+    view.Circle = &AddPicture(seat, "Circle", {6, 14, 68, 68}, resources, "icons/disc", Theme::SeatTint);
+    view.PlayerIcon = &AddPicture(seat, "PlayerIcon", {10, 18, 60, 60}, resources, "icons/disc");
+    view.PlayerNameLabel = &AddLabel(seat, "PlayerNameLabel", {80, 62, 124, 28}, "", Theme::SmallSize, Theme::Text);
+    view.HeartPanel = &AddBox(seat, "HeartPanel", {80, 40, 70, 22});
+    AddRowLayout(*view.HeartPanel, 2.0f).SetChildAlignment(TextAnchor::MiddleLeft);
+    view.HeartTemplate = Template<Node>([picture = resources.LoadSprite("icons/heart")](Node& hearts) -> Node& {
+        Node& heart = AddSized(hearts, "Heart", {22, 22});
+        Image& image = heart.AddComponent<Image>();
+        image.SetSprite(picture);
+        image.SetPreserveAspect(true);
+        image.SetRaycastTarget(false);
+        return heart;
+    });
+    view.WordScoreLabel = &AddLabel(seat, "WordScoreLabel", {150, 40, 54, 22}, "0", Theme::SmallSize, Theme::Accent,
+                                    TextAnchor::MiddleRight);
+    view.LastThingTyped = &AddLabel(seat, "LastThingTyped", {80, 8, 124, 28}, "", Theme::SmallSize, Theme::TextMuted);
+    view.ComboEffect = &AddPicture(seat, "ComboEffect", {kSeatSize.x - 48, kSeatSize.y - 26, 60, 60}, resources,
+                                   "icons/sparkle", Theme::Danger.WithAlpha(0.55f)).GetNode();
+    view.ComboEffect->SetActive(false);
+    view.ComboText = &AddCentredLabel(seat, "ComboText", {kSeatSize.x - 40, kSeatSize.y - 14, 44, 30}, "1x",
+                                      Theme::BodySize, Theme::Accent);
+    view.DisconnectImage = &AddPicture(seat, "DisconnectImage", {8, 16, 64, 64}, resources, "icons/ring", Theme::Danger);
+    view.DisconnectImage->GetNode().SetActive(false);
+    view.ExplosionEffect = Template<ParticleBurst>([](Node& owner) -> ParticleBurst& {
+        Node& node = AddSized(owner, "Explosion", {0, 0});
+        node.SetAnchors({0.2f, 0.5f}, {0.2f, 0.5f});
+        auto& burst = node.AddComponent<ParticleBurst>();
+        ParticleSettings settings;
+        settings.Count = 28;
+        settings.Duration = 0.9f;
+        settings.Lifetime = 0.8f;
+        settings.SpeedMin = 120.0f;
+        settings.SpeedMax = 320.0f;
+        settings.SizeStart = 22.0f;
+        settings.ColorStart = Theme::Accent;
+        settings.ColorEnd = Theme::Danger.WithAlpha(0.0f);
+        burst.SetSettings(settings);
+        return burst;
+    });
+    view.Circle->SetColor(Theme::SeatTint);
+    return view;
+}
+
+void BuildBanner(Node& root, TurnController& turn)
+{
+    turn._border = &AddPanel(root, "TurnBorder", {86, 646, 428, 62}, Theme::Accent);
+    turn._border->GetNode().SetActive(false);
+    turn._background = &AddPanel(root, "TurnBanner", {90, 650, 420, 54}, Color::White());
+    turn._infoText = &AddCentredLabel(turn._background->GetNode(), "TurnInfoText", {8, 0, 404, 54}, "", Theme::BodySize,
+                                      Theme::OnAccent);
+    turn.RoundText = &AddLabel(root, "RoundText", {94, 616, 300, 28}, "", Theme::SmallSize, Theme::TextMuted);
+}
+
+void BuildBomb(Node& root, BombController& bomb, Resources& resources)
+{
+    Node& object = AddBox(root, "BombObject", {kBombCentre.x - 150, kBombCentre.y - 150, 300, 300});
+    bomb.BombObject = &object;
+    bomb.BombEffect = &AddPicture(object, "BombEffect", {0, 0, 300, 300}, resources, "icons/ring", Theme::Danger).GetNode();
+    bomb.BombEffect->SetActive(false);
+    AddPicture(object, "FillTrack", {25, 25, 250, 250}, resources, "icons/ring", Theme::Raised);
+    bomb.Fill = &AddPicture(object, "Fill", {25, 25, 250, 250}, resources, "icons/ring", Theme::Accent);
+    bomb.Fill->SetType(ImageType::Filled);
+    bomb.Fill->SetFillMethod(FillMethod::Radial360);
+    bomb.Fill->SetFillOrigin(FillOrigin::Top);
+    bomb.Fill->SetFillClockwise(false);
+    bomb.Bomb = &AddPicture(object, "Bomb", {55, 55, 190, 190}, resources, "icons/bomb_calm");
+    bomb.BombSprites = {resources.LoadSprite("icons/bomb_calm"), resources.LoadSprite("icons/bomb_alert"),
+                        resources.LoadSprite("icons/bomb_danger")};
+    Node& arrow = AddBox(object, "Arrow", {150, 150, 0, 0});
+    AddPicture(arrow, "ArrowHead", {-18, 132, 36, 30}, resources, "icons/arrow", Theme::Accent);
+    bomb.Arrow = &arrow;
+    if (AudioSourceComponent* ticking = SoundManager::AddSource(object, "sounds/bomb_ticking")) {
+        ticking->Source().SetLoop(true);
+        bomb.BombAudioSource = ticking;
+    }
+    // The arrow shows once somebody is on turn.
+    arrow.SetActive(false);
+}
+
+KeyController& BuildLetterRow(Node& root, Node& controllers, TurnController& turn)
+{
+    auto& keys = controllers.AddComponent<KeyController>();
+    keys._turnController = &turn;
+    Node& area = AddBox(root, "LetterArea", kLetterRow);
+    Node& row = AddFill(area, "LetterContent");
+    AddRowLayout(row, kTileSpacing);
+    keys.LetterContent = &row;
+    keys.LetterViewTemplate = Template<Image>([](Node& parent) -> Image& {
+        Node& tile = AddSized(parent, "Letter", {kTileWidth, kTileHeight});
+        Image& image = tile.AddComponent<Image>();
+        image.SetColor(KeyController::kShortColor);
+        AddCentredLabel(tile, "Text", {0, 0, kTileWidth, kTileHeight}, "", Theme::HeadingSize - 4);
+        return image;
+    });
+    keys._focusIndicatorText = &AddCentredLabel(area, "FocusIndicator", {0, 0, kLetterRow.width, kLetterRow.height}, "",
+                                                Theme::HeadingSize, Theme::Accent);
+    Button& keyboard = DefaultControls::CreateButton(root, "KeyboardButton", Language::Get("MATCH_KEYBOARD"), {140, 44},
+                                                     Theme::SecondaryControls());
+    PlaceBox(keyboard.GetNode(), {1124, 84, 140, 44});
+    keyboard.GetNode().SetActive(false);
+    keys.KeyboardButton = &keyboard;
+    return keys;
+}
+
+} // namespace
+
+void ResetMatchStatics()
+{
+    TurnController::ResetStatics();
+    GuessWordController::ResetStatics();
+    LengthController::TargetLength = 0;
+    CoinController::CollectedCoin = 0;
+    EmeraldController::CollectedEmerald = 0;
+    XPController::CollectedXP = 0;
+    WordProvider::Reset();
+    GameBehaviour::RadialInput = nullptr;
+}
+
+void BuildGameScene(Node& root, const GameSceneOptions& options)
+{
+    // Shared with the templates, which load their pictures whenever a copy is made.
+    auto shared = std::make_shared<Resources>();
+    Resources& resources = *shared;
+    AddFill(root, "Background").AddComponent<Image>().SetColor(Theme::Background);
+    root.AddChild("PopupManager").AddComponent<PopupManager>();
+    Node& controllers = root.AddChild("GameControllers");
+    controllers.AddComponent<WordProvider>();
+
+    auto& turn = controllers.AddComponent<TurnController>();
+    BuildBanner(root, turn);
+    auto& bomb = controllers.AddComponent<BombController>();
+    BuildBomb(root, bomb, resources);
+    Text& letterGroup = AddCentredLabel(root, "CurrentWordLabel", {kBombCentre.x - 90, kBombCentre.y - 50, 170, 70}, "",
+                                        Theme::TitleSize - 8);
+
+    Node& seats = AddFill(root, "PlayerUIContent");
+    seats.AddComponent<SeatRing>();
+    KeyController& keys = BuildLetterRow(root, controllers, turn);
+
+    auto& game = controllers.AddComponent<GameBehaviour>();
+    game._playerUIContent = &seats;
+    game._playerUITemplate = Template<PlayerUIView>([shared](Node& parent) -> PlayerUIView& { return BuildSeat(parent, *shared); });
+    game._currentWordLabel = &letterGroup;
+    game._bombController = &bomb;
+    game._turnController = &turn;
+    game._keyboardController = &keys;
+    game._gameStatusLabel = &AddLabel(root, "GameStatusLabel", {900, 84, 210, 30}, "", Theme::SmallSize, Theme::TextMuted,
+                                      TextAnchor::MiddleRight);
+    Image& comboPanel = AddPanel(root, "ScreenCombo", {24, 232, 130, 84}, Theme::Surface);
+    AddLocalizedLabel(comboPanel.GetNode(), "ComboCaption", {0, 62, 130, 30}, "GAME_HIGHEST_COMBO", Theme::SmallSize - 4,
+                      Theme::TextMuted, TextAnchor::MiddleCenter).GetNode().SetActive(false);
+    game._screenComboText = &AddCentredLabel(comboPanel.GetNode(), "ScreenComboText", {0, 0, 130, 84}, "1x", Theme::TitleSize,
+                                             Theme::Accent);
+    game._screenComboGameObject = &comboPanel.GetNode();
+    game.WaitingForPlayerText = &AddCentredLabel(root, "WaitingForPlayerText", {340, 200, 600, 40}, "", Theme::SubheadingSize);
+    game.RadialInputControllerTemplate = options.LetterWheel;
+    game.RadialInputContent = &AddFill(root, "RadialInputContent");
+
+    auto& guess = controllers.AddComponent<GuessWordController>();
+    guess.keyboardController = &keys;
+    guess._background = &AddPanel(root, "FeedbackPanel", {470, 228, 340, 40}, Theme::Surface);
+    guess._infoText = &AddCentredLabel(guess._background->GetNode(), "FeedbackText", {0, 0, 340, 40}, "", Theme::BodySize);
+    AddLocalizedLabel(root, "LongestWordCaption", {24, 196, 260, 24}, "GAME_LONGESTWORD", Theme::SmallSize, Theme::TextMuted,
+                      TextAnchor::MiddleLeft);
+    guess._longestWordText = &AddLabel(root, "LongestWordText", {24, 166, 260, 30}, "", Theme::BodySize, Theme::Text);
+    guess.longestWordOwner = &AddLabel(root, "LongestWordOwner", {24, 140, 260, 24}, "", Theme::SmallSize, Theme::Accent);
+
+    auto& length = controllers.AddComponent<LengthController>();
+    length._keyController = &keys;
+    length._lengthObjectImageComponent = &AddPanel(root, "LengthObject", {830, 370, 110, 70}, LengthController::kMismatchColor);
+    length.LengthObject = &length._lengthObjectImageComponent->GetNode();
+    length.lengthLabel = &AddCentredLabel(*length.LengthObject, "LengthLabel", {0, 14, 110, 56}, "0", Theme::HeadingSize);
+    length._maxLengthText = &AddCentredLabel(*length.LengthObject, "MaxLengthText", {0, 0, 110, 22}, "0", Theme::SmallSize,
+                                             Theme::TextMuted);
+    length.LengthObject->SetActive(false);
+
+    Node& amounts = AddBox(root, "Amounts", {1040, 600, 224, 108});
+    auto& coins = controllers.AddComponent<CoinController>();
+    coins._gameBehaviour = &game;
+    Image& coinIcon = AddPicture(amounts, "CoinIcon", {8, 64, 40, 40}, resources, "icons/coin");
+    coins.CoinText = &AddLabel(amounts, "CoinText", {52, 64, 60, 40}, "0", Theme::BodySize, Theme::Text);
+    coins._letterGoldCoinGoToTransform = &coinIcon.GetNode();
+    Node& coinRow = AddBox(root, "CoinRow", kLetterRow);
+    AddRowLayout(coinRow, kTileSpacing);
+    coins._letterContent = &coinRow;
+    coins._letterGoldCoinTemplate = Template<Node>([shared](Node& parent) -> Node& {
+        Node& coin = AddSized(parent, "GoldCoin", {kTileWidth, kTileWidth});
+        Image& image = coin.AddComponent<Image>();
+        image.SetSprite(shared->LoadSprite("icons/coin"));
+        image.SetPreserveAspect(true);
+        image.SetRaycastTarget(false);
+        return coin;
+    });
+
+    auto& emeralds = controllers.AddComponent<EmeraldController>();
+    emeralds._emeraldIcon = &AddPicture(amounts, "EmeraldIcon", {116, 64, 40, 40}, resources, "icons/emerald");
+    emeralds._totalEmeraldCountText = &AddLabel(amounts, "EmeraldCountText", {160, 64, 60, 40}, "0", Theme::BodySize, Theme::Text);
+    emeralds.Content = &AddBox(amounts, "EmeraldCircles", {0, 18, 224, 36});
+    AddRowLayout(*emeralds.Content, 6.0f);
+    emeralds.Content->SetActive(false);
+    emeralds.EmeraldCircleView = Template<EmeraldCircleView>([shared](Node& parent) -> EmeraldCircleView& {
+        Node& circle = AddSized(parent, "EmeraldCircle", {30, 30});
+        circle.AddComponent<Image>().SetSprite(shared->LoadSprite("icons/ring"));
+        auto& view = circle.AddComponent<EmeraldCircleView>();
+        view._fillImage = &AddPicture(circle, "Fill", {5, 5, 20, 20}, *shared, "icons/disc", Color::FromHex(0x29C172));
+        view._fillImage->SetType(ImageType::Filled);
+        view._fillImage->SetFillMethod(FillMethod::Vertical);
+        view._fillImage->SetFillAmount(0.0f);
+        return view;
+    });
+    controllers.AddComponent<XPController>();
+
+    auto& start = controllers.AddComponent<GameInitializer>();
+    start.GameBehaviour = &game;
+    Button& back = DefaultControls::CreateButton(root, "BackButton", "\u2190", {56, 54}, Theme::SecondaryControls());
+    PlaceBox(back.GetNode(), {20, 650, 56, 54});
+    start._backButton = &back;
+    start.CountDownGameObject = &AddPanel(root, "CountDown", {0, 0, 1280, 720}, Theme::Scrim);
+    Node& overlay = start.CountDownGameObject->GetNode();
+    start.TimerText = &AddCentredLabel(overlay, "TimerText", {440, 300, 400, 200}, "", 160, Theme::Accent);
+    start._lobbyModInfoText = &AddCentredLabel(overlay, "ModeInfoText", {140, 220, 1000, 60}, "", Theme::SubheadingSize);
+    start._firstPlayerPanel = &AddBox(overlay, "FirstPlayerPanel", {440, 520, 400, 60});
+    AddLocalizedLabel(*start._firstPlayerPanel, "FirstPlayerText", {0, 0, 400, 60}, "YOUR_TURN", Theme::HeadingSize,
+                      Theme::TurnBanner, TextAnchor::MiddleCenter);
+    start._firstPlayerPanel->SetActive(false);
+    overlay.SetActive(false);
+
+    game._winScreenTemplate = options.WinScreen;
+    game._winScreenContent = &AddFill(root, "WinScreenContent");
+    game.OriginalModeObjects = {&keys._focusIndicatorText->GetNode(), &keys.KeyboardButton->GetNode(), length.LengthObject};
+
+    if (KeyController::UsePhoneKeyboard) {
+        auto& bridge = controllers.AddComponent<PhoneKeyboard>();
+        bridge.Text = &AddLabel(root, "PhoneKeyboardText", {900, 128, 364, 24}, "", Theme::SmallSize - 4, Theme::TextMuted,
+                                TextAnchor::MiddleRight);
+    }
+    (void)options.Http;
+}
+
+void RegisterGameScene(SceneManager& scenes, const GameSceneOptions& options)
+{
+    scenes.Register(std::string(kGameScene), [&options](Node& root) { BuildGameScene(root, options); });
+}
+
+} // namespace Tazmerin

@@ -1,0 +1,38 @@
+// The "Game" scene: the match screen's content (bomb, seats, banner, tile row, counters, the
+// countdown overlay) wired to its controllers, and the templates of its seats, tiles, coins,
+// hearts and emerald circles.
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/template.h"
+
+namespace Tazmerin::Engine {
+class HttpClient;
+class Node;
+class SceneManager;
+} // namespace Tazmerin::Engine
+
+class LetterWheel;
+class WinScreen;
+
+namespace Tazmerin {
+
+inline constexpr std::string_view kGameScene = "Game";
+
+// What the scene takes from outside: the wheel and the win screen of the other match parts
+// (empty templates leave them out), and the picture service.
+struct GameSceneOptions {
+    Engine::Template<::LetterWheel> LetterWheel;
+    Engine::Template<::WinScreen> WinScreen;
+    Engine::HttpClient* Http = nullptr;
+    std::string PictureBaseAddress;
+};
+
+void BuildGameScene(Engine::Node& root, const GameSceneOptions& options);
+// Registers "Game"; `options` must outlive the scene manager.
+void RegisterGameScene(Engine::SceneManager& scenes, const GameSceneOptions& options);
+// Puts every program-wide value of the match screen back to its start.
+void ResetMatchStatics();
+
+} // namespace Tazmerin

@@ -1,0 +1,86 @@
+#include "match/image_downloand_controller.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "engine/core/node.h"
+#include "engine/services/http_client.h"
+#include "engine/services/log.h"
+#include "engine/services/resources.h"
+#include "engine/services/sprite.h"
+#include "engine/ui/image.h"
+#include "engine/ui/node_tweens.h"
+#include "ui/popups/popup_manager.h"
+
+using namespace Tazmerin::Engine;
+
+namespace {
+
+constexpr std::string_view kImageError = "{IMAGE_ERROR}";
+constexpr std::size_t kMaxNameLength = 64;
+
+bool PlainName(std::string_view name)
+{
+    return !name.empty() && name.size() <= kMaxNameLength && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+    });
+}
+
+bool WebAddress(std::string_view base) { return base.starts_with("http://") || base.starts_with("https://"); }
+
+} // namespace
+
+std::optional<std::string> ImageDownloandController::PictureAddress(std::string_view base, std::string_view name,
+                                                                    std::uint8_t language)
+{
+    if (!PlainName(name) || !WebAddress(base)) {
+        return std::nullopt;
+    }
+    return std::string(base) + (language == 0 ? "_en/" : "_tr/") + std::string(name) + ".png";
+}
+
+void ImageDownloandController::DownloandImage(const std::string& name, std::uint8_t language)
+{
+    DOScale(Image->GetNode(), 0.0f, kScaleSeconds);
+    const std::optional<std::string> address = PictureAddress(BaseAddress, name, language);
+    if (!address || Http == nullptr) {
+        Fail("The picture \"" + name + "\" is not fetched from \"" + BaseAddress + "\"", address.value_or(BaseAddress));
+        return;
+    }
+    HttpRequestOptions options;
+    options.MaxBodyBytes = kMaxPictureBytes;
+    Http->GetAsync(*address, _alive, [this, name, url = *address](HttpResponse response) {
+        if (!response.Ok()) {
+            // Offline (no answer at all): our own picture of that name, when we have one.
+            if (response.Status == 0 && Resources != nullptr) {
+                if (auto local = Resources->LoadSprite(std::string(kLocalPictures) + name)) {
+                    Show(local);
+                    return;
+                }
+            }
+            Fail(response.Error, url);
+            return;
+        }
+        LoadResult<Sprite> picture = Sprite::FromPngData(name, std::vector<unsigned char>(response.Body.begin(), response.Body.end()));
+        if (!picture) {
+            Fail("The answer is not a picture", url);
+            return;
+        }
+        Show(picture.Value);
+    }, options);
+}
+
+void ImageDownloandController::Show(const std::shared_ptr<Sprite>& picture)
+{
+    DOScale(Image->GetNode(), 1.0f, kScaleSeconds);
+    OnDownloand.Raise(picture);
+    Image->SetSprite(picture);
+    Image->SetPreserveAspect(true);
+}
+
+void ImageDownloandController::Fail(const std::string& description, const std::string& address)
+{
+    PopupManager::Show(std::string(kImageError));
+    Log::Error(description + " : " + address);
+}

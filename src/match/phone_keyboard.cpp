@@ -1,0 +1,27 @@
+#include "match/phone_keyboard.h"
+
+#include <stdexcept>
+
+#include "engine/ui/text.h"
+
+namespace {
+
+// The platform's Java bridge; this build has none, so reaching the activity fails.
+void CurrentActivity()
+{
+    throw std::runtime_error("The Android bridge is not available on this platform");
+}
+
+} // namespace
+
+void PhoneKeyboard::Start()
+{
+    try {
+        CurrentActivity();
+    } catch (const std::exception& error) {
+        if (Text != nullptr) {
+            Text->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+            Text->SetText(error.what());
+        }
+    }
+}

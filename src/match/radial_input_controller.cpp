@@ -1,0 +1,339 @@
+#include "match/radial_input_controller.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "audio/sound_manager.h"
+#include "engine/core/application.h"
+#include "engine/core/node.h"
+#include "engine/services/guid.h"
+#include "engine/services/random.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/node_tweens.h"
+#include "engine/ui/text.h"
+#include "text/utf8.h"
+#include "match/radial_view.h"
+
+using namespace Tazmerin::Engine;
+
+namespace {
+
+constexpr float kAppearSeconds = 0.3f;
+constexpr float kChooseShake = 0.5f;
+constexpr float kWatchShake = 0.25f;
+constexpr float kBlupVolume = 0.5f;
+constexpr float kBlupPitchStep = 0.5f;
+constexpr float kClickVolume = 0.5f;
+
+// The well-formed characters of `text`, each as its own UTF-8 string.
+std::vector<std::string> Characters(std::string_view text)
+{
+    std::vector<std::string> characters;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Tazmerin::Utf8::Decoded step = Tazmerin::Utf8::DecodeAt(text, offset);
+        if (step.Valid) {
+            characters.emplace_back(text.substr(offset, step.Length));
+        }
+        offset += step.Length;
+    }
+    return characters;
+}
+
+void RemoveNode(Node& node)
+{
+    // Off at once, so that the circle and the drawing forget it before it is destroyed.
+    node.SetActive(false);
+    node.App().Destroy(node);
+}
+
+void RemoveLine(const LineConnection& connection)
+{
+    if (UILineRenderer* line = connection.LineRenderer.Get()) {
+        RemoveNode(line->GetNode());
+    }
+}
+
+} // namespace
+
+void RadialInputController::Awake() { _instance = this; }
+
+void RadialInputController::OnEnable()
+{
+    if (Button* refresh = RefreshButton.Get()) {
+        _refreshClick = refresh->OnClick.Subscribe([this] { Randomize(); });
+    }
+}
+
+void RadialInputController::OnDisable() { _refreshClick = {}; }
+
+void RadialInputController::OnDestroy()
+{
+    if (_instance.Get() == this) {
+        _instance.Reset();
+    }
+}
+
+Vector2 RadialInputController::ViewportToCanvasPosition(Vector2 viewport) const
+{
+    const Node* canvas = Canvas.Get();
+    const Vector2 size = canvas != nullptr ? canvas->Size() : App().CanvasSize();
+    return {(viewport.x - 0.5f) * size.x, (viewport.y - 0.5f) * size.y};
+}
+
+Vector2 RadialInputController::ScreenToCanvasPosition(Vector2 point) const
+{
+    const Vector2 screen = App().CanvasSize();
+    return ViewportToCanvasPosition({point.x / screen.x, point.y / screen.y});
+}
+
+Vector2 RadialInputController::PositionOf(const RadialLetterView& view) const
+{
+    return ScreenToCanvasPosition(view.GetNode().WorldCenter());
+}
+
+Vector2 RadialInputController::PointerPosition() const
+{
+    const Input& input = App().Input();
+    if (TouchInput && input.TouchCount() > 0) {
+        return ScreenToCanvasPosition(input.GetTouch(0).Position);
+    }
+    return ScreenToCanvasPosition(input.PointerPosition());
+}
+
+bool RadialInputController::ReleasedThisFrame() const
+{
+    const Input& input = App().Input();
+    if (!TouchInput || input.TouchCount() == 0) {
+        return input.PointerUp(PointerButton::Left);
+    }
+    const TouchPhase phase = input.GetTouch(0).Phase;
+    return phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+}
+
+void RadialInputController::ShowLetters(std::string_view letters)
+{
+    Clear();
+    if (Node* content = LetterViewContent.Get()) {
+        for (std::size_t i = content->ChildCount(); i-- > 0;) {
+            RemoveNode(content->Child(i));
+        }
+    }
+    _letters.clear();
+
+    // Shuffled by sorting on a fresh random key per letter.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    for (std::string& character : Characters(letters)) {
+        keyed.emplace_back(NewGuid(), std::move(character));
+    }
+    std::sort(keyed.begin(), keyed.end());
+
+    Node* content = LetterViewContent.Get();
+    for (std::size_t i = 0; content != nullptr && i < keyed.size(); ++i) {
+        RadialLetterView* view = LetterViewTemplate.Instantiate(*content);
+        if (view == nullptr) {
+            break;
+        }
+        view->Letter = keyed[i].second;
+        view->Index = static_cast<int>(i);
+        Node& node = view->GetNode();
+        node.SetName("RadialLetterView " + std::to_string(i));
+        node.SetLocalScale(Vector3::Zero());
+        DOScale(node, 1.0f, kAppearSeconds);
+        _letters.emplace_back(view);
+    }
+    StartRefresh();
+}
+
+void RadialInputController::SetInteractable(bool interactable)
+{
+    if (Graphic* background = Background.Get()) {
+        background->GetNode().SetActive(interactable);
+    }
+    if (CanvasGroup* group = Group.Get()) {
+        group->SetInteractable(interactable);
+        group->SetAlpha(interactable ? 1.0f : kIdleAlpha);
+    }
+    if (Graphic* frame = border.Get()) {
+        frame->SetColor(interactable ? kInteractableBorder : kIdleBorder);
+    }
+}
+
+void RadialInputController::SetText(std::string_view text)
+{
+    for (const auto& letter : _letters) {
+        if (RadialLetterView* view = letter.Get()) {
+            view->ShowPlain();
+        }
+    }
+    for (const std::string& character : Characters(text)) {
+        const auto match = std::find_if(_letters.begin(), _letters.end(), [&](const Weak<RadialLetterView>& letter) {
+            const RadialLetterView* view = letter.Get();
+            return view != nullptr && view->Letter == character;
+        });
+        if (match != _letters.end()) {
+            RadialLetterView& view = *match->Get();
+            view.ShowChosen();
+            view.ShakeBackground(kWatchShake);
+        }
+    }
+    Output = std::string(text);
+    if (Tazmerin::Engine::Text* output = OutputText.Get()) {
+        output->SetText(Output);
+    }
+    SetupFillObjects();
+}
+
+void RadialInputController::Randomize()
+{
+    Node* content = LetterViewContent.Get();
+    if (content == nullptr) {
+        return;
+    }
+    Random random;
+    std::vector<std::pair<int, Node*>> keyed;
+    for (Node& child : content->Children()) {
+        keyed.emplace_back(random.Range(0, 1 << 30), &child);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        keyed[i].second->SetSiblingIndex(static_cast<int>(i));
+    }
+    StartRefresh();
+    SoundManager::PlayAudio(Sounds::Click, false, kClickVolume, false, 1.0f);
+}
+
+void RadialInputController::StartRefresh()
+{
+    if (RadialView* view = LetterView.Get()) {
+        view->StartRefresh();
+    }
+}
+
+void RadialInputController::Clear()
+{
+    for (const LineConnection& connection : _lineConnections) {
+        if (RadialLetterView* view = connection.View.Get()) {
+            view->ShowPlain();
+        }
+        RemoveLine(connection);
+    }
+    _lineConnections.clear();
+    SetupFillObjects();
+}
+
+bool RadialInputController::IsChosen(int index) const
+{
+    return std::any_of(_lineConnections.begin(), _lineConnections.end(),
+                       [index](const LineConnection& connection) { return connection.Index == index; });
+}
+
+void RadialInputController::Choose(RadialLetterView& view)
+{
+    LineConnection connection;
+    connection.BeginPos = PositionOf(view);
+    connection.Index = view.Index;
+    connection.EndPos = PointerPosition();
+    connection.View = &view;
+    if (Node* content = LineRendererContent.Get()) {
+        if (UILineRenderer* line = UILineRendererTemplate.Instantiate(*content)) {
+            Node& node = line->GetNode();
+            node.SetSiblingIndex(node.SiblingIndex() - 2);
+            line->startPoint = connection.BeginPos;
+            line->endPoint = connection.EndPos;
+            line->Redraw();
+            connection.LineRenderer = line;
+        }
+    }
+    _lineConnections.push_back(std::move(connection));
+    view.ShowChosen();
+    view.ShakeBackground(kChooseShake);
+    SetupFillObjects();
+}
+
+void RadialInputController::DropLast()
+{
+    const LineConnection last = _lineConnections.back();
+    RemoveLine(last);
+    if (RadialLetterView* view = last.View.Get()) {
+        view->ShowPlain();
+    }
+    _lineConnections.pop_back();
+    SetupFillObjects();
+}
+
+void RadialInputController::OnClicked(RadialLetterView& view)
+{
+    Clear();
+    SoundManager::PlayAudio(Sounds::BLUP, false, kBlupVolume, false, kBlupPitchStep);
+    Choose(view);
+}
+
+void RadialInputController::OnPointerEnter(RadialLetterView& view)
+{
+    if (_lineConnections.empty()) {
+        return;
+    }
+    if (!IsChosen(view.Index)) {
+        _lineConnections.back().EndPos = PositionOf(view);
+        Choose(view);
+        const auto chosen = static_cast<float>(_lineConnections.size());
+        SoundManager::PlayAudio(Sounds::BLUP, false, kBlupVolume, false, kBlupPitchStep * chosen);
+        return;
+    }
+    // Back over the letter before the last one: the last one is let go.
+    if (_lineConnections.size() >= 2 && _lineConnections[_lineConnections.size() - 2].Index == view.Index) {
+        DropLast();
+    }
+}
+
+void RadialInputController::OnPointerExit(RadialLetterView&) {}
+
+std::string RadialInputController::ChosenWord() const
+{
+    std::string word;
+    for (const LineConnection& connection : _lineConnections) {
+        if (const RadialLetterView* view = connection.View.Get()) {
+            word += view->Letter;
+        }
+    }
+    return word;
+}
+
+void RadialInputController::SetupFillObjects()
+{
+    for (std::size_t i = 0; i < FillObjects.size(); ++i) {
+        if (Node* part = FillObjects[i].Get()) {
+            part->SetActive(i < _lineConnections.size());
+        }
+    }
+}
+
+void RadialInputController::Update()
+{
+    const CanvasGroup* group = Group.Get();
+    const bool myTurn = IsMyTurn ? IsMyTurn() : group != nullptr && group->Interactable();
+    if (!myTurn) {
+        return;
+    }
+    const std::string word = ChosenWord();
+    if (!_lineConnections.empty()) {
+        _lineConnections.back().EndPos = PointerPosition();
+    }
+    for (const LineConnection& connection : _lineConnections) {
+        if (UILineRenderer* line = connection.LineRenderer.Get()) {
+            line->startPoint = connection.BeginPos;
+            line->endPoint = connection.EndPos;
+            line->Redraw();
+        }
+    }
+    Output = word;
+    if (Tazmerin::Engine::Text* output = OutputText.Get()) {
+        output->SetText(Output);
+    }
+    if (ReleasedThisFrame()) {
+        Sent = true;
+        Clear();
+    }
+}

@@ -1,0 +1,121 @@
+// The letter wheel of the letter-wheel game: each turn's letters shuffled on a circle. The
+// player on turn presses a letter and drags over others to spell a word; a line joins the
+// chosen letters and follows the pointer, going back one letter drops the last, no letter is
+// used twice, and releasing hands the word to the word entry (`Output`, `Sent`). While another
+// player spells, their word lights up the matching letters here. One wheel at a time.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/template.h"
+#include "engine/core/weak.h"
+#include "match/line_connection.h"
+#include "match/radial_letter_view.h"
+#include "match/ui_line_renderer.h"
+
+namespace Tazmerin::Engine {
+class Button;
+class CanvasGroup;
+class Graphic;
+class Image;
+class Node;
+class Text;
+} // namespace Tazmerin::Engine
+
+class RadialView;
+
+class RadialInputController final : public Tazmerin::Engine::Behaviour {
+public:
+    // The border while the local player may spell, and while not.
+    static constexpr Tazmerin::Engine::Color kInteractableBorder{0.9f, 0.0f, 1.0f, 1.0f};
+    static constexpr Tazmerin::Engine::Color kIdleBorder{0.2f, 0.2f, 0.2f, 1.0f};
+    static constexpr float kIdleAlpha = 0.75f;
+
+    // The wheel made last, while it lives.
+    static RadialInputController* Instance() { return _instance.Get(); }
+    // Whether the wheel follows the first touch point (a phone, or the desktop's phone mode, where
+    // the mouse stands in for the finger while no touch point exists).
+    static inline bool TouchInput = false;
+
+    // The wheel's drawing surface: its size defines the wheel coordinates, whose origin is its
+    // middle. It covers the screen.
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> Canvas;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::CanvasGroup> Group;
+    // Shown only while the local player may spell.
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Graphic> Background;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Graphic> border;
+    Tazmerin::Engine::Template<RadialLetterView> LetterViewTemplate;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> LetterViewContent;
+    Tazmerin::Engine::Weak<RadialView> LetterView;
+    Tazmerin::Engine::Template<UILineRenderer> UILineRendererTemplate;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> LineRendererContent;
+    std::vector<Tazmerin::Engine::Weak<Tazmerin::Engine::Node>> FillObjects;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> OutputText;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> InfoText;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> RefreshButton;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Image> DiamondIcon;
+    // Whether the local player is on turn; the match screen points it at the turn banner's flag.
+    // Without it the wheel spells while it is interactable, which every turn sets the same way.
+    std::function<bool()> IsMyTurn;
+
+    // The word being spelled (or watched), read by the word entry every frame.
+    std::string Output;
+    // Set on release; the word entry clears it.
+    bool Sent = false;
+
+    // The turn's letters, UTF-8, one wheel letter per character.
+    void ShowLetters(std::string_view letters);
+    void SetInteractable(bool interactable);
+    // Lights up the letters of another player's word.
+    void SetText(std::string_view text);
+    // New places on the circle for the same letters.
+    void Randomize();
+    // Drops the chosen letters.
+    void Clear();
+    void OnClicked(RadialLetterView& view);
+    void OnPointerEnter(RadialLetterView& view);
+    void OnPointerExit(RadialLetterView& view);
+    void Send() { Sent = true; }
+
+    // A point of the screen (canvas units, y up) in wheel coordinates.
+    Tazmerin::Engine::Vector2 ScreenToCanvasPosition(Tazmerin::Engine::Vector2 point) const;
+    // A point given as shares of the screen (0..1 each way) in wheel coordinates.
+    Tazmerin::Engine::Vector2 ViewportToCanvasPosition(Tazmerin::Engine::Vector2 viewport) const;
+
+    // What the tests and the word entry read.
+    const std::vector<Tazmerin::Engine::Weak<RadialLetterView>>& Letters() const { return _letters; }
+    const std::vector<LineConnection>& Connections() const { return _lineConnections; }
+    // The chosen letters' characters, in the order chosen.
+    std::string ChosenWord() const;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    bool IsChosen(int index) const;
+    // The letter's centre in wheel coordinates.
+    Tazmerin::Engine::Vector2 PositionOf(const RadialLetterView& view) const;
+    Tazmerin::Engine::Vector2 PointerPosition() const;
+    bool ReleasedThisFrame() const;
+    // Starts a line at the letter, chooses it and shakes it.
+    void Choose(RadialLetterView& view);
+    void DropLast();
+    void SetupFillObjects();
+    void StartRefresh();
+
+    static inline Tazmerin::Engine::Weak<RadialInputController> _instance;
+
+    std::vector<Tazmerin::Engine::Weak<RadialLetterView>> _letters;
+    std::vector<LineConnection> _lineConnections;
+    Tazmerin::Engine::Subscription _refreshClick;
+};

@@ -1,0 +1,53 @@
+// The match's result as the win screen shows it, worked out from the room's in-game players:
+// the places players get as they go out, the runners-up below the winner, the holders of the
+// highest score and combo, and the winner's panel, also for a winner the client does not know.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "match/win_screen_details.h"
+#include "session/lobby.h"
+
+namespace WinScreenResults {
+
+using Player = TazmerinServer::Common::Player;
+
+// How many runners-up the screen lists, and the places they may hold (below this order).
+inline constexpr std::size_t kRunnersUp = 2;
+inline constexpr std::int32_t kRunnerUpOrderLimit = 4;
+
+// The totals of the match the local player earned and the longest accepted word.
+struct MatchTotals {
+    std::int32_t EarnedXP = 0;
+    std::int32_t EarnedCoin = 0;
+    std::int32_t EarnedEmerald = 0;
+    std::string LongestWord;
+    std::string LongestWordOwnerName;
+};
+
+struct MatchResult {
+    WinScreenDetails Details;
+    // Longest word, highest score, highest combo, in this order.
+    std::vector<WinScreenOwnedStat> Stats;
+};
+
+// The place of the player `id` going out now, when the others already out are marked dead:
+// the first of N players out gets N, the last one before the winner 2.
+std::int32_t EliminationOrder(const Lobby::PlayerList& players, std::int32_t id);
+// The first in-game player with this id, or null.
+const Player* FindPlayer(const Lobby::PlayerList& players, std::int32_t id);
+// The players below the winner: elimination order under 4, lowest first (ties keep list order),
+// at most two, never the winner.
+std::vector<Player> RunnersUp(const Lobby::PlayerList& players, std::int32_t winnerId);
+// The player with the highest score / highest combo of the match, the earliest on a tie; null
+// for no players. Eliminated players count.
+const Player* HighestScore(const Lobby::PlayerList& players);
+const Player* HighestCombo(const Lobby::PlayerList& players);
+
+// Everything the win screen shows. A winner id that is none of the in-game players still gives a
+// screen: the winner panel then says that there is no winner, with no picture and no score.
+MatchResult Compose(const Lobby::PlayerList& players, std::int32_t winnerId, const MatchTotals& totals);
+
+} // namespace WinScreenResults

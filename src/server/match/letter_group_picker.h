@@ -1,0 +1,54 @@
+// What each turn asks for, always solvable: a letter group drawn among those with at least 500
+// words in rounds 1-3, 300 from round 4 and 100 from round 8 (when a small dictionary has none
+// that common, among its most common ones); for the length mode also a target length (4-9) that
+// enough words with the group meet; for the letter wheel the letters of a 5-7-letter word.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "words/dictionary.h"
+
+namespace Tazmerin::Server {
+
+struct GroupThresholds {
+    std::uint32_t Early = 500;   // rounds 1-3
+    std::uint32_t Middle = 300;  // from round 4
+    std::uint32_t Late = 100;    // from round 8
+    // Words of the target length a group needs in the length mode.
+    std::uint32_t WordsOfLength = 20;
+};
+
+struct GroupWithLength {
+    std::string Group;
+    int Length = 0;
+};
+
+class LetterGroupPicker {
+public:
+    static constexpr int kMinLength = 4;
+    static constexpr int kMaxLength = 9;
+
+    LetterGroupPicker(const Words::Dictionary& dictionary, GroupThresholds thresholds);
+
+    std::uint32_t ThresholdFor(int round) const;
+    std::string PickGroup(int round, std::mt19937& random) const;
+    GroupWithLength PickGroupWithLength(int round, std::mt19937& random) const;
+    // The letters of a random wheel word, shuffled so that the word is not given away.
+    std::string PickWheelLetters(std::mt19937& random) const;
+
+    // Words of `length` letters that contain `group`, counted up to `enough`.
+    std::uint32_t WordsWithLength(const std::string& group, int length, std::uint32_t enough) const;
+
+private:
+    // Indices into the dictionary's groups with at least `words`, or the most common ones.
+    std::vector<std::size_t> Candidates(std::uint32_t words) const;
+
+    const Words::Dictionary& _dictionary;
+    GroupThresholds _thresholds;
+    std::vector<std::size_t> _byCount; // group indices, most words first
+};
+
+} // namespace Tazmerin::Server

@@ -1,0 +1,26 @@
+// What a match gives a player, stored the moment it is won: coins and experience per accepted
+// word, an emerald for every sixth word in a row, and for the winner experience, a win and, from
+// round 10, a crown.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace Tazmerin::Server {
+
+struct MatchAward {
+    int Coins = 0;
+    int Emeralds = 0;
+    int Experience = 0;
+    int Wins = 0;
+    int Crowns = 0;
+};
+
+class AwardSink {
+public:
+    virtual ~AwardSink() = default;
+    // `account` is the player's signed-in account; bots and guests without one have none.
+    virtual void Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award) = 0;
+};
+
+} // namespace Tazmerin::Server

@@ -1,0 +1,51 @@
+#include "server/match/word_judge.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "words/word_folding.h"
+
+namespace Tazmerin::Server {
+
+bool WordJudge::Spellable(std::string_view word, std::string_view letters)
+{
+    std::vector<std::string_view> left = Words::SplitLetters(letters);
+    for (std::string_view letter : Words::SplitLetters(word)) {
+        const auto found = std::find(left.begin(), left.end(), letter);
+        if (found == left.end()) {
+            return false;
+        }
+        left.erase(found);
+    }
+    return true;
+}
+
+Verdict WordJudge::Judge(std::string_view typed, const TurnRule& rule, const std::set<std::string>& used,
+                         std::string& folded) const
+{
+    folded.clear();
+    if (typed.size() > kMaxWordBytes) {
+        return Verdict::Wrong;
+    }
+    std::optional<std::string> fold = _dictionary.Fold(typed);
+    if (!fold) {
+        return Verdict::Wrong;
+    }
+    folded = std::move(*fold);
+    if (rule.Wheel) {
+        if (Words::LetterCount(folded) < kMinWheelLetters || !Spellable(folded, rule.Part)) {
+            return Verdict::Wrong;
+        }
+    } else if (folded.find(rule.Part) == std::string::npos) {
+        return Verdict::Wrong;
+    }
+    if (rule.TargetLength > 0 && Words::LetterCount(folded) != static_cast<std::size_t>(rule.TargetLength)) {
+        return Verdict::WrongLength;
+    }
+    if (!_dictionary.IsFoldedWord(folded)) {
+        return Verdict::Wrong;
+    }
+    return used.contains(folded) ? Verdict::AlreadyUsed : Verdict::Accepted;
+}
+
+} // namespace Tazmerin::Server

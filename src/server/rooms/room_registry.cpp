@@ -1,0 +1,409 @@
+#include "server/rooms/room_registry.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "protocol/utf8.h"
+#include "server/failure_keys.h"
+
+namespace Tazmerin::Server {
+
+namespace {
+
+namespace Request = TazmerinServer::Common::Packets::Request;
+namespace Response = TazmerinServer::Common::Packets::Response;
+namespace Keys = FailureKeys;
+using Net::ConnectionId;
+
+RoomMember MemberOf(ConnectionId connection, const RoomProfile& profile)
+{
+    return {.PlayerId = profile.PlayerId,
+            .Account = profile.Account,
+            .Name = profile.DisplayName,
+            .AvatarId = profile.AvatarId,
+            .Crowns = profile.Crowns,
+            .Experience = profile.Experience,
+            .GameLoaded = false,
+            .Connection = connection,
+            .DroppedAt = std::nullopt};
+}
+
+} // namespace
+
+RoomRegistry::RoomRegistry(Dependencies dependencies, Limits limits, std::uint32_t seed)
+    : _out(dependencies.Out), _log(dependencies.Log), _clock(dependencies.Clock), _players(dependencies.Players),
+      _limits(limits), _codes(seed)
+{
+}
+
+const Room* RoomRegistry::Find(std::string_view code) const
+{
+    const auto found = _rooms.find(std::string(code));
+    return found == _rooms.end() ? nullptr : found->second.get();
+}
+
+std::optional<RoomRegistry::Seat> RoomRegistry::SeatOf(ConnectionId connection) const
+{
+    const auto seated = _seated.find(connection);
+    if (seated == _seated.end()) {
+        return std::nullopt;
+    }
+    return Seat{_seats.at(seated->second), seated->second};
+}
+
+std::optional<RoomRegistry::Seat> RoomRegistry::RequireSeat(ConnectionId connection)
+{
+    const std::optional<Seat> seat = SeatOf(connection);
+    if (!seat) {
+        _out.Fail(connection, Keys::NotInRoom);
+    }
+    return seat;
+}
+
+std::optional<RoomRegistry::Seat> RoomRegistry::RequireHost(ConnectionId connection)
+{
+    const std::optional<Seat> seat = RequireSeat(connection);
+    if (seat && seat->In->HostId() != seat->PlayerId) {
+        _out.Fail(connection, Keys::NotHost);
+        return std::nullopt;
+    }
+    return seat;
+}
+
+std::optional<RoomProfile> RoomRegistry::RequireProfile(ConnectionId connection)
+{
+    std::optional<RoomProfile> profile = _players.SignedIn(connection);
+    if (!profile) {
+        _out.Fail(connection, Keys::NotLoggedIn);
+    }
+    return profile;
+}
+
+void RoomRegistry::Log(const Room& room, const std::string& event) { _log.Info("room " + room.Code() + ": " + event); }
+
+void RoomRegistry::SitDown(ConnectionId connection, const RoomProfile& profile, Room& room)
+{
+    _seated[connection] = profile.PlayerId;
+    _seats[profile.PlayerId] = &room;
+    room.Join(MemberOf(connection, profile));
+    Log(room, "player " + std::to_string(profile.PlayerId) + " joined");
+}
+
+void RoomRegistry::Remove(Room& room, std::int32_t playerId, std::string_view event)
+{
+    const RoomMember* member = room.Find(playerId);
+    if (member == nullptr) {
+        return;
+    }
+    Unindex(*member);
+    const std::int32_t host = room.HostId();
+    room.Leave(playerId);
+    Log(room, "player " + std::to_string(playerId) + " " + std::string(event));
+    if (room.IsEmpty()) {
+        Log(room, "removed");
+        _rooms.erase(room.Code());
+        return;
+    }
+    if (room.HostId() != host) {
+        Log(room, "player " + std::to_string(room.HostId()) + " is the host");
+    }
+}
+
+void RoomRegistry::Unindex(const RoomMember& member)
+{
+    if (member.Connection != 0) {
+        _seated.erase(member.Connection);
+    } else {
+        _held.erase(member.Account);
+    }
+    _seats.erase(member.PlayerId);
+}
+
+void RoomRegistry::LeaveCurrent(ConnectionId connection)
+{
+    if (const std::optional<Seat> seat = SeatOf(connection)) {
+        Remove(*seat->In, seat->PlayerId, "left");
+    }
+}
+
+void RoomRegistry::Handle(ConnectionId connection, const Request::CreateRoomRequest& request)
+{
+    const std::optional<RoomProfile> profile = RequireProfile(connection);
+    if (!profile) {
+        return;
+    }
+    const RoomSettings settings{.GameType = request.GameType,
+                                .Mode = request.GameMode,
+                                .Language = request.GameLanguage,
+                                .Speed = request.GameSpeed,
+                                .IsPrivate = request.IsPrivate};
+    if (!settings.IsValid()) {
+        return _out.Fail(connection, Keys::InvalidRoomSettings);
+    }
+    LeaveCurrent(connection);
+    const std::string code = _codes.Next([this](const std::string& candidate) { return _rooms.contains(candidate); });
+    auto room = std::make_unique<Room>(code, settings, MemberOf(connection, *profile), _nextSequence++, _out);
+    Room& created = *room;
+    _rooms.emplace(code, std::move(room));
+    _seated[connection] = profile->PlayerId;
+    _seats[profile->PlayerId] = &created;
+    Log(created, "created by player " + std::to_string(profile->PlayerId) + (settings.IsPrivate ? " (private)" : ""));
+    _out.Send(connection, Response::CreateRoomResponse{.RoomTitle = created.Title(),
+                                                       .GameMode = settings.Mode,
+                                                       .GameType = settings.GameType,
+                                                       .GameLanguage = settings.Language,
+                                                       .GameSpeed = settings.Speed,
+                                                       .IsPrivate = settings.IsPrivate,
+                                                       .RoomCode = code});
+}
+
+void RoomRegistry::Handle(ConnectionId connection, const Request::JoinRoomRequest& request)
+{
+    const std::optional<RoomProfile> profile = RequireProfile(connection);
+    if (!profile) {
+        return;
+    }
+    const std::optional<std::string> code = RoomCodes::Normalize(request.RoomCode);
+    const auto found = code ? _rooms.find(*code) : _rooms.end();
+    if (found == _rooms.end()) {
+        return _out.Fail(connection, Keys::RoomNotFound);
+    }
+    Room& room = *found->second;
+    if (const std::optional<Seat> seat = SeatOf(connection); seat && seat->In == &room) {
+        return _out.Fail(connection, Keys::AlreadyInRoom);
+    }
+    if (room.IsKicked(profile->Account)) {
+        return _out.Fail(connection, Keys::KickedFromRoom);
+    }
+    if (room.IsFull()) {
+        return _out.Fail(connection, Keys::RoomFull);
+    }
+    LeaveCurrent(connection);
+    SitDown(connection, *profile, room);
+}
+
+// The fullest public room of that language with a free seat, waiting rooms before rooms in a
+// match, the older first among equals.
+void RoomRegistry::Handle(ConnectionId connection, const Request::QuickGameRequest& request)
+{
+    const Room* best = nullptr;
+    const auto better = [](const Room& candidate, const Room& current) {
+        if (candidate.InMatch() != current.InMatch()) {
+            return !candidate.InMatch();
+        }
+        if (candidate.Members().size() != current.Members().size()) {
+            return candidate.Members().size() > current.Members().size();
+        }
+        return candidate.Sequence() < current.Sequence();
+    };
+    const std::optional<Seat> seat = SeatOf(connection);
+    for (const auto& [code, room] : _rooms) {
+        const bool eligible = !room->Settings().IsPrivate && !room->IsFull() &&
+                              room->Settings().Language == request.Language && !(seat && seat->In == room.get());
+        if (eligible && (best == nullptr || better(*room, *best))) {
+            best = room.get();
+        }
+    }
+    _out.Send(connection, Response::QuickGameResponse{.RoomCode = best != nullptr ? best->Code() : std::string()});
+}
+
+void RoomRegistry::Handle(ConnectionId connection, const Request::GetLobbiesRequest&)
+{
+    std::vector<const Room*> open;
+    for (const auto& [code, room] : _rooms) {
+        if (!room->Settings().IsPrivate && !room->IsFull()) {
+            open.push_back(room.get());
+        }
+    }
+    std::sort(open.begin(), open.end(), [](const Room* a, const Room* b) { return a->Sequence() < b->Sequence(); });
+    Response::LobbiesQueryResponse response;
+    for (std::size_t index = 0; index < open.size() && index < kListedRooms; ++index) {
+        response.Lobbies.push_back(open[index]->Info());
+    }
+    _out.Send(connection, response);
+}
+
+// The client leaves without waiting for an answer, so a leave outside a room is not refused.
+void RoomRegistry::Handle(ConnectionId connection, const Request::LeaveRoomRequest&) { LeaveCurrent(connection); }
+
+void RoomRegistry::Handle(ConnectionId connection, const Request::KickPlayerRequest& request)
+{
+    const std::optional<Seat> seat = RequireHost(connection);
+    if (!seat) {
+        return;
+    }
+    if (request.Id == seat->PlayerId || seat->In->Find(request.Id) == nullptr) {
+        return _out.Fail(connection, Keys::InvalidRequest);
+    }
+    Room& room = *seat->In;
+    Unindex(*room.Find(request.Id));
+    room.Kick(request.Id);
+    Log(room, "player " + std::to_string(request.Id) + " kicked");
+}
+
+void RoomRegistry::Handle(ConnectionId connection, const Request::ChangeRoomSettingRequest& request)
+{
+    const std::optional<Seat> seat = RequireHost(connection);
+    if (!seat) {
+        return;
+    }
+    RoomSettings settings = seat->In->Settings();
+    settings.Mode = request.Mode;
+    settings.Language = request.Language;
+    settings.Speed = request.Speed;
+    settings.IsPrivate = request.IsPrivate;
+    if (!settings.IsValid()) {
+        return _out.Fail(connection, Keys::InvalidRoomSettings);
+    }
+    seat->In->ChangeSettings(settings);
+}
+
+void RoomRegistry::Handle(ConnectionId connection, const Request::ChatMessageRequest& request)
+{
+    const std::optional<Seat> seat = RequireSeat(connection);
+    if (!seat) {
+        return;
+    }
+    // The sender's client has shown the message already; one sent too soon is dropped quietly
+    // rather than answered with a popup.
+    const auto now = _clock.Steady();
+    if (const auto last = _lastChat.find(connection); last != _lastChat.end() && now - last->second < _limits.ChatInterval) {
+        return;
+    }
+    const std::string_view text = TazmerinServer::Common::TruncateToUtf16Units(request.Message, kChatUnits);
+    if (text.empty()) {
+        return;
+    }
+    _lastChat[connection] = now;
+    seat->In->Chat(seat->PlayerId, std::string(text));
+}
+
+void RoomRegistry::Handle(ConnectionId connection, const Request::GiftPlayerRequest& request)
+{
+    const std::optional<Seat> seat = RequireSeat(connection);
+    if (!seat) {
+        return;
+    }
+    if (seat->In->Find(request.TargetId) == nullptr) {
+        return _out.Fail(connection, Keys::InvalidRequest);
+    }
+    seat->In->Gift(seat->PlayerId, request.TargetId);
+}
+
+void RoomRegistry::Handle(ConnectionId connection, const Request::GameStartRequest&)
+{
+    const std::optional<Seat> seat = RequireHost(connection);
+    if (!seat) {
+        return;
+    }
+    if (const std::optional<std::string_view> failure = seat->In->Start()) {
+        _out.Fail(connection, *failure);
+    }
+}
+
+void RoomRegistry::Handle(ConnectionId connection, const Request::LoadingCompleteRequest&)
+{
+    if (const std::optional<Seat> seat = RequireSeat(connection)) {
+        if (const std::optional<std::string_view> failure = seat->In->OnLoadingComplete(seat->PlayerId)) {
+            _out.Fail(connection, *failure);
+        }
+    }
+}
+
+void RoomRegistry::Handle(ConnectionId connection, const Request::SubmitWordRequest& request)
+{
+    if (const std::optional<Seat> seat = RequireSeat(connection)) {
+        if (const std::optional<std::string_view> failure = seat->In->OnSubmitWord(seat->PlayerId, request.Word)) {
+            _out.Fail(connection, *failure);
+        }
+    }
+}
+
+void RoomRegistry::Handle(ConnectionId connection, const Request::WordChangeRequest& request)
+{
+    if (const std::optional<Seat> seat = RequireSeat(connection)) {
+        if (const std::optional<std::string_view> failure = seat->In->OnWordChange(seat->PlayerId, request.Word)) {
+            _out.Fail(connection, *failure);
+        }
+    }
+}
+
+void RoomRegistry::OnAvatarChanged(ConnectionId connection, std::int16_t avatarId)
+{
+    if (const std::optional<Seat> seat = SeatOf(connection)) {
+        seat->In->ChangeAvatar(seat->PlayerId, avatarId);
+    }
+}
+
+void RoomRegistry::OnSignedIn(ConnectionId connection)
+{
+    const std::optional<RoomProfile> profile = _players.SignedIn(connection);
+    if (!profile) {
+        return;
+    }
+    const auto held = _held.find(profile->Account);
+    if (held == _held.end()) {
+        return;
+    }
+    const std::int32_t oldId = held->second;
+    Room& room = *_seats.at(oldId);
+    _held.erase(held);
+    // A connection that had a seat of its own gives it up first.
+    LeaveCurrent(connection);
+    _seats.erase(oldId);
+    _seats[profile->PlayerId] = &room;
+    _seated[connection] = profile->PlayerId;
+    room.Return(oldId, profile->PlayerId, connection);
+    Log(room, "player " + std::to_string(profile->PlayerId) + " returned (was player " + std::to_string(oldId) + ")");
+}
+
+void RoomRegistry::OnSignedOut(ConnectionId connection, bool takenOver)
+{
+    if (takenOver) {
+        Hold(connection);
+    } else {
+        LeaveCurrent(connection);
+    }
+}
+
+void RoomRegistry::OnDisconnected(ConnectionId connection)
+{
+    _lastChat.erase(connection);
+    Hold(connection);
+}
+
+void RoomRegistry::Hold(ConnectionId connection)
+{
+    const std::optional<Seat> seat = SeatOf(connection);
+    if (!seat) {
+        return;
+    }
+    if (_limits.SeatHold.count() <= 0) {
+        return Remove(*seat->In, seat->PlayerId, "left");
+    }
+    const RoomMember& member = *seat->In->Find(seat->PlayerId);
+    _held[member.Account] = seat->PlayerId;
+    _seated.erase(connection);
+    seat->In->Hold(seat->PlayerId, _clock.Steady());
+    Log(*seat->In, "player " + std::to_string(seat->PlayerId) + " dropped; the seat is held");
+}
+
+void RoomRegistry::ExpireHeldSeats()
+{
+    if (_held.empty()) {
+        return;
+    }
+    const auto now = _clock.Steady();
+    std::vector<std::int32_t> expired;
+    for (const auto& [account, playerId] : _held) {
+        const RoomMember* member = _seats.at(playerId)->Find(playerId);
+        if (member != nullptr && member->DroppedAt && now - *member->DroppedAt >= _limits.SeatHold) {
+            expired.push_back(playerId);
+        }
+    }
+    for (const std::int32_t playerId : expired) {
+        Remove(*_seats.at(playerId), playerId, "left (did not return)");
+    }
+}
+
+} // namespace Tazmerin::Server

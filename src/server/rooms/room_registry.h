@@ -1,0 +1,119 @@
+// Every open room, in memory: creating, joining by code, quick games, the room list, leaving,
+// kicking, settings, chat, gifts, avatar changes and starts, with the checks of who may do
+// what. A signed-in player whose connection drops keeps their seat for a while; signing in
+// again within it puts them back. Network thread only.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "protocol/requests.h"
+#include "server/outbox.h"
+#include "server/rooms/player_directory.h"
+#include "server/rooms/room.h"
+#include "server/rooms/room_codes.h"
+#include "server/server_clock.h"
+#include "server/server_log.h"
+
+namespace Tazmerin::Server {
+
+class RoomRegistry {
+public:
+    static constexpr std::size_t kListedRooms = 50;
+    static constexpr std::size_t kChatUnits = 100; // UTF-16 code units, as the client counts
+
+    struct Limits {
+        // How long a dropped player's seat is kept for their return.
+        std::chrono::seconds SeatHold{60};
+        // At most one chat message per connection in this time; faster ones are dropped.
+        std::chrono::milliseconds ChatInterval{2000};
+    };
+
+    struct Dependencies {
+        Outbox& Out;
+        ServerLog& Log;
+        const ServerClock& Clock;
+        const PlayerDirectory& Players;
+    };
+
+    RoomRegistry(Dependencies dependencies, Limits limits, std::uint32_t seed = std::random_device{}());
+
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::CreateRoomRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::JoinRoomRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::QuickGameRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::GetLobbiesRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::LeaveRoomRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::KickPlayerRequest& request);
+    void Handle(Net::ConnectionId connection,
+                const TazmerinServer::Common::Packets::Request::ChangeRoomSettingRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::ChatMessageRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::GiftPlayerRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::GameStartRequest& request);
+    void Handle(Net::ConnectionId connection,
+                const TazmerinServer::Common::Packets::Request::LoadingCompleteRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::SubmitWordRequest& request);
+    void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::WordChangeRequest& request);
+
+    // The player on `connection` now shows this avatar (the accounts accepted it).
+    void OnAvatarChanged(Net::ConnectionId connection, std::int16_t avatarId);
+    // A sign-in on `connection`: a seat held for that account gets its player back.
+    void OnSignedIn(Net::ConnectionId connection);
+    // The session on `connection` ended. Signing out leaves the room; an account taken over by
+    // a newer sign-in keeps its seat for that sign-in.
+    void OnSignedOut(Net::ConnectionId connection, bool takenOver);
+    // The connection is gone: its player's seat is held.
+    void OnDisconnected(Net::ConnectionId connection);
+    // Seats held longer than the limit are given up as an ordinary leave.
+    void ExpireHeldSeats();
+
+    const Room* Find(std::string_view code) const;
+    std::size_t RoomCount() const { return _rooms.size(); }
+
+private:
+    struct Seat {
+        Room* In = nullptr;
+        std::int32_t PlayerId = 0;
+    };
+
+    // The room and player id of the connection's live seat; without a seat, the connection is
+    // told NOT_IN_ROOM and nothing comes back.
+    std::optional<Seat> RequireSeat(Net::ConnectionId connection);
+    // As RequireSeat, and the player must be the host (NOT_HOST).
+    std::optional<Seat> RequireHost(Net::ConnectionId connection);
+    std::optional<Seat> SeatOf(Net::ConnectionId connection) const;
+    // The signed-in player; NOT_LOGGED_IN otherwise.
+    std::optional<RoomProfile> RequireProfile(Net::ConnectionId connection);
+
+    // Puts the player into `room` (the room tells everyone) and indexes the seat.
+    void SitDown(Net::ConnectionId connection, const RoomProfile& profile, Room& room);
+    // Takes a seat out of its room (the room tells the rest) and removes a room left empty.
+    void Remove(Room& room, std::int32_t playerId, std::string_view event);
+    // Forgets the seat in the indexes; the room itself still has it.
+    void Unindex(const RoomMember& member);
+    void LeaveCurrent(Net::ConnectionId connection);
+    void Hold(Net::ConnectionId connection);
+    void Log(const Room& room, const std::string& event);
+
+    Outbox& _out;
+    ServerLog& _log;
+    const ServerClock& _clock;
+    const PlayerDirectory& _players;
+    Limits _limits;
+    RoomCodes _codes;
+    std::uint64_t _nextSequence = 1;
+    std::unordered_map<std::string, std::unique_ptr<Room>> _rooms;
+    // Live seats by connection, and every seat (live or held) by player id.
+    std::unordered_map<Net::ConnectionId, std::int32_t> _seated;
+    std::unordered_map<std::int32_t, Room*> _seats;
+    // Held seats by account, with the player id they are held under.
+    std::unordered_map<AccountId, std::int32_t> _held;
+    std::unordered_map<Net::ConnectionId, std::chrono::steady_clock::time_point> _lastChat;
+};
+
+} // namespace Tazmerin::Server

@@ -1,0 +1,99 @@
+#include "words/group_index.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+
+namespace Tazmerin::Words {
+
+std::vector<std::string> GroupsOf(std::string_view word)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if ((static_cast<unsigned char>(word[i]) & 0xC0) != 0x80) {
+            starts.push_back(i);
+        }
+    }
+    starts.push_back(word.size());
+    std::vector<std::string> groups;
+    for (std::size_t length = 2; length <= 3; ++length) {
+        for (std::size_t i = 0; i + length < starts.size(); ++i) {
+            groups.emplace_back(word.substr(starts[i], starts[i + length] - starts[i]));
+        }
+    }
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    return groups;
+}
+
+GroupIndex GroupIndex::Count(const WordList& words)
+{
+    std::unordered_map<std::string, std::uint32_t> counts;
+    for (std::size_t i = 0; i < words.Size(); ++i) {
+        for (std::string& group : GroupsOf(words.At(i))) {
+            ++counts[std::move(group)];
+        }
+    }
+    GroupIndex index;
+    index._groups.reserve(counts.size());
+    for (auto& [letters, count] : counts) {
+        index._groups.push_back({letters, count});
+    }
+    std::sort(index._groups.begin(), index._groups.end(),
+              [](const LetterGroup& a, const LetterGroup& b) { return a.Letters < b.Letters; });
+    return index;
+}
+
+GroupIndex GroupIndex::FromText(std::string_view text)
+{
+    GroupIndex index;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        const std::size_t space = line.find(' ');
+        std::uint32_t count = 0;
+        if (space != std::string_view::npos && space > 0) {
+            const auto digits = line.substr(space + 1);
+            if (std::from_chars(digits.data(), digits.data() + digits.size(), count).ec == std::errc{}) {
+                index._groups.push_back({std::string(line.substr(0, space)), count});
+            }
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+    std::sort(index._groups.begin(), index._groups.end(),
+              [](const LetterGroup& a, const LetterGroup& b) { return a.Letters < b.Letters; });
+    return index;
+}
+
+std::uint32_t GroupIndex::WordsContaining(std::string_view letters) const
+{
+    const auto found = std::lower_bound(_groups.begin(), _groups.end(), letters,
+                                        [](const LetterGroup& group, std::string_view key) { return group.Letters < key; });
+    return found != _groups.end() && found->Letters == letters ? found->Words : 0;
+}
+
+std::string GroupIndex::Text() const
+{
+    std::string text;
+    for (const LetterGroup& group : _groups) {
+        text += group.Letters;
+        text += ' ';
+        text += std::to_string(group.Words);
+        text += '\n';
+    }
+    return text;
+}
+
+std::size_t GroupIndex::MemoryBytes() const
+{
+    std::size_t bytes = _groups.capacity() * sizeof(LetterGroup);
+    for (const LetterGroup& group : _groups) {
+        bytes += group.Letters.capacity() > 15 ? group.Letters.capacity() : 0;
+    }
+    return bytes;
+}
+
+} // namespace Tazmerin::Words

@@ -1,0 +1,347 @@
+// The match controller and its start on the match screen, driven by scripted server messages:
+// seats, finishing places, runners-up, crowns, combos, the loading line, the countdown and the
+// messages that arrive in an order the match does not expect.
+#include "match_scene.h"
+
+#include "engine/core/input.h"
+#include "engine/ui/image.h"
+#include "match/bomb_controller.h"
+#include "match/player_ui_view.h"
+#include "match/turn_controller.h"
+#include "session/user_data.h"
+#include "ui/popups/popup_manager.h"
+#include "ui/popups/question_popup.h"
+#include "support/shown_popups.h"
+
+namespace Tazmerin::Testing {
+namespace {
+
+struct EliminationCase {
+    int players;
+    std::vector<int> outInOrder;
+    std::vector<int> expectedOrders; // by player id 1..players
+    std::vector<int> runnersUp;
+};
+
+class Eliminations : public MatchScene, public ::testing::WithParamInterface<EliminationCase> {};
+
+TEST_P(Eliminations, GiveFinishingPlacesAndTheRunnersUp)
+{
+    const EliminationCase& c = GetParam();
+    OpenRoom(c.players);
+    StartMatchOf(c.players);
+    for (const int id : c.outInOrder) {
+        Eliminate(id);
+    }
+    for (int id = 1; id <= c.players; ++id) {
+        EXPECT_EQ(InGame(id)->EliminationOrder, c.expectedOrders[static_cast<std::size_t>(id - 1)]) << "player " << id;
+    }
+    Winner(c.players);
+    ASSERT_EQ(winScreens.size(), 1u);
+    std::vector<int> shown;
+    for (const auto& player : winScreens[0]->Details[0].Players) {
+        shown.push_back(player.Id);
+    }
+    EXPECT_EQ(shown, c.runnersUp);
+    // The seat of the last one out shows its place.
+    if (!c.outInOrder.empty()) {
+        const int last = c.outInOrder.back();
+        EXPECT_EQ(game->Seat(last)->ComboText->GetText(), std::to_string(InGame(last)->EliminationOrder) + ".");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matches, Eliminations,
+    ::testing::Values(EliminationCase{2, {1}, {2, 4}, {1}}, EliminationCase{3, {2, 1}, {2, 3, 5}, {1, 2}},
+                      EliminationCase{8, {3, 1, 5, 2, 7, 4, 6}, {7, 5, 8, 3, 6, 2, 4, 10}, {6, 4}},
+                      // A player neither out nor the winner keeps the start value and is no runner-up.
+                      EliminationCase{3, {1}, {3, 5, 5}, {1}}));
+
+TEST_F(MatchScene, EliminatedSeatFadesLosesItsHeartsAndMarksADisconnection)
+{
+    OpenRoom(3);
+    StartMatchOf(3);
+    Eliminate(2, 1);
+    PlayerUIView* seat = game->Seat(2);
+    EXPECT_FLOAT_EQ(seat->PlayerIcon->Color().a, PlayerUIView::kEliminatedAlpha);
+    EXPECT_FLOAT_EQ(seat->PlayerNameLabel->Color().a, PlayerUIView::kEliminatedAlpha);
+    EXPECT_FALSE(seat->HeartPanel->ActiveSelf());
+    EXPECT_TRUE(seat->ComboText->GetNode().ActiveSelf());
+    EXPECT_EQ(seat->ComboText->GetText(), "3.");
+    EXPECT_TRUE(seat->DisconnectImage->GetNode().ActiveSelf());
+    EXPECT_FALSE(game->Seat(3)->DisconnectImage->GetNode().ActiveSelf());
+}
+
+class Crowns : public MatchScene, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(Crowns, ComeOnlyFromRoundTen)
+{
+    const auto [round, crownsAfter] = GetParam();
+    OpenRoom(2);
+    StartMatchOf(2);
+    Turn(kLocalId, 0, 10, static_cast<std::int16_t>(round));
+    Winner(kLocalId);
+    EXPECT_EQ(UserData::User().CrownCount, crownsAfter);
+    EXPECT_EQ(InGame(kLocalId)->CrownCount, 1);
+    ASSERT_EQ(winScreens.size(), 1u);
+    EXPECT_EQ(winScreens[0]->Details[0].FirstPlaceOwner, "p1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, Crowns, ::testing::Values(std::pair{9, 0}, std::pair{10, 1}, std::pair{14, 1}));
+
+struct ComboCase {
+    std::uint8_t mode;
+    std::string word;
+    int comboAfterTwo;
+};
+
+class Combos : public MatchScene, public ::testing::WithParamInterface<ComboCase> {};
+
+TEST_P(Combos, FollowTheWordLengthAndTheMode)
+{
+    OpenRoom(2, GetParam().mode);
+    StartMatchOf(2);
+    Verdict(kLocalId, 0, GetParam().word);
+    Verdict(kLocalId, 0, GetParam().word);
+    EXPECT_EQ(InGame(kLocalId)->Combo(), GetParam().comboAfterTwo);
+    EXPECT_EQ(TextOf("ScreenComboText"), std::to_string(GetParam().comboAfterTwo) + "x");
+    EXPECT_EQ(game->Seat(kLocalId)->ComboText->GetText(), std::to_string(GetParam().comboAfterTwo) + "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, Combos,
+                         ::testing::Values(ComboCase{0, "KALEM", 1}, ComboCase{0, "KALEMİ", 3}, ComboCase{1, "ARABA", 1},
+                                           ComboCase{2, "ARABA", 3}, ComboCase{3, "EV", 3}));
+
+class RejectedCombos : public MatchScene, public ::testing::WithParamInterface<std::pair<std::uint8_t, int>> {};
+
+TEST_P(RejectedCombos, ResetExceptForAWrongLength)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    Verdict(2, 0, "KALEMLER");
+    Verdict(2, 0, "KALEMLER");
+    Verdict(2, GetParam().first, "KALEMLER");
+    EXPECT_EQ(InGame(2)->Combo(), GetParam().second);
+    EXPECT_EQ(InGame(2)->MaxCombo, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, RejectedCombos,
+                         ::testing::Values(std::pair<std::uint8_t, int>{1, 1}, std::pair<std::uint8_t, int>{2, 1},
+                                           std::pair<std::uint8_t, int>{3, 3}));
+
+TEST_F(MatchScene, ComboEffectShowsFromFive)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    PlayerUIView* seat = game->Seat(2);
+    for (int i = 0; i < 3; ++i) {
+        Verdict(2, 0, "KALEMLER");
+    }
+    EXPECT_EQ(seat->ComboText->GetText(), "4x");
+    EXPECT_FALSE(seat->ComboEffect->ActiveSelf());
+    Verdict(2, 0, "KALEMLER");
+    EXPECT_TRUE(seat->ComboEffect->ActiveSelf());
+    Verdict(2, 1, "KALEMLERX");
+    EXPECT_FALSE(seat->ComboEffect->ActiveSelf());
+}
+
+TEST_F(MatchScene, LoadingLineCountsUntilEverybodyIsIn)
+{
+    OpenRoom(4);
+    Responses::PlayerLoadedResponse loaded;
+    loaded.LoadedPlayerCount = 3;
+    loaded.TotalPlayer = 4;
+    Deliver(loaded);
+    EXPECT_TRUE(harness.Get("WaitingForPlayerText").ActiveSelf());
+    EXPECT_EQ(TextOf("WaitingForPlayerText"), Language::Get("WAITING_FOR_PLAYERS", {3, 4}));
+    loaded.LoadedPlayerCount = 4;
+    Deliver(loaded);
+    EXPECT_FALSE(harness.Get("WaitingForPlayerText").ActiveSelf());
+}
+
+struct CountdownCase {
+    int countdown;
+    bool sound;
+};
+
+class Countdowns : public MatchScene, public ::testing::WithParamInterface<CountdownCase> {};
+
+TEST_P(Countdowns, CountToTheFirstTurnWithTheSoundAtThree)
+{
+    OpenRoom(2);
+    Responses::StartCountdownResponse start;
+    start.Countdown = GetParam().countdown;
+    start.FirstWordPart = "AR";
+    start.Timer = 10;
+    start.OrderOfPlayers = {2, 1};
+    Deliver(start);
+    // The seats come at once, the turn only at zero.
+    EXPECT_NE(game->Seat(1), nullptr);
+    EXPECT_NE(game->Seat(2), nullptr);
+    EXPECT_EQ(game->IsGameStarted(), GetParam().countdown == 0);
+    if (GetParam().countdown > 0) {
+        EXPECT_EQ(TextOf("TimerText"), std::to_string(GetParam().countdown));
+        harness.Run(GetParam().countdown - 0.5);
+        EXPECT_FALSE(game->IsGameStarted());
+        EXPECT_EQ(TextOf("TimerText"), "1");
+    }
+    harness.Run(1.0);
+    EXPECT_TRUE(game->IsGameStarted());
+    EXPECT_FALSE(harness.Get("CountDown").ActiveSelf());
+    EXPECT_EQ(PlaysOf("countdown") > 0, GetParam().sound);
+    // The local player is second: no first-player panel, and the turn is the other player's.
+    EXPECT_FALSE(harness.Get("FirstPlayerPanel").ActiveSelf());
+    EXPECT_FALSE(TurnController::IsMyTurn);
+    EXPECT_EQ(TextOf("RoundText"), Language::Get("ROUND", {1}));
+    EXPECT_EQ(TextOf("CurrentWordLabel"), "AR");
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, Countdowns,
+                         ::testing::Values(CountdownCase{0, false}, CountdownCase{2, false}, CountdownCase{3, true},
+                                           CountdownCase{5, true}));
+
+TEST_F(MatchScene, InGameListFollowsTheServersOrderAndSkipsStrangers)
+{
+    OpenRoom(3);
+    StartMatch({3, 9, 1, 2});
+    const auto& players = MatchmakingService::CurrentRoom->InGamePlayers;
+    ASSERT_EQ(players.size(), 3u);
+    EXPECT_EQ(players[0]->Id, 3);
+    EXPECT_EQ(players[1]->Id, 1);
+    EXPECT_EQ(players[2]->Id, 2);
+    EXPECT_EQ(players[0]->EliminationOrder, 6);
+    EXPECT_EQ(players[0]->Combo(), 1);
+}
+
+TEST_F(MatchScene, ModeLineNamesTheModeAndKeepsItsTextForModeThree)
+{
+    OpenRoom(2, 2);
+    StartMatchOf(2);
+    EXPECT_EQ(TextOf("ModeInfoText"), Language::Get("MODINFO_COUNT"));
+    MatchmakingService::CurrentRoom->Mode = 3;
+    StartMatchOf(2);
+    EXPECT_EQ(TextOf("ModeInfoText"), Language::Get("MODINFO_COUNT"));
+}
+
+TEST_F(MatchScene, FirstTurnGoesToTheLocalPlayerWhenFirstWithThePanel)
+{
+    OpenRoom(3);
+    StartMatch({1, 2, 3}, 1);
+    EXPECT_TRUE(harness.Get("FirstPlayerPanel").ActiveSelf());
+    EXPECT_TRUE(TurnController::IsMyTurn);
+    EXPECT_EQ(TextOf("TurnInfoText"), Language::Get("YOUR_TURN"));
+    EXPECT_TRUE(harness.Get("TurnBorder").ActiveSelf());
+}
+
+TEST_F(MatchScene, TurnBeforeTheCountdownEndsIsShownWhenItEnds)
+{
+    OpenRoom(3);
+    Responses::StartCountdownResponse start;
+    start.Countdown = 3;
+    start.FirstWordPart = "AR";
+    start.Timer = 10;
+    start.OrderOfPlayers = {1, 2, 3};
+    Deliver(start);
+    Turn(3, 2, 7, 2, "LE");
+    EXPECT_FALSE(game->IsGameStarted());
+    harness.Run(3.1);
+    // The server's newer turn, not the start's first one.
+    EXPECT_FALSE(TurnController::IsMyTurn);
+    EXPECT_EQ(TurnController::Round, 2);
+    EXPECT_EQ(TextOf("CurrentWordLabel"), "LE");
+    EXPECT_EQ(TextOf("TurnInfoText"), Language::Get("USERNAME_IS_PLAYING", {"p3"}));
+}
+
+TEST_F(MatchScene, TurnOfSomebodyUnknownKeepsTheBannerLineAndStopsTyping)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    Turn(2, 1);
+    const std::string before = TextOf("TurnInfoText");
+    Turn(42, 5);
+    EXPECT_EQ(TextOf("TurnInfoText"), before);
+    EXPECT_FALSE(keys->IsMyTurn());
+}
+
+TEST_F(MatchScene, HealthLossesTakeOneHeartEachAndNoneWhenNoneIsLeft)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    harness.Run(0.5);
+    PlayerUIView* seat = game->Seat(2);
+    EXPECT_EQ(seat->HeartCount(), 2);
+    Responses::PlayerDecreaseHealthResponse loss;
+    loss.Id = 2;
+    for (int expected : {1, 0, 0}) {
+        Deliver(loss);
+        harness.Run(0.7);
+        EXPECT_EQ(seat->HeartCount(), expected);
+        EXPECT_EQ(seat->HeartPanel->ChildCount(), static_cast<std::size_t>(expected));
+    }
+    // The shakes leave the seat at its own size.
+    EXPECT_FLOAT_EQ(seat->GetNode().LocalScale().x, 1.0f);
+    loss.Id = 77;
+    Deliver(loss);
+    EXPECT_EQ(game->Seat(1)->HeartCount(), 2);
+}
+
+TEST_F(MatchScene, WinnerEndsTheMatchOnceAndReturnsToTheRoom)
+{
+    OpenRoom(3);
+    StartMatchOf(3);
+    Verdict(2, 0, "KALEMLER");
+    Responses::UpdateUserData award;
+    award.Id = 2;
+    award.Coin = 8;
+    Deliver(award);
+    Eliminate(3);
+    Eliminate(1);
+    Winner(2, 4);
+    Winner(1, 4);
+    ASSERT_EQ(winScreens.size(), 1u);
+    const RecordingWinScreen& screen = *winScreens[0];
+    EXPECT_EQ(screen.Details[0].FirstPlaceOwner, "p2");
+    EXPECT_EQ(screen.Details[0].FirstPlaceScore, "8");
+    ASSERT_EQ(screen.Stats.size(), 3u);
+    EXPECT_EQ(screen.Stats[0].Value, "KALEMLER");
+    EXPECT_EQ(screen.Stats[0].Owner, "p2");
+    EXPECT_EQ(screen.Stats[1].Stat, Language::Get("GAME_HIGHEST_SCORE"));
+    EXPECT_EQ(screen.Stats[1].Value, "8");
+    EXPECT_EQ(screen.Stats[2].Owner, "p2");
+    EXPECT_EQ(screen.Durations, std::vector<int>{4});
+    EXPECT_EQ(InGame(2)->CrownCount, 1);
+    EXPECT_EQ(InGame(1)->CrownCount, 0);
+    EXPECT_FALSE(harness.Get("ScreenCombo").ActiveSelf());
+    EXPECT_FALSE(harness.Get("BombObject").ActiveSelf());
+    harness.Run(3.5);
+    EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Game");
+    harness.Run(1.0);
+    EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Lobby");
+}
+
+TEST_F(MatchScene, WinnerOutsideTheMatchStillEndsItWithTheRostersRecord)
+{
+    OpenRoom(3);
+    StartMatch({1, 2});
+    Winner(3);
+    ASSERT_EQ(winScreens.size(), 1u);
+    EXPECT_EQ(winScreens[0]->Details[0].FirstPlaceOwner, "p3");
+    EXPECT_EQ(UserData::User().CrownCount, 0);
+}
+
+TEST_F(MatchScene, EscapeAsksBeforeLeavingUnlessAPopupIsOpen)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    harness.PressKey(Engine::Key::Escape);
+    harness.RunFrames(2);
+    auto question = ShownPopup<QuestionPopup>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->Message(), Language::Get("GAME_LEAVE_WARNING"));
+    harness.PressKey(Engine::Key::Escape);
+    harness.RunFrames(2);
+    EXPECT_EQ(PopupManager::Instance()->ShownPopups().size(), 1u);
+}
+
+} // namespace
+} // namespace Tazmerin::Testing

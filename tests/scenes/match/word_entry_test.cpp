@@ -1,0 +1,270 @@
+// Word entry on the match screen: keys in table order, the quote key by language, the tile row,
+// its colours, censoring, the phone keyboard's text, and verdicts that give the turn back.
+#include "match_scene.h"
+
+#include "engine/core/input.h"
+#include "engine/core/on_screen_keyboard.h"
+#include "engine/ui/image.h"
+#include "match/length_controller.h"
+#include "match/player_ui_view.h"
+#include "match/word_provider.h"
+#include "protocol/requests.h"
+
+namespace Tazmerin::Testing {
+namespace {
+
+namespace Requests = TazmerinServer::Common::Packets::Request;
+
+class WordEntry : public MatchScene {
+protected:
+    // A match of two with the local player on turn.
+    void MyTurn(std::uint8_t mode = 0, std::uint8_t language = 0, std::uint8_t target = 0)
+    {
+        OpenRoom(2, mode, language);
+        StartMatchOf(2);
+        if (target != 0) {
+            Turn(kLocalId, 0, 10, 1, "KE", target);
+        }
+    }
+    void Type(std::string_view letters)
+    {
+        for (const char letter : letters) {
+            harness.PressKey(static_cast<Engine::Key>(static_cast<int>(Engine::Key::A) + (letter - 'A')));
+            harness.RunFrames(1);
+        }
+    }
+    std::vector<std::string> SentChanges() const
+    {
+        std::vector<std::string> words;
+        for (const auto& change : channel.Sent<Requests::WordChangeRequest>()) {
+            words.push_back(change.Word);
+        }
+        return words;
+    }
+    std::size_t Tiles() { return harness.Get("LetterContent").ChildCount(); }
+    Engine::Color TileColor(std::size_t i) { return harness.Get("LetterContent").Child(i).GetComponent<Engine::Image>()->Color(); }
+};
+
+TEST_F(WordEntry, KeysOfOneFrameAreAppendedInTableOrder)
+{
+    MyTurn();
+    harness.QueueInput([](Engine::Input& input) {
+        input.PressKey(Engine::Key::W);
+        input.PressKey(Engine::Key::Q);
+    });
+    harness.RunFrames(1);
+    EXPECT_EQ(keys->ClientText(), "QW");
+    EXPECT_EQ(SentChanges(), (std::vector<std::string>{"Q", "QW"}));
+    harness.PressKey(Engine::Key::Digit1);
+    harness.PressKey(Engine::Key::Space);
+    harness.RunFrames(1);
+    EXPECT_EQ(keys->ClientText(), "QW");
+}
+
+class QuoteKey : public WordEntry, public ::testing::WithParamInterface<std::pair<std::uint8_t, std::string>> {};
+
+TEST_P(QuoteKey, TypesTheCapitalIOfTheLanguage)
+{
+    MyTurn(0, GetParam().first);
+    harness.PressKey(Engine::Key::Quote);
+    harness.RunFrames(1);
+    harness.PressKey(Engine::Key::I);
+    harness.RunFrames(1);
+    EXPECT_EQ(keys->ClientText(), GetParam().second + "I");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, QuoteKey,
+                         ::testing::Values(std::pair<std::uint8_t, std::string>{0, "I"},
+                                           std::pair<std::uint8_t, std::string>{1, "İ"},
+                                           std::pair<std::uint8_t, std::string>{2, "İ"},
+                                           std::pair<std::uint8_t, std::string>{4, "İ"}));
+
+TEST_F(WordEntry, TurkishKeysAndBackspaceWorkByLetter)
+{
+    MyTurn(0, 1);
+    for (Engine::Key key : {Engine::Key::Comma, Engine::Key::Period, Engine::Key::LeftBracket, Engine::Key::RightBracket,
+                            Engine::Key::Semicolon}) {
+        harness.PressKey(key);
+        harness.RunFrames(1);
+    }
+    EXPECT_EQ(keys->ClientText(), "ÖÇĞÜŞ");
+    harness.PressKey(Engine::Key::Backspace);
+    harness.RunFrames(1);
+    EXPECT_EQ(keys->ClientText(), "ÖÇĞÜ");
+}
+
+TEST_F(WordEntry, EnterSendsTheWordOnceAndNothingWhenEmpty)
+{
+    MyTurn();
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(1);
+    EXPECT_TRUE(channel.Sent<Requests::SubmitWordRequest>().empty());
+    EXPECT_TRUE(keys->IsMyTurn());
+    Type("ARABA");
+    harness.PressKey(Engine::Key::KeypadEnter);
+    harness.RunFrames(1);
+    Type("X");
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(1);
+    const auto sent = channel.Sent<Requests::SubmitWordRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Word, "ARABA");
+}
+
+class VerdictsGiveTheTurnBack : public WordEntry, public ::testing::WithParamInterface<std::uint8_t> {};
+
+TEST_P(VerdictsGiveTheTurnBack, ForARejectedWordOfTheLocalPlayer)
+{
+    MyTurn();
+    Type("ARABA");
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(1);
+    EXPECT_FALSE(keys->IsMyTurn());
+    Verdict(kLocalId, GetParam(), "ARABA");
+    EXPECT_TRUE(keys->IsMyTurn());
+    EXPECT_EQ(Tiles(), 0u);
+    Type("EV");
+    EXPECT_EQ(keys->ClientText(), "EV");
+}
+
+INSTANTIATE_TEST_SUITE_P(FailTypes, VerdictsGiveTheTurnBack, ::testing::Values(1, 2, 3));
+
+TEST_F(WordEntry, VerdictAfterTheTurnMovedOnGivesNothingBack)
+{
+    MyTurn();
+    Type("ARABA");
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(1);
+    Turn(2, 1);
+    Verdict(kLocalId, 1, "ARABA");
+    EXPECT_FALSE(keys->IsMyTurn());
+}
+
+TEST_F(WordEntry, LongWordsShowTwentyFiveTiles)
+{
+    MyTurn();
+    Responses::WordUpdateResponse update;
+    update.Word = std::string(30, 'A');
+    Deliver(update);
+    harness.RunFrames(1);
+    EXPECT_EQ(Tiles(), 25u);
+    EXPECT_EQ(keys->CurrentLetters.size(), 30u);
+    update.Word = "AB";
+    Deliver(update);
+    harness.RunFrames(1);
+    EXPECT_EQ(Tiles(), 2u);
+}
+
+struct TileCase {
+    std::uint8_t mode;
+    std::uint8_t target;
+    std::string word;
+    bool longEnough;
+};
+
+class TileColours : public WordEntry, public ::testing::WithParamInterface<TileCase> {};
+
+TEST_P(TileColours, MarkAWordThatIsLongEnough)
+{
+    MyTurn(GetParam().mode, 0, GetParam().target);
+    Type(GetParam().word);
+    ASSERT_EQ(Tiles(), GetParam().word.size());
+    for (std::size_t i = 0; i < Tiles(); ++i) {
+        EXPECT_EQ(TileColor(i), GetParam().longEnough ? KeyController::kLongEnoughColor : KeyController::kShortColor);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TileColours,
+                         ::testing::Values(TileCase{2, 7, "KALEMLE", true}, TileCase{2, 7, "KALEML", false},
+                                           TileCase{2, 7, "KALEMLER", false}, TileCase{0, 0, "KALEML", true},
+                                           TileCase{1, 0, "KALEM", false}, TileCase{0, 7, "KALEMLER", true}));
+
+TEST_F(WordEntry, BlockedWordsAreMaskedInTheRowAndOnTheSeatButSentAsTyped)
+{
+    MyTurn();
+    harness.SceneRoot().GetComponentInChildren<WordProvider>()->WaitUntilRead();
+    EXPECT_FALSE(WordProvider::blackListWords.empty());
+    WordProvider::blackListWords = {"KAKA"};
+    Type("KAKA");
+    EXPECT_EQ(keys->CurrentLetters, "****");
+    EXPECT_EQ(harness.Get("LetterContent").Child(0).Child(0).GetComponent<Engine::Text>()->GetText(), "*");
+    EXPECT_EQ(SentChanges().back(), "KAKA");
+    Verdict(kLocalId, 0, "KAKA");
+    EXPECT_EQ(game->Seat(kLocalId)->LastThingTyped->GetText(), "****");
+    EXPECT_EQ(TextOf("LongestWordText"), "****");
+    // Another case than listed shows as typed.
+    Verdict(2, 0, "kaka");
+    EXPECT_EQ(game->Seat(2)->LastThingTyped->GetText(), "kaka");
+}
+
+TEST_F(WordEntry, CursorBlinksWhileTheWordIsEmpty)
+{
+    MyTurn();
+    harness.RunFrames(1);
+    EXPECT_EQ(TextOf("FocusIndicator"), "|");
+    harness.Run(0.45);
+    EXPECT_EQ(TextOf("FocusIndicator"), "");
+    Type("A");
+    harness.Run(1.0);
+    EXPECT_EQ(TextOf("FocusIndicator"), "");
+}
+
+class PhoneText : public WordEntry, public ::testing::WithParamInterface<std::pair<std::uint8_t, std::string>> {};
+
+TEST_P(PhoneText, IsFilteredAndUpperCasedByTheRoomsCulture)
+{
+    KeyController::UsePhoneKeyboard = true;
+    MyTurn(0, GetParam().first);
+    Engine::FakeOnScreenKeyboard* keyboard = harness.Keyboard();
+    ASSERT_NE(keyboard, nullptr);
+    keyboard->SetText("kedi1 ");
+    harness.RunFrames(1);
+    EXPECT_EQ(keys->ClientText(), GetParam().second);
+    EXPECT_EQ(keyboard->Text(), "kedi");
+    EXPECT_EQ(SentChanges().back(), GetParam().second);
+    keyboard->SetStatus(Engine::KeyboardStatus::Done);
+    harness.RunFrames(1);
+    const auto sent = channel.Sent<Requests::SubmitWordRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Word, GetParam().second);
+    // A rejection reopens the keyboard for another try.
+    Verdict(kLocalId, 1, GetParam().second);
+    ASSERT_NE(harness.Keyboard(), nullptr);
+    EXPECT_EQ(harness.Keyboard()->Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cultures, PhoneText,
+                         ::testing::Values(std::pair<std::uint8_t, std::string>{1, "KEDİ"},
+                                           std::pair<std::uint8_t, std::string>{0, "KEDI"}));
+
+TEST_F(WordEntry, CancellingThePhoneKeyboardReopensIt)
+{
+    KeyController::UsePhoneKeyboard = true;
+    MyTurn();
+    Engine::FakeOnScreenKeyboard* first = harness.Keyboard();
+    ASSERT_NE(first, nullptr);
+    const int opened = harness.Backend().FakeKeyboards().OpenCount();
+    first->SetStatus(Engine::KeyboardStatus::Canceled);
+    harness.RunFrames(1);
+    EXPECT_EQ(harness.Backend().FakeKeyboards().OpenCount(), opened + 1);
+    EXPECT_NE(harness.Keyboard(), nullptr);
+    EXPECT_TRUE(harness.Get("KeyboardButton").ActiveSelf());
+    EXPECT_EQ(TextOf("PhoneKeyboardText"), "The Android bridge is not available on this platform");
+}
+
+TEST_F(WordEntry, OthersTypingIsShownAndTheLengthDisplayCountsIt)
+{
+    OpenRoom(2, 2);
+    StartMatchOf(2);
+    Turn(2, 1, 10, 1, "KE", 6);
+    Responses::WordUpdateResponse update;
+    update.Word = "KEDİ";
+    Deliver(update);
+    harness.RunFrames(1);
+    EXPECT_EQ(Tiles(), 4u);
+    EXPECT_EQ(TextOf("LengthLabel"), "2");
+    EXPECT_EQ(harness.Get<Engine::Image>("LengthObject").Color(), LengthController::kMismatchColor);
+}
+
+} // namespace
+} // namespace Tazmerin::Testing

@@ -1,0 +1,67 @@
+// Stand-ins for the server's surroundings in unit tests: an outbox that decodes what is sent, per
+// connection and in order, into a variant of the packet types a test names, and a manual clock.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <span>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "protocol/packet_codec.h"
+#include "protocol/records.h"
+#include "server/outbox.h"
+#include "server/server_clock.h"
+
+namespace Tazmerin::Testing {
+
+template <class... Packets>
+class RecordingOutbox final : public Server::Outbox {
+public:
+    using Answer = std::variant<Packets...>;
+
+    RecordingOutbox()
+    {
+        _codec.RegisterRecord<TazmerinServer::Common::Player>();
+        _codec.RegisterRecord<TazmerinServer::Common::LobbyInfo>();
+        _codec.RegisterRecord<TazmerinServer::Common::LeaderboardData>();
+        (Keep<Packets>(), ...);
+    }
+
+    // Everything sent to `connection` since the last call.
+    std::vector<Answer> Take(Net::ConnectionId connection) { return std::exchange(_sent[connection], {}); }
+
+private:
+    template <class T>
+    void Keep()
+    {
+        _codec.Subscribe<T>([this](const T& packet) { _sent[_to].emplace_back(packet); });
+    }
+    void Deliver(Net::ConnectionId connection, std::span<const std::uint8_t> message) override
+    {
+        _to = connection;
+        _codec.Decode(message);
+    }
+
+    TazmerinServer::Common::PacketCodec _codec;
+    std::map<Net::ConnectionId, std::vector<Answer>> _sent;
+    Net::ConnectionId _to = 0;
+};
+
+class ManualServerClock final : public Server::ServerClock {
+public:
+    std::chrono::steady_clock::time_point Steady() const override { return steady; }
+    std::chrono::system_clock::time_point Wall() const override { return wall; }
+    void Advance(std::chrono::milliseconds by)
+    {
+        steady += by;
+        wall += by;
+    }
+
+    std::chrono::steady_clock::time_point steady{std::chrono::seconds(1000)};
+    std::chrono::system_clock::time_point wall{std::chrono::sys_days(std::chrono::year(2025) / 1 / 10) +
+                                               std::chrono::hours(12)};
+};
+
+} // namespace Tazmerin::Testing

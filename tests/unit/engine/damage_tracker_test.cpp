@@ -1,0 +1,183 @@
+// What a frame must redraw: nothing when its draw list is unchanged, the whole canvas the first
+// time and after a reset, and otherwise rectangles that cover the old and the new place of every
+// primitive that moved, changed colour or text, came or went, while leaving the rest alone.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/damage_tracker.h"
+
+namespace Tazmerin::Engine {
+namespace {
+
+std::array<Vector2, 4> Corners(Rect rect)
+{
+    return {Vector2{rect.x, rect.y}, Vector2{rect.x, rect.y + rect.height},
+            Vector2{rect.x + rect.width, rect.y + rect.height}, Vector2{rect.x + rect.width, rect.y}};
+}
+
+bool Covers(const std::vector<Rect>& regions, const Rect& rect)
+{
+    for (const Rect& region : regions) {
+        if (region.x <= rect.x && region.y <= rect.y && region.x + region.width >= rect.x + rect.width
+            && region.y + region.height >= rect.y + rect.height) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Touches(const std::vector<Rect>& regions, Vector2 point)
+{
+    for (const Rect& region : regions) {
+        if (region.Contains(point)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr Rect kBackground{0, 0, 1280, 720};
+constexpr Rect kPanel{100, 100, 300, 200};
+constexpr Rect kIcon{600, 400, 40, 40};
+constexpr Rect kLabel{800, 100, 200, 30};
+constexpr Vector2 kFarPoint{1200, 650};
+
+// A frame: a background, a panel, an icon, a clipped label; each case changes one thing.
+struct Frame {
+    Rect panel = kPanel;
+    Rect icon = kIcon;
+    Color iconColor{1, 0, 0, 1};
+    std::string label = "Loading";
+    Rect labelClip{780, 80, 260, 80};
+    bool extraDot = false;
+    bool hidePanel = false;
+
+    void Fill(DrawList& list) const
+    {
+        list.Clear();
+        list.AddQuad(nullptr, Corners(kBackground), {0.1f, 0.1f, 0.2f, 1});
+        if (!hidePanel) {
+            list.AddQuad(nullptr, Corners(panel), {0.3f, 0.3f, 0.3f, 1});
+        }
+        list.AddQuad(nullptr, Corners(icon), iconColor);
+        list.PushClip(labelClip);
+        list.AddText(label, 24, {1, 1, 1, 1}, Corners(kLabel));
+        list.PopClip();
+        if (extraDot) {
+            list.AddQuad(nullptr, Corners({50, 600, 10, 10}), {1, 1, 1, 1});
+        }
+    }
+};
+
+class DamageTrackerTest : public ::testing::Test {
+protected:
+    const std::vector<Rect>& Track(const Frame& frame)
+    {
+        frame.Fill(list);
+        return tracker.Track(list);
+    }
+
+    DamageTracker tracker;
+    DrawList list;
+};
+
+TEST_F(DamageTrackerTest, FirstFrameIsWholeAndAnUnchangedOneIsNothing)
+{
+    const Frame frame;
+    EXPECT_TRUE(Covers(Track(frame), kBackground));
+    EXPECT_TRUE(tracker.WholeCanvas());
+    EXPECT_TRUE(Track(frame).empty());
+    EXPECT_FALSE(tracker.WholeCanvas());
+    EXPECT_TRUE(Track(frame).empty());
+}
+
+TEST_F(DamageTrackerTest, ResetMakesTheNextFrameWhole)
+{
+    const Frame frame;
+    Track(frame);
+    Track(frame);
+    tracker.Reset();
+    EXPECT_TRUE(Covers(Track(frame), kBackground));
+    EXPECT_TRUE(Track(frame).empty());
+}
+
+struct Change {
+    const char* name;
+    std::function<void(Frame&)> apply;
+    std::vector<Rect> covered; // must be redrawn
+};
+
+class DamageTrackerChange : public DamageTrackerTest, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(DamageTrackerChange, CoversOldAndNewPlacesOnly)
+{
+    const Frame before;
+    Track(before);
+    Frame after = before;
+    GetParam().apply(after);
+    const std::vector<Rect> regions = Track(after);
+    ASSERT_FALSE(regions.empty());
+    EXPECT_FALSE(tracker.WholeCanvas());
+    for (const Rect& rect : GetParam().covered) {
+        EXPECT_TRUE(Covers(regions, rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    }
+    EXPECT_FALSE(Touches(regions, kFarPoint));
+    // And back: the way back is a change of its own, and then nothing more.
+    EXPECT_FALSE(Track(before).empty());
+    EXPECT_TRUE(Track(before).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DamageTrackerChange,
+    ::testing::Values(
+        Change{"Moved", [](Frame& f) { f.icon = {700, 420, 40, 40}; }, {kIcon, {700, 420, 40, 40}}},
+        Change{"Recoloured", [](Frame& f) { f.iconColor = {0, 1, 0, 1}; }, {kIcon}},
+        Change{"Faded", [](Frame& f) { f.iconColor.a = 0.5f; }, {kIcon}},
+        Change{"Resized", [](Frame& f) { f.panel = {100, 100, 320, 210}; }, {{100, 100, 320, 210}}},
+        Change{"TextChanged", [](Frame& f) { f.label = "Loading."; }, {kLabel}},
+        Change{"ClipChanged", [](Frame& f) { f.labelClip = {790, 80, 260, 80}; }, {kLabel}},
+        Change{"Added", [](Frame& f) { f.extraDot = true; }, {{50, 600, 10, 10}}},
+        Change{"Removed", [](Frame& f) { f.hidePanel = true; }, {kPanel}}),
+    [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+TEST_F(DamageTrackerTest, AChangeOverMostOfTheCanvasRedrawsItWhole)
+{
+    Frame frame;
+    Track(frame);
+    frame.panel = {0, 0, 1200, 700};
+    EXPECT_TRUE(Covers(Track(frame), kBackground));
+    EXPECT_TRUE(tracker.WholeCanvas());
+}
+
+TEST_F(DamageTrackerTest, IndicesPastTheVerticesRedrawWhole)
+{
+    Frame frame;
+    Track(frame);
+    frame.Fill(list);
+    const std::uint32_t broken[3] = {0, 1, 99};
+    list.AddTriangles(nullptr, 0, broken, 3);
+    tracker.Track(list);
+    EXPECT_TRUE(tracker.WholeCanvas());
+    // The list after a broken one is compared with nothing.
+    frame.Fill(list);
+    tracker.Track(list);
+    EXPECT_TRUE(tracker.WholeCanvas());
+}
+
+TEST_F(DamageTrackerTest, CommandBoundsFollowTheCommandsWithinTheirClips)
+{
+    Frame frame;
+    frame.labelClip = {0, 0, 10, 10}; // the label is clipped away
+    Track(frame);
+    const std::vector<Rect>& bounds = tracker.CommandBounds();
+    ASSERT_EQ(bounds.size(), list.Commands().size());
+    // One triangles command (same flat colour, merged) spans the three quads.
+    EXPECT_TRUE(Covers({bounds[0]}, kIcon));
+    EXPECT_LE(bounds[2].width * bounds[2].height, 0.0f); // the text under an empty clip paints nothing
+}
+
+} // namespace
+} // namespace Tazmerin::Engine

@@ -1,0 +1,155 @@
+// The kept frame: after a partial redraw the window shows exactly what a whole redraw of the
+// same list shows (compared pixel by pixel), a small change redraws a small region, and an
+// unchanged frame draws nothing. Software renderers on plain surfaces: no display needed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/sdl/draw_list_renderer.h"
+#include "engine/sdl/retained_frame.h"
+#include "engine/services/resources.h"
+
+namespace Tazmerin::Engine::Sdl {
+namespace {
+
+std::array<Vector2, 4> Corners(Rect rect)
+{
+    return {Vector2{rect.x, rect.y}, Vector2{rect.x, rect.y + rect.height},
+            Vector2{rect.x + rect.width, rect.y + rect.height}, Vector2{rect.x + rect.width, rect.y}};
+}
+
+// A spinner turned by `angle` radians around its centre.
+std::array<Vector2, 4> Turned(Rect rect, float angle)
+{
+    const Vector2 centre{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    std::array<Vector2, 4> corners = Corners(rect);
+    for (Vector2& corner : corners) {
+        const float dx = corner.x - centre.x, dy = corner.y - centre.y;
+        corner = {centre.x + dx * std::cos(angle) - dy * std::sin(angle), centre.y + dx * std::sin(angle) + dy * std::cos(angle)};
+    }
+    return corners;
+}
+
+// A screen with a spinner over a panel, a label under a clip and a caret. The label must outlive
+// the list (a literal).
+void FillScreen(DrawList& list, float angle, bool caret, std::string_view label)
+{
+    list.Clear();
+    list.AddQuad(nullptr, Corners({0, 0, 1280, 720}), {0.1f, 0.07f, 0.2f, 1});
+    list.AddQuad(nullptr, Corners({500, 250, 280, 220}), {0.3f, 0.3f, 0.5f, 0.8f});
+    list.AddQuad(nullptr, Turned({600, 320, 80, 80}, angle), {1, 0.8f, 0.2f, 0.7f});
+    list.PushClip({100, 80, 300, 60});
+    list.AddText(label, 28, {1, 1, 1, 1}, Corners({110, 90, 200, 36}));
+    list.PopClip();
+    if (caret) {
+        list.AddQuad(nullptr, Corners({320, 92, 3, 32}), {1, 1, 1, 1});
+    }
+}
+
+// A software renderer drawing on a surface of the canvas's size (in pixels).
+struct Target {
+    Target(int width, int height, FontCache& fonts)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer(SDL_CreateSoftwareRenderer(surface)),
+          drawer(std::make_unique<DrawListRenderer>(renderer, fonts)),
+          transform({1280, 720}, {float(width), float(height)}, {float(width), float(height)})
+    {
+    }
+    ~Target()
+    {
+        frame.reset();
+        drawer.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+
+    RetainedFrame& Frame()
+    {
+        if (!frame) {
+            frame = std::make_unique<RetainedFrame>(renderer, *drawer);
+        }
+        return *frame;
+    }
+
+    std::string Pixels() const
+    {
+        return std::string(static_cast<const char*>(surface->pixels), std::size_t(surface->pitch) * surface->h);
+    }
+
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    std::unique_ptr<DrawListRenderer> drawer;
+    std::unique_ptr<RetainedFrame> frame;
+    CanvasTransform transform;
+};
+
+struct WindowSize {
+    int width;
+    int height;
+};
+
+class RetainedFrameTest : public ::testing::TestWithParam<WindowSize> {
+protected:
+    FontCache fonts{FontCache::BundledFont(Resources::DefaultRoot())};
+};
+
+TEST_P(RetainedFrameTest, PartialRedrawShowsWhatAWholeRedrawShows)
+{
+    Target kept(GetParam().width, GetParam().height, fonts);
+    Target whole(GetParam().width, GetParam().height, fonts);
+    DrawList list;
+    FillScreen(list, 0.0f, true, "Loading");
+    ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
+    ASSERT_TRUE(kept.Frame().Retains());
+    kept.Frame().Show(list, kept.transform);
+
+    const struct {
+        float angle;
+        bool caret;
+        const char* label;
+    } steps[] = {{0.3f, true, "Loading"}, {0.6f, false, "Loading"}, {0.9f, false, "Loading."}, {1.2f, true, "Loading.."}};
+    for (const auto& step : steps) {
+        FillScreen(list, step.angle, step.caret, step.label);
+        ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
+        kept.Frame().Show(list, kept.transform);
+        // Partial: far less than the window was redrawn.
+        long area = 0;
+        for (const PixelRect& region : kept.Frame().LastRegions()) {
+            area += long(region.width) * region.height;
+        }
+        EXPECT_LT(area, long(GetParam().width) * GetParam().height / 4) << step.angle;
+
+        whole.drawer->Draw(list, whole.transform);
+        EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << "differs after the step at angle " << step.angle;
+    }
+}
+
+TEST_P(RetainedFrameTest, AnUnchangedFrameDrawsNothingAndInvalidateDrawsAll)
+{
+    Target kept(GetParam().width, GetParam().height, fonts);
+    DrawList list;
+    FillScreen(list, 0.0f, true, "Loading");
+    ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
+    FillScreen(list, 0.0f, true, "Loading");
+    EXPECT_FALSE(kept.Frame().Update(list, kept.transform));
+    EXPECT_TRUE(kept.Frame().LastRegions().empty());
+    kept.Frame().Invalidate();
+    ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
+    ASSERT_EQ(kept.Frame().LastRegions().size(), 1u);
+    EXPECT_EQ(kept.Frame().LastRegions()[0], (PixelRect{0, 0, GetParam().width, GetParam().height}));
+}
+
+// The canvas's own size, a smaller window with bars at the sides, and an odd scale.
+INSTANTIATE_TEST_SUITE_P(Sizes, RetainedFrameTest,
+                         ::testing::Values(WindowSize{1280, 720}, WindowSize{900, 720}, WindowSize{997, 611}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace Tazmerin::Engine::Sdl
