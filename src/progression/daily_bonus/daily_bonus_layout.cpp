@@ -39,6 +39,9 @@ constexpr std::array<TileReward, 7> kRewards = {{
     {100, 3, true},
 }};
 
+constexpr std::array<const char*, 7> kDayKeys = {"DAILY_BONUS_DAY_1", "DAILY_BONUS_DAY_2", "DAILY_BONUS_DAY_3", "DAILY_BONUS_DAY_4",
+                                                 "DAILY_BONUS_DAY_5", "DAILY_BONUS_DAY_6", "DAILY_BONUS_DAY_7"};
+
 constexpr float kTileWidth = 128.0f;
 constexpr float kTileHeight = 176.0f;
 constexpr float kTileGap = 12.0f;
@@ -60,7 +63,7 @@ Engine::Image& BuildTile(Node& row, std::size_t index, const Pictures& pictures)
     tile.SetRaycastTarget(false);
     node.AddComponent<Engine::CanvasGroup>().SetAlpha(DailyBonusLayout::kWaitingOpacity);
 
-    AddLabel(node, "DayLabel", {0, 132, kTileWidth, 36}, Language::Get("DAILY_BONUS_DAY_" + std::to_string(index + 1)),
+    AddLabel(node, "DayLabel", {0, 132, kTileWidth, 36}, Language::Get(kDayKeys[index]),
              Theme::SmallSize, Theme::Text, Engine::TextAnchor::MiddleCenter);
     PanelParts::AddIcon(node, "RewardIcon", {(kTileWidth - 60) / 2, 66, 60, 60}, reward.Avatar ? pictures.Chest : pictures.Coin);
     AddLabel(node, "CoinText", {0, 34, kTileWidth, 30}, "+" + std::to_string(reward.Coins), Theme::BodySize, Theme::Accent,
