@@ -33,11 +33,11 @@ constexpr float kListY = 28.0f;
 
 // Column positions inside a row (and the headings above them).
 constexpr float kNameX = 150.0f;
-constexpr float kNameWidth = 230.0f;
-constexpr float kCoinsX = 384.0f;
+constexpr float kNameWidth = 190.0f;
+constexpr float kCoinsX = 346.0f;
 constexpr float kCoinsWidth = 80.0f;
-constexpr float kWinsX = 470.0f;
-constexpr float kWinsWidth = 60.0f;
+constexpr float kWinsX = 436.0f;
+constexpr float kWinsWidth = 94.0f;
 
 // A name as the player chose it: literal, wrapped inside its box and cut below it, so that a
 // long one never runs into the columns beside it.
@@ -99,7 +99,7 @@ void BuildFirstPlace(Node& panel, LeaderboardController& controller, Engine::Res
 void BuildList(Node& panel, LeaderboardController& controller)
 {
     Node& headings = AddBox(panel, "Headings", {kListX, kListY + kListHeight + 4, kListWidth, 32});
-    AddLabel(headings, "CoinsHeading", {kCoinsX - 40, 0, kCoinsWidth + 40, 32}, Language::Get("LEADERBOARD_COINS"), Theme::SmallSize,
+    AddLabel(headings, "CoinsHeading", {kCoinsX - 20, 0, kCoinsWidth + 20, 32}, Language::Get("LEADERBOARD_COINS"), Theme::SmallSize,
              Theme::TextMuted, TextAnchor::MiddleRight);
     AddLabel(headings, "WinsHeading", {kWinsX, 0, kWinsWidth, 32}, Language::Get("LEADERBOARD_WINS"), Theme::SmallSize, Theme::TextMuted,
              TextAnchor::MiddleRight);
