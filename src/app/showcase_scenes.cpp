@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/match_showcase.h"
+#include "app/progression_showcases.h"
 #include "engine/core/application.h"
 #include "engine/core/node.h"
 #include "engine/ui/image.h"
@@ -395,6 +396,9 @@ std::vector<std::string> ShowcaseNames()
     }
     names.emplace_back(kWheel);
     names.emplace_back(kWinScreen);
+    for (std::string& name : ProgressionShowcaseNames()) {
+        names.push_back(std::move(name));
+    }
     return names;
 }
 
@@ -432,6 +436,7 @@ void RegisterShowcaseScenes(Engine::Application& app)
         app.Scenes().Register(ShowcaseScene(name), [showcase](Engine::Node& root) { BuildLobbyShowcase(root, showcase); });
     }
     app.Scenes().Register(ShowcaseScene(kLobbyBrowser), BuildBrowserShowcase);
+    RegisterProgressionShowcases(app, ShowcaseScene);
 }
 
 } // namespace Tazmerin

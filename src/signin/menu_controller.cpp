@@ -39,6 +39,8 @@ void MenuController::Awake()
     BindClick(_panelHandlers, SuggestWordButton, [this] { OnSuggestWordClicked(); });
     BindClick(_panelHandlers, EnterCodeButton, [this] { EnterCode(); });
     BindClick(_panelHandlers, CommunityButton, [this] { OnJoinDiscordClicked(); });
+    BindClick(_panelHandlers, LeaderboardButton, [this] { ShowLeaderboard(); });
+    BindClick(_panelHandlers, RouletteButton, [this] { OnPickerWhellClicked(); });
 }
 
 void MenuController::OnEnable()

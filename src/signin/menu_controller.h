@@ -5,7 +5,8 @@
 // profile changes, word suggestions, codes, settings and the community. The scene's content
 // fills in the parts before it wakes. Its definitions follow those seams: the life cycle in
 // menu_controller.cpp, the sign-in flow in menu_sign_in.cpp, the signed-in menu in
-// menu_signed_in.cpp and the popup openers in menu_popups.cpp.
+// menu_signed_in.cpp, the popup openers in menu_popups.cpp and the progression panels in
+// menu_progression.cpp.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,8 @@
 #include "protocol/responses.h"
 
 class GameModeSelectionView;
+class LeaderboardController;
+class RouletteBehaviour;
 class PacketChannel;
 class NetworkRoomEventListener;
 
@@ -95,6 +98,13 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> CommunityButton;
     Tazmerin::Engine::Template<GameModeSelectionView> GameModeSelectionViewTemplate;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> GameSelectionViewContent;
+    // Bound to ShowLeaderboard and OnPickerWhellClicked; both panels are made under
+    // LeaderboardContent and remove themselves.
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> LeaderboardButton;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> RouletteButton;
+    Tazmerin::Engine::Template<LeaderboardController> LeaderboardTemplate;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> LeaderboardContent;
+    Tazmerin::Engine::Template<RouletteBehaviour> RouletteBehaviourTemplate;
 
     // Where the community link opens; no opener or an empty link does nothing.
     std::string CommunityLink;
@@ -136,6 +146,9 @@ public:
     void SubmitCode(const std::string& code);
     void OnJoinDiscordClicked();
     void OnMenuSettingsClicked();
+    // The leaderboard and the roulette box; each returns the panel made, or null.
+    LeaderboardController* ShowLeaderboard();
+    RouletteBehaviour* OnPickerWhellClicked();
 
     // Profile events.
     void OnExperienceChanged(float experience);

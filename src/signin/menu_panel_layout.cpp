@@ -114,6 +114,14 @@ void BuildRoomEntries(Node& panel, MenuController& controller)
     AddButton(panel, "LobbyBrowserButton", "MENU_ROOMS", {440, 114, 400, 68}, Theme::SecondaryControls());
 }
 
+// The roulette box and the leaderboard, beside the room entries.
+void BuildProgressionEntries(Node& panel, MenuController& controller)
+{
+    const float x = 1280 - kMargin - 280;
+    controller.RouletteButton = AddButton(panel, "RouletteButton", "MENU_AVATAR_BOX", {x, 330, 280, 76}, Theme::SecondaryControls());
+    controller.LeaderboardButton = AddButton(panel, "LeaderboardButton", "MENU_LEADERBOARD", {x, 234, 280, 76}, Theme::SecondaryControls());
+}
+
 void BuildBottomEntries(Node& panel, MenuController& controller)
 {
     controller.SuggestWordButton =
@@ -134,8 +142,10 @@ void BuildMenuPanel(Node& root, MenuController& controller)
     BuildTopRight(panel, controller, resources);
     BuildRoomEntries(panel, controller);
     BuildBottomEntries(panel, controller);
+    BuildProgressionEntries(panel, controller);
     Node& selection = AddFill(panel, "GameSelectionViewContent");
     controller.GameSelectionViewContent = selection;
+    controller.LeaderboardContent = AddFill(panel, "LeaderboardContent");
     panel.SetActive(false);
 }
 

@@ -10,7 +10,10 @@
 #include "engine/ui/text.h"
 #include "net/tazmerin_network_manager.h"
 #include "progression/avatars/avatar_popup_templates.h"
+#include "progression/daily_bonus/daily_bonus_layout.h"
 #include "progression/game_modes/game_mode_selection_layout.h"
+#include "progression/leaderboard/leaderboard_layout.h"
+#include "progression/roulette/roulette_layout.h"
 #include "session/localization/language.h"
 #include "lobby/lobby_browser.h"
 #include "lobby/lobby_browser_layout.h"
@@ -116,7 +119,7 @@ void BuildIntroScene(Node& root, const SignInSceneServices& services)
     AddBackground(root);
     AddLabel(root, "Title", {240, 540, 800, 90}, "Tazmerin", Theme::TitleSize * 3 / 2, Theme::Text,
              TextAnchor::MiddleCenter);
-    root.AddChild("Overlay").AddComponent<CanvasUtilities>();
+    root.AddChild("Overlay").AddComponent<CanvasUtilities>().NewAvatarUnlockedPopup = AvatarPopupTemplates::NewAvatarNotice();
     root.AddChild("PopupManager").AddComponent<PopupManager>();
     TazmerinNetworkManager::Services managerServices{services.Preferences, services.UrlOpener};
     root.AddChild("NetworkManager").AddComponent<TazmerinNetworkManager>(services.Settings, managerServices);
@@ -140,6 +143,8 @@ void BuildMenuScene(Node& root, const MenuSceneOptions& options)
     controller.CommunityLink = options.CommunityLink;
     controller.UrlOpener = options.UrlOpener;
     controller.GameModeSelectionViewTemplate = GameModeSelectionLayout::Panel();
+    controller.LeaderboardTemplate = LeaderboardLayout::Panel();
+    controller.RouletteBehaviourTemplate = RouletteLayout::Panel();
     BuildSignInPanel(root, controller);
     BuildMenuPanel(root, controller);
     // The run's one lobby manager (it stays; later copies remove themselves): it enters rooms
@@ -149,6 +154,8 @@ void BuildMenuScene(Node& root, const MenuSceneOptions& options)
     if (Node* entry = root.Find("MenuPanel/LobbyBrowserButton")) {
         browser.OpenButton = entry->GetComponent<Button>();
     }
+    // The daily bonus shows above the menu after a sign-in.
+    DailyBonusLayout::AddTo(root);
     // Popups draw above both panels.
     popups.SetAsLastSibling();
 }
