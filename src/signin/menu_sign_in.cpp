@@ -287,6 +287,11 @@ void MenuController::OnLogin(const Responses::LoginResponse& response)
 
 void MenuController::OnLogout(const Responses::LogoutResponse&)
 {
+    if (_deletionPending) {
+        // The banner is the overlay's, so it stays while the menu is built again.
+        _deletionPending = false;
+        ShowFeedback(Language::Get("ACCOUNT_DELETED"));
+    }
     UserData::LoggedIn = false;
     UserData::LogOut = true;
     App().Scenes().LoadScene("Menu");
@@ -297,6 +302,8 @@ void MenuController::OnDisconnected() { UserData::LoggedIn = false; }
 void MenuController::OnOperationFail(const std::string&)
 {
     // A refused registration or sign-in leaves the stored account as it was. The lobby manager
-    // hides the loader and shows the refusal itself.
+    // hides the loader and shows the refusal itself. A refused code or deletion is over too.
     _pendingAccount.reset();
+    _codePending = false;
+    _deletionPending = false;
 }
