@@ -198,6 +198,8 @@ private:
     void SetUpSignedInMenu();
     void FinishModeSwitch(bool enteringLogin);
     void KeepPendingAccount(const std::string& name, const std::string& password);
+    // The stored account's name in the name field in sign-in mode; out of it in registration mode.
+    void ShowStoredName(bool loginMode);
     void ShowChosenAvatar();
     void ChooseAvatar();
     void ShowProfileNames();
