@@ -255,6 +255,7 @@ SdlBackend::Impl::Impl(SdlBackendOptions chosen)
         options.minimumFrameSeconds = 1.0 / (refresh > 0 ? refresh : 60);
     }
     drawer = std::make_unique<DrawListRenderer>(renderer.get(), fonts);
+    drawer->SetClearColor(options.letterbox);
     frame = std::make_unique<RetainedFrame>(renderer.get(), *drawer);
     // SDL switches text input on with the video subsystem; only a focused text field wants it.
     SDL_StopTextInput();
