@@ -172,6 +172,46 @@ TEST_F(GuestAccount, AWrongPasswordShowsTheServersKeyTranslatedAndTheClientStays
     EXPECT_TRUE(run.harness.App().FindNode("MenuPanel")->ActiveSelf());
 }
 
+// Registering a name someone else owns is refused; the stored account stays the one that was
+// accepted, and the next start signs in with it rather than with the refused values.
+TEST_F(GuestAccount, ARegistrationRefusedAsTakenKeepsTheStoredAccountForTheNextStart)
+{
+    {
+        ClientRun run(Services());
+        ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
+        // The name's owner, on what is another device for the server's purposes.
+        Menu(run)->Register("taken1", "ownerpass");
+        ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+        Menu(run)->AskToSignOut();
+        Testing::ShownPopup<QuestionPopup>()->Submit();
+        ASSERT_TRUE(run.RunUntil([&] { return UserData::LogOut && run.InMenu(); }));
+
+        Menu(run)->Register("mine1", "mypass1");
+        ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+        Menu(run)->AskToSignOut();
+        Testing::ShownPopup<QuestionPopup>()->Submit();
+        ASSERT_TRUE(run.RunUntil([&] { return UserData::LogOut && run.InMenu(); }));
+        ASSERT_EQ(UserData::Username(), "mine1");
+
+        Menu(run)->Register("taken1", "otherpass");
+        ASSERT_TRUE(run.RunUntil([] { return !Testing::ShownMessages().empty(); }));
+        EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{Language::Get("USERNAME_TAKEN")});
+        EXPECT_FALSE(UserData::LoggedIn);
+        EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
+        EXPECT_EQ(UserData::Username(), "mine1");
+        EXPECT_EQ(UserData::Password(), "mypass1");
+    }
+    ASSERT_TRUE(preferences->Save());
+
+    Restart();
+    ClientRun again(Services());
+    ASSERT_TRUE(again.RunUntil([] { return UserData::LoggedIn || !Testing::ShownMessages().empty(); }));
+    EXPECT_TRUE(Testing::ShownMessages().empty()) << Testing::ShownMessages().front();
+    EXPECT_TRUE(UserData::LoggedIn);
+    EXPECT_EQ(UserData::User().UserName, "mine1");
+    EXPECT_EQ(UserData::Username(), "mine1");
+}
+
 TEST_F(GuestAccount, APasswordAndItsDigestAppearInNoLogAndNotInThePreferences)
 {
     const std::string password = "Kn0wnSecret!";
