@@ -11,8 +11,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
+#include "session/localization/language.h"
 #include "text/utf8.h"
 #include "match/radial_view.h"
 
@@ -26,6 +28,12 @@ constexpr float kWatchShake = 0.25f;
 constexpr float kBlupVolume = 0.5f;
 constexpr float kBlupPitchStep = 0.5f;
 constexpr float kClickVolume = 0.5f;
+constexpr float kRewardScale = 0.75f;
+constexpr float kRewardSeconds = 0.5f;
+constexpr float kRewardHold = 1.0f;
+constexpr float kDiamondSeconds = 0.3f;
+constexpr float kDiamondHold = 0.5f;
+constexpr std::size_t kEmeraldLength = 6;
 
 // The well-formed characters of `text`, each as its own UTF-8 string.
 std::vector<std::string> Characters(std::string_view text)
@@ -336,4 +344,47 @@ void RadialInputController::Update()
         Sent = true;
         Clear();
     }
+}
+
+void RadialInputController::ShowReward(std::string_view word)
+{
+    Text* info = InfoText.Get();
+    if (info == nullptr) {
+        return;
+    }
+    Button* refresh = RefreshButton.Get();
+    if (refresh != nullptr) {
+        refresh->GetNode().SetActive(false);
+    }
+    const std::size_t length = Tazmerin::Utf8::CodePointCount(word);
+    info->SetText(std::to_string(length) + "X " + Language::Get("COIN"));
+    Node& infoNode = info->GetNode();
+    DOKill(infoNode);
+    infoNode.SetLocalScale(Vector3::Zero());
+    const Weak<RadialInputController> self(this);
+    auto showRefresh = [self] {
+        if (RadialInputController* wheel = self.Get()) {
+            if (Button* button = wheel->RefreshButton.Get()) {
+                button->GetNode().SetActive(true);
+            }
+        }
+    };
+    DOSequence(infoNode)
+        .Append(DOScale(infoNode, kRewardScale, kRewardSeconds).SetEase(Ease::OutBounce))
+        .AppendInterval(kRewardHold)
+        .Append(DOScale(infoNode, 0.0f, kRewardSeconds))
+        .AppendCallback([self, length, showRefresh] {
+            RadialInputController* wheel = self.Get();
+            Image* diamond = wheel != nullptr ? wheel->DiamondIcon.Get() : nullptr;
+            if (length < kEmeraldLength || diamond == nullptr) {
+                showRefresh();
+                return;
+            }
+            Node& diamondNode = diamond->GetNode();
+            DOSequence(diamondNode)
+                .Append(DOScale(diamondNode, 1.0f, kDiamondSeconds).SetEase(Ease::OutBounce))
+                .AppendInterval(kDiamondHold)
+                .Append(DOScale(diamondNode, 0.0f, kRewardSeconds))
+                .AppendCallback(showRefresh);
+        });
 }
