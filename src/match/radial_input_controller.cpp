@@ -361,30 +361,25 @@ void RadialInputController::ShowReward(std::string_view word)
     Node& infoNode = info->GetNode();
     DOKill(infoNode);
     infoNode.SetLocalScale(Vector3::Zero());
+    // One sequence: the coins, the emerald for a long word, and the shuffle button back.
+    Sequence reward = DOSequence(infoNode)
+                          .Append(DOScale(infoNode, kRewardScale, kRewardSeconds).SetEase(Ease::OutBounce))
+                          .AppendInterval(kRewardHold)
+                          .Append(DOScale(infoNode, 0.0f, kRewardSeconds));
+    Image* diamond = DiamondIcon.Get();
+    if (length >= kEmeraldLength && diamond != nullptr) {
+        Node& diamondNode = diamond->GetNode();
+        DOKill(diamondNode);
+        reward.Append(DOScale(diamondNode, 1.0f, kDiamondSeconds).SetEase(Ease::OutBounce))
+            .AppendInterval(kDiamondHold)
+            .Append(DOScale(diamondNode, 0.0f, kRewardSeconds));
+    }
     const Weak<RadialInputController> self(this);
-    auto showRefresh = [self] {
+    reward.OnComplete([self] {
         if (RadialInputController* wheel = self.Get()) {
             if (Button* button = wheel->RefreshButton.Get()) {
                 button->GetNode().SetActive(true);
             }
         }
-    };
-    DOSequence(infoNode)
-        .Append(DOScale(infoNode, kRewardScale, kRewardSeconds).SetEase(Ease::OutBounce))
-        .AppendInterval(kRewardHold)
-        .Append(DOScale(infoNode, 0.0f, kRewardSeconds))
-        .AppendCallback([self, length, showRefresh] {
-            RadialInputController* wheel = self.Get();
-            Image* diamond = wheel != nullptr ? wheel->DiamondIcon.Get() : nullptr;
-            if (length < kEmeraldLength || diamond == nullptr) {
-                showRefresh();
-                return;
-            }
-            Node& diamondNode = diamond->GetNode();
-            DOSequence(diamondNode)
-                .Append(DOScale(diamondNode, 1.0f, kDiamondSeconds).SetEase(Ease::OutBounce))
-                .AppendInterval(kDiamondHold)
-                .Append(DOScale(diamondNode, 0.0f, kRewardSeconds))
-                .AppendCallback(showRefresh);
-        });
+    });
 }

@@ -172,7 +172,7 @@ protected:
     }
     std::string TextOf(std::string_view node) { return harness.Get<Engine::Text>(node).GetText(); }
     // How many win screens are over the match.
-    std::size_t WinScreenCount() const { return harness.SceneRoot().GetComponentsInChildren<WinScreenUIController>().size(); }
+    std::size_t WinScreenCount() { return harness.SceneRoot().GetComponentsInChildren<WinScreenUIController>().size(); }
     ShownWinScreen ShownWin()
     {
         ShownWinScreen shown;
