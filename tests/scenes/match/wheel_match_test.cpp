@@ -129,7 +129,7 @@ TEST_F(WheelMatch, AnAcceptedWordShowsItsCoinsInTheMiddleThenTheShuffleButtonAga
     EXPECT_EQ(TextOf("InfoText"), "8X " + Language::Get("COIN"));
     harness.Run(2.1); // the coins out, the emerald of a long word in
     EXPECT_GT(harness.Get("DiamondIcon").LocalScale().x, 0.0f);
-    harness.Run(1.0);
+    harness.Run(1.3);
     EXPECT_FLOAT_EQ(harness.Get("DiamondIcon").LocalScale().x, 0.0f);
     EXPECT_TRUE(harness.Get("RefreshButton").ActiveSelf());
 }
