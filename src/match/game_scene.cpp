@@ -17,6 +17,7 @@
 #include "engine/ui/default_controls.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/particle_burst.h"
 #include "engine/ui/text.h"
 #include "match/bomb_controller.h"
@@ -139,6 +140,16 @@ Node& AddSized(Node& parent, std::string name, Vector2 size)
     return node;
 }
 
+// One line of text that never wraps: what does not fit is cut off at the box's edge.
+Text& AddClippedLine(Node& parent, std::string name, Rect rect, int size, Color color)
+{
+    Node& clip = AddBox(parent, name + "Clip", rect);
+    clip.AddComponent<Mask>().SetShowMaskGraphic(false);
+    Text& label = AddLabel(clip, std::move(name), {0, 0, rect.width, rect.height}, "", size, color);
+    label.SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    return label;
+}
+
 // One seat: a card with the avatar in its ring, name, hearts, last word, score and combo.
 PlayerUIView& BuildSeat(Node& parent, Resources& resources)
 {
@@ -150,7 +161,7 @@ PlayerUIView& BuildSeat(Node& parent, Resources& resources)
     AddPanel(view.ClientImage->GetNode(), "Card", {4, 4, kSeatSize.x, kSeatSize.y}, Theme::Raised);
     view.Circle = &AddPicture(seat, "Circle", {6, 14, 68, 68}, resources, "icons/disc", Theme::SeatTint);
     view.PlayerIcon = &AddPicture(seat, "PlayerIcon", {10, 18, 60, 60}, resources, "icons/disc");
-    view.PlayerNameLabel = &AddLabel(seat, "PlayerNameLabel", {80, 62, 124, 28}, "", Theme::SmallSize, Theme::Text);
+    view.PlayerNameLabel = &AddClippedLine(seat, "PlayerNameLabel", {80, 62, 90, 28}, Theme::SmallSize, Theme::Text);
     view.HeartPanel = &AddBox(seat, "HeartPanel", {80, 40, 70, 22});
     AddRowLayout(*view.HeartPanel, 2.0f).SetChildAlignment(TextAnchor::MiddleLeft);
     view.HeartTemplate = Template<Node>([picture = resources.LoadSprite("icons/heart")](Node& hearts) -> Node& {
@@ -163,12 +174,13 @@ PlayerUIView& BuildSeat(Node& parent, Resources& resources)
     });
     view.WordScoreLabel = &AddLabel(seat, "WordScoreLabel", {150, 40, 54, 22}, "0", Theme::SmallSize, Theme::Accent,
                                     TextAnchor::MiddleRight);
-    view.LastThingTyped = &AddLabel(seat, "LastThingTyped", {80, 8, 124, 28}, "", Theme::SmallSize, Theme::TextMuted);
-    view.ComboEffect = &AddPicture(seat, "ComboEffect", {kSeatSize.x - 48, kSeatSize.y - 26, 60, 60}, resources,
+    view.LastThingTyped = &AddClippedLine(seat, "LastThingTyped", {80, 8, 124, 28}, Theme::SmallSize, Theme::TextMuted);
+    view.ComboEffect = &AddPicture(seat, "ComboEffect", {kSeatSize.x - 50, kSeatSize.y - 46, 48, 48}, resources,
                                    "icons/sparkle", Theme::Danger.WithAlpha(0.55f)).GetNode();
     view.ComboEffect->SetActive(false);
-    view.ComboText = &AddCentredLabel(seat, "ComboText", {kSeatSize.x - 40, kSeatSize.y - 14, 44, 30}, "1x",
-                                      Theme::BodySize, Theme::Accent);
+    // Inside the card, right of the name, so that it never covers the frame of the seat beside.
+    view.ComboText = &AddLabel(seat, "ComboText", {kSeatSize.x - 42, kSeatSize.y - 34, 38, 30}, "1x", Theme::BodySize,
+                               Theme::Accent, TextAnchor::MiddleRight);
     view.DisconnectImage = &AddPicture(seat, "DisconnectImage", {8, 16, 64, 64}, resources, "icons/ring", Theme::Danger);
     view.DisconnectImage->GetNode().SetActive(false);
     view.ExplosionEffect = Template<ParticleBurst>([](Node& owner) -> ParticleBurst& {
@@ -386,7 +398,9 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     start.CountDownGameObject = &AddPanel(root, "CountDown", {0, 0, 1280, 720}, Theme::Scrim);
     Node& overlay = start.CountDownGameObject->GetNode();
     start.TimerText = &AddCentredLabel(overlay, "TimerText", {440, 300, 400, 200}, "", 160, Theme::Accent);
-    start._lobbyModInfoText = &AddCentredLabel(overlay, "ModeInfoText", {140, 220, 1000, 60}, "", Theme::SubheadingSize);
+    // On a panel of its own: the line is long and the seats show through the scrim.
+    Image& modePanel = AddPanel(overlay, "ModeInfoPanel", {140, 220, 1000, 60}, Theme::Surface);
+    start._lobbyModInfoText = &AddCentredLabel(modePanel.GetNode(), "ModeInfoText", {0, 0, 1000, 60}, "", Theme::SubheadingSize);
     start._firstPlayerPanel = &AddBox(overlay, "FirstPlayerPanel", {440, 520, 400, 60});
     AddLocalizedLabel(*start._firstPlayerPanel, "FirstPlayerText", {0, 0, 400, 60}, "YOUR_TURN", Theme::HeadingSize,
                       Theme::TurnBanner, TextAnchor::MiddleCenter);
