@@ -5,6 +5,7 @@
 #include "app/gallery_scene.h"
 #include "app/showcase_scenes.h"
 #include "engine/core/application.h"
+#include "lobby/lobby_scene_layout.h"
 #include "match/game_scene.h"
 
 namespace Tazmerin {
@@ -16,6 +17,7 @@ void RegisterScenes(Engine::Application& app, const GameSceneOptions* game)
     RegisterShowcaseScenes(app);
     static const GameSceneOptions noPictures;
     RegisterGameScene(scenes, game != nullptr ? *game : noPictures);
+    RegisterLobbyScenes(scenes);
 }
 
 } // namespace Tazmerin

@@ -43,7 +43,6 @@ void MenuController::OnEnable()
     if (NetworkRoomEventListener* listener = RoomListener()) {
         _loginHandler = listener->OnLogin.Subscribe([this](const Responses::LoginResponse& r) { OnLogin(r); });
         _logoutHandler = listener->OnLogout.Subscribe([this](const Responses::LogoutResponse& r) { OnLogout(r); });
-        _failureHandler = listener->OnOperationFail.Subscribe([this](const std::string& key) { OnOperationFail(key); });
         _quickGameHandler = listener->OnQuickGame.Subscribe([this](const Responses::QuickGameResponse& r) { OnQuickGame(r); });
         _displayNameHandler = listener->OnUpdateDisplayName.Subscribe(
             [this](const Requests::UpdateDisplayNameResponse& r) { UpdateDisplayName(r); });
@@ -57,7 +56,6 @@ void MenuController::OnDisable()
     _loginHandler = {};
     _logoutHandler = {};
     _disconnectHandler = {};
-    _failureHandler = {};
     _quickGameHandler = {};
     _displayNameHandler = {};
     _languageHandler = {};

@@ -153,10 +153,9 @@ public:
 
     void OnLogin(const TazmerinServer::Common::Packets::Response::LoginResponse& response);
     void OnLogout(const TazmerinServer::Common::Packets::Response::LogoutResponse& response);
+    // A refused request (wrong password, name taken, ...) is shown by the lobby manager, which
+    // hides the loader first, so that the panel can be used again.
     void OnDisconnected();
-    // A refused request (wrong password, name taken, ...): the loader goes and the server's
-    // error key is shown translated, so that the panel can be used again.
-    void OnOperationFail(const std::string& errorKey);
 
     // False: registration mode; true: sign-in mode.
     bool IsLoginMode() const { return login; }
@@ -190,7 +189,6 @@ private:
     Tazmerin::Engine::Subscription _loginHandler;
     Tazmerin::Engine::Subscription _logoutHandler;
     Tazmerin::Engine::Subscription _disconnectHandler;
-    Tazmerin::Engine::Subscription _failureHandler;
     Tazmerin::Engine::Subscription _languageHandler;
     Tazmerin::Engine::Subscription _quickGameHandler;
     Tazmerin::Engine::Subscription _displayNameHandler;

@@ -277,9 +277,3 @@ void MenuController::OnLogout(const Responses::LogoutResponse&)
 }
 
 void MenuController::OnDisconnected() { UserData::LoggedIn = false; }
-
-void MenuController::OnOperationFail(const std::string& errorKey)
-{
-    CanvasUtilities::Toggle(false, "");
-    PopupManager::Show(Language::Get(errorKey));
-}

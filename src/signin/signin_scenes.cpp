@@ -12,6 +12,9 @@
 #include "progression/avatars/avatar_popup_templates.h"
 #include "progression/game_modes/game_mode_selection_layout.h"
 #include "session/localization/language.h"
+#include "lobby/lobby_browser.h"
+#include "lobby/lobby_browser_layout.h"
+#include "lobby/lobby_manager.h"
 #include "signin/game_setup.h"
 #include "signin/menu_controller.h"
 #include "signin/menu_panel_layout.h"
@@ -139,6 +142,13 @@ void BuildMenuScene(Node& root, const MenuSceneOptions& options)
     controller.GameModeSelectionViewTemplate = GameModeSelectionLayout::Panel();
     BuildSignInPanel(root, controller);
     BuildMenuPanel(root, controller);
+    // The run's one lobby manager (it stays; later copies remove themselves): it enters rooms
+    // and shows every refusal the server sends, the menu's own requests' included.
+    root.AddChild("LobbyManager").AddComponent<LobbyManager>();
+    LobbyBrowser& browser = BuildLobbyBrowser(root);
+    if (Node* entry = root.Find("MenuPanel/LobbyBrowserButton")) {
+        browser.OpenButton = entry->GetComponent<Button>();
+    }
     // Popups draw above both panels.
     popups.SetAsLastSibling();
 }

@@ -423,6 +423,53 @@ bool DrawPencil(const std::filesystem::path& folder)
     return canvas.Save(folder / "pencil.png");
 }
 
+// A padlock, for private rooms.
+bool DrawLock(const std::filesystem::path& folder)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    cairo_set_line_width(cr, 9);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 48, 40, 18, kPi, 2 * kPi);
+    cairo_line_to(cr, 66, 48);
+    cairo_move_to(cr, 30, 48);
+    cairo_line_to(cr, 30, 40);
+    SetColour(cr, Hex(0xF2EEFB));
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 20, 46, 56, 40);
+    SetColour(cr, Hex(0xFFB545));
+    cairo_fill(cr);
+    cairo_arc(cr, 48, 62, 6, 0, 2 * kPi);
+    cairo_rectangle(cr, 45, 62, 6, 14);
+    SetColour(cr, Hex(0x24163D));
+    cairo_fill(cr);
+    return canvas.Save(folder / "lock.png");
+}
+
+// A speech bubble, for the room's chat.
+bool DrawChat(const std::filesystem::path& folder)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 26, 26, 14, kPi, 1.5 * kPi);
+    cairo_arc(cr, 70, 26, 14, 1.5 * kPi, 2 * kPi);
+    cairo_arc(cr, 70, 58, 14, 0, 0.5 * kPi);
+    cairo_line_to(cr, 40, 72);
+    cairo_line_to(cr, 22, 88);
+    cairo_line_to(cr, 26, 72);
+    cairo_arc(cr, 26, 58, 14, 0.5 * kPi, kPi);
+    cairo_close_path(cr);
+    SetColour(cr, Hex(0xF2EEFB));
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i) {
+        cairo_arc(cr, 32 + i * 16, 42, 5, 0, 2 * kPi);
+        SetColour(cr, Hex(0x3B2D63));
+        cairo_fill(cr);
+    }
+    return canvas.Save(folder / "chat.png");
+}
+
 struct PlaceMedal {
     const char* File;
     const char* Number;
@@ -584,7 +631,7 @@ int main(int argc, char** argv)
     }
     ok = ok && DrawWordGame(folder) && DrawWheelGame(folder) && DrawSpinner(folder) && DrawSparkle(folder);
     ok = ok && DrawCoin(folder) && DrawEmerald(folder) && DrawCrown(folder) && DrawGear(folder) && DrawSpeaker(folder) &&
-         DrawPencil(folder);
+         DrawPencil(folder) && DrawLock(folder) && DrawChat(folder);
     for (const PlaceMedal& medal : kPlaceMedals) {
         ok = ok && DrawPlaceMedal(folder, medal);
     }

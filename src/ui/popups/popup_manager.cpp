@@ -27,6 +27,8 @@ PopupManager* PopupManager::Instance() { return gInstance; }
 
 bool PopupManager::Active() { return gActive; }
 
+void PopupManager::SetActive(bool active) { gActive = active; }
+
 void PopupManager::Show(std::string message)
 {
     if (gInstance == nullptr) {

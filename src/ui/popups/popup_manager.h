@@ -31,6 +31,9 @@ public:
     static PopupManager* Instance();
     // True from a Show until the end of the frame in which a Hide ran.
     static bool Active();
+    // Marks a screen's own dialog-like panel (a chat, a profile card) as open or closed, so that
+    // the screen's keys rest while it is open.
+    static void SetActive(bool active);
 
     // Shows a message popup with `message` on Instance (logged when no scene has a manager).
     static void Show(std::string message);

@@ -15,6 +15,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "lobby/lobby_manager.h"
+#include "net/network_room_event_listener.h"
 #include "net/packet_channel.h"
 #include "net/password_digest.h"
 #include "protocol/requests.h"
@@ -44,14 +46,20 @@ protected:
         UserData::Reset();
         preferences = std::make_shared<Engine::Preferences>(dir.Path() / "preferences.json");
         UserData::Configure(preferences, credentials, "en-US");
+        LobbyManager::UseListener(&listener);
         harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
         harness.RegisterScene("Menu", [this](Engine::Node& root) {
             BuildMenuScene(root, {"tazmerinadmin", "", nullptr});
             controller = root.GetComponentInChildren<MenuController>();
             controller->Channel = &channel;
+            controller->Listener = &listener;
         });
     }
-    ~MenuSignIn() override { UserData::Reset(); }
+    ~MenuSignIn() override
+    {
+        LobbyManager::UseListener(nullptr);
+        UserData::Reset();
+    }
 
     void StoreAccount(const std::string& name, const std::string& password)
     {
@@ -77,6 +85,7 @@ protected:
     std::shared_ptr<Engine::MemoryCredentialStore> credentials = std::make_shared<Engine::MemoryCredentialStore>();
     Engine::Headless::Harness harness;
     Testing::RecordingChannel channel;
+    NetworkRoomEventListener listener{channel};
     MenuController* controller = nullptr;
 };
 
@@ -251,12 +260,12 @@ TEST_F(MenuSignIn, TheModeSwitchShowsTheSignInFormAndBack)
     EXPECT_EQ(dynamic_cast<Engine::Text*>(nameHint())->GetText(), Language::Get("SIGNIN_GUEST_HINT"));
 }
 
-TEST_F(MenuSignIn, ARefusedRequestHidesTheLoaderAndShowsTheTranslatedKey)
+TEST_F(MenuSignIn, ARefusedRequestHidesTheLoaderAndShowsTheTranslatedKeyOnce)
 {
     StoreAccount("ayse", "secret1");
     OpenMenu();
     ASSERT_TRUE(CanvasUtilities::Instance()->LoaderVisible());
-    controller->OnOperationFail("LOGIN_FAILED");
+    listener.OnOperationFail.Raise("LOGIN_FAILED");
     EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
     EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
 }
