@@ -5,8 +5,10 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "server/accounts/account_resources.h"
+#include "server/accounts/hash_workers.h"
 #include "server/game_server.h"
 #include "server/http_listener.h"
 #include "server/server_log.h"
@@ -82,7 +84,11 @@ int Serve(const Tazmerin::Server::ServerSettings& settings, ShutdownRequest& shu
 
 int main(int argc, char** argv)
 {
-    const auto parsed = Tazmerin::Server::ParseServerCommandLine(argc, argv);
+    // A password hash worker that this server started: jobs on the standard input.
+    if (argc == 2 && std::string_view(argv[1]) == Tazmerin::Server::kHashWorkerFlag) {
+        return Tazmerin::Server::RunHashWorker(0);
+    }
+    auto parsed = Tazmerin::Server::ParseServerCommandLine(argc, argv);
     std::fputs(parsed.Output.c_str(), stdout);
     std::fputs(parsed.Errors.c_str(), stderr);
     if (!parsed.Settings) {
@@ -99,6 +105,8 @@ int main(int argc, char** argv)
         shutdown.Request();
     });
 
+    // The hashing workers are this very program, started again in its worker mode.
+    parsed.Settings->HashWorkerProgram = "/proc/self/exe";
     try {
         return Serve(*parsed.Settings, shutdown, log);
     } catch (const std::exception& error) {

@@ -50,6 +50,10 @@ struct ServerSettings {
     int LoginFailuresPerConnection = 5;
     int LoginFailureWindowSeconds = 900;
     int HashThreads = 2;           // workers for password hashing
+    // The program whose worker mode (hash_workers.h) computes password hashes, one process per
+    // hashing thread; set by the server's main() to itself, never by a config or a flag. Empty:
+    // the hashing threads compute them.
+    std::string HashWorkerProgram;
     int DailySuggestions = 50;     // words one account may suggest in 24 hours
     int SeatHoldSeconds = 60;      // a dropped player's seat in a room waits this long for them
     std::vector<PromotionalCode> Codes;
