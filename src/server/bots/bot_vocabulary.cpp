@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "words/word_fit.h"
 #include "words/word_folding.h"
 
 namespace Tazmerin::Server {
@@ -24,22 +25,12 @@ BotVocabulary::BotVocabulary(const Words::Dictionary& dictionary, std::size_t ma
     }
 }
 
-bool BotVocabulary::Fits(const Known& known, const TurnRule& rule) const
-{
-    if (rule.Wheel) {
-        return known.Letters >= WordJudge::kMinWheelLetters && WordJudge::Spellable(known.Word, rule.Part);
-    }
-    if (rule.TargetLength > 0 && known.Letters != static_cast<std::size_t>(rule.TargetLength)) {
-        return false;
-    }
-    return !rule.Part.empty() && known.Word.find(rule.Part) != std::string_view::npos;
-}
-
 std::string BotVocabulary::Pick(const TurnRule& rule, const std::set<std::string>& used, std::mt19937& random) const
 {
+    const Words::TurnAsk ask{rule.Wheel, rule.Part, rule.TargetLength};
     std::vector<const Known*> fitting;
     for (const Known& known : _words) {
-        if (Fits(known, rule) && !used.contains(std::string(known.Word))) {
+        if (Words::Fits(known.Word, known.Letters, ask) && !used.contains(std::string(known.Word))) {
             fitting.push_back(&known);
         }
     }

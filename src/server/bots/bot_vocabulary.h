@@ -38,8 +38,6 @@ private:
         std::size_t Letters = 0;
     };
 
-    bool Fits(const Known& known, const TurnRule& rule) const;
-
     const Words::Dictionary& _dictionary;
     std::vector<Known> _words;
 };
