@@ -52,7 +52,7 @@ public:
         // Where awards are stored; without it they are only announced.
         AwardSink* Awards = nullptr;
         // Ids for bots from the same count as the connections'; without it, ids from 1000000 up.
-        std::function<std::int32_t()> NextPlayerId;
+        std::function<std::int32_t()> NextPlayerId = {};
     };
 
     RoomRegistry(Dependencies dependencies, Limits limits, std::uint32_t seed = std::random_device{}());

@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"StartModeThree",
                 [](RoomRegistryTest& t) { t.Fill(1, 2, {.GameMode = 3}); return t.FailureOf(1, Request::GameStartRequest{}); },
                 Keys::ModeNotAvailable},
-        Refusal{"StartBeforeMatchesExist",
+        Refusal{"StartWithoutWordData",
                 [](RoomRegistryTest& t) { t.Fill(1, 2); return t.FailureOf(1, Request::GameStartRequest{}); },
                 Keys::FeatureUnavailable},
         Refusal{"ChatOutsideARoom",
