@@ -9,6 +9,7 @@
 
 #include "support/child_process.h"
 #include "support/running_server.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -56,6 +57,21 @@ TEST_P(PlayMatch, PlaysAWholeMatchAgainstThreeServerBotsAndExitsAfterTheWinner)
     EXPECT_EQ(eliminated, 3);
     EXPECT_EQ(last.rfind("winner ", 0), 0u) << last;
 }
+
+TEST(ServerWords, AMissingWordFolderStopsTheStartWithAnErrorNamingIt)
+{
+    Tazmerin::Testing::TempDir data;
+    const std::string missing = (data / "no-words-here").string();
+    ChildProcess server({TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--key",
+                         Tazmerin::Testing::kServerKey, "--db", (data / "accounts.db").string(), "--words", missing});
+    const std::optional<int> exit = server.Wait(Tazmerin::Testing::kProcessExitLimit);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_NE(*exit, 0);
+    EXPECT_EQ(server.Stdout().find("listening"), std::string::npos);
+    EXPECT_NE(server.Stderr().find("cannot load the word data from " + missing), std::string::npos) << server.Stderr();
+}
+
+void PrintTo(const PlayCase& playCase, std::ostream* out) { *out << "language " << playCase.Language << " type " << playCase.Type; }
 
 const PlayCase kCases[] = {{"0", "0"}, {"1", "0"}, {"2", "0"}, {"3", "0"}, {"4", "0"},
                            {"0", "1"}, {"1", "1"}, {"2", "1"}, {"3", "1"}, {"4", "1"}};
