@@ -5,6 +5,7 @@
 #include "app/gallery_scene.h"
 #include "app/showcase_scenes.h"
 #include "engine/core/application.h"
+#include "lobby/lobby_scene_layout.h"
 #include "match/game_scene.h"
 
 namespace Tazmerin {
@@ -17,6 +18,7 @@ void RegisterScenes(Engine::Application& app)
     // The match screen; the wheel and the win screen join it through these templates.
     static const GameSceneOptions game;
     RegisterGameScene(scenes, game);
+    RegisterLobbyScenes(scenes);
 }
 
 } // namespace Tazmerin

@@ -1,5 +1,5 @@
-// The developer scenes of the client (the gallery and the showcases), registered in one place;
-// the game's own scenes come with their modules (RegisterSignInScenes).
+// The developer scenes of the client (the gallery and the showcases) and the room screen,
+// registered in one place; the sign-in scenes come with their module (RegisterSignInScenes).
 #pragma once
 
 #include <string_view>

@@ -64,11 +64,9 @@ std::string_view KeyController::CultureOf(std::uint8_t language)
 std::string KeyController::FilterPhoneText(std::string_view text)
 {
     std::string kept;
-    for (std::size_t offset = 0; offset < text.size();) {
-        const Tazmerin::Utf8::Decoded step = Tazmerin::Utf8::DecodeAt(text, offset);
-        offset += step.Length;
-        if (step.Valid && IsPhoneLetter(step.CodePoint)) {
-            Tazmerin::Utf8::Append(kept, step.CodePoint);
+    for (auto point = Tazmerin::Utf8::CodePoints(text).begin(); point.Offset() < text.size(); ++point) {
+        if (point.Valid() && IsPhoneLetter(*point)) {
+            kept.append(text.substr(point.Offset(), point.Length()));
         }
     }
     return kept;

@@ -31,12 +31,10 @@ constexpr float kClickVolume = 0.5f;
 std::vector<std::string> Characters(std::string_view text)
 {
     std::vector<std::string> characters;
-    for (std::size_t offset = 0; offset < text.size();) {
-        const Tazmerin::Utf8::Decoded step = Tazmerin::Utf8::DecodeAt(text, offset);
-        if (step.Valid) {
-            characters.emplace_back(text.substr(offset, step.Length));
+    for (auto point = Tazmerin::Utf8::CodePoints(text).begin(); point.Offset() < text.size(); ++point) {
+        if (point.Valid()) {
+            characters.emplace_back(text.substr(point.Offset(), point.Length()));
         }
-        offset += step.Length;
     }
     return characters;
 }

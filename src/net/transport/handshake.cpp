@@ -42,8 +42,8 @@ constexpr std::array<std::uint8_t, 8> kAcceptBytes = MakeAcceptBytes();
 
 std::vector<std::uint8_t> EncodeKeyMessage(std::string_view key)
 {
-    std::vector<std::uint8_t> message;
-    WireWriter writer(message);
+    std::vector<std::uint8_t> message(WireWriter::StringSize(key));
+    WireWriter writer(message.data());
     writer.String(key);
     return message;
 }

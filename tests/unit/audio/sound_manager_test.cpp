@@ -12,7 +12,6 @@
 #include "engine/headless/ui_driver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/default_controls.h"
-#include "engine/headless/ui_driver.h"
 #include "session/event_bus.h"
 #include "support/temp_dir.h"
 
