@@ -30,15 +30,7 @@ using RecordingOutbox = Tazmerin::Testing::RecordingOutbox<
     Response::UpdateUserData>;
 using Answer = RecordingOutbox::Answer;
 
-class Directory final : public PlayerDirectory {
-public:
-    std::optional<RoomProfile> SignedIn(ConnectionId connection) const override
-    {
-        const auto found = signedIn.find(connection);
-        return found == signedIn.end() ? std::nullopt : std::optional<RoomProfile>(found->second);
-    }
-    std::map<ConnectionId, RoomProfile> signedIn;
-};
+using Directory = Tazmerin::Testing::SignedInDirectory;
 
 template <class T>
 std::vector<T> OfType(const std::vector<Answer>& answers)

@@ -28,15 +28,7 @@ using RecordingOutbox = Tazmerin::Testing::RecordingOutbox<
     Response::LobbiesQueryResponse>;
 using Answer = RecordingOutbox::Answer;
 
-class Directory final : public PlayerDirectory {
-public:
-    std::optional<RoomProfile> SignedIn(ConnectionId connection) const override
-    {
-        const auto found = signedIn.find(connection);
-        return found == signedIn.end() ? std::nullopt : std::optional<RoomProfile>(found->second);
-    }
-    std::map<ConnectionId, RoomProfile> signedIn;
-};
+using Directory = Tazmerin::Testing::SignedInDirectory;
 
 using ManualClock = Tazmerin::Testing::ManualServerClock;
 
