@@ -71,6 +71,25 @@ TEST(ServerWords, AMissingWordFolderStopsTheStartWithAnErrorNamingIt)
     EXPECT_NE(server.Stderr().find("cannot load the word data from " + missing), std::string::npos) << server.Stderr();
 }
 
+TEST(PlayWaiting, WithBotsItWaitsInAPublicRoomUntilTheServersBotsHaveJoined)
+{
+    setenv("TAZMERIN_BOT_PASSWORD", "match-secret", 1);
+    RunningServer server({"--countdown", "1", "--turn-seconds", "2", "--bots", "2", "--bot-wait", "1"});
+    ChildProcess player({TAZMERIN_BOT_PROGRAM, "--server", server.Address(), "--key", Tazmerin::Testing::kServerKey,
+                         "--user", "Waiting", "play", "--bots", "2", "--speed", "2"});
+    const std::optional<int> exit = player.Wait(kMatchLimit);
+    unsetenv("TAZMERIN_BOT_PASSWORD");
+    ASSERT_EQ(exit, std::optional<int>(0)) << "stdout:\n" << player.Stdout() << "stderr:\n" << player.Stderr();
+    // Three players: two are eliminated before the winner.
+    std::istringstream lines(player.Stdout());
+    std::string line;
+    int eliminated = 0;
+    while (std::getline(lines, line)) {
+        eliminated += line.rfind("eliminated ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(eliminated, 2) << player.Stdout();
+}
+
 void PrintTo(const PlayCase& playCase, std::ostream* out) { *out << "language " << playCase.Language << " type " << playCase.Type; }
 
 const PlayCase kCases[] = {{"0", "0"}, {"1", "0"}, {"2", "0"}, {"3", "0"}, {"4", "0"},
