@@ -68,26 +68,109 @@ constexpr StateTable kStateTable = MakeStateTable();
 
 } // namespace
 
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+// Eight bytes as one word, the first byte lowest whatever the machine's order, so that a shift
+// left by 8 moves each byte's bits to the byte after it.
+std::uint64_t LoadWord(const unsigned char* at)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
+std::uint64_t LoadHalf(const unsigned char* at)
+{
+    std::uint32_t half = 0;
+    std::memcpy(&half, at, sizeof half);
+    if constexpr (std::endian::native == std::endian::big) {
+        half = __builtin_bswap32(half);
+    }
+    return half;
+}
+
+// The `size` bytes at `at` (1 to 7) as a word in LoadWord's order, zero above them, read
+// without touching a byte past them: two loads that overlap, or three single bytes.
+std::uint64_t LoadShort(const unsigned char* at, std::size_t size)
+{
+    if (size >= 4) {
+        return LoadHalf(at) | LoadHalf(at + size - 4) << (8 * (size - 4));
+    }
+    return std::uint64_t{at[0]} | std::uint64_t{at[size / 2]} << (8 * (size / 2)) |
+           std::uint64_t{at[size - 1]} << (8 * (size - 1));
+}
+
+// Checks eight bytes at once when they are ASCII and two-byte letters, which nearly all
+// received text is. `pending` is 0x80 when the byte before the word opened a two-byte letter,
+// and becomes the same for the word's last byte. False when the word holds anything else
+// (a longer sequence, or a malformed byte), leaving `pending` as it was: the byte machine
+// then decides from the word's start.
+bool TakeLettersOfTwoBytes(std::uint64_t word, std::uint64_t& pending)
+{
+    const std::uint64_t high = word & kHighBits;
+    if ((high | pending) == 0) {
+        return true;
+    }
+    // Bits 6 and 5 of every byte, moved up to its bit 7.
+    const std::uint64_t bit6 = (word << 1) & kHighBits;
+    const std::uint64_t bit5 = (word << 2) & kHighBits;
+    const std::uint64_t continuation = high & ~bit6;  // 10xxxxxx
+    const std::uint64_t lead = high & bit6 & ~bit5;   // 110xxxxx
+    const std::uint64_t longer = high & bit6 & bit5;  // 111xxxxx: not handled here
+    // A two-byte lead carries a value in bits 4 to 1 (C0 and C1 would be overlong forms):
+    // adding 0x7E to those bits sets bit 7 exactly when one of them is set, in every byte.
+    const std::uint64_t value = ((word & (0x1E * kEveryByte)) + 0x7E * kEveryByte) & kHighBits;
+    // Every continuation follows a lead and every lead is followed by one.
+    if (longer != 0 || (lead & ~value) != 0 || continuation != ((lead << 8) | pending)) {
+        return false;
+    }
+    pending = lead >> 56;
+    return true;
+}
+
+// The byte machine over the rest of a text, starting after a two-byte lead when `pending`.
+bool MachineAccepts(const unsigned char* at, const unsigned char* end, std::uint64_t pending)
+{
+    std::uint64_t state = 6 * (pending != 0 ? kNeedOne : kAccept);
+    for (; at < end; ++at) {
+        state = kStateTable.Rows[*at] >> (state & 63);
+    }
+    return (state & 63) == 0;
+}
+
+} // namespace
+
 bool IsWellFormed(std::string_view bytes)
 {
     const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
+    const unsigned char* const end = data + size;
+    // Eight bytes at a time, as long as they are ASCII and two-byte letters; from the first
+    // word that is not, every byte through the machine, whose cost does not depend on the
+    // letters.
+    std::uint64_t pending = 0;
     std::size_t offset = 0;
-    // ASCII words first, then every byte through the machine, whose cost does not depend on
-    // the letters (no branch to mispredict on a name with a few Turkish letters in it).
-    while (size - offset >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, data + offset, sizeof word);
-        if ((word & kHighBits) != 0) {
-            break;
+    for (; size - offset >= 8; offset += 8) {
+        if (!TakeLettersOfTwoBytes(LoadWord(data + offset), pending)) {
+            return MachineAccepts(data + offset, end, pending);
         }
-        offset += 8;
     }
-    std::uint64_t state = 0;
-    for (; offset < size; ++offset) {
-        state = kStateTable.Rows[data[offset]] >> (state & 63);
+    if (offset == size) {
+        return pending == 0;
     }
-    return (state & 63) == 0;
+    // The last one to seven bytes, zero above them: a lead among them with no continuation
+    // after it meets a zero byte and is refused.
+    const std::size_t rest = size - offset;
+    const std::uint64_t tail = size >= 8 ? LoadWord(end - 8) >> (8 * (8 - rest)) : LoadShort(data + offset, rest);
+    if (!TakeLettersOfTwoBytes(tail, pending)) {
+        return MachineAccepts(data + offset, end, pending);
+    }
+    return true;
 }
 
 std::size_t NextBoundary(std::string_view text, std::size_t offset)
