@@ -61,7 +61,12 @@ public:
         if (!Take(static_cast<std::size_t>(length), bytes)) {
             return false;
         }
-        StoreText({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)}, limited, value);
+        const std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+        if (Tazmerin::Utf8::IsShortTextOfTwoByteLetters(text)) {
+            StoreShortText(text, value);
+        } else {
+            StoreText(text, limited, value);
+        }
         return true;
     }
 
@@ -119,8 +124,37 @@ private:
         return true;
     }
 
-    // A received text that is malformed or longer than the limits, stored as those rules
-    // say; out of line, since it is rare.
+    // Copies a text of 1 to 16 bytes over `value` with two moves that may overlap, in the
+    // storage the string already has when it is long enough (a short string's own always is).
+    static void StoreShortText(std::string_view text, std::string& value)
+    {
+        const std::size_t size = text.size();
+        value.resize(size);
+        char* const to = value.data();
+        const char* const from = text.data();
+        if (size >= 8) {
+            Move<8>(to, from);
+            Move<8>(to + size - 8, from + size - 8);
+        } else if (size >= 4) {
+            Move<4>(to, from);
+            Move<4>(to + size - 4, from + size - 4);
+        } else {
+            to[0] = from[0];
+            to[size / 2] = from[size / 2];
+            to[size - 1] = from[size - 1];
+        }
+    }
+
+    template <std::size_t Width>
+    static void Move(char* to, const char* from)
+    {
+        char bytes[Width];
+        std::memcpy(bytes, from, Width);
+        std::memcpy(to, bytes, Width);
+    }
+
+    // Stores any other received text as the string rules say; apart from the reader, so that
+    // where it reads can stay in a register around the call.
     static void StoreText(std::string_view text, bool limited, std::string& value);
 
     const std::uint8_t* _begin;

@@ -7,8 +7,6 @@ namespace Tazmerin::Utf8 {
 
 namespace {
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
 // The index, in memory order, of the first byte whose high bit is set in `high` (not zero).
 int FirstByteOf(std::uint64_t high)
 {
@@ -70,68 +68,10 @@ constexpr StateTable kStateTable = MakeStateTable();
 
 namespace {
 
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-
-// Eight bytes as one word, the first byte lowest whatever the machine's order, so that a shift
-// left by 8 moves each byte's bits to the byte after it.
-std::uint64_t LoadWord(const unsigned char* at)
-{
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) {
-        word = __builtin_bswap64(word);
-    }
-    return word;
-}
-
-std::uint64_t LoadHalf(const unsigned char* at)
-{
-    std::uint32_t half = 0;
-    std::memcpy(&half, at, sizeof half);
-    if constexpr (std::endian::native == std::endian::big) {
-        half = __builtin_bswap32(half);
-    }
-    return half;
-}
-
-// The `size` bytes at `at` (1 to 7) as a word in LoadWord's order, zero above them, read
-// without touching a byte past them: two loads that overlap, or three single bytes.
-std::uint64_t LoadShort(const unsigned char* at, std::size_t size)
-{
-    if (size >= 4) {
-        return LoadHalf(at) | LoadHalf(at + size - 4) << (8 * (size - 4));
-    }
-    return std::uint64_t{at[0]} | std::uint64_t{at[size / 2]} << (8 * (size / 2)) |
-           std::uint64_t{at[size - 1]} << (8 * (size - 1));
-}
-
-// Checks eight bytes at once when they are ASCII and two-byte letters, which nearly all
-// received text is. `pending` is 0x80 when the byte before the word opened a two-byte letter,
-// and becomes the same for the word's last byte. False when the word holds anything else
-// (a longer sequence, or a malformed byte), leaving `pending` as it was: the byte machine
-// then decides from the word's start.
-bool TakeLettersOfTwoBytes(std::uint64_t word, std::uint64_t& pending)
-{
-    const std::uint64_t high = word & kHighBits;
-    if ((high | pending) == 0) {
-        return true;
-    }
-    // Bits 6 and 5 of every byte, moved up to its bit 7.
-    const std::uint64_t bit6 = (word << 1) & kHighBits;
-    const std::uint64_t bit5 = (word << 2) & kHighBits;
-    const std::uint64_t continuation = high & ~bit6;  // 10xxxxxx
-    const std::uint64_t lead = high & bit6 & ~bit5;   // 110xxxxx
-    const std::uint64_t longer = high & bit6 & bit5;  // 111xxxxx: not handled here
-    // A two-byte lead carries a value in bits 4 to 1 (C0 and C1 would be overlong forms):
-    // adding 0x7E to those bits sets bit 7 exactly when one of them is set, in every byte.
-    const std::uint64_t value = ((word & (0x1E * kEveryByte)) + 0x7E * kEveryByte) & kHighBits;
-    // Every continuation follows a lead and every lead is followed by one.
-    if (longer != 0 || (lead & ~value) != 0 || continuation != ((lead << 8) | pending)) {
-        return false;
-    }
-    pending = lead >> 56;
-    return true;
-}
+using Words::kHighBits;
+using Words::LoadShort;
+using Words::LoadWord;
+using Words::TakeLettersOfTwoBytes;
 
 // The byte machine over the rest of a text, starting after a two-byte lead when `pending`.
 bool MachineAccepts(const unsigned char* at, const unsigned char* end, std::uint64_t pending)

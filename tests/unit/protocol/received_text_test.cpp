@@ -1,7 +1,8 @@
 // Received text is checked eight bytes at a time where it holds only ASCII and two-byte letters,
-// and byte by byte from the first word that holds anything else. Whatever the bytes and wherever
-// they fall against those words, a text must be kept exactly when the decoder of the text module
-// takes every sequence in it, and otherwise come out with each malformed byte replaced.
+// and byte by byte from the first word that holds anything else; a text of up to 16 such bytes
+// is checked and copied inline. Whatever the bytes and wherever they fall against those words,
+// a text must be kept exactly when the decoder of the text module takes every sequence in it,
+// and otherwise come out with each malformed byte replaced.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,6 +38,31 @@ bool EverySequenceDecodes(std::string_view text)
     return true;
 }
 
+// What the inline check of short texts must take: up to 16 bytes, every sequence decoding and
+// none longer than two bytes.
+bool IsShortOfTwoByteLetters(std::string_view text)
+{
+    if (text.size() > 16) {
+        return false;
+    }
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Tazmerin::Utf8::Decoded decoded = Tazmerin::Utf8::DecodeAt(text, offset);
+        if (!decoded.Valid || decoded.Length > 2) {
+            return false;
+        }
+        offset += decoded.Length;
+    }
+    return true;
+}
+
+// Both checks against the decoder; counts the texts either gets wrong.
+int Misjudged(std::string_view text)
+{
+    const bool whole = Tazmerin::Utf8::IsWellFormed(text) != EverySequenceDecodes(text);
+    const bool shortText = Tazmerin::Utf8::IsShortTextOfTwoByteLetters(text) != IsShortOfTwoByteLetters(text);
+    return whole || shortText ? 1 : 0;
+}
+
 std::string Hex(std::string_view text)
 {
     return Tazmerin::Testing::Hex(Tazmerin::Testing::Text(text));
@@ -65,7 +91,7 @@ TEST(ReceivedText, EveryShortSequenceAtEveryPlaceInAWordIsJudgedAsTheDecoderDoes
                         text.assign(before, 'a');
                         text.append(sequence, 3);
                         text.append(after, 'z');
-                        if (Tazmerin::Utf8::IsWellFormed(text) != EverySequenceDecodes(text) && ++mismatches <= 5) {
+                        if (Misjudged(text) != 0 && ++mismatches <= 5) {
                             ADD_FAILURE() << Hex(text);
                         }
                     }
@@ -90,7 +116,7 @@ TEST(ReceivedText, FourByteSequencesAndTheirCutsAreJudgedAsTheDecoderDoes)
                     const std::string text = Tazmerin::Testing::Repeat("\xC3\xA7", before / 2) +
                                              std::string(before % 2, 'a') + sequence.substr(0, kept) +
                                              std::string(after, 'z');
-                    EXPECT_EQ(Tazmerin::Utf8::IsWellFormed(text), EverySequenceDecodes(text)) << Hex(text);
+                    EXPECT_EQ(Misjudged(text), 0) << Hex(text);
                 }
             }
         }
@@ -110,14 +136,15 @@ TEST(ReceivedText, TwoByteLettersAreKeptAndEachBrokenOneIsRefused)
             const std::string text = std::string(shift, '_') + name;
             ASSERT_TRUE(EverySequenceDecodes(text));
             EXPECT_TRUE(Tazmerin::Utf8::IsWellFormed(text)) << Hex(text);
+            EXPECT_EQ(Tazmerin::Utf8::IsShortTextOfTwoByteLetters(text), text.size() <= 16) << Hex(text);
             for (std::size_t at = 0; at < text.size(); ++at) {
                 for (const unsigned char byte : kEdgeBytes) {
                     std::string broken = text;
                     broken[at] = static_cast<char>(byte);
-                    EXPECT_EQ(Tazmerin::Utf8::IsWellFormed(broken), EverySequenceDecodes(broken)) << Hex(broken);
+                    EXPECT_EQ(Misjudged(broken), 0) << Hex(broken);
                 }
                 const std::string shortened = text.substr(0, at) + text.substr(at + 1);
-                EXPECT_EQ(Tazmerin::Utf8::IsWellFormed(shortened), EverySequenceDecodes(shortened)) << Hex(shortened);
+                EXPECT_EQ(Misjudged(shortened), 0) << Hex(shortened);
             }
         }
     }
@@ -146,7 +173,7 @@ TEST(ReceivedText, DecodedTextIsTheTextOrItsReplacement)
         for (int i = 0; i < pieceCount; ++i) {
             text += pieces[clean ? pickClean(random) : pick(random)];
         }
-        ASSERT_EQ(Tazmerin::Utf8::IsWellFormed(text), EverySequenceDecodes(text)) << Hex(text);
+        ASSERT_EQ(Misjudged(text), 0) << Hex(text);
         // The message ends with the text, so that no read may go past its last byte.
         const auto message = Concat({Little(WordUpdateResponse::TypeId, 8), WireString(text)});
         received = "unset";
@@ -154,6 +181,37 @@ TEST(ReceivedText, DecodedTextIsTheTextOrItsReplacement)
         EXPECT_EQ(Hex(received), Hex(SanitizeUtf8(text)));
         if (EverySequenceDecodes(text)) {
             EXPECT_EQ(received, text);
+        }
+    }
+}
+
+
+// A reused string takes every length of short text over every length it held before, from its
+// own small storage to a heap one and back.
+TEST(ReceivedText, EveryLengthIsCopiedOverEveryLengthBefore)
+{
+    PacketCodec codec;
+    const WordUpdateResponse* last = nullptr;
+    codec.Subscribe<WordUpdateResponse>([&](const WordUpdateResponse& update) { last = &update; });
+    const auto text = [](std::size_t size, char letter) {
+        // Two-byte letters and ASCII, so that the inline path takes it.
+        std::string made;
+        while (made.size() + 2 <= size) {
+            made += "\xC5";
+            made += static_cast<char>(0x9E + made.size() % 2);
+        }
+        made.append(size - made.size(), letter);
+        return made;
+    };
+    for (std::size_t before = 0; before <= 20; ++before) {
+        for (std::size_t now = 0; now <= 20; ++now) {
+            for (const std::size_t size : {before, now}) {
+                const std::string sent = text(size, static_cast<char>('a' + size));
+                const auto message = Concat({Little(WordUpdateResponse::TypeId, 8), WireString(sent)});
+                ASSERT_EQ(codec.Decode(message).Status, DecodeStatus::Ok);
+                ASSERT_NE(last, nullptr);
+                ASSERT_EQ(Hex(last->Word), Hex(sent)) << before << " then " << now;
+            }
         }
     }
 }
