@@ -138,6 +138,8 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
         {"request_rate", [](ServerSettings& s, const json& v, const std::string& k) { s.RequestRate = ReadPositive(v, k); }},
         {"request_burst",
          [](ServerSettings& s, const json& v, const std::string& k) { s.RequestBurst = ReadPositive(v, k); }},
+        {"login_failures_per_name_and_source",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.LoginFailuresPerNameAndSource = ReadPositive(v, k); }},
         {"login_failures_per_name",
          [](ServerSettings& s, const json& v, const std::string& k) { s.LoginFailuresPerName = ReadPositive(v, k); }},
         {"login_failures_per_connection",
@@ -270,11 +272,14 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
         ->check(CLI::PositiveNumber);
     option("--request-burst", &ServerSettings::RequestBurst, "requests a connection may send at once")
         ->check(CLI::PositiveNumber);
+    option("--login-failures-per-name-and-source", &ServerSettings::LoginFailuresPerNameAndSource,
+           "failed sign-ins to one account name from one address within the window before its attempts wait")
+        ->check(CLI::PositiveNumber);
     option("--login-failures-per-name", &ServerSettings::LoginFailuresPerName,
-           "failed sign-ins to one account name within the window before it is locked")
+           "failed sign-ins to one account name from all addresses within the window before its attempts wait")
         ->check(CLI::PositiveNumber);
     option("--login-failures-per-connection", &ServerSettings::LoginFailuresPerConnection,
-           "failed sign-ins from one connection within the window before it is locked")
+           "failed sign-ins from one connection within the window before its attempts wait")
         ->check(CLI::PositiveNumber);
     option("--login-failure-window", &ServerSettings::LoginFailureWindowSeconds,
            "seconds a failed sign-in counts against its name and connection")

@@ -42,8 +42,11 @@ struct ServerSettings {
     // Requests a connection may send: this many a second on average, up to the burst at once.
     int RequestRate = 20;
     int RequestBurst = 40;
-    // Failed sign-ins allowed within the window, per account name and per connection.
-    int LoginFailuresPerName = 10;
+    // Failed sign-ins within the window before the next attempts have to wait (a wait that
+    // grows with each further failure): per account name from one source address, per account
+    // name from all sources together (far above what one device reaches), and per connection.
+    int LoginFailuresPerNameAndSource = 5;
+    int LoginFailuresPerName = 100;
     int LoginFailuresPerConnection = 5;
     int LoginFailureWindowSeconds = 900;
     int HashThreads = 2;           // workers for password hashing

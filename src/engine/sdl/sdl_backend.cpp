@@ -330,6 +330,12 @@ void SdlBackend::Impl::Handle(const SDL_Event& event, Application& app)
         break;
     case SDL_KEYDOWN:
         if (const auto key = KeyFromScancode(event.key.keysym.scancode)) {
+            // An open stand-in keyboard takes its editing keys; the key still reaches the input.
+            if (*key == Key::Backspace) {
+                keyboards.EraseLast();
+            } else if (*key == Key::Return || *key == Key::KeypadEnter) {
+                keyboards.Submit();
+            }
             input.PressKey(*key);
         }
         break;
@@ -339,7 +345,8 @@ void SdlBackend::Impl::Handle(const SDL_Event& event, Application& app)
         }
         break;
     case SDL_TEXTINPUT:
-        if (textInputOn) {
+        // The window's text goes to the open stand-in for the phone keyboard, if there is one.
+        if (!keyboards.Type(event.text.text) && textInputOn) {
             input.AppendText(event.text.text);
         }
         break;
@@ -483,7 +490,7 @@ KeyboardService& SdlBackend::Keyboards() { return _impl->keyboards; }
 
 void SdlBackend::PollInput(Application& app)
 {
-    _impl->SyncTextInput(app.Input().TextInputActive());
+    _impl->SyncTextInput(app.Input().TextInputActive() || _impl->keyboards.Current() != nullptr);
     _impl->WaitForFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {

@@ -52,7 +52,9 @@ public:
 
     AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed = std::random_device{}());
 
-    void OnConnected(Net::ConnectionId connection, std::int32_t playerId);
+    // `source` is the peer's address without its port; failed sign-ins are throttled by it
+    // together with the name (none given: the connection stands for its own source).
+    void OnConnected(Net::ConnectionId connection, std::int32_t playerId, std::string source = {});
     // Ends the connection's session; answers to its pending work are dropped.
     void OnDisconnected(Net::ConnectionId connection);
 
@@ -80,6 +82,7 @@ private:
         std::int32_t PlayerId = 0;
         std::optional<AccountId> Account;
         bool HashPending = false; // one password check at a time per connection
+        std::string Source;
     };
 
     struct Code {
@@ -93,8 +96,8 @@ private:
     void RunGuarded(Net::ConnectionId connection, std::string_view what, const std::function<void()>& step);
 
     void FinishRegister(Net::ConnectionId connection, const NewAccount& account);
-    void FinishLogin(Net::ConnectionId connection, const std::string& nameKey, std::optional<AccountId> account,
-                     PasswordHasher::Check check, const std::string& newHash);
+    void FinishLogin(Net::ConnectionId connection, const std::string& nameKey, const std::string& source,
+                     std::optional<AccountId> account, PasswordHasher::Check check, const std::string& newHash);
     void FinishRemove(Net::ConnectionId connection, AccountId account, const std::string& nameKey,
                       PasswordHasher::Check check);
 
