@@ -164,9 +164,20 @@ enum class DecodeStatus {
 // the kinds registered now (their generation is the one the object was last read with): their
 // properties off the wire already hold the empty record's values, and their wire properties are
 // all read over, so they need not be set to the empty record again.
-class DecodeVisitor {
+//
+// `Reader` is `WireReader&` for a packet's own properties, read from the caller's reader, and
+// `WireReader` for the properties of its records: a run of records is read through a copy, so
+// that where the next value starts stays in a register from one field to the next.
+template <class Reader>
+class BasicDecodeVisitor {
+    template <class>
+    friend class BasicDecodeVisitor;
+
+    using RecordVisitor = BasicDecodeVisitor<WireReader>;
+
 public:
-    DecodeVisitor(WireReader& reader, const RecordRegistry& records, bool limitStrings, bool keptAreAsMade = false)
+public:
+    BasicDecodeVisitor(Reader reader, const RecordRegistry& records, bool limitStrings, bool keptAreAsMade = false)
         : _reader(reader), _records(records), _limitStrings(limitStrings), _keptAreAsMade(keptAreAsMade)
     {
     }
@@ -203,7 +214,7 @@ public:
         if (!_keptAreAsMade) {
             record = kind->Empty;
         }
-        DecodeVisitor fields = RecordFields();
+        RecordVisitor fields = RecordFields();
         fields.ReadRecord(record);
         TakeBack(fields);
     }
@@ -221,7 +232,7 @@ public:
         }
         const std::size_t kept = std::min<std::size_t>(records.size(), count);
         records.resize(kept);
-        DecodeVisitor fields = RecordFields();
+        RecordVisitor fields = RecordFields();
         for (std::size_t i = 0; i < kept; ++i) {
             if (!_keptAreAsMade) {
                 records[i] = kind->Empty;
@@ -251,7 +262,7 @@ public:
         while (records.size() < count) {
             records.push_back(kind->Factory());
         }
-        DecodeVisitor fields = RecordFields();
+        RecordVisitor fields = RecordFields();
         for (auto& record : records) {
             fields.ReadRecord(record);
         }
@@ -292,11 +303,15 @@ private:
         return true;
     }
 
-    // The visitor that reads the properties of records in turn: a record's strings are not
-    // held to the packet limit.
-    DecodeVisitor RecordFields() const { return DecodeVisitor(_reader, _records, false); }
+    // The visitor that reads the properties of records in turn, from a copy of this reader
+    // that TakeBack brings back: a record's strings are not held to the packet limit.
+    RecordVisitor RecordFields() const { return RecordVisitor(_reader, _records, false); }
 
-    void TakeBack(const DecodeVisitor& fields) { _unregistered = _unregistered || fields._unregistered; }
+    void TakeBack(const RecordVisitor& fields)
+    {
+        _reader = fields._reader;
+        _unregistered = _unregistered || fields._unregistered;
+    }
 
     template <WireRecord R>
     void ReadRecord(R& record)
@@ -309,12 +324,14 @@ private:
 
     bool Stopped() const { return _unregistered || _reader.Failed(); }
 
-    WireReader& _reader;
+    Reader _reader;
     const RecordRegistry& _records;
     bool _limitStrings;
     bool _keptAreAsMade;
     bool _unregistered = false;
 };
+
+using DecodeVisitor = BasicDecodeVisitor<WireReader&>;
 
 // The bytes a packet takes: its identifier and its properties.
 template <WirePacket P>

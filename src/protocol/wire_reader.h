@@ -47,7 +47,7 @@ public:
 
     // `limited` applies the string limit of packet properties: a byte count above 65,534 or a
     // text above 32,767 UTF-16 code units reads as the empty string, its bytes skipped.
-    bool String(std::string& value, bool limited)
+    [[gnu::always_inline]] bool String(std::string& value, bool limited)
     {
         std::int32_t length = 0;
         if (!Int(length)) {
