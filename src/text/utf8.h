@@ -223,32 +223,28 @@ namespace Words {
 inline constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
 
-inline std::uint64_t LoadWord(const unsigned char* at)
+// The sizeof(Bits) bytes at `at` as a number, the first byte lowest.
+template <class Bits>
+std::uint64_t LoadBytes(const unsigned char* at)
 {
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) {
-        word = __builtin_bswap64(word);
+    Bits bits = 0;
+    std::memcpy(&bits, at, sizeof bits);
+    if constexpr (std::endian::native == std::endian::big && sizeof bits == 8) {
+        bits = __builtin_bswap64(bits);
+    } else if constexpr (std::endian::native == std::endian::big) {
+        bits = __builtin_bswap32(bits);
     }
-    return word;
+    return bits;
 }
 
-inline std::uint64_t LoadHalf(const unsigned char* at)
-{
-    std::uint32_t half = 0;
-    std::memcpy(&half, at, sizeof half);
-    if constexpr (std::endian::native == std::endian::big) {
-        half = __builtin_bswap32(half);
-    }
-    return half;
-}
+inline std::uint64_t LoadWord(const unsigned char* at) { return LoadBytes<std::uint64_t>(at); }
 
 // The `size` bytes at `at` (1 to 8) as a word, zero above them, read without touching a byte
 // past them: two loads that overlap, or three single bytes.
 inline std::uint64_t LoadShort(const unsigned char* at, std::size_t size)
 {
     if (size >= 4) {
-        return LoadHalf(at) | LoadHalf(at + size - 4) << (8 * (size - 4));
+        return LoadBytes<std::uint32_t>(at) | LoadBytes<std::uint32_t>(at + size - 4) << (8 * (size - 4));
     }
     return std::uint64_t{at[0]} | std::uint64_t{at[size / 2]} << (8 * (size / 2)) |
            std::uint64_t{at[size - 1]} << (8 * (size - 1));

@@ -123,6 +123,16 @@ protected:
         codec.Subscribe<JoinRoomResponse>([this](const JoinRoomResponse& join) { last = &join; });
     }
 
+    // Registers the Player kind again, with a factory that marks what it makes `mark`.
+    void RegisterAgain(std::string mark)
+    {
+        codec.RegisterRecord<Player>([mark] {
+            Player player;
+            player.RoomCode = mark;
+            return player;
+        });
+    }
+
     void Receive(const JoinRoomResponse& join)
     {
         const std::vector<std::uint8_t> bytes = sender.Encode(join);
@@ -196,15 +206,11 @@ TEST_F(ReusedRecords, TheSameRoomAgainAllocatesNothing)
 
 // Kept elements are set to the empty record only when it may have changed: after a kind is
 // registered again they must take the new factory's values, even when a packet cut short came
-// between and reached only some of them.
+// between and set none of them.
 TEST_F(ReusedRecords, AKindRegisteredAgainSetsEveryKeptElementToItsNewEmptyRecord)
 {
     Receive(Room({"Ece", "Can", "Nil"}));
-    codec.RegisterRecord<Player>([] {
-        Player player;
-        player.RoomCode = "again";
-        return player;
-    });
+    RegisterAgain("again");
     Receive(Room({"\xC3\x96zlem", "Su"}));
     EXPECT_EQ(Seats(), (std::vector<std::string>{"1 \xC3\x96zlem again", "2 Su again"}));
 }
@@ -212,13 +218,9 @@ TEST_F(ReusedRecords, AKindRegisteredAgainSetsEveryKeptElementToItsNewEmptyRecor
 TEST_F(ReusedRecords, APacketCutShortDoesNotStopTheNextFromSettingEveryKeptElement)
 {
     Receive(Room({"Ece", "Can", "Nil"}));
-    codec.RegisterRecord<Player>([] {
-        Player player;
-        player.RoomCode = "again";
-        return player;
-    });
+    RegisterAgain("again");
     std::vector<std::uint8_t> cut = sender.Encode(Room({"Ece", "Can", "Nil"}));
-    cut.resize(cut.size() - 20); // inside the second player
+    cut.resize(cut.size() - 20); // too short for three players: none of them is read
     const auto* before = last;
     EXPECT_EQ(codec.Decode(cut).Status, DecodeStatus::Truncated);
     EXPECT_EQ(last, before);
@@ -226,18 +228,8 @@ TEST_F(ReusedRecords, APacketCutShortDoesNotStopTheNextFromSettingEveryKeptEleme
     EXPECT_EQ(Seats(), (std::vector<std::string>{"1 a again", "2 b again", "3 c again"}));
 }
 
-TEST(ReusedRecord, ARecordPropertyTakesTheFactoryRegisteredNow)
+TEST_F(ReusedRecords, ARecordPropertyTakesTheFactoryRegisteredNow)
 {
-    PacketCodec sender;
-    PacketCodec codec;
-    const auto registerMarked = [&](std::string mark) {
-        codec.RegisterRecord<Player>([mark] {
-            Player player;
-            player.RoomCode = mark;
-            return player;
-        });
-    };
-    registerMarked("first");
     std::vector<std::string> seen;
     codec.Subscribe<PlayerJoinedResponse>([&](const PlayerJoinedResponse& joined) {
         seen.push_back(joined.Player.UserName + " " + joined.Player.RoomCode);
@@ -248,9 +240,9 @@ TEST(ReusedRecord, ARecordPropertyTakesTheFactoryRegisteredNow)
     };
     receive("Ece");
     receive("Can");
-    registerMarked("second");
+    RegisterAgain("again");
     receive("Nil");
-    EXPECT_EQ(seen, (std::vector<std::string>{"Ece first", "Can first", "Nil second"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Ece made", "Can made", "Nil again"}));
 }
 
 } // namespace
