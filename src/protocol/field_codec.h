@@ -176,7 +176,6 @@ class BasicDecodeVisitor {
     using RecordVisitor = BasicDecodeVisitor<WireReader>;
 
 public:
-public:
     BasicDecodeVisitor(Reader reader, const RecordRegistry& records, bool limitStrings, bool keptAreAsMade = false)
         : _reader(reader), _records(records), _limitStrings(limitStrings), _keptAreAsMade(keptAreAsMade)
     {
