@@ -17,6 +17,7 @@
 #include "session/matchmaking_service.h"
 #include "progression/avatars/avatar_manager.h"
 #include "session/game_setup.h"
+#include "session/user_validator.h"
 #include "ui/popups/popup_manager.h"
 
 namespace Tovik::Tazmerin::Chat {
@@ -123,8 +124,12 @@ void ChatController::RemoveWarning()
     warningObject = {};
 }
 
-void ChatController::OnReceivedMessage(int playerId, const std::string& message)
+void ChatController::OnReceivedMessage(int playerId, const std::string& received)
 {
+    std::string message;
+    if (!UserValidator::CheckPlayerMessageIsValid(received, message)) {
+        return;
+    }
     const auto room = MatchmakingService::CurrentRoom;
     const auto sender = room != nullptr ? room->GetPlayer(playerId) : nullptr;
     Engine::Node* content = MessageContent.Get();
