@@ -68,6 +68,7 @@ void ChatController::Toggle()
         cantSend = false;
     }
     PopupManager::SetActive(true);
+    RefitRows();
     newMessages = 0;
     if (Engine::Node* badge = NewMessagesCircle.Get()) {
         badge->SetActive(false);
@@ -77,6 +78,21 @@ void ChatController::Toggle()
         _typing = input->OnValueChanged.Subscribe(
             [](const std::string&) { SoundManager::PlayAudio(Sounds::Typing, false, kTypingVolume, false, 1.0f); });
     }
+}
+
+// Rows that came while the panel was closed were measured without its width, as one line each.
+void ChatController::RefitRows()
+{
+    Engine::Node* content = MessageContent.Get();
+    if (content == nullptr) {
+        return;
+    }
+    Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
+    for (ChatMessageView* row : content->GetComponentsInChildren<ChatMessageView>()) {
+        row->FitHeight();
+    }
+    Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
+    ScrollToBottom();
 }
 
 void ChatController::SendMessage()

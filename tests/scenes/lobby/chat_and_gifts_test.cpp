@@ -6,6 +6,7 @@
 #include "engine/headless/recording_audio_device.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/layout_element.h"
 #include "lobby/chat_controller.h"
 #include "lobby/chat_message_view.h"
 #include "lobby/lobby_gift_controller.h"
@@ -109,6 +110,21 @@ TEST_F(RoomChat, AReceivedMessageIsShownAsTheMessageRuleGivesIt)
         EXPECT_EQ(RowText(*rows[index]), validated);
         EXPECT_EQ(validated, texts[index]);
     }
+}
+
+TEST_F(RoomChat, ALongMessageThatCameWhileClosedIsAsTallAsItsLinesOnceOpened)
+{
+    Deliver(Responses::ChatMessageResponse{.Id = 2, .Message = "kısa"});
+    std::string text;
+    for (int word = 0; word < 14; ++word) {
+        text += "kelime ";
+    }
+    Deliver(Responses::ChatMessageResponse{.Id = 2, .Message = text});
+    chat->Toggle();
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    const auto height = [](Engine::Node& row) { return row.GetComponent<Engine::LayoutElement>()->PreferredHeight(); };
+    EXPECT_GT(height(*rows[1]), height(*rows[0]));
 }
 
 TEST_F(RoomChat, AMessageFromSomeoneNotInTheRoomIsNotShown)
