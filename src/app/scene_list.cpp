@@ -10,14 +10,13 @@
 
 namespace Tazmerin {
 
-void RegisterScenes(Engine::Application& app)
+void RegisterScenes(Engine::Application& app, const GameSceneOptions* game)
 {
     Engine::SceneManager& scenes = app.Scenes();
     scenes.Register(std::string(kGalleryScene), BuildGalleryScene);
     RegisterShowcaseScenes(app);
-    // The match screen; the wheel and the win screen join it through these templates.
-    static const GameSceneOptions game;
-    RegisterGameScene(scenes, game);
+    static const GameSceneOptions noPictures;
+    RegisterGameScene(scenes, game != nullptr ? *game : noPictures);
     RegisterLobbyScenes(scenes);
 }
 

@@ -10,9 +10,13 @@ class Application;
 
 namespace Tazmerin {
 
+struct GameSceneOptions;
+
 // The gallery of interface controls (--gallery).
 inline constexpr std::string_view kGalleryScene = "Gallery";
 
-void RegisterScenes(Engine::Application& app);
+// `game` (the match screen's picture service) must outlive the application; without it the match
+// screen has none.
+void RegisterScenes(Engine::Application& app, const GameSceneOptions* game = nullptr);
 
 } // namespace Tazmerin

@@ -45,6 +45,13 @@ constexpr std::string_view kAvatars = "avatars";
 constexpr std::string_view kNewAvatar = "new-avatar";
 constexpr std::string_view kGameModes = "game-modes";
 constexpr std::string_view kGame = "game";
+// The match screen's other moments.
+constexpr std::pair<std::string_view, MatchMoment> kMatchMoments[] = {
+    {"game-countdown", MatchMoment::Countdown},
+    {"game-length", MatchMoment::LengthMode},
+    {"game-wheel", MatchMoment::WheelDrag},
+    {"game-won", MatchMoment::Won},
+};
 constexpr std::string_view kMenuSettings = "menu-settings";
 constexpr std::string_view kSettings = "settings";
 constexpr std::string_view kSuggestWord = "suggest-word";
@@ -388,6 +395,9 @@ std::vector<std::string> ShowcaseNames()
     names.emplace_back(kNewAvatar);
     names.emplace_back(kGameModes);
     names.emplace_back(kGame);
+    for (const auto& [name, moment] : kMatchMoments) {
+        names.emplace_back(name);
+    }
     names.emplace_back(kMenuSettings);
     names.emplace_back(kSettings);
     names.emplace_back(kSuggestWord);
@@ -417,7 +427,10 @@ void RegisterShowcaseScenes(Engine::Application& app)
     app.Scenes().Register(ShowcaseScene(kGameModes), BuildGameModesShowcase);
     app.Scenes().Register(ShowcaseScene(kWheel), BuildWheelShowcase);
     app.Scenes().Register(ShowcaseScene(kWinScreen), BuildWinScreenShowcase);
-    app.Scenes().Register(ShowcaseScene(kGame), BuildMatchShowcase);
+    app.Scenes().Register(ShowcaseScene(kGame), [](Engine::Node& root) { BuildMatchShowcase(root); });
+    for (const auto& [name, moment] : kMatchMoments) {
+        app.Scenes().Register(ShowcaseScene(name), [moment](Engine::Node& root) { BuildMatchShowcase(root, moment); });
+    }
     const std::pair<std::string_view, SettingsShowcase> settingsShowcases[] = {
         {kMenuSettings, SettingsShowcase::MenuSettings},
         {kSettings, SettingsShowcase::Settings},

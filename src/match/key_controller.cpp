@@ -16,7 +16,7 @@
 #include "text/utf8.h"
 #include "session/matchmaking_service.h"
 #include "match/length_controller.h"
-#include "match/letter_wheel.h"
+#include "match/radial_input_controller.h"
 #include "match/key_code_utilities.h"
 #include "match/match_listener.h"
 #include "match/turn_controller.h"
@@ -225,18 +225,18 @@ void KeyController::LateUpdate()
 
 void KeyController::WheelHandOver()
 {
-    LetterWheel* wheel = Wheel.Get();
+    RadialInputController* wheel = Wheel.Get();
     if (wheel == nullptr) {
         return;
     }
-    if (wheel->Sent()) {
-        if (Tazmerin::Utf8::CodePointCount(wheel->Output()) >= kWheelMinimum) {
+    if (wheel->Sent) {
+        if (Tazmerin::Utf8::CodePointCount(wheel->Output) >= kWheelMinimum) {
             SubmitWord();
         }
-        wheel->ClearSent();
+        wheel->Sent = false;
     }
-    if (wheel->Output() != _clientText) {
-        _clientText = wheel->Output();
+    if (wheel->Output != _clientText) {
+        _clientText = wheel->Output;
         OnClientTextChanged.Raise(_clientText);
     }
 }
@@ -276,7 +276,7 @@ void KeyController::SubmitWord()
 void KeyController::OnWordUpdate(const Responses::WordUpdateResponse& response)
 {
     if (!TypedGame() && !TurnController::IsMyTurn) {
-        if (LetterWheel* wheel = Wheel.Get()) {
+        if (RadialInputController* wheel = Wheel.Get()) {
             wheel->SetText(response.Word);
         }
     }
@@ -348,7 +348,7 @@ void KeyController::OnSubmitWord(const Responses::SubmitWordResponse& response)
     case 0:
         OnClientGuessedWord.Raise(response.SenderId, response.Word);
         if (!TypedGame()) {
-            if (LetterWheel* wheel = Wheel.Get()) {
+            if (RadialInputController* wheel = Wheel.Get()) {
                 wheel->ShowReward(response.Word);
             }
         }

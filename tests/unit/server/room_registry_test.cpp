@@ -28,21 +28,7 @@ using RecordingOutbox = Tazmerin::Testing::RecordingOutbox<
     Response::LobbiesQueryResponse, TazmerinServer::Common::PlayerConnectionResponse>;
 using Answer = RecordingOutbox::Answer;
 
-class Directory final : public PlayerDirectory {
-public:
-    std::optional<RoomProfile> SignedIn(ConnectionId connection) const override
-    {
-        const auto found = signedIn.find(connection);
-        return found == signedIn.end() ? std::nullopt : std::optional<RoomProfile>(found->second);
-    }
-    void Renumber(ConnectionId connection, std::int32_t playerId) override
-    {
-        renumbered.emplace_back(connection, playerId);
-        signedIn.at(connection).PlayerId = playerId;
-    }
-    std::map<ConnectionId, RoomProfile> signedIn;
-    std::vector<std::pair<ConnectionId, std::int32_t>> renumbered;
-};
+using Directory = Tazmerin::Testing::SignedInDirectory;
 
 using ManualClock = Tazmerin::Testing::ManualServerClock;
 
@@ -219,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"StartModeThree",
                 [](RoomRegistryTest& t) { t.Fill(1, 2, {.GameMode = 3}); return t.FailureOf(1, Request::GameStartRequest{}); },
                 Keys::ModeNotAvailable},
-        Refusal{"StartBeforeMatchesExist",
+        Refusal{"StartWithoutWordData",
                 [](RoomRegistryTest& t) { t.Fill(1, 2); return t.FailureOf(1, Request::GameStartRequest{}); },
                 Keys::FeatureUnavailable},
         Refusal{"ChatOutsideARoom",
