@@ -129,6 +129,26 @@ std::optional<RoomProfile> GameServer::SignedIn(Net::ConnectionId connection) co
                        .Experience = static_cast<float>(stored->Experience)};
 }
 
+void GameServer::Renumber(Net::ConnectionId connection, std::int32_t playerId)
+{
+    for (auto& [other, state] : _connections) {
+        if (other != connection && state.PlayerId == playerId) {
+            // The account was taken over from a connection that is still open: ids stay unique.
+            state.PlayerId = _nextPlayerId++;
+            _accounts.Renumber(other, state.PlayerId);
+            _log.Info(Describe(other) + ": gave up its player id to connection " + std::to_string(connection));
+            Send(other, PlayerConnectionResponse{.Id = state.PlayerId});
+        }
+    }
+    const auto found = _connections.find(connection);
+    if (found == _connections.end()) {
+        return;
+    }
+    found->second.PlayerId = playerId;
+    _accounts.Renumber(connection, playerId);
+    _log.Info(Describe(connection) + ": took back its player id");
+}
+
 bool GameServer::Admit(Net::ConnectionId connection)
 {
     const auto found = _connections.find(connection);

@@ -17,7 +17,7 @@
 #include "signin/menu_parts.h"
 #include "signin/menu_settings_popup.h"
 #include "signin/suggest_word_popup.h"
-#include "signin/user_validator.h"
+#include "session/user_validator.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/enter_input_popup.h"
 #include "ui/popups/popup_elements.h"

@@ -18,7 +18,7 @@
 #include "session/matchmaking_service.h"
 #include "session/user_data.h"
 #include "signin/menu_parts.h"
-#include "signin/user_validator.h"
+#include "session/user_validator.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/popup_manager.h"
 

@@ -77,6 +77,13 @@ void AccountService::OnConnected(ConnectionId connection, std::int32_t playerId,
     _connections[connection] = ConnectionState{playerId, std::nullopt, false, std::move(source)};
 }
 
+void AccountService::Renumber(ConnectionId connection, std::int32_t playerId)
+{
+    if (ConnectionState* state = Find(connection)) {
+        state->PlayerId = playerId;
+    }
+}
+
 void AccountService::OnDisconnected(ConnectionId connection)
 {
     if (ConnectionState* state = Find(connection)) {

@@ -55,6 +55,8 @@ public:
     // `source` is the peer's address without its port; failed sign-ins are throttled by it
     // together with the name (none given: the connection stands for its own source).
     void OnConnected(Net::ConnectionId connection, std::int32_t playerId, std::string source = {});
+    // The connection goes by another player id from now on (a player back in a held seat).
+    void Renumber(Net::ConnectionId connection, std::int32_t playerId);
     // Ends the connection's session; answers to its pending work are dropped.
     void OnDisconnected(Net::ConnectionId connection);
 
