@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "net/transport/server_key.h"
 #include "protocol/packet_catalog.h"
 #include "server/failure_keys.h"
 
@@ -21,6 +22,8 @@ Net::ServerOptions TransportOptions(const ServerSettings& settings)
     options.BindAddress = settings.BindAddress;
     options.Port = settings.UdpPort;
     options.ConnectionKey = settings.ConnectionKey;
+    options.Identity = Net::LoadOrCreateServerKey(ServerKeyPath(settings));
+    options.AllowUnencrypted = settings.AllowUnencrypted;
     return options;
 }
 

@@ -37,23 +37,27 @@ account from the game's settings removes what is stored about it.</p>
 
 } // namespace
 
-nlohmann::json RemoteConfigJson(const ServerSettings& settings)
+nlohmann::json RemoteConfigJson(const ServerSettings& settings, const std::string& serverKey)
 {
-    return {
+    nlohmann::json config = {
         {"show_info", settings.ShowInfo},
         {"info_message_tr", settings.InfoMessageTr},
         {"info_message_en", settings.InfoMessageEn},
         {"is_server_closed", settings.Maintenance},
     };
+    if (!serverKey.empty()) {
+        config["server_key"] = serverKey;
+    }
+    return config;
 }
 
 std::string ReachabilityPage() { return kPage; }
 
-HttpListener::HttpListener(const ServerSettings& settings, ServerLog& log)
+HttpListener::HttpListener(const ServerSettings& settings, ServerLog& log, const std::string& serverKey)
     : _server(std::make_unique<httplib::Server>())
 {
     // The configuration cannot change while the server runs, so it is rendered once.
-    const std::string config = RemoteConfigJson(settings).dump();
+    const std::string config = RemoteConfigJson(settings, serverKey).dump();
     // The library's default also sets SO_REUSEPORT, which would let a second server share the
     // port silently; a restart only needs SO_REUSEADDR.
     _server->set_socket_options([](socket_t socket) {

@@ -21,8 +21,8 @@ class Server;
 namespace Tazmerin::Server {
 
 // The four keys clients read: "show_info", "info_message_tr", "info_message_en" and
-// "is_server_closed".
-nlohmann::json RemoteConfigJson(const ServerSettings& settings);
+// "is_server_closed"; and "server_key", the game host's public key, when one is given.
+nlohmann::json RemoteConfigJson(const ServerSettings& settings, const std::string& serverKey = {});
 
 // The page served at "/".
 std::string ReachabilityPage();
@@ -31,7 +31,8 @@ class HttpListener {
 public:
     // Binds to the settings' address and HTTP port (0 picks a free one) and starts serving;
     // throws std::runtime_error when the port cannot be bound.
-    HttpListener(const ServerSettings& settings, ServerLog& log);
+    // `serverKey` (hexadecimal) is served in /config.json.
+    HttpListener(const ServerSettings& settings, ServerLog& log, const std::string& serverKey = {});
     // Stops serving and joins the thread.
     ~HttpListener();
     HttpListener(const HttpListener&) = delete;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -227,6 +228,14 @@ std::string DefaultDatabasePath()
     return base + "/tazmerin-server/accounts.db";
 }
 
+std::string ServerKeyPath(const ServerSettings& settings)
+{
+    if (!settings.ServerKeyFile.empty()) {
+        return settings.ServerKeyFile;
+    }
+    return (std::filesystem::path(settings.DatabasePath).parent_path() / "server.key").string();
+}
+
 CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
 {
     CLI::App app{"Tazmerin reference game server: the ENet host for game clients, the accounts, and a small "
@@ -262,6 +271,11 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
     option("--pepper-file", &ServerSettings::PepperFile,
            "file holding the password pepper; default: $TAZMERIN_PEPPER, else the file \"pepper\" beside the "
            "database, created on first start");
+    option("--server-key-file", &ServerSettings::ServerKeyFile,
+           "file holding the server's private key (0600, its public key beside it in FILE.pub); default: "
+           "\"server.key\" beside the database, created on first start");
+    flag("--allow-unencrypted", &ServerSettings::AllowUnencrypted,
+         "debugging only: also accept clients that connect without encryption");
     option("--assets", &ServerSettings::AssetsDirectory, "folder of the content shared with the client (avatars)");
     option("--max-bad-messages", &ServerSettings::MaxBadMessages,
            "bad or over-the-limit messages a connection may send before it is disconnected")

@@ -36,6 +36,11 @@ struct ServerSettings {
     // Empty: the environment's TAZMERIN_PEPPER, else a file beside the database.
     std::string PepperFile;
     std::string AssetsDirectory;   // the avatar manifest and boxes shared with the client
+    // The server's long-term key pair; empty: the file "server.key" beside the database,
+    // created on first start.
+    std::string ServerKeyFile;
+    // Debugging only: also accept clients that connect unencrypted.
+    bool AllowUnencrypted = false;
     // Malformed, unknown or over-the-limit messages a connection may send before it is
     // disconnected.
     int MaxBadMessages = 5;
@@ -72,6 +77,9 @@ void ValidateSettings(const ServerSettings& settings);
 // The database file under $XDG_DATA_HOME (or ~/.local/share when that is unset or empty):
 // tazmerin-server/accounts.db.
 std::string DefaultDatabasePath();
+
+// The file of the server's key pair: ServerKeyFile, or "server.key" beside the database.
+std::string ServerKeyPath(const ServerSettings& settings);
 
 // The outcome of a command line: settings to run with, or text to print and an exit code
 // (--help and --version exit 0; a bad flag or file exits non-zero).

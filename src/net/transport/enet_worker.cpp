@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "net/transport/sealed_session.h"
+
 namespace Tazmerin::Net::Detail {
 
 namespace {
@@ -73,7 +75,7 @@ HostPtr CreateHost(const ENetAddress* address, std::size_t peerCount)
         }
         throw std::runtime_error(what);
     }
-    host->maximumPacketSize = kMaxMessageSize;
+    host->maximumPacketSize = kMaxMessageSize + kSealOverhead;
     return host;
 }
 

@@ -1,5 +1,6 @@
 #include "net/transport/server_transport.h"
 
+#include <atomic>
 #include <deque>
 #include <stdexcept>
 #include <unordered_map>
@@ -30,12 +31,14 @@ ENetAddress BindAddress(const ServerOptions& options)
 class ServerTransport::Impl final : public Detail::EnetWorker::Role {
 public:
     Impl(EventInbox& inbox, ServerOptions options)
-        : _options(std::move(options)), _inbox(inbox), _address(BindAddress(_options)),
-          _worker(CreateBoundHost(), *this, _inbox)
+        : _options(std::move(options)), _identity(_options.Identity ? *_options.Identity : GenerateKeyPair()),
+          _inbox(inbox), _address(BindAddress(_options)), _worker(CreateBoundHost(), *this, _inbox)
     {
     }
 
     std::uint16_t Port() const { return _port; }
+    const PublicKey& ServerKey() const { return _identity.Public; }
+    std::uint64_t RefusedMessages() const { return _refused.load(); }
 
     bool Send(ConnectionId connection, std::span<const std::uint8_t> message)
     {
@@ -64,6 +67,8 @@ private:
         ENetPeer* Peer = nullptr;
         bool Accepted = false;
         PeerAddress Address;
+        bool Sealed = false;
+        std::optional<SealedSession> Session; // once the client's hello arrived
     };
 
     struct PendingDeadline {
@@ -88,7 +93,7 @@ private:
         switch (command.What) {
         case Command::Kind::Send:
             if (slot.Accepted) {
-                Detail::SendReliable(*slot.Peer, std::move(command.Packet));
+                SendTo(slot, std::move(command.Packet));
             }
             break;
         case Command::Kind::Disconnect:
@@ -148,9 +153,10 @@ private:
         const PeerAddress address = Detail::ToPeerAddress(peer.address);
         Detail::SetPeerConnection(peer, connection);
         Detail::ApplyTimeout(peer, _options.Timings, _options.Timings.PeerTimeout);
-        const auto [slot, inserted] = _slots.emplace(connection, Slot{&peer, false, address});
+        const bool sealed = data == Handshake::kSealedConnectMagic;
+        const auto [slot, inserted] = _slots.emplace(connection, Slot{&peer, false, address, sealed, {}});
         Push(TransportEvent::Pending(connection, address));
-        if (data != Handshake::kConnectMagic) {
+        if (!sealed && !(data == Handshake::kConnectMagic && _options.AllowUnencrypted)) {
             Reject(slot);
             return;
         }
@@ -164,6 +170,22 @@ private:
             return; // closing: nothing it says counts any more
         }
         Slot& slot = found->second;
+        if (slot.Sealed && !slot.Session) {
+            ReceiveClientHello(found, message);
+            return;
+        }
+        std::optional<std::vector<std::uint8_t>> opened;
+        if (slot.Session) {
+            opened = slot.Session->Open(message);
+            if (!opened) {
+                ++_refused;
+                if (!slot.Accepted) {
+                    Reject(found);
+                }
+                return; // an accepted link drops it: not from the client, or a copy
+            }
+            message = *opened;
+        }
         if (slot.Accepted) {
             Push(TransportEvent::Message(found->first, message));
             return;
@@ -174,11 +196,35 @@ private:
             return;
         }
         slot.Accepted = true;
-        Detail::SendReliable(*slot.Peer, Detail::MakeReliablePacket(Handshake::AcceptMessage()));
+        const std::span<const std::uint8_t> accept = Handshake::AcceptMessage();
+        SendTo(slot, Detail::MakeReliablePacket(accept));
         Push(TransportEvent::Connected(found->first, slot.Address));
     }
 
     using SlotIterator = std::unordered_map<ConnectionId, Slot>::iterator;
+
+    void ReceiveClientHello(SlotIterator slot, std::span<const std::uint8_t> message)
+    {
+        const std::optional<PublicKey> clientKey = Handshake::DecodeClientHello(message);
+        if (clientKey) {
+            slot->second.Session = SealedSession::ForServer(_identity, *clientKey);
+        }
+        if (!slot->second.Session) {
+            Reject(slot);
+            return;
+        }
+        Detail::SendReliable(*slot->second.Peer,
+                             Detail::MakeReliablePacket(Handshake::EncodeServerHello(_identity.Public)));
+    }
+
+    static void SendTo(Slot& slot, Detail::PacketPtr packet)
+    {
+        if (slot.Session) {
+            packet = Detail::MakeReliablePacket(
+                slot.Session->Seal(std::span<const std::uint8_t>(packet->data, packet->dataLength)));
+        }
+        Detail::SendReliable(*slot.Peer, std::move(packet));
+    }
 
     void Reject(SlotIterator slot)
     {
@@ -198,7 +244,9 @@ private:
     // First: ENet stays initialised until everything below is gone.
     Detail::EnetLibrary _library;
     const ServerOptions _options;
+    const KeyPair _identity;
     EventInbox& _inbox;
+    std::atomic<std::uint64_t> _refused{0};
     ENetAddress _address;
     std::uint16_t _port = 0;
     // ENet thread only.
@@ -217,6 +265,8 @@ ServerTransport::ServerTransport(TransportListener& listener, ServerOptions opti
 ServerTransport::~ServerTransport() = default;
 
 std::uint16_t ServerTransport::Port() const { return _impl->Port(); }
+const PublicKey& ServerTransport::ServerKey() const { return _impl->ServerKey(); }
+std::uint64_t ServerTransport::RefusedMessages() const { return _impl->RefusedMessages(); }
 bool ServerTransport::Send(ConnectionId connection, std::span<const std::uint8_t> message)
 {
     return _impl->Send(connection, message);

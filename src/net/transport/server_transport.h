@@ -1,15 +1,17 @@
 // The server end of the transport: an ENet host that holds each new peer as pending until it
-// presents the right connection key, then reports it connected; a wrong key, or none within the
+// has exchanged keys and presented the right connection key, then reports it connected; a wrong key, or none within the
 // handshake timeout, ends the peer with the Rejected or HandshakeTimeout reason.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "net/transport/connection_key.h"
+#include "net/transport/sealed_session.h"
 #include "net/transport/transport_endpoint.h"
 #include "net/transport/transport_types.h"
 
@@ -21,6 +23,10 @@ struct ServerOptions {
     std::string ConnectionKey{kDefaultConnectionKey};
     std::size_t MaxConnections = 512;
     LinkTimings Timings;
+    // The server's long-term key pair; when none is given a fresh one is made for this run.
+    std::optional<KeyPair> Identity;
+    // Debugging only: also accept clients that speak the unsealed handshake.
+    bool AllowUnencrypted = false;
 };
 
 // ENet runs on a thread of its own; every event reaches `listener` only through Poll(), on the
@@ -35,6 +41,10 @@ public:
 
     // The UDP port the host is bound to.
     std::uint16_t Port() const;
+    // The public half of the key pair the clients see.
+    const PublicKey& ServerKey() const;
+    // Sealed messages refused so far (replayed, reordered or forged); safe from any thread.
+    std::uint64_t RefusedMessages() const;
 
     // Queues one message for a connected peer, reliable and ordered. Returns false, and sends
     // nothing, when the message is larger than kMaxMessageSize. A message for a connection that
