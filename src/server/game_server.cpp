@@ -22,6 +22,9 @@ Net::ServerOptions TransportOptions(const ServerSettings& settings)
     options.BindAddress = settings.BindAddress;
     options.Port = settings.UdpPort;
     options.ConnectionKey = settings.ConnectionKey;
+    options.MaxConnections = static_cast<std::size_t>(settings.MaxConnections);
+    options.MaxConnectionsPerAddress = static_cast<std::size_t>(settings.MaxConnectionsPerAddress);
+    options.Timings.HandshakeTimeout = std::chrono::seconds(settings.HandshakeSeconds);
     options.Identity = Net::LoadOrCreateServerKey(ServerKeyPath(settings));
     options.AllowUnencrypted = settings.AllowUnencrypted;
     return options;
@@ -138,6 +141,32 @@ void GameServer::RunOnce(std::chrono::milliseconds timeout)
     _workers.RunCompleted();
     _transport.Poll();
     _rooms.ExpireHeldSeats();
+    DropConnectionsNotSignedIn();
+}
+
+void GameServer::OnSignedIn(Net::ConnectionId connection)
+{
+    if (const auto found = _connections.find(connection); found != _connections.end()) {
+        found->second.SignedInOnce = true;
+    }
+    _rooms.OnSignedIn(connection);
+}
+
+// A connection that holds a slot without signing in is dropped, so that idle connections
+// cannot fill the table.
+void GameServer::DropConnectionsNotSignedIn()
+{
+    const auto now = _clock.Steady();
+    const auto limit = std::chrono::seconds(_settings.SignInSeconds);
+    for (auto& [connection, state] : _connections) {
+        if (state.Closing || state.SignedInOnce || now - state.ConnectedAt < limit) {
+            continue;
+        }
+        state.Closing = true;
+        _log.Info(Describe(connection) + ": not signed in within " + std::to_string(_settings.SignInSeconds) +
+                  " s; disconnecting");
+        _transport.Disconnect(connection, Net::DisconnectReason::HandshakeTimeout);
+    }
 }
 
 void GameServer::OnConnectionPending(Net::ConnectionId connection, const Net::PeerAddress& address)
@@ -153,7 +182,7 @@ void GameServer::OnConnected(Net::ConnectionId connection, const Net::PeerAddres
     _connections.emplace(connection,
                          Connection{playerId, address,
                                     RequestLimiter(_settings.RequestRate, _settings.RequestBurst, _clock.Steady()), 0,
-                                    false});
+                                    false, _clock.Steady(), false});
     _accounts.OnConnected(connection, playerId);
     _log.Info(Describe(connection) + ": accepted");
     Send(connection, PlayerConnectionResponse{.Id = playerId});

@@ -151,6 +151,16 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
          [](ServerSettings& s, const json& v, const std::string& k) { s.DailySuggestions = ReadPositive(v, k); }},
         {"seat_hold",
          [](ServerSettings& s, const json& v, const std::string& k) { s.SeatHoldSeconds = ReadInRange(v, k, 0, 3600); }},
+        {"max_connections",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.MaxConnections = ReadInRange(v, k, 1, 4095); }},
+        {"max_connections_per_address",
+         [](ServerSettings& s, const json& v, const std::string& k) {
+             s.MaxConnectionsPerAddress = ReadInRange(v, k, 1, 4095);
+         }},
+        {"handshake_time",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.HandshakeSeconds = ReadInRange(v, k, 1, 60); }},
+        {"sign_in_time",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.SignInSeconds = ReadInRange(v, k, 1, 86400); }},
         {"codes", [](ServerSettings& s, const json& v, const std::string& k) { s.Codes = ReadCodes(v, k); }},
     };
     return keys;
@@ -300,6 +310,18 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
     option("--seat-hold", &ServerSettings::SeatHoldSeconds,
            "seconds a dropped player keeps their seat in a room for signing in again (0: leave at once)")
         ->check(CLI::Range(0, 3600));
+
+    option("--max-connections", &ServerSettings::MaxConnections, "connections the game host holds at once")
+        ->check(CLI::Range(1, 4095));
+    option("--max-connections-per-address", &ServerSettings::MaxConnectionsPerAddress,
+           "connections one network address may hold at once, unfinished ones included")
+        ->check(CLI::Range(1, 4095));
+    option("--handshake-time", &ServerSettings::HandshakeSeconds,
+           "seconds a new connection has for the key exchange and its connection key")
+        ->check(CLI::Range(1, 60));
+    option("--sign-in-time", &ServerSettings::SignInSeconds,
+           "seconds a connection has to sign in or register before it is dropped")
+        ->check(CLI::Range(1, 86400));
 
     CommandLineResult result;
     std::ostringstream out;

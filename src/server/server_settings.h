@@ -54,6 +54,13 @@ struct ServerSettings {
     int HashThreads = 2;           // workers for password hashing
     int DailySuggestions = 50;     // words one account may suggest in 24 hours
     int SeatHoldSeconds = 60;      // a dropped player's seat in a room waits this long for them
+    // Connection admission: the table's size, the connections one address may hold (half-open
+    // ones included), the time a new connection has for the key exchange and its key, and the
+    // time a connection has to sign in or register before it is dropped.
+    int MaxConnections = 512;
+    int MaxConnectionsPerAddress = 8;
+    int HandshakeSeconds = 5;
+    int SignInSeconds = 120;
     std::vector<PromotionalCode> Codes;
 
     ServerSettings();

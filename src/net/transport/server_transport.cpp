@@ -1,9 +1,11 @@
 #include "net/transport/server_transport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "net/transport/enet_worker.h"
 #include "net/transport/event_inbox.h"
@@ -39,6 +41,7 @@ public:
     std::uint16_t Port() const { return _port; }
     const PublicKey& ServerKey() const { return _identity.Public; }
     std::uint64_t RefusedMessages() const { return _refused.load(); }
+    std::uint64_t DroppedHalfOpen() const { return _droppedHalfOpen.load(); }
 
     bool Send(ConnectionId connection, std::span<const std::uint8_t> message)
     {
@@ -79,8 +82,56 @@ private:
     Detail::HostPtr CreateBoundHost()
     {
         Detail::HostPtr host = Detail::CreateHost(&_address, _options.MaxConnections);
+        // ENet refuses a connect from an address that already has this many peers, before it
+        // takes a slot.
+        host->duplicatePeers = std::max<std::size_t>(_options.MaxConnectionsPerAddress, 1);
         _port = host->address.port;
+        _halfOpenSince.assign(host->peerCount, SteadyClock::time_point{});
         return host;
+    }
+
+    static bool IsHalfOpen(const ENetPeer& peer)
+    {
+        return Detail::PeerConnection(peer) == 0 && (peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                                                     peer.state == ENET_PEER_STATE_CONNECTION_PENDING ||
+                                                     peer.state == ENET_PEER_STATE_CONNECTION_SUCCEEDED);
+    }
+
+    // Resets connects that were never completed: those older than the half-open time, and the
+    // oldest beyond a quarter of the table.
+    void DropHalfOpenPeers(ENetHost& host, SteadyClock::time_point now)
+    {
+        std::vector<std::size_t> halfOpen;
+        for (std::size_t i = 0; i < host.peerCount; ++i) {
+            if (!IsHalfOpen(host.peers[i])) {
+                _halfOpenSince[i] = {};
+                continue;
+            }
+            if (_halfOpenSince[i] == SteadyClock::time_point{}) {
+                _halfOpenSince[i] = now;
+            }
+            if (now - _halfOpenSince[i] >= _options.HalfOpenTimeout) {
+                ResetHalfOpen(host, i);
+            } else {
+                halfOpen.push_back(i);
+            }
+        }
+        const std::size_t allowed = std::max<std::size_t>(host.peerCount / 4, 1);
+        if (halfOpen.size() <= allowed) {
+            return;
+        }
+        std::sort(halfOpen.begin(), halfOpen.end(),
+                  [&](std::size_t a, std::size_t b) { return _halfOpenSince[a] < _halfOpenSince[b]; });
+        for (std::size_t k = 0; k < halfOpen.size() - allowed; ++k) {
+            ResetHalfOpen(host, halfOpen[k]);
+        }
+    }
+
+    void ResetHalfOpen(ENetHost& host, std::size_t index)
+    {
+        enet_peer_reset(&host.peers[index]);
+        _halfOpenSince[index] = {};
+        ++_droppedHalfOpen;
     }
 
     void OnCommand(ENetHost& /*host*/, Command& command) override
@@ -125,8 +176,9 @@ private:
     }
 
     // Pending peers run out in the order they arrived, since they all get the same time.
-    void OnTick(ENetHost& /*host*/, SteadyClock::time_point now) override
+    void OnTick(ENetHost& host, SteadyClock::time_point now) override
     {
+        DropHalfOpenPeers(host, now);
         while (!_deadlines.empty() && _deadlines.front().When <= now) {
             const ConnectionId connection = _deadlines.front().Connection;
             _deadlines.pop_front();
@@ -253,6 +305,8 @@ private:
     ConnectionId _nextConnection = 1;
     std::unordered_map<ConnectionId, Slot> _slots;
     std::deque<PendingDeadline> _deadlines;
+    std::vector<SteadyClock::time_point> _halfOpenSince; // by peer index; zero: not half-open
+    std::atomic<std::uint64_t> _droppedHalfOpen{0};
     // Last: its thread uses everything above and is joined first.
     Detail::EnetWorker _worker;
 };
@@ -267,6 +321,7 @@ ServerTransport::~ServerTransport() = default;
 std::uint16_t ServerTransport::Port() const { return _impl->Port(); }
 const PublicKey& ServerTransport::ServerKey() const { return _impl->ServerKey(); }
 std::uint64_t ServerTransport::RefusedMessages() const { return _impl->RefusedMessages(); }
+std::uint64_t ServerTransport::DroppedHalfOpen() const { return _impl->DroppedHalfOpen(); }
 bool ServerTransport::Send(ConnectionId connection, std::span<const std::uint8_t> message)
 {
     return _impl->Send(connection, message);
