@@ -1,6 +1,8 @@
 // The server's small HTTP listener, on a thread of its own: GET /config.json serves the remote
 // configuration that clients read at start-up, GET / a short page that proves the server is
-// reachable and says what it keeps about players.
+// reachable and says what it keeps about players. One thread serves every connection without
+// blocking on any, so slow or silent clients cannot hold it up: a request must arrive whole,
+// within a size cap, in a short time, and one address may hold only a few connections.
 #pragma once
 
 #include <atomic>
@@ -13,10 +15,6 @@
 
 #include "server/server_log.h"
 #include "server/server_settings.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace Tazmerin::Server {
 
@@ -41,9 +39,10 @@ public:
     std::uint16_t Port() const { return _port; }
 
 private:
-    std::unique_ptr<httplib::Server> _server;
+    class Loop;
+
+    std::unique_ptr<Loop> _loop;
     std::uint16_t _port = 0;
-    std::atomic<bool> _listenEnded{false};
     std::thread _thread;
 };
 

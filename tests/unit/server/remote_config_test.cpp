@@ -26,6 +26,7 @@ TEST(RemoteConfig, HoldsExactlyTheFourKeysClientsRead)
                                                                   {"info_message_tr", ""},
                                                                   {"info_message_en", ""},
                                                                   {"is_server_closed", false}}));
+    EXPECT_EQ(RemoteConfigJson(ServerSettings{}, "ab12").at("server_key"), "ab12");
 }
 
 TEST(ServerLog, StampsEachLineWithTheUtcTimeAndLevel)
