@@ -34,7 +34,8 @@ Net::ServerOptions TransportOptions(const ServerSettings& settings)
 
 GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountResources& accounts,
                        const ServerClock* clock)
-    : _clock(clock != nullptr ? *clock : _systemClock), _log(log), _settings(settings), _store(accounts.Store),
+    : _clock(clock != nullptr ? *clock : _systemClock), _log(log), _networkErrors(log),
+      _settings(settings), _store(accounts.Store),
       _codec([this](const std::string& line) { _log.Error(Describe(_current) + ": " + line); }),
       _transport(*this, TransportOptions(settings)),
       _workers(settings.HashThreads, [this] { _transport.Interrupt(); }),
@@ -142,6 +143,7 @@ void GameServer::RunOnce(std::chrono::milliseconds timeout)
     _transport.Poll();
     _rooms.ExpireHeldSeats();
     DropConnectionsNotSignedIn();
+    _networkErrors.Flush(_clock.Steady());
 }
 
 void GameServer::OnSignedIn(Net::ConnectionId connection)
@@ -230,7 +232,9 @@ void GameServer::CountBadMessage(Net::ConnectionId connection, Connection& state
 
 void GameServer::OnNetworkError(int code, std::string_view description)
 {
-    _log.Error("network error " + std::to_string(code) + ": " + std::string(description));
+    _networkErrors.Write(ServerLog::Level::Error,
+                         "network error " + std::to_string(code) + ": " + ServerLog::Printable(description),
+                         _clock.Steady());
 }
 
 // "connection 3 (player 1, 127.0.0.1:50000)" or "connection 4 (127.0.0.1:50001)" while pending.

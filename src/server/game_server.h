@@ -87,6 +87,7 @@ private:
     SystemClock _systemClock;
     const ServerClock& _clock;
     ServerLog& _log;
+    RepeatedLines _networkErrors;
     const ServerSettings _settings;
     AccountStore& _store;
     TazmerinServer::Common::PacketCodec _codec;

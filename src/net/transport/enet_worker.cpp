@@ -170,6 +170,8 @@ void EnetWorker::Service()
 {
     ENetEvent event{};
     for (;;) {
+        // ENet fails a truncated datagram without setting errno; a stale value would be reported.
+        errno = 0;
         const int result = enet_host_service(_host.get(), &event, 0);
         if (result < 0) {
             ReportServiceError();
@@ -195,7 +197,8 @@ void EnetWorker::ReportServiceError()
     _serviceFailing = true;
     const int error = errno;
     _inbox.Push(TransportEvent::NetworkError(
-        error, "ENet host service failed" + (error != 0 ? ": " + std::system_category().message(error) : "")));
+        error, error != 0 ? "ENet host service failed: " + std::system_category().message(error)
+                          : std::string("a datagram larger than the protocol allows arrived cut short and was dropped")));
 }
 
 void EnetWorker::WaitForWork(std::chrono::milliseconds timeout)
