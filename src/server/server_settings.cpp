@@ -185,7 +185,9 @@ void ApplySettingsJson(ServerSettings& settings, const json& document)
         throw SettingsError("the config must be a JSON object");
     }
     ServerSettings updated = settings;
-    for (const auto& [key, value] : document.items()) {
+    for (const auto& item : document.items()) {
+        const std::string& key = item.key();
+        const json& value = item.value();
         const auto& keys = ConfigKeys();
         const auto reader = std::find_if(keys.begin(), keys.end(), [&](const auto& entry) { return entry.first == key; });
         if (reader == keys.end()) {

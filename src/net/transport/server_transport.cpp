@@ -18,6 +18,8 @@ using Detail::SteadyClock;
 
 namespace {
 
+constexpr std::chrono::milliseconds kHalfOpenScanInterval{50};
+
 ENetAddress BindAddress(const ServerOptions& options)
 {
     ENetAddress address{};
@@ -101,6 +103,11 @@ private:
     // oldest beyond a quarter of the table.
     void DropHalfOpenPeers(ENetHost& host, SteadyClock::time_point now)
     {
+        // The host is serviced at every wake; a look at the table every 50 ms is enough.
+        if (now < _nextHalfOpenScan) {
+            return;
+        }
+        _nextHalfOpenScan = now + kHalfOpenScanInterval;
         std::vector<std::size_t> halfOpen;
         for (std::size_t i = 0; i < host.peerCount; ++i) {
             if (!IsHalfOpen(host.peers[i])) {
@@ -306,6 +313,7 @@ private:
     std::unordered_map<ConnectionId, Slot> _slots;
     std::deque<PendingDeadline> _deadlines;
     std::vector<SteadyClock::time_point> _halfOpenSince; // by peer index; zero: not half-open
+    SteadyClock::time_point _nextHalfOpenScan{};
     std::atomic<std::uint64_t> _droppedHalfOpen{0};
     // Last: its thread uses everything above and is joined first.
     Detail::EnetWorker _worker;
