@@ -185,7 +185,7 @@ void GameServer::OnConnected(Net::ConnectionId connection, const Net::PeerAddres
                          Connection{playerId, address,
                                     RequestLimiter(_settings.RequestRate, _settings.RequestBurst, _clock.Steady()), 0,
                                     false, _clock.Steady(), false});
-    _accounts.OnConnected(connection, playerId);
+    _accounts.OnConnected(connection, playerId, address.Host);
     _log.Info(Describe(connection) + ": accepted");
     Send(connection, PlayerConnectionResponse{.Id = playerId});
 }

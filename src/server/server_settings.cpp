@@ -151,6 +151,10 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
          [](ServerSettings& s, const json& v, const std::string& k) { s.DailySuggestions = ReadPositive(v, k); }},
         {"seat_hold",
          [](ServerSettings& s, const json& v, const std::string& k) { s.SeatHoldSeconds = ReadInRange(v, k, 0, 3600); }},
+        {"registrations_per_address_per_hour",
+         [](ServerSettings& s, const json& v, const std::string& k) {
+             s.RegistrationsPerAddressPerHour = ReadInRange(v, k, 1, 100000);
+         }},
         {"max_connections",
          [](ServerSettings& s, const json& v, const std::string& k) { s.MaxConnections = ReadInRange(v, k, 1, 4095); }},
         {"max_connections_per_address",
@@ -313,6 +317,9 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
            "seconds a dropped player keeps their seat in a room for signing in again (0: leave at once)")
         ->check(CLI::Range(0, 3600));
 
+    option("--registrations-per-address", &ServerSettings::RegistrationsPerAddressPerHour,
+           "accounts one network address may create in an hour")
+        ->check(CLI::Range(1, 100000));
     option("--max-connections", &ServerSettings::MaxConnections, "connections the game host holds at once")
         ->check(CLI::Range(1, 4095));
     option("--max-connections-per-address", &ServerSettings::MaxConnectionsPerAddress,

@@ -53,6 +53,7 @@ struct ServerSettings {
     int LoginFailureWindowSeconds = 900;
     int HashThreads = 2;           // workers for password hashing
     int DailySuggestions = 50;     // words one account may suggest in 24 hours
+    int RegistrationsPerAddressPerHour = 20; // accounts one network address may create in an hour
     int SeatHoldSeconds = 60;      // a dropped player's seat in a room waits this long for them
     // Connection admission: the table's size, the connections one address may hold (half-open
     // ones included), the time a new connection has for the key exchange and its key, and the

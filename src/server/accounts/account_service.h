@@ -52,7 +52,8 @@ public:
 
     AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed = std::random_device{}());
 
-    void OnConnected(Net::ConnectionId connection, std::int32_t playerId);
+    // `address` (the peer's host) is what password work and registrations are shared out by.
+    void OnConnected(Net::ConnectionId connection, std::int32_t playerId, std::string address = {});
     // Ends the connection's session; answers to its pending work are dropped.
     void OnDisconnected(Net::ConnectionId connection);
 
@@ -80,6 +81,7 @@ private:
         std::int32_t PlayerId = 0;
         std::optional<AccountId> Account;
         bool HashPending = false; // one password check at a time per connection
+        std::string Address;
     };
 
     struct Code {
@@ -90,6 +92,9 @@ private:
     ConnectionState* Find(Net::ConnectionId connection);
     std::optional<AccountId> RequireSession(Net::ConnectionId connection);
     bool AdmitPasswordWork(Net::ConnectionId connection, ConnectionState& state);
+    // Queues password work counted against the address's share of the queue.
+    void PostPasswordWork(const std::string& address, BackgroundWork::Job job);
+    bool RegistrationAllowed(const std::string& address);
     void RunGuarded(Net::ConnectionId connection, std::string_view what, const std::function<void()>& step);
 
     void FinishRegister(Net::ConnectionId connection, const NewAccount& account);
@@ -116,6 +121,10 @@ private:
     std::vector<Code> _codes;
     int _dailySuggestions;
     std::size_t _maxBacklog;
+    int _registrationsPerHour;
+    // Password jobs queued or running, by address; registrations in the last hour, by address.
+    std::unordered_map<std::string, std::size_t> _passwordWorkByAddress;
+    std::unordered_map<std::string, std::deque<std::chrono::steady_clock::time_point>> _registrationsByAddress;
     std::mt19937 _random;
     std::unordered_map<Net::ConnectionId, ConnectionState> _connections;
     std::unordered_map<AccountId, Net::ConnectionId> _sessions;
