@@ -1,5 +1,7 @@
 // Frame CPU time in the SDL backend, in a window of its own (run under xvfb-run, release build):
 //   EmptySdlLoop     SDL alone: poll events, clear, present; the floor any frame stands on
+//   EmptySdlLoop/Software  the same on SDL's software renderer, which the backend picks when
+//                    the GL driver rasterises on the CPU (as under xvfb)
 //   BusyScreenFrame  the busy screen (more than 300 nodes, 70 labels, one spinning icon) as the
 //                    client runs it: input, updates, tweens, layouts, the draw list and drawing
 //                    (only the spinner's region is redrawn into the kept frame, which is then
@@ -41,14 +43,14 @@ struct BareWindow {
     SDL_Renderer* renderer = nullptr;
     bool started = false;
 
-    BareWindow()
+    explicit BareWindow(Uint32 rendererFlags = SDL_RENDERER_ACCELERATED)
     {
         started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         if (started) {
             window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
         }
         if (window != nullptr) {
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+            renderer = SDL_CreateRenderer(window, -1, rendererFlags);
         }
     }
     ~BareWindow()
@@ -74,9 +76,9 @@ struct BareWindow {
     }
 };
 
-void EmptySdlLoop(benchmark::State& state)
+void EmptyLoop(benchmark::State& state, Uint32 rendererFlags)
 {
-    const BareWindow bare;
+    const BareWindow bare(rendererFlags);
     if (bare.renderer == nullptr) {
         state.SkipWithError(SDL_GetError());
         return;
@@ -88,6 +90,9 @@ void EmptySdlLoop(benchmark::State& state)
         SDL_RenderPresent(bare.renderer);
     }
 }
+
+void EmptySdlLoop(benchmark::State& state) { EmptyLoop(state, SDL_RENDERER_ACCELERATED); }
+void EmptySoftwareLoop(benchmark::State& state) { EmptyLoop(state, SDL_RENDERER_SOFTWARE); }
 
 // The busy screen in a window, laid out with the real font.
 struct WindowedScreen {
@@ -182,6 +187,7 @@ void BusyScreenIdle(benchmark::State& state) { RunScreen(state, true, false); }
 void BusyScreenWholeRedraw(benchmark::State& state) { RunScreen(state, false, true, false); }
 
 BENCHMARK(EmptySdlLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EmptySoftwareLoop)->Name("EmptySdlLoop/Software")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenWholeRedraw)->Name("BusyScreenFrame/WholeRedraw")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenIdle)->Unit(benchmark::kMicrosecond);

@@ -1,11 +1,15 @@
 // Times the packet codec against protobuf on the same server responses: a turn, a word verdict,
 // a typing update, a room joined with 8 players and a 50-row leaderboard, one by one and as a
-// mix. Our side decodes through subscribed handlers as the client does; both sides decode into
-// objects they reuse, and `per_msg` gives the time per message.
+// mix. Like is compared with like: both sides encode into an output buffer they reuse (our
+// codec's own, which the send paths hand to the transport; protobuf's string), and both decode
+// into objects they reuse, ours through subscribed handlers as the client does. `per_msg` gives
+// the time per message, and the table at the end the ratio protobuf / codec for each.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -220,7 +224,7 @@ void CodecEncode(benchmark::State& state)
     Common::PacketCodec codec([](const std::string&) {});
     const P& packet = Mirror<P>::Packet();
     for (auto _ : state) {
-        Bytes bytes = codec.Encode(packet);
+        const auto bytes = codec.EncodeView(packet);
         benchmark::DoNotOptimize(bytes.data());
     }
     ReportPerMessage(state, 1);
@@ -281,7 +285,7 @@ void CodecEncodeMix(benchmark::State& state)
     Common::PacketCodec codec([](const std::string&) {});
     for (auto _ : state) {
         Benchmarked::ForEach([&]<class P>() {
-            Bytes bytes = codec.Encode(Mirror<P>::Packet());
+            const auto bytes = codec.EncodeView(Mirror<P>::Packet());
             benchmark::DoNotOptimize(bytes.data());
         });
     }
@@ -351,6 +355,44 @@ void RegisterAll()
     benchmark::RegisterBenchmark("Decode/Mix/protobuf", ProtobufDecodeMix);
 }
 
+// The console report, and at the end the ratio of protobuf's time per message to ours for every
+// message and direction that ran on both sides (above 1: the codec is faster).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto perMessage = run.counters.find("per_msg");
+            if (run.error_occurred || !run.aggregate_name.empty() || perMessage == run.counters.end()) {
+                continue;
+            }
+            // Names are Direction/Message/side.
+            const std::string name = run.benchmark_name();
+            const auto side = name.rfind('/');
+            _perMessage[name.substr(0, side)][name.substr(side + 1)] = perMessage->second.value;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-26s %12s %12s %8s\n", "per message", "codec ns", "protobuf ns", "ratio");
+        for (const auto& [message, sides] : _perMessage) {
+            const auto codec = sides.find("codec");
+            const auto protobuf = sides.find("protobuf");
+            if (codec == sides.end() || protobuf == sides.end() || codec->second <= 0) {
+                continue;
+            }
+            std::printf("%-26s %12.1f %12.1f %7.2fx\n", message.c_str(), codec->second * 1e9, protobuf->second * 1e9,
+                        protobuf->second / codec->second);
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> _perMessage;
+};
+
 } // namespace
 } // namespace Tazmerin::Bench
 
@@ -361,7 +403,8 @@ int main(int argc, char** argv)
         return 1;
     }
     Tazmerin::Bench::RegisterAll();
-    benchmark::RunSpecifiedBenchmarks();
+    Tazmerin::Bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

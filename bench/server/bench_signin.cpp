@@ -1,9 +1,12 @@
 // Sign-in cost on the server. First, password checks per second through the worker pool with 1,
-// 2, 4 and 8 hashing threads and through 8 separate single-threaded processes, for the kept
-// per-thread work area (PasswordHasher) and, side by side, libsodium's crypto_pwhash_str_verify,
-// which maps and unmaps its 19 MiB for every hash. Then a real server in this process: the round
-// trip of a cheap request (the leaderboard) while idle and while connections flood it with
-// sign-ins. Prints a table; run it from the release preset:
+// 2, 4 and 8 hashing threads and through 8 separate single-threaded processes, for the
+// PasswordHasher with as many hash worker processes as threads (libsodium's argon2 in each), for
+// the PasswordHasher alone (libargon2 in the hashing threads, a kept work area each) and for
+// libsodium's crypto_pwhash_str_verify in the hashing threads, which maps and unmaps its 19 MiB
+// for every hash. Then a real server in this process, with its hash workers and without: the
+// round trip of a cheap request (the leaderboard) while idle and while connections flood it with
+// sign-ins. This program is also its own hash worker. Prints tables; run it from the release
+// preset:
 //   build/release/bench/bench_signin [--seconds 3] [--hash-threads 8]
 #include <sodium.h>
 #include <sys/wait.h>
@@ -24,6 +27,7 @@
 
 #include "bot/bot_client.h"
 #include "server/accounts/account_resources.h"
+#include "server/accounts/hash_workers.h"
 #include "server/accounts/password_hasher.h"
 #include "server/background_work.h"
 #include "server/game_server.h"
@@ -45,7 +49,32 @@ using CheckOnce = std::function<void()>;
 
 struct Method {
     const char* Name;
-    CheckOnce Check;
+    // The check for a pool of `threads` hashing threads.
+    std::function<CheckOnce(int threads)> For;
+};
+
+const std::vector<unsigned char> kPepper(32, 7);
+constexpr const char* kSelf = "/proc/self/exe";
+
+// A hasher with `workers` hash worker processes, or none, and a hash it made.
+struct HasherUnderTest {
+    explicit HasherUnderTest(int workers)
+        : Hasher(kPepper, workers > 0 ? std::make_unique<Server::HashWorkers>(kSelf, workers) : nullptr),
+          Stored(Hasher.Hash(kDigest))
+    {
+    }
+
+    CheckOnce Check() const
+    {
+        return [this] {
+            if (Hasher.Verify(Stored, kDigest) != Server::PasswordHasher::Check::Match) {
+                std::abort();
+            }
+        };
+    }
+
+    Server::PasswordHasher Hasher;
+    std::string Stored;
 };
 
 // Checks per second through a worker pool of `threads`, kept busy for `seconds`.
@@ -71,8 +100,9 @@ double PoolRate(const CheckOnce& check, int threads, double seconds)
     }
 }
 
-// Checks per second summed over `processes` single-threaded processes running side by side.
-double ProcessRate(const CheckOnce& check, int processes, double seconds)
+// Checks per second summed over `processes` single-threaded processes running side by side, each
+// checking as one hashing thread of `method` would.
+double ProcessRate(const Method& method, int processes, double seconds)
 {
     std::vector<std::pair<pid_t, int>> children;
     const auto start = Clock::now() + 200ms; // every child starts at once
@@ -85,6 +115,7 @@ double ProcessRate(const CheckOnce& check, int processes, double seconds)
         const pid_t child = fork();
         if (child == 0) {
             close(pipeEnds[0]);
+            const CheckOnce check = method.For(1);
             std::this_thread::sleep_until(start);
             const auto end = start + std::chrono::duration<double>(seconds);
             double count = 0;
@@ -113,9 +144,8 @@ double ProcessRate(const CheckOnce& check, int processes, double seconds)
 
 void HashingTable(double seconds)
 {
-    const std::vector<unsigned char> pepper(32, 7);
-    static const Server::PasswordHasher hasher(pepper);
-    static const std::string stored = hasher.Hash(kDigest);
+    static const HasherUnderTest inThreads(0);
+    static std::unique_ptr<HasherUnderTest> withWorkers;
     static char sodiumStored[crypto_pwhash_STRBYTES];
     static unsigned char input[32] = {1};
     if (crypto_pwhash_str_alg(sodiumStored, reinterpret_cast<const char*>(input), sizeof input, 2, 19u << 20,
@@ -124,12 +154,20 @@ void HashingTable(double seconds)
         std::exit(1);
     }
     const std::vector<Method> methods = {
-        {"kept area (libargon2)", [] { (void)hasher.Verify(stored, kDigest); }},
+        {"hash worker processes",
+         [](int threads) {
+             withWorkers = std::make_unique<HasherUnderTest>(threads);
+             return withWorkers->Check();
+         }},
+        {"kept area (libargon2)", [](int) { return inThreads.Check(); }},
         {"libsodium str_verify",
-         [] {
-             if (crypto_pwhash_str_verify(sodiumStored, reinterpret_cast<const char*>(input), sizeof input) != 0) {
-                 std::abort();
-             }
+         [](int) -> CheckOnce {
+             return [] {
+                 if (crypto_pwhash_str_verify(sodiumStored, reinterpret_cast<const char*>(input), sizeof input)
+                     != 0) {
+                     std::abort();
+                 }
+             };
          }},
     };
     std::printf("password checks per second (argon2id t=2 m=19 MiB), %.1f s each\n", seconds);
@@ -138,9 +176,10 @@ void HashingTable(double seconds)
     for (const Method& method : methods) {
         std::vector<double> rates;
         for (int threads : {1, 2, 4, 8}) {
-            rates.push_back(PoolRate(method.Check, threads, seconds));
+            rates.push_back(PoolRate(method.For(threads), threads, seconds));
         }
-        const double processes = ProcessRate(method.Check, 8, seconds);
+        withWorkers.reset();
+        const double processes = ProcessRate(method, 8, seconds);
         std::printf("%-24s %8.1f %8.1f %8.1f %8.1f %10.1f %9.0f%%\n", method.Name, rates[0], rates[1], rates[2],
                     rates[3], processes, 100.0 * rates[3] / processes);
         std::printf("%-24s %8.1f %8.1f %8.1f %8.1f   (per thread)\n", "", rates[0], rates[1] / 2, rates[2] / 4,
@@ -152,8 +191,9 @@ void HashingTable(double seconds)
 // A server on a free port of this machine, run on its own thread as the network thread.
 class ServerThread {
 public:
-    ServerThread(const std::filesystem::path& folder, int hashThreads)
+    ServerThread(const std::filesystem::path& folder, int hashThreads, bool hashWorkers)
     {
+        _settings.HashWorkerProgram = hashWorkers ? kSelf : "";
         _settings.UdpPort = 0;
         _settings.DatabasePath = (folder / "accounts.db").string();
         _settings.AssetsDirectory = TAZMERIN_ASSETS_DIR;
@@ -273,13 +313,13 @@ double Percentile(const std::vector<double>& sorted, double fraction)
     return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(sorted.size())))];
 }
 
-void LatencyTable(double seconds, int hashThreads)
+void LatencyTable(double seconds, int hashThreads, bool hashWorkers)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("bench_signin_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     {
-        ServerThread server(folder, hashThreads);
+        ServerThread server(folder, hashThreads, hashWorkers);
         auto probe = Connected(server.Port());
         const auto registered = Bot::SignIn(
             *probe, Request::RegisterRequest{.UserName = "probe", .Password = kDigest, .AvatarId = 0},
@@ -288,8 +328,8 @@ void LatencyTable(double seconds, int hashThreads)
             std::fprintf(stderr, "bench_signin: the probe could not register\n");
             std::exit(1);
         }
-        std::printf("\nleaderboard round trip on a server with %d hashing threads, %.1f s each\n", hashThreads,
-                    seconds);
+        std::printf("\nleaderboard round trip on a server with %d hashing threads%s, %.1f s each\n", hashThreads,
+                    hashWorkers ? " and as many hash worker processes" : " hashing themselves", seconds);
         std::printf("%-34s %8s %8s %8s %12s\n", "", "p50 ms", "p99 ms", "samples", "sign-ins/s");
         const auto print = [](const char* name, const std::vector<double>& samples, double signIns) {
             std::printf("%-34s %8.3f %8.3f %8zu %12.1f\n", name, Percentile(samples, 0.5), Percentile(samples, 0.99),
@@ -316,6 +356,9 @@ void LatencyTable(double seconds, int hashThreads)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], Server::kHashWorkerFlag) == 0) {
+        return Server::RunHashWorker(0);
+    }
     double seconds = 3;
     int hashThreads = 8;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -329,6 +372,7 @@ int main(int argc, char** argv)
         return 1;
     }
     HashingTable(seconds);
-    LatencyTable(seconds, hashThreads);
+    LatencyTable(seconds, hashThreads, true);
+    LatencyTable(seconds, hashThreads, false);
     return 0;
 }

@@ -25,6 +25,9 @@
 #include "engine/services/resources.h"
 #include "engine/services/url_opener.h"
 #include "engine/ui/ui_context.h"
+#include "engine/services/http_client.h"
+#include "match/game_scene.h"
+#include "match/key_controller.h"
 #include "match/radial_input_controller.h"
 #include "net/tazmerin_network_manager.h"
 #include "progression/avatars/avatar_manager.h"
@@ -116,7 +119,10 @@ int RunClient(const ClientOptions& options)
     // The interface texts come from the installation, so they are there even when the network
     // check fails and the connection manager never gets to load them.
     TazmerinNetworkManager::InitializeLocalization();
+    // --mobile: the phone's paths on the desktop. The words are typed into the stand-in for the
+    // phone keyboard (the window's text input) and the wheel follows a touch-like pointer.
     RadialInputController::TouchInput = options.Mobile || Engine::IsMobilePlatform();
+    KeyController::UsePhoneKeyboard = options.Mobile || Engine::IsMobilePlatform();
     Engine::Sdl::OpenAlAudioDevice audio;
     Engine::Resources resources;
     Engine::DesktopUrlOpener urlOpener;
@@ -131,7 +137,10 @@ int RunClient(const ClientOptions& options)
     ui.SetClipboard(&clipboard);
     SoundManager::Configure(app, audio, resources);
     AvatarManager::Configure(resources);
-    RegisterScenes(app);
+    // The round pictures of the match screen come from the configured picture address.
+    Engine::HttpClient pictureHttp(app.MainThread());
+    const GameSceneOptions gameOptions{&pictureHttp, options.Settings.PictureBaseAddress};
+    RegisterScenes(app, &gameOptions);
     RegisterSignInScenes(app.Scenes(), services);
     SelectShowcaseLanguage(options);
     const std::string first = !options.Showcase.empty() ? ShowcaseScene(options.Showcase)

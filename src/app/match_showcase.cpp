@@ -14,6 +14,12 @@
 #include "protocol/packet_codec.h"
 #include "protocol/responses.h"
 #include "session/game_setup.h"
+#include "session/localization/language.h"
+#include "match/radial_input_controller.h"
+#include "match/radial_letter_view.h"
+#include "engine/core/application.h"
+#include "engine/core/input.h"
+#include <algorithm>
 
 namespace Tazmerin {
 
@@ -47,18 +53,26 @@ NetworkRoomEventListener& Listener()
     return listener;
 }
 
-// Plays the start of a match of eight and stops in the middle of a turn.
+// Plays the start of a match of eight and stops at the chosen moment.
 class MatchShowcaseDirector final : public Engine::Behaviour {
+public:
+    explicit MatchShowcaseDirector(MatchMoment moment) : _moment(moment) {}
+
 protected:
     void Start() override
     {
         ScriptedServer& server = Server();
+        const bool turkish = Language::SelectedLocale() == "tr";
         Responses::StartCountdownResponse start;
-        start.Countdown = 0;
-        start.FirstWordPart = "AR";
+        start.Countdown = _moment == MatchMoment::Countdown ? 3 : 0;
+        start.FirstWordPart = _moment == MatchMoment::WheelDrag ? (turkish ? "KİTAPLI" : "PLANETS") : "AR";
         start.Timer = 12;
+        start.TargetLength = _moment == MatchMoment::LengthMode ? 7 : 0;
         start.OrderOfPlayers = {1, 2, 3, 4, 5, 6, 7, 8};
         server.Deliver(start);
+        if (_moment == MatchMoment::Countdown) {
+            return;
+        }
         for (const auto& [id, coins] : {std::pair{1, 9}, std::pair{2, 6}, std::pair{4, 14}, std::pair{6, 3}}) {
             Responses::UpdateUserData award;
             award.Id = id;
@@ -80,13 +94,21 @@ protected:
         Responses::EliminatePlayerResponse out;
         out.Id = 5;
         server.Deliver(out);
+        if (_moment == MatchMoment::WheelDrag) {
+            _pointer = App().AddFrameHook(Engine::FramePhase::Input, [this] { Drag(); });
+            return;
+        }
         Responses::TurnChangedResponse turn;
-        turn.Id = 7;
-        turn.Index = 6;
+        turn.Id = _moment == MatchMoment::LengthMode ? 1 : 7;
+        turn.Index = _moment == MatchMoment::LengthMode ? 0 : 6;
         turn.Timer = 8;
         turn.Round = 4;
         turn.NewWordPart = "LER";
+        turn.TargetLength = start.TargetLength;
         server.Deliver(turn);
+        if (_moment == MatchMoment::LengthMode) {
+            return;
+        }
         Responses::SubmitWordResponse wrong;
         wrong.Id = 7;
         wrong.SenderId = 7;
@@ -96,15 +118,60 @@ protected:
         Responses::WordUpdateResponse typing;
         typing.Word = "BİLGİSAYARLER";
         server.Deliver(typing);
+        if (_moment == MatchMoment::Won) {
+            for (const std::int32_t id : {8, 6, 3, 2, 7, 4}) {
+                Responses::EliminatePlayerResponse next;
+                next.Id = id;
+                server.Deliver(next);
+            }
+            Responses::MatchWinnerResponse winner;
+            winner.Id = 1;
+            winner.Countdown = 10;
+            server.Deliver(winner);
+        }
     }
+
+private:
+    static constexpr float kPressAt = 0.8f;
+    static constexpr float kSecondsPerLetter = 0.25f;
+    static constexpr float kLettersDragged = 2.5f;
+
+    // The pointer pressed on the wheel's first letter and dragged on, stopping between two letters.
+    void Drag()
+    {
+        RadialInputController* wheel = RadialInputController::Instance();
+        const float t = static_cast<float>(App().Time().TimeSinceSceneLoad()) - kPressAt;
+        if (wheel == nullptr || t < 0.0f || wheel->Letters().size() < 4) {
+            return;
+        }
+        const auto centre = [wheel](std::size_t index) {
+            const RadialLetterView* view = wheel->Letters()[index].Get();
+            return view != nullptr ? view->GetNode().WorldCenter() : Engine::Vector2{};
+        };
+        const float along = std::min(t / kSecondsPerLetter, kLettersDragged);
+        const auto from = static_cast<std::size_t>(along);
+        App().Input().MovePointer(Engine::Lerp(centre(from), centre(from + 1), along - static_cast<float>(from)));
+        if (!_pressed) {
+            _pressed = true;
+            if (RadialLetterView* first = wheel->Letters().front().Get()) {
+                wheel->OnClicked(*first);
+            }
+        }
+    }
+
+    MatchMoment _moment;
+    Engine::Subscription _pointer;
+    bool _pressed = false;
 };
 
 } // namespace
 
-void BuildMatchShowcase(Engine::Node& root)
+void BuildMatchShowcase(Engine::Node& root, MatchMoment moment)
 {
     auto room = std::make_shared<Lobby>();
     room->Language = 1;
+    room->Mode = moment == MatchMoment::LengthMode ? 2 : 0;
+    room->GameType = moment == MatchMoment::WheelDrag ? 1 : 0;
     const char* names[] = {"ayşe", "Mehmet", "zeynep_k", "<b>Deniz</b>", "Ömer", "Çağla", "İlker", "Sophie"};
     for (int id = 1; id <= 8; ++id) {
         auto player = std::make_shared<Lobby::Player>();
@@ -119,7 +186,7 @@ void BuildMatchShowcase(Engine::Node& root)
     MatchListener::Use(&Listener());
     static const GameSceneOptions options;
     BuildGameScene(root, options);
-    root.AddChild("MatchShowcase").AddComponent<MatchShowcaseDirector>();
+    root.AddChild("MatchShowcase").AddComponent<MatchShowcaseDirector>(moment);
 }
 
 } // namespace Tazmerin

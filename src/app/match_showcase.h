@@ -1,5 +1,8 @@
-// The match screen filled by a scripted server: eight players mid-match, for looking at it.
+// The match screen filled by a scripted server: eight players mid-match, for looking at it, at
+// one of its moments.
 #pragma once
+
+#include <cstdint>
 
 namespace Tazmerin::Engine {
 class Node;
@@ -7,6 +10,14 @@ class Node;
 
 namespace Tazmerin {
 
-void BuildMatchShowcase(Engine::Node& root);
+enum class MatchMoment : std::uint8_t {
+    TypedTurn, // a typed turn with its tiles, a rejected word and an elimination
+    Countdown, // the count before the first turn
+    LengthMode, // the length-limited game with its target
+    WheelDrag, // the wheel game, the local player dragging across the letters
+    Won,       // the win screen over the match
+};
+
+void BuildMatchShowcase(Engine::Node& root, MatchMoment moment = MatchMoment::TypedTurn);
 
 } // namespace Tazmerin

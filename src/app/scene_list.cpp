@@ -5,18 +5,19 @@
 #include "app/gallery_scene.h"
 #include "app/showcase_scenes.h"
 #include "engine/core/application.h"
+#include "lobby/lobby_scene_layout.h"
 #include "match/game_scene.h"
 
 namespace Tazmerin {
 
-void RegisterScenes(Engine::Application& app)
+void RegisterScenes(Engine::Application& app, const GameSceneOptions* game)
 {
     Engine::SceneManager& scenes = app.Scenes();
     scenes.Register(std::string(kGalleryScene), BuildGalleryScene);
     RegisterShowcaseScenes(app);
-    // The match screen; the wheel and the win screen join it through these templates.
-    static const GameSceneOptions game;
-    RegisterGameScene(scenes, game);
+    static const GameSceneOptions noPictures;
+    RegisterGameScene(scenes, game != nullptr ? *game : noPictures);
+    RegisterLobbyScenes(scenes);
 }
 
 } // namespace Tazmerin

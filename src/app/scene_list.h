@@ -1,5 +1,5 @@
-// The developer scenes of the client (the gallery and the showcases), registered in one place;
-// the game's own scenes come with their modules (RegisterSignInScenes).
+// The developer scenes of the client (the gallery and the showcases) and the room screen,
+// registered in one place; the sign-in scenes come with their module (RegisterSignInScenes).
 #pragma once
 
 #include <string_view>
@@ -10,9 +10,13 @@ class Application;
 
 namespace Tazmerin {
 
+struct GameSceneOptions;
+
 // The gallery of interface controls (--gallery).
 inline constexpr std::string_view kGalleryScene = "Gallery";
 
-void RegisterScenes(Engine::Application& app);
+// `game` (the match screen's picture service) must outlive the application; without it the match
+// screen has none.
+void RegisterScenes(Engine::Application& app, const GameSceneOptions* game = nullptr);
 
 } // namespace Tazmerin

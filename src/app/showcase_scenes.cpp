@@ -4,17 +4,29 @@
 #include <memory>
 
 #include "app/match_showcase.h"
+#include "app/progression_showcases.h"
 #include "engine/core/application.h"
+#include "engine/core/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
+#include "lobby/chat_controller.h"
+#include "lobby/lobby_browser.h"
+#include "lobby/lobby_browser_layout.h"
+#include "lobby/lobby_controller.h"
+#include "lobby/lobby_scene_layout.h"
 #include "match/radial_input_layout.h"
 #include "match/win_screen_layout.h"
 #include "match/win_screen_results.h"
+#include "net/network_room_event_listener.h"
+#include "net/packet_channel.h"
 #include "progression/avatars/avatar_manager.h"
 #include "progression/avatars/avatar_popup_templates.h"
 #include "progression/avatars/select_avatar_popup.h"
 #include "progression/game_modes/game_mode_selection_layout.h"
+#include "protocol/packet_codec.h"
+#include "session/game_setup.h"
 #include "session/localization/language.h"
+#include "session/matchmaking_service.h"
 #include "session/user_data.h"
 #include "signin/menu_settings_popup.h"
 #include "signin/settings_popup.h"
@@ -33,9 +45,21 @@ constexpr std::string_view kAvatars = "avatars";
 constexpr std::string_view kNewAvatar = "new-avatar";
 constexpr std::string_view kGameModes = "game-modes";
 constexpr std::string_view kGame = "game";
+// The match screen's other moments.
+constexpr std::pair<std::string_view, MatchMoment> kMatchMoments[] = {
+    {"game-countdown", MatchMoment::Countdown},
+    {"game-length", MatchMoment::LengthMode},
+    {"game-wheel", MatchMoment::WheelDrag},
+    {"game-won", MatchMoment::Won},
+};
 constexpr std::string_view kMenuSettings = "menu-settings";
 constexpr std::string_view kSettings = "settings";
 constexpr std::string_view kSuggestWord = "suggest-word";
+constexpr std::string_view kLobby = "lobby";
+constexpr std::string_view kLobbyProfile = "lobby-profile";
+constexpr std::string_view kLobbyChat = "lobby-chat";
+constexpr std::string_view kLobbySettings = "lobby-settings";
+constexpr std::string_view kLobbyBrowser = "lobby-browser";
 constexpr std::string_view kWheel = "wheel";
 constexpr std::string_view kWinScreen = "win-screen";
 // An avatar outside the free six, as a day-seven bonus or a box would unlock.
@@ -235,6 +259,130 @@ void BuildWinScreenShowcase(Engine::Node& root)
     screen->ShowResult(result.Details, result.Stats, 12);
 }
 
+// Requests of a showcase go nowhere; its "server messages" are raised on the listener directly.
+class ShowcaseChannel final : public PacketChannel {
+public:
+    TazmerinServer::Common::PacketCodec& Codec() override { return _codec; }
+
+protected:
+    void SendMessage(std::span<const std::uint8_t>) override {}
+
+private:
+    TazmerinServer::Common::PacketCodec _codec;
+};
+
+NetworkRoomEventListener& ShowcaseListener()
+{
+    static ShowcaseChannel channel;
+    static NetworkRoomEventListener listener(channel);
+    return listener;
+}
+
+enum class LobbyShowcase { Room, Profile, Chat, Settings };
+
+// A room of three, the local player hosting a typed game in Turkish; one guest still in a match.
+void FillShowcaseRoom()
+{
+    using TazmerinServer::Common::Player;
+    auto room = std::make_shared<Lobby>();
+    room->Code = "K7QMZ";
+    room->Title = "Ayşe";
+    room->Language = 1;
+    room->Mode = 2;
+    room->Speed = 1;
+    room->HostId = 1;
+    const auto add = [&room](int id, std::string name, int avatar, float experience, int crowns, bool inMatch) {
+        auto player = std::make_shared<Player>();
+        player->Id = id;
+        player->UserName = std::move(name);
+        player->AvatarId = static_cast<std::int16_t>(avatar);
+        player->Experience = experience;
+        player->CrownCount = crowns;
+        player->GameLoaded = inMatch;
+        room->Players.push_back(player);
+    };
+    add(1, "Ayşe", 2, 420.0f, 7, false);
+    add(2, "Çağrı <b>Öztürk</b>", 4, 1260.0f, 31, false);
+    add(3, "İlkin", 1, 80.0f, 0, true);
+    MatchmakingService::CurrentRoom = room;
+    Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = 1;
+}
+
+// Opens the part of the room screen a showcase is about once the scene has started.
+class LobbyShowcaseDirector final : public Engine::Behaviour {
+public:
+    explicit LobbyShowcaseDirector(LobbyShowcase showcase) : _showcase(showcase) {}
+
+protected:
+    void Start() override
+    {
+        auto* controller = App().SceneRoot().GetComponentInChildren<LobbyController>();
+        if (controller == nullptr) {
+            return;
+        }
+        switch (_showcase) {
+        case LobbyShowcase::Room:
+            break;
+        case LobbyShowcase::Profile:
+            controller->ShowProfile(2);
+            break;
+        case LobbyShowcase::Chat:
+            if (auto* chat = controller->Chat.Get()) {
+                chat->Toggle();
+            }
+            ShowcaseListener().OnChatMessageReceive.Raise(2, "Selam! Hazır mısınız? <i>hadi</i>");
+            ShowcaseListener().OnChatMessageReceive.Raise(1, "Evet, başlıyorum. İyi şanslar!");
+            ShowcaseListener().OnChatMessageReceive.Raise(
+                3, "Maç bitince geliyorum; bu arada uzun bir mesajın nasıl göründüğüne de bakalım, olur mu?");
+            break;
+        case LobbyShowcase::Settings:
+            controller->OpenSettings();
+            break;
+        }
+    }
+
+private:
+    LobbyShowcase _showcase;
+};
+
+void BuildLobbyShowcase(Engine::Node& root, LobbyShowcase showcase)
+{
+    EnsureOverlay(root);
+    FillShowcaseRoom();
+    BuildLobbyScene(root, {&ShowcaseListener()});
+    root.AddChild("Showcase").AddComponent<LobbyShowcaseDirector>(showcase);
+}
+
+// The room browser over the themed background with four open rooms.
+class BrowserShowcaseDirector final : public Engine::Behaviour {
+protected:
+    void Start() override
+    {
+        auto* browser = App().SceneRoot().GetComponentInChildren<LobbyBrowser>();
+        if (browser == nullptr) {
+            return;
+        }
+        browser->Show();
+        TazmerinServer::Common::Packets::Response::LobbiesQueryResponse answer;
+        answer.Lobbies = {
+            {.Title = "Ayşe", .Code = "K7QMZ", .PlayerCount = 3, .Language = 1, .Mode = 2, .GameType = 0},
+            {.Title = "wordsmith", .Code = "P4RTX", .PlayerCount = 7, .Language = 0, .Mode = 0, .GameType = 0},
+            {.Title = "Çiğdem <b>", .Code = "H2WNE", .PlayerCount = 1, .Language = 1, .Mode = 0, .GameType = 1},
+            {.Title = "Lucía", .Code = "M9DVB", .PlayerCount = 5, .Language = 4, .Mode = 1, .GameType = 0},
+        };
+        ShowcaseListener().OnLobbyQuery.Raise(answer);
+    }
+};
+
+void BuildBrowserShowcase(Engine::Node& root)
+{
+    AddBackground(root);
+    EnsureOverlay(root);
+    MatchmakingService::CurrentRoom.reset();
+    BuildLobbyBrowser(root, &ShowcaseListener());
+    root.AddChild("Showcase").AddComponent<BrowserShowcaseDirector>();
+}
+
 } // namespace
 
 std::vector<std::string> ShowcaseNames()
@@ -247,11 +395,20 @@ std::vector<std::string> ShowcaseNames()
     names.emplace_back(kNewAvatar);
     names.emplace_back(kGameModes);
     names.emplace_back(kGame);
+    for (const auto& [name, moment] : kMatchMoments) {
+        names.emplace_back(name);
+    }
     names.emplace_back(kMenuSettings);
     names.emplace_back(kSettings);
     names.emplace_back(kSuggestWord);
+    for (const std::string_view name : {kLobby, kLobbyProfile, kLobbyChat, kLobbySettings, kLobbyBrowser}) {
+        names.emplace_back(name);
+    }
     names.emplace_back(kWheel);
     names.emplace_back(kWinScreen);
+    for (std::string& name : ProgressionShowcaseNames()) {
+        names.push_back(std::move(name));
+    }
     return names;
 }
 
@@ -270,7 +427,10 @@ void RegisterShowcaseScenes(Engine::Application& app)
     app.Scenes().Register(ShowcaseScene(kGameModes), BuildGameModesShowcase);
     app.Scenes().Register(ShowcaseScene(kWheel), BuildWheelShowcase);
     app.Scenes().Register(ShowcaseScene(kWinScreen), BuildWinScreenShowcase);
-    app.Scenes().Register(ShowcaseScene(kGame), BuildMatchShowcase);
+    app.Scenes().Register(ShowcaseScene(kGame), [](Engine::Node& root) { BuildMatchShowcase(root); });
+    for (const auto& [name, moment] : kMatchMoments) {
+        app.Scenes().Register(ShowcaseScene(name), [moment](Engine::Node& root) { BuildMatchShowcase(root, moment); });
+    }
     const std::pair<std::string_view, SettingsShowcase> settingsShowcases[] = {
         {kMenuSettings, SettingsShowcase::MenuSettings},
         {kSettings, SettingsShowcase::Settings},
@@ -279,6 +439,17 @@ void RegisterShowcaseScenes(Engine::Application& app)
     for (const auto& [name, showcase] : settingsShowcases) {
         app.Scenes().Register(ShowcaseScene(name), [showcase](Engine::Node& root) { BuildSettingsShowcase(root, showcase); });
     }
+    const std::pair<std::string_view, LobbyShowcase> lobbyShowcases[] = {
+        {kLobby, LobbyShowcase::Room},
+        {kLobbyProfile, LobbyShowcase::Profile},
+        {kLobbyChat, LobbyShowcase::Chat},
+        {kLobbySettings, LobbyShowcase::Settings},
+    };
+    for (const auto& [name, showcase] : lobbyShowcases) {
+        app.Scenes().Register(ShowcaseScene(name), [showcase](Engine::Node& root) { BuildLobbyShowcase(root, showcase); });
+    }
+    app.Scenes().Register(ShowcaseScene(kLobbyBrowser), BuildBrowserShowcase);
+    RegisterProgressionShowcases(app, ShowcaseScene);
 }
 
 } // namespace Tazmerin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "audio/sound_manager.h"
 #include "engine/core/application.h"
 #include "engine/core/node.h"
 #include "engine/ui/image.h"
@@ -13,10 +14,12 @@
 #include "match/currency_controllers.h"
 #include "match/guess_word_controller.h"
 #include "match/key_controller.h"
-#include "match/letter_wheel.h"
 #include "match/match_listener.h"
 #include "match/player_ui_view.h"
+#include "match/radial_input_controller.h"
 #include "match/turn_controller.h"
+#include "match/win_screen_results.h"
+#include "match/win_screen_ui_controller.h"
 #include "match/word_provider.h"
 #include "session/lobby.h"
 #include "net/network_room_event_listener.h"
@@ -144,8 +147,11 @@ void GameBehaviour::StartGame(const std::string& part, int timer)
     if (type == kWheelGame) {
         if (RadialInput.Get() == nullptr && RadialInputContent != nullptr) {
             RadialInput = RadialInputControllerTemplate.Instantiate(*RadialInputContent);
+            if (RadialInputController* wheel = RadialInput.Get()) {
+                wheel->IsMyTurn = [] { return TurnController::IsMyTurn; };
+            }
         }
-        if (LetterWheel* wheel = RadialInput.Get()) {
+        if (RadialInputController* wheel = RadialInput.Get()) {
             wheel->ShowLetters(part);
         }
         _keyboardController->Wheel = RadialInput;
@@ -153,6 +159,7 @@ void GameBehaviour::StartGame(const std::string& part, int timer)
         _currentWordLabel->SetText(part);
     }
     _isGameStarted = true;
+    SoundManager::PlayAudio(Sounds::GameStarting);
     if (_earlyTurn) {
         const Responses::TurnChangedResponse early = *std::exchange(_earlyTurn, std::nullopt);
         OnTurnChanged(early);
@@ -169,7 +176,7 @@ void GameBehaviour::StartGame(const std::string& part, int timer)
     _bombController->Timer(timer, index, static_cast<int>(players.size()));
     _turnController->SetTurn(id, 1);
     if (type == kWheelGame) {
-        if (LetterWheel* wheel = RadialInput.Get()) {
+        if (RadialInputController* wheel = RadialInput.Get()) {
             wheel->SetInteractable(TurnController::IsMyTurn);
         }
     } else if (TurnController::IsMyTurn) {
@@ -190,7 +197,7 @@ void GameBehaviour::OnTurnChanged(const Responses::TurnChangedResponse& response
         _currentWordLabel->SetText(response.NewWordPart);
         return;
     }
-    if (LetterWheel* wheel = RadialInput.Get()) {
+    if (RadialInputController* wheel = RadialInput.Get()) {
         wheel->SetInteractable(TurnController::IsMyTurn);
         wheel->ShowLetters(response.NewWordPart);
     }
@@ -232,6 +239,8 @@ void GameBehaviour::OnPlayerGuessWrong(int id, const std::string& /*word*/)
 void GameBehaviour::OnPlayerDecreaseHealth(const Responses::PlayerDecreaseHealthResponse& response)
 {
     if (PlayerUIView* seat = Seat(response.Id)) {
+        // The bomb went off on this player.
+        SoundManager::PlayAudio(Sounds::BombExplode);
         seat->DecreaseHealth();
     }
 }
@@ -242,36 +251,18 @@ void GameBehaviour::OnPlayerEliminated(const Responses::EliminatePlayerResponse&
     if (player == nullptr) {
         return;
     }
-    const auto& players = InGamePlayers();
-    const auto others = std::count_if(players.begin(), players.end(),
-                                      [&](const auto& other) { return other->Id != response.Id && other->IsDead; });
-    player->EliminationOrder = static_cast<std::int32_t>(players.size() - static_cast<std::size_t>(others));
+    player->EliminationOrder = WinScreenResults::EliminationOrder(InGamePlayers(), response.Id);
     PlayerUIView* seat = Seat(response.Id);
     if (seat == nullptr) {
         return;
     }
     seat->Eliminated();
+    SoundManager::PlayAudio(Sounds::Eliminated);
     if (response.Reason == kDisconnected) {
         seat->Disconnected();
     }
     seat->ComboText->GetNode().SetActive(true);
     seat->ComboText->SetText(std::to_string(player->EliminationOrder) + ".");
-}
-
-std::vector<GameBehaviour::Player> GameBehaviour::RunnersUp(const std::vector<std::shared_ptr<Player>>& players)
-{
-    std::vector<Player> runnersUp;
-    for (const auto& player : players) {
-        if (player->EliminationOrder < kRunnerUpBelow) {
-            runnersUp.push_back(*player);
-        }
-    }
-    std::stable_sort(runnersUp.begin(), runnersUp.end(),
-                     [](const Player& a, const Player& b) { return a.EliminationOrder < b.EliminationOrder; });
-    if (runnersUp.size() > kMaxRunnersUp) {
-        runnersUp.resize(kMaxRunnersUp);
-    }
-    return runnersUp;
 }
 
 void GameBehaviour::OnMatchWinner(const Responses::MatchWinnerResponse& response)
@@ -283,25 +274,17 @@ void GameBehaviour::OnMatchWinner(const Responses::MatchWinnerResponse& response
     }
     _matchEnded = true;
     TurnController::IsMyTurn = false;
-    if (LetterWheel* wheel = RadialInput.Get()) {
+    if (RadialInputController* wheel = RadialInput.Get()) {
         Destroy(wheel->GetNode());
         RadialInput = nullptr;
     }
-    // A winner the match does not know still ends it: the roster's record, else a nameless one.
-    Player winner;
-    winner.Id = response.Id;
     if (const auto player = InGamePlayer(response.Id)) {
         ++player->CrownCount;
         if (response.Id == GameSetup::LocalPlayerId && TurnController::Round >= kCrownFromRound) {
             UserData::GiveCrown();
         }
-        winner = *player;
-    } else if (MatchmakingService::CurrentRoom != nullptr) {
-        if (const auto roster = MatchmakingService::CurrentRoom->GetPlayer(response.Id)) {
-            winner = *roster;
-        }
     }
-    ShowWinner(winner, response.Countdown);
+    ShowWinner(response.Id, response.Countdown);
     _screenComboGameObject->SetActive(false);
     _bombController->Stop();
     _turnController->Stop();
@@ -309,41 +292,23 @@ void GameBehaviour::OnMatchWinner(const Responses::MatchWinnerResponse& response
     ReturnToLobby(response.Countdown);
 }
 
-void GameBehaviour::ShowWinner(const Player& winner, int countdown)
+void GameBehaviour::ShowWinner(int winnerId, int countdown)
 {
     _winScreen = _winScreenContent != nullptr ? _winScreenTemplate.Instantiate(*_winScreenContent) : nullptr;
-    WinScreen* screen = _winScreen.Get();
+    WinScreenUIController* screen = _winScreen.Get();
     if (screen == nullptr) {
         return;
     }
-    const auto& players = InGamePlayers();
-    WinScreenDetails details;
-    details.FirstPlaceAvatar = AvatarManager::GetAvatar(winner.AvatarId);
-    details.FirstPlaceOwner = winner.UserName;
-    details.FirstPlaceScore = std::to_string(winner.Score);
-    details.EarnedXP = XPController::CollectedXP;
-    details.EarnedCoin = CoinController::CollectedCoin;
-    details.EarnedEmerald = EmeraldController::CollectedEmerald;
-    details.Players = RunnersUp(players);
-    screen->SetStats(details);
-    screen->AddStat({GuessWordController::LongestWordOwnerName, Language::Get("GAME_LONGESTWORD"),
-                     GuessWordController::LongestWord});
-    const auto best = [&players](auto value) {
-        std::shared_ptr<Player> top;
-        for (const auto& player : players) {
-            if (top == nullptr || value(*player) > value(*top)) {
-                top = player;
-            }
-        }
-        return top;
-    };
-    if (const auto scorer = best([](const Player& p) { return p.Score; })) {
-        screen->AddStat({scorer->UserName, Language::Get("GAME_HIGHEST_SCORE"), std::to_string(scorer->Score)});
+    const WinScreenResults::MatchTotals totals{XPController::CollectedXP, CoinController::CollectedCoin,
+                                               EmeraldController::CollectedEmerald, GuessWordController::LongestWord,
+                                               GuessWordController::LongestWordOwnerName};
+    // A winner the match does not know still ends it: the room's record of that id, if any.
+    std::shared_ptr<Player> roster;
+    if (MatchmakingService::CurrentRoom != nullptr) {
+        roster = MatchmakingService::CurrentRoom->GetPlayer(winnerId);
     }
-    if (const auto comboist = best([](const Player& p) { return p.MaxCombo; })) {
-        screen->AddStat({comboist->UserName, Language::Get("GAME_HIGHEST_COMBO"), std::to_string(comboist->MaxCombo)});
-    }
-    screen->ShowWinScreen(countdown);
+    const WinScreenResults::MatchResult result = WinScreenResults::Compose(InGamePlayers(), winnerId, totals, roster.get());
+    screen->ShowResult(result.Details, result.Stats, countdown);
 }
 
 void GameBehaviour::ReturnToLobby(int countdown) { StartCoroutine(ReturnToLobbyEnumerator(countdown)); }

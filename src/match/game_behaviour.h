@@ -13,7 +13,6 @@
 #include "engine/core/event.h"
 #include "engine/core/template.h"
 #include "engine/core/weak.h"
-#include "match/win_screen.h"
 #include "protocol/responses.h"
 
 namespace Tazmerin::Engine {
@@ -23,16 +22,15 @@ class Text;
 
 class BombController;
 class KeyController;
-class LetterWheel;
 class PlayerUIView;
+class RadialInputController;
 class TurnController;
+class WinScreenUIController;
 
 class GameBehaviour final : public Tazmerin::Engine::Behaviour {
 public:
     using Player = TazmerinServer::Common::Player;
 
-    static constexpr int kMaxRunnersUp = 2;
-    static constexpr int kRunnerUpBelow = 4;
     static constexpr int kCrownFromRound = 10;
 
     Tazmerin::Engine::Template<PlayerUIView> _playerUITemplate;
@@ -44,13 +42,13 @@ public:
     KeyController* _keyboardController = nullptr;
     Tazmerin::Engine::Text* _screenComboText = nullptr;
     Tazmerin::Engine::Node* _screenComboGameObject = nullptr;
-    Tazmerin::Engine::Template<WinScreen> _winScreenTemplate;
+    Tazmerin::Engine::Template<WinScreenUIController> _winScreenTemplate;
     Tazmerin::Engine::Node* _winScreenContent = nullptr;
     Tazmerin::Engine::Text* WaitingForPlayerText = nullptr;
-    Tazmerin::Engine::Template<LetterWheel> RadialInputControllerTemplate;
+    Tazmerin::Engine::Template<RadialInputController> RadialInputControllerTemplate;
     // Where the wheel goes, over the match.
     Tazmerin::Engine::Node* RadialInputContent = nullptr;
-    static inline Tazmerin::Engine::Weak<LetterWheel> RadialInput;
+    static inline Tazmerin::Engine::Weak<RadialInputController> RadialInput;
     std::vector<Tazmerin::Engine::Node*> OriginalModeObjects;
 
     void CreatePlayers();
@@ -71,10 +69,7 @@ public:
     PlayerUIView* Seat(int id) const;
     bool IsGameStarted() const { return _isGameStarted; }
     // The win screen of the ended match, or null.
-    WinScreen* WinScreenShown() const { return _winScreen.Get(); }
-
-    // The runners-up of the in-game players: finishing places below 4, best first, at most two.
-    static std::vector<Player> RunnersUp(const std::vector<std::shared_ptr<Player>>& players);
+    WinScreenUIController* WinScreenShown() const { return _winScreen.Get(); }
 
 protected:
     void OnEnable() override;
@@ -82,14 +77,14 @@ protected:
 
 private:
     Tazmerin::Engine::Coroutine ReturnToLobbyEnumerator(int countdown);
-    void ShowWinner(const Player& winner, int countdown);
+    void ShowWinner(int winnerId, int countdown);
 
     std::map<int, Tazmerin::Engine::Weak<PlayerUIView>> _players;
     bool _isGameStarted = false;
     bool _matchEnded = false;
     // A turn the server started before the countdown here ended; the start shows it instead.
     std::optional<TazmerinServer::Common::Packets::Response::TurnChangedResponse> _earlyTurn;
-    Tazmerin::Engine::Weak<WinScreen> _winScreen;
+    Tazmerin::Engine::Weak<WinScreenUIController> _winScreen;
     Tazmerin::Engine::SubscriptionSet _wordSubscriptions;
     Tazmerin::Engine::SubscriptionSet _roomSubscriptions;
 };

@@ -17,6 +17,7 @@
 #include "engine/ui/default_controls.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/particle_burst.h"
 #include "engine/ui/text.h"
 #include "match/bomb_controller.h"
@@ -24,12 +25,16 @@
 #include "match/game_behaviour.h"
 #include "match/game_initializer.h"
 #include "match/guess_word_controller.h"
+#include "match/image_downloand_controller.h"
 #include "match/key_controller.h"
 #include "match/length_controller.h"
 #include "match/phone_keyboard.h"
 #include "match/player_ui_view.h"
+#include "match/radial_input_layout.h"
 #include "match/turn_controller.h"
+#include "match/win_screen_layout.h"
 #include "match/word_provider.h"
+#include "session/matchmaking_service.h"
 #include "session/localization/language.h"
 #include "ui/localization/tmp_localized.h"
 #include "ui/popups/popup_manager.h"
@@ -40,17 +45,41 @@ using namespace Engine;
 
 namespace {
 
-constexpr Vector2 kBombCentre{640.0f, 405.0f};
-constexpr Vector2 kSeatRadii{480.0f, 240.0f};
 constexpr Vector2 kSeatSize{210.0f, 96.0f};
 constexpr float kTileWidth = 40.0f;
 constexpr float kTileHeight = 50.0f;
 constexpr float kTileSpacing = 4.0f;
 constexpr Rect kLetterRow{40.0f, 22.0f, 1200.0f, 54.0f};
 
+// Where the parts of the match screen stand. The typed game has the bomb and its ring of seats in
+// the middle; the wheel game moves them left, a little smaller, so that the wheel stands beside
+// them on the right, and puts the combo and the longest word along the top.
+struct ScreenPlan {
+    Vector2 BombCentre;
+    float BombScale;
+    Vector2 SeatRadii;
+    Rect Combo;
+    Rect LongestWord; // caption, word and owner, top down
+    Rect Feedback;
+    Vector2 WheelCentre;
+};
+
+constexpr ScreenPlan kTypedPlan{{640.0f, 405.0f}, 1.0f, {480.0f, 240.0f}, {24, 232, 130, 84}, {24, 140, 260, 80},
+                                {470, 228, 340, 40}, {}};
+constexpr ScreenPlan kWheelPlan{{412.0f, 375.0f}, 0.8f, {302.0f, 190.0f}, {530, 630, 120, 80}, {670, 636, 340, 76},
+                                {880, 36, 360, 40}, {1060.0f, 330.0f}};
+
+constexpr std::uint8_t kWheelGame = 1;
+
+const ScreenPlan& PlanOf(std::uint8_t gameType) { return gameType == kWheelGame ? kWheelPlan : kTypedPlan; }
+
 // Places the seats around the bomb: seat i of n at the angle the bomb's arrow turns to for index
 // i (up for the first, then counter-clockwise), stretched to an ellipse that fits the screen.
 class SeatRing final : public Behaviour {
+public:
+    Vector2 Centre;
+    Vector2 Radii;
+
 protected:
     void OnChildrenChanged() override { Arrange(); }
     void Start() override { Arrange(); }
@@ -65,7 +94,7 @@ private:
             const Vector2 direction{-std::sin(angle), std::cos(angle)};
             Node& seat = GetNode().Child(i);
             seat.SetAnchors({0, 0}, {0, 0});
-            seat.SetAnchoredPosition({kBombCentre.x + direction.x * kSeatRadii.x, kBombCentre.y + direction.y * kSeatRadii.y});
+            seat.SetAnchoredPosition({Centre.x + direction.x * Radii.x, Centre.y + direction.y * Radii.y});
         }
     }
 };
@@ -111,6 +140,16 @@ Node& AddSized(Node& parent, std::string name, Vector2 size)
     return node;
 }
 
+// One line of text that never wraps: what does not fit is cut off at the box's edge.
+Text& AddClippedLine(Node& parent, std::string name, Rect rect, int size, Color color)
+{
+    Node& clip = AddBox(parent, name + "Clip", rect);
+    clip.AddComponent<Mask>().SetShowMaskGraphic(false);
+    Text& label = AddLabel(clip, std::move(name), {0, 0, rect.width, rect.height}, "", size, color);
+    label.SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    return label;
+}
+
 // One seat: a card with the avatar in its ring, name, hearts, last word, score and combo.
 PlayerUIView& BuildSeat(Node& parent, Resources& resources)
 {
@@ -122,7 +161,7 @@ PlayerUIView& BuildSeat(Node& parent, Resources& resources)
     AddPanel(view.ClientImage->GetNode(), "Card", {4, 4, kSeatSize.x, kSeatSize.y}, Theme::Raised);
     view.Circle = &AddPicture(seat, "Circle", {6, 14, 68, 68}, resources, "icons/disc", Theme::SeatTint);
     view.PlayerIcon = &AddPicture(seat, "PlayerIcon", {10, 18, 60, 60}, resources, "icons/disc");
-    view.PlayerNameLabel = &AddLabel(seat, "PlayerNameLabel", {80, 62, 124, 28}, "", Theme::SmallSize, Theme::Text);
+    view.PlayerNameLabel = &AddClippedLine(seat, "PlayerNameLabel", {80, 62, 90, 28}, Theme::SmallSize, Theme::Text);
     view.HeartPanel = &AddBox(seat, "HeartPanel", {80, 40, 70, 22});
     AddRowLayout(*view.HeartPanel, 2.0f).SetChildAlignment(TextAnchor::MiddleLeft);
     view.HeartTemplate = Template<Node>([picture = resources.LoadSprite("icons/heart")](Node& hearts) -> Node& {
@@ -135,12 +174,13 @@ PlayerUIView& BuildSeat(Node& parent, Resources& resources)
     });
     view.WordScoreLabel = &AddLabel(seat, "WordScoreLabel", {150, 40, 54, 22}, "0", Theme::SmallSize, Theme::Accent,
                                     TextAnchor::MiddleRight);
-    view.LastThingTyped = &AddLabel(seat, "LastThingTyped", {80, 8, 124, 28}, "", Theme::SmallSize, Theme::TextMuted);
-    view.ComboEffect = &AddPicture(seat, "ComboEffect", {kSeatSize.x - 48, kSeatSize.y - 26, 60, 60}, resources,
+    view.LastThingTyped = &AddClippedLine(seat, "LastThingTyped", {80, 8, 124, 28}, Theme::SmallSize, Theme::TextMuted);
+    view.ComboEffect = &AddPicture(seat, "ComboEffect", {kSeatSize.x - 50, kSeatSize.y - 46, 48, 48}, resources,
                                    "icons/sparkle", Theme::Danger.WithAlpha(0.55f)).GetNode();
     view.ComboEffect->SetActive(false);
-    view.ComboText = &AddCentredLabel(seat, "ComboText", {kSeatSize.x - 40, kSeatSize.y - 14, 44, 30}, "1x",
-                                      Theme::BodySize, Theme::Accent);
+    // Inside the card, right of the name, so that it never covers the frame of the seat beside.
+    view.ComboText = &AddLabel(seat, "ComboText", {kSeatSize.x - 42, kSeatSize.y - 34, 38, 30}, "1x", Theme::BodySize,
+                               Theme::Accent, TextAnchor::MiddleRight);
     view.DisconnectImage = &AddPicture(seat, "DisconnectImage", {8, 16, 64, 64}, resources, "icons/ring", Theme::Danger);
     view.DisconnectImage->GetNode().SetActive(false);
     view.ExplosionEffect = Template<ParticleBurst>([](Node& owner) -> ParticleBurst& {
@@ -173,9 +213,10 @@ void BuildBanner(Node& root, TurnController& turn)
     turn.RoundText = &AddLabel(root, "RoundText", {94, 616, 300, 28}, "", Theme::SmallSize, Theme::TextMuted);
 }
 
-void BuildBomb(Node& root, BombController& bomb, Resources& resources)
+void BuildBomb(Node& root, BombController& bomb, Resources& resources, const ScreenPlan& plan)
 {
-    Node& object = AddBox(root, "BombObject", {kBombCentre.x - 150, kBombCentre.y - 150, 300, 300});
+    Node& object = AddBox(root, "BombObject", {plan.BombCentre.x - 150, plan.BombCentre.y - 150, 300, 300});
+    object.SetLocalScale({plan.BombScale, plan.BombScale, 1.0f});
     bomb.BombObject = &object;
     bomb.BombEffect = &AddPicture(object, "BombEffect", {0, 0, 300, 300}, resources, "icons/ring", Theme::Danger).GetNode();
     bomb.BombEffect->SetActive(false);
@@ -238,11 +279,21 @@ void ResetMatchStatics()
     GameBehaviour::RadialInput = nullptr;
 }
 
+namespace {
+
+std::uint8_t RoomGameType()
+{
+    return MatchmakingService::CurrentRoom != nullptr ? MatchmakingService::CurrentRoom->GameType : 0;
+}
+
+} // namespace
+
 void BuildGameScene(Node& root, const GameSceneOptions& options)
 {
     // Shared with the templates, which load their pictures whenever a copy is made.
     auto shared = std::make_shared<Resources>();
     Resources& resources = *shared;
+    const ScreenPlan& plan = PlanOf(RoomGameType());
     AddFill(root, "Background").AddComponent<Image>().SetColor(Theme::Background);
     root.AddChild("PopupManager").AddComponent<PopupManager>();
     Node& controllers = root.AddChild("GameControllers");
@@ -251,12 +302,14 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     auto& turn = controllers.AddComponent<TurnController>();
     BuildBanner(root, turn);
     auto& bomb = controllers.AddComponent<BombController>();
-    BuildBomb(root, bomb, resources);
-    Text& letterGroup = AddCentredLabel(root, "CurrentWordLabel", {kBombCentre.x - 90, kBombCentre.y - 50, 170, 70}, "",
-                                        Theme::TitleSize - 8);
+    BuildBomb(root, bomb, resources, plan);
+    Text& letterGroup = AddCentredLabel(root, "CurrentWordLabel", {plan.BombCentre.x - 90, plan.BombCentre.y - 50, 170, 70},
+                                        "", Theme::TitleSize - 8);
 
     Node& seats = AddFill(root, "PlayerUIContent");
-    seats.AddComponent<SeatRing>();
+    auto& ring = seats.AddComponent<SeatRing>();
+    ring.Centre = plan.BombCentre;
+    ring.Radii = plan.SeatRadii;
     KeyController& keys = BuildLetterRow(root, controllers, turn);
 
     auto& game = controllers.AddComponent<GameBehaviour>();
@@ -268,24 +321,29 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     game._keyboardController = &keys;
     game._gameStatusLabel = &AddLabel(root, "GameStatusLabel", {900, 84, 210, 30}, "", Theme::SmallSize, Theme::TextMuted,
                                       TextAnchor::MiddleRight);
-    Image& comboPanel = AddPanel(root, "ScreenCombo", {24, 232, 130, 84}, Theme::Surface);
-    AddLocalizedLabel(comboPanel.GetNode(), "ComboCaption", {0, 62, 130, 30}, "GAME_HIGHEST_COMBO", Theme::SmallSize - 4,
-                      Theme::TextMuted, TextAnchor::MiddleCenter).GetNode().SetActive(false);
-    game._screenComboText = &AddCentredLabel(comboPanel.GetNode(), "ScreenComboText", {0, 0, 130, 84}, "1x", Theme::TitleSize,
-                                             Theme::Accent);
+    Image& comboPanel = AddPanel(root, "ScreenCombo", plan.Combo, Theme::Surface);
+    AddLocalizedLabel(comboPanel.GetNode(), "ComboCaption", {0, plan.Combo.height - 22, plan.Combo.width, 30},
+                      "GAME_HIGHEST_COMBO", Theme::SmallSize - 4, Theme::TextMuted, TextAnchor::MiddleCenter)
+        .GetNode().SetActive(false);
+    game._screenComboText = &AddCentredLabel(comboPanel.GetNode(), "ScreenComboText", {0, 0, plan.Combo.width, plan.Combo.height},
+                                             "1x", Theme::TitleSize, Theme::Accent);
     game._screenComboGameObject = &comboPanel.GetNode();
     game.WaitingForPlayerText = &AddCentredLabel(root, "WaitingForPlayerText", {340, 200, 600, 40}, "", Theme::SubheadingSize);
-    game.RadialInputControllerTemplate = options.LetterWheel;
+    game.RadialInputControllerTemplate = RadialInputLayout::Wheel(plan.WheelCentre);
     game.RadialInputContent = &AddFill(root, "RadialInputContent");
 
     auto& guess = controllers.AddComponent<GuessWordController>();
     guess.keyboardController = &keys;
-    guess._background = &AddPanel(root, "FeedbackPanel", {470, 228, 340, 40}, Theme::Surface);
-    guess._infoText = &AddCentredLabel(guess._background->GetNode(), "FeedbackText", {0, 0, 340, 40}, "", Theme::BodySize);
-    AddLocalizedLabel(root, "LongestWordCaption", {24, 196, 260, 24}, "GAME_LONGESTWORD", Theme::SmallSize, Theme::TextMuted,
-                      TextAnchor::MiddleLeft);
-    guess._longestWordText = &AddLabel(root, "LongestWordText", {24, 166, 260, 30}, "", Theme::BodySize, Theme::Text);
-    guess.longestWordOwner = &AddLabel(root, "LongestWordOwner", {24, 140, 260, 24}, "", Theme::SmallSize, Theme::Accent);
+    guess._background = &AddPanel(root, "FeedbackPanel", plan.Feedback, Theme::Surface);
+    guess._infoText = &AddCentredLabel(guess._background->GetNode(), "FeedbackText", {0, 0, plan.Feedback.width, plan.Feedback.height},
+                                       "", Theme::BodySize);
+    const Rect& longest = plan.LongestWord;
+    AddLocalizedLabel(root, "LongestWordCaption", {longest.x, longest.y + 56, longest.width, 24}, "GAME_LONGESTWORD",
+                      Theme::SmallSize, Theme::TextMuted, TextAnchor::MiddleLeft);
+    guess._longestWordText = &AddLabel(root, "LongestWordText", {longest.x, longest.y + 26, longest.width, 30}, "",
+                                       Theme::BodySize, Theme::Text);
+    guess.longestWordOwner = &AddLabel(root, "LongestWordOwner", {longest.x, longest.y, longest.width, 24}, "",
+                                       Theme::SmallSize, Theme::Accent);
 
     auto& length = controllers.AddComponent<LengthController>();
     length._keyController = &keys;
@@ -340,14 +398,16 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     start.CountDownGameObject = &AddPanel(root, "CountDown", {0, 0, 1280, 720}, Theme::Scrim);
     Node& overlay = start.CountDownGameObject->GetNode();
     start.TimerText = &AddCentredLabel(overlay, "TimerText", {440, 300, 400, 200}, "", 160, Theme::Accent);
-    start._lobbyModInfoText = &AddCentredLabel(overlay, "ModeInfoText", {140, 220, 1000, 60}, "", Theme::SubheadingSize);
+    // On a panel of its own: the line is long and the seats show through the scrim.
+    Image& modePanel = AddPanel(overlay, "ModeInfoPanel", {140, 220, 1000, 60}, Theme::Surface);
+    start._lobbyModInfoText = &AddCentredLabel(modePanel.GetNode(), "ModeInfoText", {0, 0, 1000, 60}, "", Theme::SubheadingSize);
     start._firstPlayerPanel = &AddBox(overlay, "FirstPlayerPanel", {440, 520, 400, 60});
     AddLocalizedLabel(*start._firstPlayerPanel, "FirstPlayerText", {0, 0, 400, 60}, "YOUR_TURN", Theme::HeadingSize,
                       Theme::TurnBanner, TextAnchor::MiddleCenter);
     start._firstPlayerPanel->SetActive(false);
     overlay.SetActive(false);
 
-    game._winScreenTemplate = options.WinScreen;
+    game._winScreenTemplate = WinScreenLayout::Screen();
     game._winScreenContent = &AddFill(root, "WinScreenContent");
     game.OriginalModeObjects = {&keys._focusIndicatorText->GetNode(), &keys.KeyboardButton->GetNode(), length.LengthObject};
 
@@ -356,7 +416,15 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
         bridge.Text = &AddLabel(root, "PhoneKeyboardText", {900, 128, 364, 24}, "", Theme::SmallSize - 4, Theme::TextMuted,
                                 TextAnchor::MiddleRight);
     }
-    (void)options.Http;
+    // The round picture: loaded by name on request, from the configured address or our assets.
+    Image& picture = AddPanel(root, "RoundPicture", {plan.BombCentre.x - 80, plan.BombCentre.y - 80, 160, 160}, Color::White());
+    picture.SetRaycastTarget(false);
+    picture.GetNode().SetLocalScale(Vector3::Zero());
+    auto& pictures = controllers.AddComponent<ImageDownloandController>();
+    pictures.Image = &picture;
+    pictures.Http = options.Http;
+    pictures.BaseAddress = options.PictureBaseAddress;
+    pictures.Resources = shared.get();
 }
 
 void RegisterGameScene(SceneManager& scenes, const GameSceneOptions& options)

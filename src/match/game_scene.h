@@ -3,9 +3,9 @@
 // hearts and emerald circles.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-#include "engine/core/template.h"
 
 namespace Tazmerin::Engine {
 class HttpClient;
@@ -13,18 +13,12 @@ class Node;
 class SceneManager;
 } // namespace Tazmerin::Engine
 
-class LetterWheel;
-class WinScreen;
-
 namespace Tazmerin {
 
 inline constexpr std::string_view kGameScene = "Game";
 
-// What the scene takes from outside: the wheel and the win screen of the other match parts
-// (empty templates leave them out), and the picture service.
+// What the scene takes from outside: the picture service and its address.
 struct GameSceneOptions {
-    Engine::Template<::LetterWheel> LetterWheel;
-    Engine::Template<::WinScreen> WinScreen;
     Engine::HttpClient* Http = nullptr;
     std::string PictureBaseAddress;
 };

@@ -37,6 +37,11 @@ std::optional<std::string> ImageDownloandController::PictureAddress(std::string_
     if (!PlainName(name) || !WebAddress(base)) {
         return std::nullopt;
     }
+    // The language part follows the base directly; a base written with a closing slash would
+    // give ".../pictures/_en/cat.png".
+    while (base.ends_with('/')) {
+        base.remove_suffix(1);
+    }
     return std::string(base) + (language == 0 ? "_en/" : "_tr/") + std::string(name) + ".png";
 }
 

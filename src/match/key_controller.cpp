@@ -16,7 +16,7 @@
 #include "text/utf8.h"
 #include "session/matchmaking_service.h"
 #include "match/length_controller.h"
-#include "match/letter_wheel.h"
+#include "match/radial_input_controller.h"
 #include "match/key_code_utilities.h"
 #include "match/match_listener.h"
 #include "match/turn_controller.h"
@@ -64,11 +64,9 @@ std::string_view KeyController::CultureOf(std::uint8_t language)
 std::string KeyController::FilterPhoneText(std::string_view text)
 {
     std::string kept;
-    for (std::size_t offset = 0; offset < text.size();) {
-        const Tazmerin::Utf8::Decoded step = Tazmerin::Utf8::DecodeAt(text, offset);
-        offset += step.Length;
-        if (step.Valid && IsPhoneLetter(step.CodePoint)) {
-            Tazmerin::Utf8::Append(kept, step.CodePoint);
+    for (auto point = Tazmerin::Utf8::CodePoints(text).begin(); point.Offset() < text.size(); ++point) {
+        if (point.Valid() && IsPhoneLetter(*point)) {
+            kept.append(text.substr(point.Offset(), point.Length()));
         }
     }
     return kept;
@@ -227,18 +225,18 @@ void KeyController::LateUpdate()
 
 void KeyController::WheelHandOver()
 {
-    LetterWheel* wheel = Wheel.Get();
+    RadialInputController* wheel = Wheel.Get();
     if (wheel == nullptr) {
         return;
     }
-    if (wheel->Sent()) {
-        if (Tazmerin::Utf8::CodePointCount(wheel->Output()) >= kWheelMinimum) {
+    if (wheel->Sent) {
+        if (Tazmerin::Utf8::CodePointCount(wheel->Output) >= kWheelMinimum) {
             SubmitWord();
         }
-        wheel->ClearSent();
+        wheel->Sent = false;
     }
-    if (wheel->Output() != _clientText) {
-        _clientText = wheel->Output();
+    if (wheel->Output != _clientText) {
+        _clientText = wheel->Output;
         OnClientTextChanged.Raise(_clientText);
     }
 }
@@ -278,7 +276,7 @@ void KeyController::SubmitWord()
 void KeyController::OnWordUpdate(const Responses::WordUpdateResponse& response)
 {
     if (!TypedGame() && !TurnController::IsMyTurn) {
-        if (LetterWheel* wheel = Wheel.Get()) {
+        if (RadialInputController* wheel = Wheel.Get()) {
             wheel->SetText(response.Word);
         }
     }
@@ -350,7 +348,7 @@ void KeyController::OnSubmitWord(const Responses::SubmitWordResponse& response)
     case 0:
         OnClientGuessedWord.Raise(response.SenderId, response.Word);
         if (!TypedGame()) {
-            if (LetterWheel* wheel = Wheel.Get()) {
+            if (RadialInputController* wheel = Wheel.Get()) {
                 wheel->ShowReward(response.Word);
             }
         }

@@ -30,7 +30,7 @@ struct WordUpdateResponse;
 } // namespace TazmerinServer::Common::Packets::Response
 
 class Lobby;
-class LetterWheel;
+class RadialInputController;
 class TurnController;
 
 class KeyController final : public Tazmerin::Engine::Behaviour {
@@ -56,7 +56,7 @@ public:
     Tazmerin::Engine::Text* _focusIndicatorText = nullptr;
     Tazmerin::Engine::Button* KeyboardButton = nullptr;
     // The wheel of the running wheel match, or null.
-    Tazmerin::Engine::Weak<LetterWheel> Wheel;
+    Tazmerin::Engine::Weak<RadialInputController> Wheel;
 
     Tazmerin::Engine::Event<const std::string&> OnClientTextChanged;
     WordEvent OnClientGuessedWord;

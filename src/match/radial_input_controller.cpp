@@ -11,8 +11,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
+#include "session/localization/language.h"
 #include "text/utf8.h"
 #include "match/radial_view.h"
 
@@ -26,17 +28,21 @@ constexpr float kWatchShake = 0.25f;
 constexpr float kBlupVolume = 0.5f;
 constexpr float kBlupPitchStep = 0.5f;
 constexpr float kClickVolume = 0.5f;
+constexpr float kRewardScale = 0.75f;
+constexpr float kRewardSeconds = 0.5f;
+constexpr float kRewardHold = 1.0f;
+constexpr float kDiamondSeconds = 0.3f;
+constexpr float kDiamondHold = 0.5f;
+constexpr std::size_t kEmeraldLength = 6;
 
 // The well-formed characters of `text`, each as its own UTF-8 string.
 std::vector<std::string> Characters(std::string_view text)
 {
     std::vector<std::string> characters;
-    for (std::size_t offset = 0; offset < text.size();) {
-        const Tazmerin::Utf8::Decoded step = Tazmerin::Utf8::DecodeAt(text, offset);
-        if (step.Valid) {
-            characters.emplace_back(text.substr(offset, step.Length));
+    for (auto point = Tazmerin::Utf8::CodePoints(text).begin(); point.Offset() < text.size(); ++point) {
+        if (point.Valid()) {
+            characters.emplace_back(text.substr(point.Offset(), point.Length()));
         }
-        offset += step.Length;
     }
     return characters;
 }
@@ -336,4 +342,42 @@ void RadialInputController::Update()
         Sent = true;
         Clear();
     }
+}
+
+void RadialInputController::ShowReward(std::string_view word)
+{
+    Text* info = InfoText.Get();
+    if (info == nullptr) {
+        return;
+    }
+    Button* refresh = RefreshButton.Get();
+    if (refresh != nullptr) {
+        refresh->GetNode().SetActive(false);
+    }
+    const std::size_t length = Tazmerin::Utf8::CodePointCount(word);
+    info->SetText(std::to_string(length) + "X " + Language::Get("COIN"));
+    Node& infoNode = info->GetNode();
+    DOKill(infoNode);
+    infoNode.SetLocalScale(Vector3::Zero());
+    // One sequence: the coins, the emerald for a long word, and the shuffle button back.
+    Sequence reward = DOSequence(infoNode)
+                          .Append(DOScale(infoNode, kRewardScale, kRewardSeconds).SetEase(Ease::OutBounce))
+                          .AppendInterval(kRewardHold)
+                          .Append(DOScale(infoNode, 0.0f, kRewardSeconds));
+    Image* diamond = DiamondIcon.Get();
+    if (length >= kEmeraldLength && diamond != nullptr) {
+        Node& diamondNode = diamond->GetNode();
+        DOKill(diamondNode);
+        reward.Append(DOScale(diamondNode, 1.0f, kDiamondSeconds).SetEase(Ease::OutBounce))
+            .AppendInterval(kDiamondHold)
+            .Append(DOScale(diamondNode, 0.0f, kRewardSeconds));
+    }
+    const Weak<RadialInputController> self(this);
+    reward.OnComplete([self] {
+        if (RadialInputController* wheel = self.Get()) {
+            if (Button* button = wheel->RefreshButton.Get()) {
+                button->GetNode().SetActive(true);
+            }
+        }
+    });
 }

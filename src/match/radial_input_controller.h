@@ -82,6 +82,9 @@ public:
     void OnPointerEnter(RadialLetterView& view);
     void OnPointerExit(RadialLetterView& view);
     void Send() { Sent = true; }
+    // The coins an accepted word earns ("5X coin"), and the emerald for six letters or more, with
+    // the shuffle button hidden until the display is over.
+    void ShowReward(std::string_view word);
 
     // A point of the screen (canvas units, y up) in wheel coordinates.
     Tazmerin::Engine::Vector2 ScreenToCanvasPosition(Tazmerin::Engine::Vector2 point) const;

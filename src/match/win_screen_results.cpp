@@ -71,11 +71,16 @@ const Player* HighestCombo(const Lobby::PlayerList& players)
     return Best(players, [](const Player& player) { return player.MaxCombo; });
 }
 
-MatchResult Compose(const Lobby::PlayerList& players, std::int32_t winnerId, const MatchTotals& totals)
+MatchResult Compose(const Lobby::PlayerList& players, std::int32_t winnerId, const MatchTotals& totals,
+                    const Player* outsideWinner)
 {
     MatchResult result;
     WinScreenDetails& details = result.Details;
-    if (const Player* winner = FindPlayer(players, winnerId)) {
+    const Player* winner = FindPlayer(players, winnerId);
+    if (winner == nullptr && outsideWinner != nullptr && outsideWinner->Id == winnerId) {
+        winner = outsideWinner;
+    }
+    if (winner != nullptr) {
         details.FirstPlaceAvatar = AvatarManager::GetAvatar(winner->AvatarId);
         details.FirstPlaceOwner = winner->UserName;
         details.FirstPlaceScore = std::to_string(winner->Score);

@@ -47,7 +47,9 @@ const Player* HighestScore(const Lobby::PlayerList& players);
 const Player* HighestCombo(const Lobby::PlayerList& players);
 
 // Everything the win screen shows. A winner id that is none of the in-game players still gives a
-// screen: the winner panel then says that there is no winner, with no picture and no score.
-MatchResult Compose(const Lobby::PlayerList& players, std::int32_t winnerId, const MatchTotals& totals);
+// screen: the winner panel shows `outsideWinner` (the room's record of that id, when the room has
+// one) or else says that there is no winner, with no picture and no score.
+MatchResult Compose(const Lobby::PlayerList& players, std::int32_t winnerId, const MatchTotals& totals,
+                    const Player* outsideWinner = nullptr);
 
 } // namespace WinScreenResults

@@ -45,8 +45,9 @@ struct BuildSettings {
     std::string CommunityLink = "http://localhost:7778/community";
     // Accounts whose names contain it (lower case) cannot be deleted from the client.
     std::string ProtectedAccountName = "tazmerinadmin";
-    // Round pictures are fetched below this address.
-    std::string PictureBaseAddress = "http://localhost:7778/pictures/";
+    // Round pictures are fetched below this address: it is followed directly by "_en/" or "_tr/",
+    // so it ends without a slash.
+    std::string PictureBaseAddress = "http://localhost:7778/pictures";
 };
 
 struct ServerEndpoint {

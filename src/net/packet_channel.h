@@ -17,7 +17,7 @@ public:
     template <TazmerinServer::Common::WirePacket P>
     void SendPacket(const P& packet)
     {
-        SendMessage(Codec().Encode(packet));
+        SendMessage(Codec().EncodeView(packet));
     }
 
 protected:

@@ -175,6 +175,15 @@ void TazmerinNetworkManager::StartConnection()
 void TazmerinNetworkManager::Connect()
 {
     if (!_transport) {
+        // The start-up stopped at the check page (no network at start): a new attempt begins
+        // there again.
+        if (!_remoteConfig && _http && _services.Preferences != nullptr) {
+            if (CheckForInternetConnection()) {
+                InitializeLocalization();
+                StartRemoteConfiguration();
+            }
+            return;
+        }
         Log::Error("Cannot connect: the transport has not been started");
         return;
     }

@@ -80,7 +80,8 @@ public:
 
     // One blocking GET of the check page: true when it answered.
     bool CheckForInternetConnection() const;
-    // Connects (again) to the configured server on the same transport.
+    // Connects (again) to the configured server on the same transport; when the start-up
+    // stopped at an unreachable check page, it starts over from the check.
     void Connect();
     // Opens the store page, where an outdated client is updated.
     void OpenStorePage() const;

@@ -2,14 +2,17 @@
 // same `Visit` of a type, so a property added there is encoded and decoded alike.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <type_traits>
 
 #include "protocol/packet_traits.h"
 #include "protocol/record_registry.h"
 #include "protocol/utf8.h"
+#include "protocol/wire_buffer.h"
 #include "protocol/wire_reader.h"
 #include "protocol/wire_writer.h"
 
@@ -27,6 +30,60 @@ struct IsRecordArray<std::vector<T>> : std::true_type {};
 
 inline constexpr std::size_t kMaxCount = 0xFFFF;
 
+// A packet property never goes out longer than the string limit: it is cut at a code point so
+// that the receiver does not throw the whole text away. The receiver also drops a string of
+// more than kMaxStringBytes bytes, which text within the unit limit can reach (three-byte
+// letters, or replacement characters standing for malformed bytes), so the cut keeps to both.
+inline std::string_view OutgoingString(std::string_view value, bool limited)
+{
+    if (!limited || value.size() <= kMaxStringUtf16Units) {
+        return value; // within both limits: no text takes more UTF-16 units than bytes
+    }
+    return TruncateToUtf8Bytes(TruncateToUtf16Units(value, kMaxStringUtf16Units), static_cast<std::size_t>(kMaxStringBytes));
+}
+
+// The number of bytes a value takes on the wire, found by the same walk as the writing, so
+// that a packet's whole space is reserved once before its fields are written.
+class EncodedSizeVisitor {
+public:
+    explicit EncodedSizeVisitor(bool limitStrings) : _limitStrings(limitStrings) {}
+
+    void operator()(std::string_view, const bool&) { Bytes += 1; }
+    void operator()(std::string_view, const std::uint8_t&) { Bytes += 1; }
+    void operator()(std::string_view, const std::int16_t&) { Bytes += 2; }
+    void operator()(std::string_view, const std::int32_t&) { Bytes += 4; }
+    void operator()(std::string_view, const float&) { Bytes += 4; }
+    void operator()(std::string_view, const std::string& value)
+    {
+        Bytes += WireWriter::StringSize(OutgoingString(value, _limitStrings));
+    }
+    void operator()(std::string_view, const IntArray& values) { Bytes += 2 + 4 * std::min(values.size(), kMaxCount); }
+
+    template <WireRecord R>
+    void operator()(std::string_view, const R& record)
+    {
+        EncodedSizeVisitor inner(false);
+        R::Visit(record, inner);
+        Bytes += inner.Bytes;
+    }
+
+    template <class Sequence>
+        requires(IsRecordArray<Sequence>::value || IsRecordList<Sequence>::value)
+    void operator()(std::string_view name, const Sequence& records)
+    {
+        const std::size_t count = std::min(records.size(), kMaxCount);
+        Bytes += 2;
+        for (std::size_t i = 0; i < count; ++i) {
+            (*this)(name, records[i]);
+        }
+    }
+
+    std::size_t Bytes = 0;
+
+private:
+    bool _limitStrings;
+};
+
 class EncodeVisitor {
 public:
     EncodeVisitor(WireWriter& writer, bool limitStrings) : _writer(writer), _limitStrings(limitStrings) {}
@@ -37,17 +94,7 @@ public:
     void operator()(std::string_view, const std::int32_t& value) { _writer.Int(value); }
     void operator()(std::string_view, const float& value) { _writer.Float(value); }
 
-    // A packet property never goes out longer than the string limit: it is cut at a code
-    // point so that the receiver does not throw the whole text away. The receiver also drops a
-    // string of more than kMaxStringBytes bytes, which text within the unit limit can reach
-    // (three-byte letters, or replacement characters standing for malformed bytes), so the cut
-    // keeps to both.
-    void operator()(std::string_view, const std::string& value)
-    {
-        _writer.String(_limitStrings ? TruncateToUtf8Bytes(TruncateToUtf16Units(value, kMaxStringUtf16Units),
-                                                           static_cast<std::size_t>(kMaxStringBytes))
-                                     : value);
-    }
+    void operator()(std::string_view, const std::string& value) { _writer.String(OutgoingString(value, _limitStrings)); }
 
     void operator()(std::string_view, const IntArray& values)
     {
@@ -139,30 +186,41 @@ public:
         }
     }
 
+    // A record property is a new record read from the wire. The one already there is set to
+    // the kind's empty record and read over: the same value as a new one, without giving up
+    // the storage its strings already have.
     template <WireRecord R>
     void operator()(std::string_view, R& record)
     {
-        const auto* factory = Factory<R>();
-        if (factory == nullptr) {
+        const auto* kind = Kind<R>();
+        if (kind == nullptr) {
             return;
         }
-        record = (*factory)();
+        record = kind->Empty;
         ReadFields(record);
     }
 
-    // A record array gets fresh records from the factory; an array of the same length is reused.
+    // A record array holds new records read in turn. Elements that an earlier packet left are
+    // reset to the empty record and read over in place; only elements beyond them come from
+    // the factory.
     template <WireRecord R>
     void operator()(std::string_view, std::vector<R>& records)
     {
         std::uint16_t count = 0;
-        const auto* factory = Factory<R>();
-        if (factory == nullptr || !ReadCount<R>(count, MinimumWireSize<R>())) {
+        const auto* kind = Kind<R>();
+        if (kind == nullptr || !ReadCount<R>(count, MinimumWireSize<R>())) {
             return;
         }
-        records.resize(count);
-        for (auto& record : records) {
-            record = (*factory)();
-            ReadFields(record);
+        const std::size_t kept = std::min<std::size_t>(records.size(), count);
+        records.resize(kept);
+        for (std::size_t i = 0; i < kept; ++i) {
+            records[i] = kind->Empty;
+            ReadFields(records[i]);
+        }
+        records.reserve(count);
+        while (records.size() < count && !Stopped()) {
+            records.push_back(kind->Factory());
+            ReadFields(records.back());
         }
     }
 
@@ -171,15 +229,15 @@ public:
     void operator()(std::string_view, RecordList<R>& records)
     {
         std::uint16_t count = 0;
-        const auto* factory = Factory<R>();
-        if (factory == nullptr || !ReadCount<R>(count, MinimumWireSize<R>())) {
+        const auto* kind = Kind<R>();
+        if (kind == nullptr || !ReadCount<R>(count, MinimumWireSize<R>())) {
             return;
         }
         if (records.size() > count) {
             records.erase(records.begin() + count, records.end());
         }
         while (records.size() < count) {
-            records.push_back((*factory)());
+            records.push_back(kind->Factory());
         }
         for (auto& record : records) {
             ReadFields(record);
@@ -196,13 +254,13 @@ public:
 
 private:
     template <WireRecord R>
-    const std::function<R()>* Factory()
+    const RecordKind<R>* Kind()
     {
-        const auto* factory = _records.Find<R>();
-        if (factory == nullptr) {
+        const auto* kind = _records.Find<R>();
+        if (kind == nullptr) {
             _unregistered = true;
         }
-        return factory;
+        return kind;
     }
 
     template <class Element>
@@ -239,13 +297,35 @@ private:
     bool _unregistered = false;
 };
 
-// Writes a packet's identifier and properties.
+// The bytes a packet takes: its identifier and its properties.
 template <WirePacket P>
-void EncodePacket(WireWriter& writer, const P& packet)
+std::size_t EncodedSize(const P& packet)
 {
+    EncodedSizeVisitor visitor(true);
+    P::Visit(packet, visitor);
+    return 8 + visitor.Bytes;
+}
+
+// Writes a packet's identifier and properties at `at`, which has room for EncodedSize(packet)
+// bytes; returns the end of what was written.
+template <WirePacket P>
+std::uint8_t* WritePacket(std::uint8_t* at, const P& packet)
+{
+    WireWriter writer(at);
     writer.TypeId(P::TypeId);
     EncodeVisitor visitor(writer, true);
     P::Visit(packet, visitor);
+    return writer.Position();
+}
+
+// Appends a packet to `buffer`, reserving its whole size once; returns its bytes.
+template <WirePacket P>
+std::span<const std::uint8_t> EncodePacket(WireBuffer& buffer, const P& packet)
+{
+    const std::size_t size = EncodedSize(packet);
+    std::uint8_t* const at = buffer.Extend(size);
+    WritePacket(at, packet);
+    return {at, size};
 }
 
 // Reads a packet's properties (its identifier already read) into an existing object.

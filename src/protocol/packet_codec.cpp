@@ -20,7 +20,6 @@ auto Locate(Subscriptions& handlers, std::uint64_t typeId)
 
 PacketCodec::PacketCodec(ErrorSink onError) : _onError(std::move(onError))
 {
-    _buffer.reserve(64);
     if (!_onError) {
         _onError = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     }

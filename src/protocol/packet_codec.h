@@ -47,14 +47,22 @@ public:
 
     bool IsSubscribed(std::uint64_t typeId) const { return Find(typeId) != nullptr; }
 
-    // The bytes of one packet: its identifier and its properties.
+    // The bytes of one packet (its identifier and its properties) in the codec's own buffer,
+    // which is reused: the view holds until the next packet is encoded. The send paths hand it
+    // to the transport, which copies it into its own message.
+    template <WirePacket P>
+    std::span<const std::uint8_t> EncodeView(const P& packet)
+    {
+        _buffer.Clear();
+        return EncodePacket(_buffer, packet);
+    }
+
+    // The same bytes as a vector of their own.
     template <WirePacket P>
     std::vector<std::uint8_t> Encode(const P& packet)
     {
-        _buffer.clear();
-        WireWriter writer(_buffer);
-        EncodePacket(writer, packet);
-        return _buffer;
+        const auto bytes = EncodeView(packet);
+        return {bytes.begin(), bytes.end()};
     }
 
     // Decodes every packet of a message in order and calls each one's handler.
@@ -100,7 +108,7 @@ private:
     Handler* Find(std::uint64_t typeId) const;
     void ReportError(const DecodeResult& result, std::size_t messageSize, std::string_view typeName) const;
 
-    std::vector<std::uint8_t> _buffer;
+    WireBuffer _buffer{64};
     RecordRegistry _records;
     // Sorted by identifier: a few compares find a handler sooner than hashing into a bucket,
     // which costs a 64-bit division for every packet received.

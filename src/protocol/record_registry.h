@@ -1,33 +1,63 @@
 // The record kinds a decoder knows, each with a factory for an empty instance. A packet that
 // holds a record of a kind nobody registered cannot be decoded.
+//
+// A factory makes the same empty record every time it is called. One is made when the kind is
+// registered and kept: a record the decoder reads over in place is first set to it, which
+// gives the value a new record would have while keeping the storage of its strings.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "protocol/packet_traits.h"
 
 namespace TazmerinServer::Common {
+
+template <WireRecord R>
+struct RecordKind {
+    explicit RecordKind(std::function<R()> factory) : Factory(std::move(factory)), Empty(Factory()) {}
+
+    std::function<R()> Factory;
+    R Empty;
+};
 
 class RecordRegistry {
 public:
     template <WireRecord R>
     void Register(std::function<R()> factory)
     {
-        _factories[R::TypeId] = std::make_shared<std::function<R()>>(std::move(factory));
+        auto kind = std::make_shared<RecordKind<R>>(std::move(factory));
+        for (Entry& entry : _kinds) {
+            if (entry.TypeId == R::TypeId) {
+                entry.Kind = std::move(kind);
+                return;
+            }
+        }
+        _kinds.push_back({R::TypeId, std::move(kind)});
     }
 
+    // Looked up for every record property decoded; the protocol has three kinds, so a short
+    // walk beats hashing.
     template <WireRecord R>
-    const std::function<R()>* Find() const
+    const RecordKind<R>* Find() const
     {
-        const auto found = _factories.find(R::TypeId);
-        return found == _factories.end() ? nullptr : static_cast<const std::function<R()>*>(found->second.get());
+        for (const Entry& entry : _kinds) {
+            if (entry.TypeId == R::TypeId) {
+                return static_cast<const RecordKind<R>*>(entry.Kind.get());
+            }
+        }
+        return nullptr;
     }
 
 private:
-    std::unordered_map<std::uint64_t, std::shared_ptr<void>> _factories;
+    struct Entry {
+        std::uint64_t TypeId = 0;
+        std::shared_ptr<void> Kind;
+    };
+
+    std::vector<Entry> _kinds;
 };
 
 } // namespace TazmerinServer::Common

@@ -22,7 +22,14 @@ bool WireReader::String(std::string& value, bool limited)
         value.clear();
         return true;
     }
-    SanitizeUtf8Into({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)}, value);
+    const std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    if (Tazmerin::Utf8::IsWellFormed(text)) {
+        // Nearly every received text: one copy into the storage the string already has.
+        value.clear();
+        value.append(text);
+    } else {
+        SanitizeUtf8Into(text, value);
+    }
     // A text takes no more UTF-16 units than bytes, so only a long one needs counting.
     if (limited && value.size() > kMaxStringUtf16Units && Utf16Length(value) > kMaxStringUtf16Units) {
         value.clear();

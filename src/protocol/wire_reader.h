@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,7 +63,8 @@ private:
         return true;
     }
 
-    // Reads sizeof(T) bytes, little-endian, as the bit pattern of `value`.
+    // Reads sizeof(T) bytes, little-endian, as the bit pattern of `value`: one load on a
+    // little-endian machine.
     template <class T>
     bool Fixed(T& value)
     {
@@ -73,8 +75,12 @@ private:
             return false;
         }
         Bits bits = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i) {
-            bits = static_cast<Bits>(bits | static_cast<Bits>(Bits{bytes[i]} << (8 * i)));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&bits, bytes, sizeof(T));
+        } else {
+            for (std::size_t i = 0; i < sizeof(T); ++i) {
+                bits = static_cast<Bits>(bits | static_cast<Bits>(Bits{bytes[i]} << (8 * i)));
+            }
         }
         value = std::bit_cast<T>(bits);
         return true;

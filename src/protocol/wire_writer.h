@@ -1,12 +1,13 @@
-// Appends wire values (little-endian integers and floats, length-prefixed UTF-8 strings,
-// counted arrays) to a byte buffer.
+// Writes wire values (little-endian integers and floats, length-prefixed UTF-8 strings,
+// counted arrays) into space the caller has reserved for them: no value checks for room or
+// grows anything, so each field is a store or a copy through a pointer. The caller reserves
+// exactly what it will write (see EncodedSize in field_codec.h).
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "protocol/wire_bits.h"
 
@@ -14,7 +15,7 @@ namespace TazmerinServer::Common {
 
 class WireWriter {
 public:
-    explicit WireWriter(std::vector<std::uint8_t>& buffer) : _buffer(buffer) {}
+    explicit WireWriter(std::uint8_t* at) : _at(at) {}
 
     void Bool(bool value) { Fixed(static_cast<std::uint8_t>(value ? 1 : 0)); }
     void Byte(std::uint8_t value) { Fixed(value); }
@@ -23,13 +24,25 @@ public:
     void Float(float value) { Fixed(value); }
     void TypeId(std::uint64_t value) { Fixed(value); }
     void Count(std::size_t count) { Fixed(static_cast<std::uint16_t>(count)); }
-    // Writes the byte count and the bytes; callers cut packet properties to the string limit.
-    void String(std::string_view utf8);
+    // Writes the byte count and the bytes (4 + size bytes); callers cut packet properties to
+    // the string limit.
+    void String(std::string_view utf8)
+    {
+        Int(static_cast<std::int32_t>(utf8.size()));
+        if (!utf8.empty()) {
+            std::memcpy(_at, utf8.data(), utf8.size());
+            _at += utf8.size();
+        }
+    }
+
+    // Where the next value goes.
+    std::uint8_t* Position() const { return _at; }
+
+    // Bytes a string takes on the wire.
+    static constexpr std::size_t StringSize(std::string_view utf8) { return 4 + utf8.size(); }
 
 private:
-    // Appends the bit pattern of `value`, little-endian. The bytes are assembled in a local array
-    // and copied with one call, so that the compiler emits a single store instead of reloading
-    // the buffer's pointers after every byte (a byte store may alias them).
+    // Stores the bit pattern of `value`, little-endian, with one copy.
     template <class T>
     void Fixed(T value)
     {
@@ -39,12 +52,11 @@ private:
         for (std::size_t i = 0; i < sizeof(T); ++i) {
             bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
         }
-        const std::size_t at = _buffer.size();
-        _buffer.resize(at + sizeof(T));
-        std::memcpy(_buffer.data() + at, bytes, sizeof(T));
+        std::memcpy(_at, bytes, sizeof(T));
+        _at += sizeof(T);
     }
 
-    std::vector<std::uint8_t>& _buffer;
+    std::uint8_t* _at;
 };
 
 } // namespace TazmerinServer::Common

@@ -15,6 +15,7 @@ inline constexpr std::string_view InvalidCode = "INVALID_CODE";
 inline constexpr std::string_view InvalidRequest = "INVALID_REQUEST";
 inline constexpr std::string_view InvalidRoomSettings = "INVALID_ROOM_SETTINGS";
 inline constexpr std::string_view InvalidUsername = "INVALID_USERNAME";
+inline constexpr std::string_view InvisibleCharacters = "INVISIBLE_CHARACTERS";
 inline constexpr std::string_view KickedFromRoom = "KICKED_FROM_ROOM";
 inline constexpr std::string_view LoginFailed = "LOGIN_FAILED";
 inline constexpr std::string_view ModeNotAvailable = "MODE_NOT_AVAILABLE";
@@ -35,9 +36,9 @@ inline constexpr std::string_view WrongPassword = "WRONG_PASSWORD";
 // Every key above, for the check against the localization table.
 inline constexpr std::string_view All[] = {
     AccountInUse, AlreadyInRoom, BoxNotFound, CodeAlreadyUsed, FeatureUnavailable, InvalidCode, InvalidRequest,
-    InvalidRoomSettings, InvalidUsername, KickedFromRoom, LoginFailed, ModeNotAvailable, NotEnoughEmeralds, NotHost,
-    NotInRoom, NotLoggedIn, RoomFull, RoomNotFound, ServerBusy, ServerError, TooManyLoginAttempts,
-    TooManyRegistrations, TooManyRequests, UsernameTaken, WrongPassword,
+    InvalidRoomSettings, InvalidUsername, InvisibleCharacters, KickedFromRoom, LoginFailed, ModeNotAvailable,
+    NotEnoughEmeralds, NotHost, NotInRoom, NotLoggedIn, RoomFull, RoomNotFound, ServerBusy, ServerError,
+    TooManyLoginAttempts, TooManyRegistrations, TooManyRequests, UsernameTaken, WrongPassword,
 };
 
 } // namespace Tazmerin::Server::FailureKeys

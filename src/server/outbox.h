@@ -1,4 +1,5 @@
-// Where the server's answers go: packets encoded once and handed to one connection.
+// Where the server's answers go: packets encoded once, into one buffer the outbox reuses, and
+// handed to one connection (the transport copies them into its own message).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ public:
     template <class Packet>
     void Send(Net::ConnectionId connection, const Packet& packet)
     {
-        Deliver(connection, _codec.Encode(packet));
+        Deliver(connection, _codec.EncodeView(packet));
     }
 
     // A refusal the client shows translated: `key` is one of the keys in failure_keys.h.

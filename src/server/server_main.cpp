@@ -3,16 +3,21 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "net/transport/server_key.h"
 #include "server/accounts/account_resources.h"
+#include "server/accounts/hash_workers.h"
 #include "server/game_server.h"
 #include "server/http_listener.h"
 #include "server/server_log.h"
 #include "server/server_settings.h"
 #include "server/signal_watcher.h"
+#include "words/word_library.h"
 
 namespace {
 
@@ -61,13 +66,25 @@ private:
 
 int Serve(const Tazmerin::Server::ServerSettings& settings, ShutdownRequest& shutdown, Tazmerin::Server::ServerLog& log)
 {
+    // The words of every language, read once before anyone can connect.
+    const auto loadStarted = std::chrono::steady_clock::now();
+    Tazmerin::Words::WordLibrary words;
+    try {
+        words = Tazmerin::Words::WordLibrary::Load(settings.WordsDirectory);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string("cannot load the word data from ") + settings.WordsDirectory +
+                                 " (set it with --words DIR or \"words\" in the config): " + error.what());
+    }
+    const auto loadTime = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                loadStarted);
+    log.Info("word data loaded from " + settings.WordsDirectory + " in " + std::to_string(loadTime.count()) + " ms");
     Tazmerin::Server::AccountResources accounts(settings, log);
     // Destroyed in reverse: the game server stops first and tells its players at once, then the
     // HTTP listener, then what the accounts run on.
     const std::string serverKey =
         Tazmerin::Net::ToHex(Tazmerin::Net::LoadOrCreateServerKey(Tazmerin::Server::ServerKeyPath(settings)).Public);
     Tazmerin::Server::HttpListener http(settings, log, serverKey);
-    GameServer server(settings, log, accounts);
+    GameServer server(settings, log, accounts, nullptr, &words);
     const auto watching = shutdown.Watch(server);
     log.Info("server key " + serverKey + (settings.AllowUnencrypted ? " (unencrypted clients allowed)" : ""));
     std::printf("server-key %s\n", serverKey.c_str());
@@ -87,7 +104,11 @@ int Serve(const Tazmerin::Server::ServerSettings& settings, ShutdownRequest& shu
 
 int main(int argc, char** argv)
 {
-    const auto parsed = Tazmerin::Server::ParseServerCommandLine(argc, argv);
+    // A password hash worker that this server started: jobs on the standard input.
+    if (argc == 2 && std::string_view(argv[1]) == Tazmerin::Server::kHashWorkerFlag) {
+        return Tazmerin::Server::RunHashWorker(0);
+    }
+    auto parsed = Tazmerin::Server::ParseServerCommandLine(argc, argv);
     std::fputs(parsed.Output.c_str(), stdout);
     std::fputs(parsed.Errors.c_str(), stderr);
     if (!parsed.Settings) {
@@ -104,6 +125,8 @@ int main(int argc, char** argv)
         shutdown.Request();
     });
 
+    // The hashing workers are this very program, started again in its worker mode.
+    parsed.Settings->HashWorkerProgram = "/proc/self/exe";
     try {
         return Serve(*parsed.Settings, shutdown, log);
     } catch (const std::exception& error) {

@@ -47,11 +47,18 @@ struct ServerSettings {
     // Requests a connection may send: this many a second on average, up to the burst at once.
     int RequestRate = 20;
     int RequestBurst = 40;
-    // Failed sign-ins allowed within the window, per account name and per connection.
-    int LoginFailuresPerName = 10;
+    // Failed sign-ins within the window before the next attempts have to wait (a wait that
+    // grows with each further failure): per account name from one source address, per account
+    // name from all sources together (far above what one device reaches), and per connection.
+    int LoginFailuresPerNameAndSource = 5;
+    int LoginFailuresPerName = 100;
     int LoginFailuresPerConnection = 5;
     int LoginFailureWindowSeconds = 900;
     int HashThreads = 2;           // workers for password hashing
+    // The program whose worker mode (hash_workers.h) computes password hashes, one process per
+    // hashing thread; set by the server's main() to itself, never by a config or a flag. Empty:
+    // the hashing threads compute them.
+    std::string HashWorkerProgram;
     int DailySuggestions = 50;     // words one account may suggest in 24 hours
     int RegistrationsPerAddressPerHour = 20; // accounts one network address may create in an hour
     int SeatHoldSeconds = 60;      // a dropped player's seat in a room waits this long for them
@@ -62,6 +69,14 @@ struct ServerSettings {
     int MaxConnectionsPerAddress = 8;
     int HandshakeSeconds = 5;
     int SignInSeconds = 120;
+    std::string WordsDirectory;    // the word data; default: the folder the build writes
+    // Server bots joined when a host starts alone, or into a public room waiting with one
+    // person; 0 turns bots off.
+    int Bots = 3;
+    int BotWaitSeconds = 30;       // how long a public room waits with one person for bots
+    int BotDifficulty = 1;         // 0 easy, 1 normal, 2 hard
+    int CountdownSeconds = 5;      // before a match's first turn
+    int TurnSeconds = 0;           // every turn this long instead of the speed's time; 0: by speed
     std::vector<PromotionalCode> Codes;
 
     ServerSettings();

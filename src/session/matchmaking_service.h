@@ -1,10 +1,22 @@
-// The holder of the current room that the lobby, chat, gift and match screens read and write.
-// The room event listener points it at the room it builds; the main menu clears it.
+// The holder of the current room that the lobby, chat, gift and match screens read and write,
+// and the fixed table of the word languages rooms are played in.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "session/lobby.h"
+
+// One word language: the id rooms carry, the key of its display name and the culture typed
+// words are upper-cased with.
+struct GameLanguage {
+    std::uint8_t Id = 0;
+    std::string LocalizeName;
+    std::string CultureInfo;
+};
 
 class MatchmakingService {
 public:
@@ -13,4 +25,28 @@ public:
     // The same object as NetworkRoomEventListener::CurrentRoom after a room was built; empty
     // before the first room and after the main menu cleared it.
     static inline std::shared_ptr<Lobby> CurrentRoom;
+
+    // English, Turkish, French, Portuguese and Spanish; the index is the id.
+    static std::span<const GameLanguage> Languages()
+    {
+        static const std::array<GameLanguage, 5> languages{{
+            {0, "LANGUAGE_ENGLISH", "en-US"},
+            {1, "LANGUAGE_TURKISH", "tr-TR"},
+            {2, "LANG_FRENCH", "fr-FR"},
+            {3, "LANG_PORT", "pt-BR"},
+            {4, "LANG_ESPANOL", "es-ES"},
+        }};
+        return languages;
+    }
+
+    // The entry with this id, or null for an id the table does not hold (the server may send any).
+    static const GameLanguage* GetLanguage(std::uint8_t id)
+    {
+        for (const GameLanguage& language : Languages()) {
+            if (language.Id == id) {
+                return &language;
+            }
+        }
+        return nullptr;
+    }
 };

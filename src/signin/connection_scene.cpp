@@ -19,16 +19,40 @@ void ConnectionSceneController::OnEnable()
 {
     _connected = TazmerinNetworkManager::OnConnectedToServer.Subscribe([this](const ServerPeer& peer) { OnConnected(peer); });
     _disconnected = TazmerinNetworkManager::OnDisconnectedFromServer.Subscribe([this] { OnDisconnected(); });
+    if (!_hasConnection) {
+        _connectWait = StartCoroutine(WaitForConnection());
+    }
 }
 
 void ConnectionSceneController::OnDisable()
 {
     _connected = {};
     _disconnected = {};
+    if (_connectWait) {
+        StopCoroutine(_connectWait);
+        _connectWait = {};
+    }
+}
+
+// No connection within the time-out: nothing else would end the wait (an unreachable check page
+// or server reports no disconnect), so the player is asked as after a dropped connection.
+Coroutine ConnectionSceneController::WaitForConnection()
+{
+    co_await WaitForSeconds(kConnectTimeoutSeconds);
+    _connectWait = {};
+    if (!_hasConnection && !_asking) {
+        CanvasUtilities::Toggle(false, "");
+        Ask(UnreachableQuestion());
+    }
 }
 
 void ConnectionSceneController::OnConnected(const ServerPeer&)
 {
+    _hasConnection = true;
+    if (_connectWait) {
+        StopCoroutine(_connectWait);
+        _connectWait = {};
+    }
     if (_wait) {
         StopCoroutine(_wait);
     }
@@ -90,19 +114,60 @@ void ConnectionSceneController::OnDisconnected()
 {
     // The loader sits above every popup: left up, it would hide the question and take its clicks.
     CanvasUtilities::Toggle(false, "");
-    auto question = std::make_shared<QuestionPopup>(RetryQuestion());
+    if (_connectWait) {
+        StopCoroutine(_connectWait);
+        _connectWait = {};
+    }
+    // A run that never had a connection lost none: it was never reached.
+    Ask(_hasConnection ? RetryQuestion() : UnreachableQuestion());
+    _hasConnection = false;
+}
+
+void ConnectionSceneController::Ask(std::string text)
+{
+    PopupManager* popups = PopupManager::Instance();
+    if (popups == nullptr) {
+        return;
+    }
+    _asking = true;
+    auto question = std::make_shared<QuestionPopup>(text);
     Weak<ConnectionSceneController> self(this);
     question->OnSubmit = [self] {
         CanvasUtilities::Toggle(true, Language::Get("CONNECTING"));
         if (ConnectionSceneController* controller = self.Get()) {
+            controller->_asking = false;
             controller->ConnectAgain();
+            if (!controller->_hasConnection && !controller->_connectWait) {
+                controller->_connectWait = controller->StartCoroutine(controller->WaitForConnection());
+            }
         }
     };
-    Application& app = App();
-    question->OnCancel = [&app] { app.Quit(kQuitExitCode); };
-    if (PopupManager* popups = PopupManager::Instance()) {
-        popups->Show(question);
+    question->OnCancel = [self, text] {
+        if (ConnectionSceneController* controller = self.Get()) {
+            controller->AskToQuit(text);
+        }
+    };
+    popups->Show(question);
+}
+
+// "No" to a retry ends the program only once the player said so a second time; otherwise the
+// retry question comes back.
+void ConnectionSceneController::AskToQuit(std::string retryQuestion)
+{
+    PopupManager* popups = PopupManager::Instance();
+    if (popups == nullptr) {
+        return;
     }
+    auto question = std::make_shared<QuestionPopup>(Language::Get("QUIT_GAME_QUESTION"));
+    Application& app = App();
+    question->OnSubmit = [&app] { app.Quit(kQuitExitCode); };
+    Weak<ConnectionSceneController> self(this);
+    question->OnCancel = [self, retryQuestion] {
+        if (ConnectionSceneController* controller = self.Get()) {
+            controller->Ask(retryQuestion);
+        }
+    };
+    popups->Show(question);
 }
 
 } // namespace Tovik::Tazmerin

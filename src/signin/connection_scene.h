@@ -1,6 +1,9 @@
 // What "Intro" and "Offline" share: while the screen is active they follow the connection
 // manager's connect and disconnect events; on a connect they wait for the player id the server
-// assigns, record it and load "Menu"; on a disconnect they ask whether to try again.
+// assigns, record it and load "Menu"; on a disconnect they ask whether to try again. A
+// connection that has not come within the connect time-out (no network, no server) is asked
+// about in the same way, so that "Connecting..." never spins without an end; declining asks
+// once more before the program quits.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,7 @@ namespace Tovik::Tazmerin {
 class ConnectionSceneController : public ::Tazmerin::Engine::Behaviour {
 public:
     static constexpr double kIdentityTimeoutSeconds = 10.0;
+    static constexpr double kConnectTimeoutSeconds = 10.0;
     static constexpr double kIdentityPollSeconds = 0.05;
     static constexpr int kQuitExitCode = 4;
 
@@ -41,6 +45,9 @@ protected:
     virtual std::string TimeoutMessage() const = 0;
     // The question asked when the connection dropped.
     virtual std::string RetryQuestion() const = 0;
+    // The question asked when no connection came within the connect time-out: by default the
+    // one asked when the connection dropped.
+    virtual std::string UnreachableQuestion() const { return RetryQuestion(); }
     // Whether a signed-in user is welcomed once the id is known.
     virtual bool WelcomesUser() const = 0;
 
@@ -49,11 +56,17 @@ protected:
 
 private:
     ::Tazmerin::Engine::Coroutine WaitForIdentity();
+    ::Tazmerin::Engine::Coroutine WaitForConnection();
+    void Ask(std::string question);
+    void AskToQuit(std::string retryQuestion);
     std::int32_t CurrentPlayerId() const;
 
     ::Tazmerin::Engine::Subscription _connected;
     ::Tazmerin::Engine::Subscription _disconnected;
     ::Tazmerin::Engine::CoroutineHandle _wait;
+    ::Tazmerin::Engine::CoroutineHandle _connectWait;
+    bool _hasConnection = false;
+    bool _asking = false;
     // The identity wait's deadline on the scene clock.
     double _deadline = 0.0;
 };

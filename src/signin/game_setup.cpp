@@ -16,4 +16,6 @@ std::string GameSetup::TimeoutMessage() const { return Language::Get("CANT_CONNE
 
 std::string GameSetup::RetryQuestion() const { return Language::Get("CANT_CONNECT_TO_SERVER_RETRY"); }
 
+std::string GameSetup::UnreachableQuestion() const { return Language::Get("SERVER_UNREACHABLE_RETRY"); }
+
 } // namespace Tovik::Tazmerin::Initialization

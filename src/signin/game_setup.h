@@ -14,6 +14,7 @@ protected:
     void Start() override;
     std::string TimeoutMessage() const override;
     std::string RetryQuestion() const override;
+    std::string UnreachableQuestion() const override;
     bool WelcomesUser() const override { return true; }
 };
 

@@ -11,6 +11,9 @@
 #include "session/event_bus.h"
 #include "session/user_data.h"
 #include "signin/menu_parts.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/popup_keys.h"
+#include "ui/popups/popup_manager.h"
 
 using namespace Tazmerin::Engine;
 using namespace MenuParts;
@@ -36,6 +39,8 @@ void MenuController::Awake()
     BindClick(_panelHandlers, SuggestWordButton, [this] { OnSuggestWordClicked(); });
     BindClick(_panelHandlers, EnterCodeButton, [this] { EnterCode(); });
     BindClick(_panelHandlers, CommunityButton, [this] { OnJoinDiscordClicked(); });
+    BindClick(_panelHandlers, LeaderboardButton, [this] { ShowLeaderboard(); });
+    BindClick(_panelHandlers, RouletteButton, [this] { OnPickerWhellClicked(); });
 }
 
 void MenuController::OnEnable()
@@ -57,9 +62,9 @@ void MenuController::OnDisable()
     _loginHandler = {};
     _logoutHandler = {};
     _disconnectHandler = {};
-    _failureHandler = {};
     _quickGameHandler = {};
     _displayNameHandler = {};
+    _failureHandler = {};
     _languageHandler = {};
     _profileHandlers.clear();
 }
@@ -77,7 +82,20 @@ NetworkRoomEventListener* MenuController::RoomListener() const
 
 void MenuController::Update()
 {
-    if (App().Input().KeyDown(Key::F1) && MenuPanel.Get() != nullptr && MenuPanel.Get()->ActiveInHierarchy()) {
+    // Return on the sign-in form does what its visible button does.
+    const CanvasUtilities* overlay = CanvasUtilities::Instance();
+    const bool loaderUp = overlay != nullptr && overlay->LoaderVisible();
+    if (PopupKeys::Confirmed(App().Input()) && !PopupManager::Active() && !loaderUp && SignInPanel.Get() != nullptr &&
+        SignInPanel.Get()->ActiveInHierarchy()) {
+        if (login) {
+            Login();
+        } else {
+            Register();
+        }
+    }
+    // One code popup at a time: F1 does nothing while any popup is open.
+    if (App().Input().KeyDown(Key::F1) && !PopupManager::Active() && MenuPanel.Get() != nullptr &&
+        MenuPanel.Get()->ActiveInHierarchy()) {
         EnterCode();
     }
 }

@@ -5,11 +5,13 @@
 // profile changes, word suggestions, codes, settings and the community. The scene's content
 // fills in the parts before it wakes. Its definitions follow those seams: the life cycle in
 // menu_controller.cpp, the sign-in flow in menu_sign_in.cpp, the signed-in menu in
-// menu_signed_in.cpp and the popup openers in menu_popups.cpp.
+// menu_signed_in.cpp, the popup openers in menu_popups.cpp and the progression panels in
+// menu_progression.cpp.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,8 @@
 #include "protocol/responses.h"
 
 class GameModeSelectionView;
+class LeaderboardController;
+class RouletteBehaviour;
 class PacketChannel;
 class NetworkRoomEventListener;
 
@@ -94,6 +98,13 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> CommunityButton;
     Tazmerin::Engine::Template<GameModeSelectionView> GameModeSelectionViewTemplate;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> GameSelectionViewContent;
+    // Bound to ShowLeaderboard and OnPickerWhellClicked; both panels are made under
+    // LeaderboardContent and remove themselves.
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> LeaderboardButton;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> RouletteButton;
+    Tazmerin::Engine::Template<LeaderboardController> LeaderboardTemplate;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> LeaderboardContent;
+    Tazmerin::Engine::Template<RouletteBehaviour> RouletteBehaviourTemplate;
 
     // Where the community link opens; no opener or an empty link does nothing.
     std::string CommunityLink;
@@ -135,6 +146,9 @@ public:
     void SubmitCode(const std::string& code);
     void OnJoinDiscordClicked();
     void OnMenuSettingsClicked();
+    // The leaderboard and the roulette box; each returns the panel made, or null.
+    LeaderboardController* ShowLeaderboard();
+    RouletteBehaviour* OnPickerWhellClicked();
 
     // Profile events.
     void OnExperienceChanged(float experience);
@@ -153,10 +167,10 @@ public:
 
     void OnLogin(const TazmerinServer::Common::Packets::Response::LoginResponse& response);
     void OnLogout(const TazmerinServer::Common::Packets::Response::LogoutResponse& response);
-    void OnDisconnected();
-    // A refused request (wrong password, name taken, ...): the loader goes and the server's
-    // error key is shown translated, so that the panel can be used again.
+    // A refused request (wrong password, name taken, ...) drops the account being tried; the
+    // lobby manager shows the refusal and hides the loader, so that the panel can be used again.
     void OnOperationFail(const std::string& errorKey);
+    void OnDisconnected();
 
     // False: registration mode; true: sign-in mode.
     bool IsLoginMode() const { return login; }
@@ -173,6 +187,7 @@ private:
     PacketChannel* SendChannel() const;
     void SetUpSignedInMenu();
     void FinishModeSwitch(bool enteringLogin);
+    void KeepPendingAccount(const std::string& name, const std::string& password);
     void ShowChosenAvatar();
     void ChooseAvatar();
     void ShowProfileNames();
@@ -185,15 +200,21 @@ private:
     NetworkRoomEventListener* RoomListener() const;
 
     bool login = false;
+    // The account of a registration or sign-in sent and not answered yet.
+    struct PendingAccount {
+        std::string Name;
+        std::string Password;
+    };
+    std::optional<PendingAccount> _pendingAccount;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> _informationLabel;
     Tazmerin::Engine::Random _random;
     Tazmerin::Engine::Subscription _loginHandler;
     Tazmerin::Engine::Subscription _logoutHandler;
     Tazmerin::Engine::Subscription _disconnectHandler;
-    Tazmerin::Engine::Subscription _failureHandler;
     Tazmerin::Engine::Subscription _languageHandler;
     Tazmerin::Engine::Subscription _quickGameHandler;
     Tazmerin::Engine::Subscription _displayNameHandler;
+    Tazmerin::Engine::Subscription _failureHandler;
     // The five profile events, from the signed-in set-up until the menu becomes inactive.
     std::vector<Tazmerin::Engine::Subscription> _profileHandlers;
     std::vector<Tazmerin::Engine::Subscription> _menuButtonHandlers;

@@ -27,15 +27,6 @@ constexpr float kMargin = 32.0f;
 constexpr float kTopBarY = 600.0f;
 constexpr float kTopBarHeight = 96.0f;
 
-Image& AddIcon(Node& parent, std::string name, Rect rect, Resources& resources, std::string_view path)
-{
-    Image& icon = AddPanel(parent, std::move(name), rect, Color{1, 1, 1, 1});
-    icon.SetSprite(resources.LoadSprite(std::string(path)));
-    icon.SetPreserveAspect(true);
-    icon.SetRaycastTarget(false);
-    return icon;
-}
-
 // A button whose label follows the interface language.
 Button& AddButton(Node& parent, std::string name, std::string_view key, Rect rect, const ControlStyle& style)
 {
@@ -115,10 +106,20 @@ void BuildRoomEntries(Node& panel, MenuController& controller)
 {
     AddLabel(panel, "Title", {240, 440, 800, 110}, "Tazmerin", Theme::TitleSize * 3 / 2, Theme::Text,
              TextAnchor::MiddleCenter);
-    controller.CreateLobbyButton = AddButton(panel, "CreateLobbyButton", "MENU_CREATE_ROOM", {440, 330, 400, 84},
+    controller.CreateLobbyButton = AddButton(panel, "CreateLobbyButton", "MENU_CREATE_ROOM", {440, 352, 400, 80},
                                              Theme::PrimaryControls());
-    controller.FindLobbyButton = AddButton(panel, "FindLobbyButton", "MENU_QUICK_GAME", {440, 234, 400, 76}, Theme::SecondaryControls());
-    controller.LoginLobbyButton = AddButton(panel, "LoginLobbyButton", "MENU_JOIN_ROOM", {440, 138, 400, 76}, Theme::SecondaryControls());
+    controller.FindLobbyButton = AddButton(panel, "FindLobbyButton", "MENU_QUICK_GAME", {440, 270, 400, 68}, Theme::SecondaryControls());
+    controller.LoginLobbyButton = AddButton(panel, "LoginLobbyButton", "MENU_JOIN_ROOM", {440, 192, 400, 68}, Theme::SecondaryControls());
+    // The room browser binds this entry itself.
+    AddButton(panel, "LobbyBrowserButton", "MENU_ROOMS", {440, 114, 400, 68}, Theme::SecondaryControls());
+}
+
+// The roulette box and the leaderboard, beside the room entries.
+void BuildProgressionEntries(Node& panel, MenuController& controller)
+{
+    const float x = 1280 - kMargin - 280;
+    controller.RouletteButton = AddButton(panel, "RouletteButton", "MENU_AVATAR_BOX", {x, 330, 280, 76}, Theme::SecondaryControls());
+    controller.LeaderboardButton = AddButton(panel, "LeaderboardButton", "MENU_LEADERBOARD", {x, 234, 280, 76}, Theme::SecondaryControls());
 }
 
 void BuildBottomEntries(Node& panel, MenuController& controller)
@@ -141,8 +142,10 @@ void BuildMenuPanel(Node& root, MenuController& controller)
     BuildTopRight(panel, controller, resources);
     BuildRoomEntries(panel, controller);
     BuildBottomEntries(panel, controller);
+    BuildProgressionEntries(panel, controller);
     Node& selection = AddFill(panel, "GameSelectionViewContent");
     controller.GameSelectionViewContent = selection;
+    controller.LeaderboardContent = AddFill(panel, "LeaderboardContent");
     panel.SetActive(false);
 }
 

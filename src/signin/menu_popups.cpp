@@ -67,7 +67,7 @@ void MenuController::SubmitDisplayName(const std::string& name)
         return;
     }
     if (!UserValidator::IsValidName(name)) {
-        PopupManager::Show(Language::Get("USERNAME_LENGTH_ERROR"));
+        PopupManager::Show(Language::Get(std::string(UserValidator::NameRefusal(name))));
         return;
     }
     if (PacketChannel* channel = SendChannel()) {
@@ -135,6 +135,7 @@ void MenuController::OnMenuSettingsClicked()
 void MenuController::AskToSignOut(std::function<void()> onConfirmed)
 {
     auto question = std::make_shared<QuestionPopup>(Language::Get("RUSURE_LOGOUT"));
+    question->AnswersKeys = true;
     Weak<MenuController> self(this);
     question->OnSubmit = [self, onConfirmed = std::move(onConfirmed)] {
         MenuController* controller = self.Get();
@@ -161,10 +162,11 @@ bool MenuController::IsProtectedAccount() const
 void MenuController::AskToDeleteAccount(std::function<void()> onConfirmed)
 {
     if (IsProtectedAccount()) {
-        PopupManager::Show("Malesef canım. Sen silemezsin.Burada benim kurallarım geçerli sjdsj");
+        PopupManager::Show(Language::Get("PROTECTED_ACCOUNT_DELETE"));
         return;
     }
     auto question = std::make_shared<QuestionPopup>(Language::Get("ARE_YOU_SURE_DELETE"));
+    question->AnswersKeys = true;
     Weak<MenuController> self(this);
     question->OnSubmit = [self, onConfirmed = std::move(onConfirmed)] {
         UserData::LoggedIn = false;

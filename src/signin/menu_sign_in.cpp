@@ -123,7 +123,7 @@ void MenuController::Register(std::string name, const std::string& password)
     }
     const std::string digest = EncyrptPassword(password);
     if (!UserValidator::IsValidName(name)) {
-        PopupManager::Show(Language::Get("USERNAME_LENGTH_ERROR"));
+        PopupManager::Show(Language::Get(std::string(UserValidator::NameRefusal(name))));
         return;
     }
     PacketChannel* channel = SendChannel();
@@ -131,8 +131,7 @@ void MenuController::Register(std::string name, const std::string& password)
         return;
     }
     CanvasUtilities::Toggle(true, Language::Get("SIGNING_IN"));
-    UserData::SetUsername(name);
-    UserData::SetPassword(password);
+    KeepPendingAccount(name, password);
     channel->SendPacket(Requests::RegisterRequest{name, digest, UserData::User().AvatarId});
 }
 
@@ -157,8 +156,7 @@ void MenuController::Login(const std::string& name, const std::string& password)
     if (channel == nullptr || digest.empty()) {
         return;
     }
-    UserData::SetUsername(name);
-    UserData::SetPassword(password);
+    KeepPendingAccount(name, password);
     CanvasUtilities::Toggle(true, Language::Get("SIGNING_IN"));
     channel->SendPacket(Requests::LoginRequest{name, digest});
 }
@@ -244,14 +242,32 @@ void MenuController::FinishModeSwitch(bool enteringLogin)
 void MenuController::TogglePasswordInputVisibility()
 {
     if (InputField* password = PasswordInputField.Get()) {
-        password->SetContentType(password->ContentType() == ContentType::Password ? ContentType::Standard
-                                                                                  : ContentType::Password);
+        const bool wasMasked = password->ContentType() == ContentType::Password;
+        password->SetContentType(wasMasked ? ContentType::Standard : ContentType::Password);
         password->SetTextWithoutNotify(password->GetText());
+        // The switch names what it does next.
+        if (Button* button = PasswordVisibilityButton.Get()) {
+            if (Text* label = button->GetNode().GetComponentInChildren<Text>()) {
+                label->SetText(Language::Get(wasMasked ? "SIGNIN_HIDE_PASSWORD" : "SIGNIN_SHOW_PASSWORD"));
+            }
+        }
     }
+}
+
+// A name and password become the stored account only once the server accepted them: a name
+// taken by someone else, or a mistyped password, must not be tried again at every start.
+void MenuController::KeepPendingAccount(const std::string& name, const std::string& password)
+{
+    _pendingAccount = PendingAccount{name, password};
 }
 
 void MenuController::OnLogin(const Responses::LoginResponse& response)
 {
+    if (_pendingAccount) {
+        UserData::SetUsername(_pendingAccount->Name);
+        UserData::SetPassword(_pendingAccount->Password);
+        _pendingAccount.reset();
+    }
     PlayerData& user = UserData::User();
     user.UserName = response.UserName;
     user.DisplayName = response.DisplayName;
@@ -278,8 +294,9 @@ void MenuController::OnLogout(const Responses::LogoutResponse&)
 
 void MenuController::OnDisconnected() { UserData::LoggedIn = false; }
 
-void MenuController::OnOperationFail(const std::string& errorKey)
+void MenuController::OnOperationFail(const std::string&)
 {
-    CanvasUtilities::Toggle(false, "");
-    PopupManager::Show(Language::Get(errorKey));
+    // A refused registration or sign-in leaves the stored account as it was. The lobby manager
+    // hides the loader and shows the refusal itself.
+    _pendingAccount.reset();
 }

@@ -10,8 +10,14 @@
 #include "engine/ui/text.h"
 #include "net/tazmerin_network_manager.h"
 #include "progression/avatars/avatar_popup_templates.h"
+#include "progression/daily_bonus/daily_bonus_layout.h"
 #include "progression/game_modes/game_mode_selection_layout.h"
+#include "progression/leaderboard/leaderboard_layout.h"
+#include "progression/roulette/roulette_layout.h"
 #include "session/localization/language.h"
+#include "lobby/lobby_browser.h"
+#include "lobby/lobby_browser_layout.h"
+#include "lobby/lobby_manager.h"
 #include "signin/game_setup.h"
 #include "signin/menu_controller.h"
 #include "signin/menu_panel_layout.h"
@@ -113,7 +119,7 @@ void BuildIntroScene(Node& root, const SignInSceneServices& services)
     AddBackground(root);
     AddLabel(root, "Title", {240, 540, 800, 90}, "Tazmerin", Theme::TitleSize * 3 / 2, Theme::Text,
              TextAnchor::MiddleCenter);
-    root.AddChild("Overlay").AddComponent<CanvasUtilities>();
+    root.AddChild("Overlay").AddComponent<CanvasUtilities>().NewAvatarUnlockedPopup = AvatarPopupTemplates::NewAvatarNotice();
     root.AddChild("PopupManager").AddComponent<PopupManager>();
     TazmerinNetworkManager::Services managerServices{services.Preferences, services.UrlOpener};
     root.AddChild("NetworkManager").AddComponent<TazmerinNetworkManager>(services.Settings, managerServices);
@@ -137,8 +143,19 @@ void BuildMenuScene(Node& root, const MenuSceneOptions& options)
     controller.CommunityLink = options.CommunityLink;
     controller.UrlOpener = options.UrlOpener;
     controller.GameModeSelectionViewTemplate = GameModeSelectionLayout::Panel();
+    controller.LeaderboardTemplate = LeaderboardLayout::Panel();
+    controller.RouletteBehaviourTemplate = RouletteLayout::Panel();
     BuildSignInPanel(root, controller);
     BuildMenuPanel(root, controller);
+    // The run's one lobby manager (it stays; later copies remove themselves): it enters rooms
+    // and shows every refusal the server sends, the menu's own requests' included.
+    root.AddChild("LobbyManager").AddComponent<LobbyManager>();
+    LobbyBrowser& browser = BuildLobbyBrowser(root);
+    if (Node* entry = root.Find("MenuPanel/LobbyBrowserButton")) {
+        browser.OpenButton = entry->GetComponent<Button>();
+    }
+    // The daily bonus shows above the menu after a sign-in.
+    DailyBonusLayout::AddTo(root);
     // Popups draw above both panels.
     popups.SetAsLastSibling();
 }

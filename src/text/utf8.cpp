@@ -1,5 +1,6 @@
 #include "text/utf8.h"
 
+#include <bit>
 #include <cstring>
 
 namespace Tazmerin::Utf8 {
@@ -8,7 +9,86 @@ namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
+// The index, in memory order, of the first byte whose high bit is set in `high` (not zero).
+int FirstByteOf(std::uint64_t high)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        return std::countr_zero(high) / 8;
+    } else {
+        return std::countl_zero(high) / 8;
+    }
+}
+
+// Strict UTF-8 as a state machine without branches: each byte's row holds, for every state,
+// the shift that stands for the next state, six bits per state. A text is well-formed when the
+// machine ends where it started; the error state only leads to itself.
+enum State : int { kAccept, kError, kNeedOne, kNeedTwo, kAfterE0, kAfterED, kNeedThree, kAfterF0, kAfterF4, kStates };
+
+constexpr int NextState(int state, unsigned byte)
+{
+    const bool continuation = byte >= 0x80 && byte <= 0xBF;
+    switch (state) {
+    case kAccept:
+        if (byte < 0x80) return kAccept;
+        if (byte >= 0xC2 && byte <= 0xDF) return kNeedOne;
+        if (byte == 0xE0) return kAfterE0;
+        if (byte == 0xED) return kAfterED;
+        if (byte >= 0xE1 && byte <= 0xEF) return kNeedTwo;
+        if (byte == 0xF0) return kAfterF0;
+        if (byte >= 0xF1 && byte <= 0xF3) return kNeedThree;
+        if (byte == 0xF4) return kAfterF4;
+        return kError;
+    case kNeedOne: return continuation ? kAccept : kError;
+    case kNeedTwo: return continuation ? kNeedOne : kError;
+    case kAfterE0: return byte >= 0xA0 && byte <= 0xBF ? kNeedOne : kError;
+    case kAfterED: return byte >= 0x80 && byte <= 0x9F ? kNeedOne : kError;
+    case kNeedThree: return continuation ? kNeedTwo : kError;
+    case kAfterF0: return byte >= 0x90 && byte <= 0xBF ? kNeedTwo : kError;
+    case kAfterF4: return byte >= 0x80 && byte <= 0x8F ? kNeedTwo : kError;
+    default: return kError;
+    }
+}
+
+struct StateTable {
+    std::uint64_t Rows[256] = {};
+};
+
+constexpr StateTable MakeStateTable()
+{
+    StateTable table;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (int state = 0; state < kStates; ++state) {
+            table.Rows[byte] |= static_cast<std::uint64_t>(6 * NextState(state, byte)) << (6 * state);
+        }
+    }
+    return table;
+}
+
+constexpr StateTable kStateTable = MakeStateTable();
+
 } // namespace
+
+bool IsWellFormed(std::string_view bytes)
+{
+    const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t offset = 0;
+    // ASCII words first, then every byte through the machine, whose cost does not depend on
+    // the letters (no branch to mispredict on a name with a few Turkish letters in it).
+    while (size - offset >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data + offset, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+        offset += 8;
+    }
+    std::uint64_t state = 0;
+    for (; offset < size; ++offset) {
+        state = kStateTable.Rows[data[offset]] >> (state & 63);
+    }
+    return (state & 63) == 0;
+}
 
 std::size_t NextBoundary(std::string_view text, std::size_t offset)
 {
@@ -109,25 +189,29 @@ std::size_t Append(std::string& text, char32_t codePoint)
 
 std::size_t WellFormedPrefix(std::string_view bytes)
 {
-    // Most text is ASCII: eight bytes at a time while none has its high bit set, then one
-    // sequence at a time.
-    const char* const data = bytes.data();
+    // Most text is ASCII, and the rest mostly two-byte letters: eight bytes are checked at a
+    // time, a word with a high bit skips straight to its first such byte, and a two-byte
+    // sequence is taken without the general decoder.
+    const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t offset = 0;
     while (offset < size) {
-        while (size - offset >= 8) {
+        if (size - offset >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, data + offset, sizeof word);
-            if ((word & kHighBits) != 0) {
-                break;
+            const std::uint64_t high = word & kHighBits;
+            if (high == 0) {
+                offset += 8;
+                continue;
             }
-            offset += 8;
-        }
-        if (offset >= size) {
-            break;
-        }
-        if (static_cast<unsigned char>(data[offset]) < 0x80) {
+            offset += static_cast<std::size_t>(FirstByteOf(high));
+        } else if (data[offset] < 0x80) {
             ++offset;
+            continue;
+        }
+        const unsigned char lead = data[offset];
+        if (lead >= 0xC2 && lead <= 0xDF && size - offset >= 2 && IsContinuation(data[offset + 1])) {
+            offset += 2;
             continue;
         }
         const Decoded decoded = DecodeAt(bytes, offset);
@@ -144,7 +228,8 @@ void ReplaceMalformedInto(std::string_view bytes, std::string& out)
     // Received text is nearly always well-formed: find the first malformed byte, if any, before
     // building anything, so that the common case is one copy into storage the string already has.
     std::size_t offset = WellFormedPrefix(bytes);
-    out.assign(bytes.substr(0, offset));
+    out.clear();
+    out.append(bytes.substr(0, offset));
     while (offset < bytes.size()) {
         const Decoded decoded = DecodeAt(bytes, offset);
         if (decoded.Valid) {

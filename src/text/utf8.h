@@ -208,4 +208,8 @@ std::string DropMalformed(std::string_view text);
 // The length of the longest prefix that is well-formed UTF-8.
 std::size_t WellFormedPrefix(std::string_view bytes);
 
+// Whether the whole text is well-formed UTF-8 (the same answer as WellFormedPrefix reaching the
+// end, found faster).
+bool IsWellFormed(std::string_view bytes);
+
 } // namespace Tazmerin::Utf8

@@ -1,6 +1,7 @@
 #include "ui/scene_parts.h"
 
 #include "engine/core/node.h"
+#include "engine/services/resources.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -31,6 +32,15 @@ Image& AddPanel(Node& parent, std::string name, Rect rect, Color color)
     Image& image = AddBox(parent, std::move(name), rect).AddComponent<Image>();
     image.SetColor(color);
     return image;
+}
+
+Image& AddIcon(Node& parent, std::string name, Rect rect, Resources& resources, std::string_view path)
+{
+    Image& icon = AddPanel(parent, std::move(name), rect, Color{1, 1, 1, 1});
+    icon.SetSprite(resources.LoadSprite(std::string(path)));
+    icon.SetPreserveAspect(true);
+    icon.SetRaycastTarget(false);
+    return icon;
 }
 
 Text& AddLabel(Node& parent, std::string name, Rect rect, std::string_view text, int size, Color color, TextAnchor alignment)

@@ -11,6 +11,7 @@
 namespace Tazmerin::Engine {
 class Image;
 class Node;
+class Resources;
 class Text;
 }
 
@@ -24,6 +25,9 @@ Engine::Node& AddBox(Engine::Node& parent, std::string name, Engine::Rect rect);
 // A child covering its whole parent.
 Engine::Node& AddFill(Engine::Node& parent, std::string name);
 Engine::Image& AddPanel(Engine::Node& parent, std::string name, Engine::Rect rect, Engine::Color color);
+// A picture loaded from `path`, kept in proportion and letting clicks through to what is below.
+Engine::Image& AddIcon(Engine::Node& parent, std::string name, Engine::Rect rect, Engine::Resources& resources,
+                       std::string_view path);
 // A literal label (markup is not read; see `Text::SetRichText`).
 Engine::Text& AddLabel(Engine::Node& parent, std::string name, Engine::Rect rect, std::string_view text, int size,
                        Engine::Color color, Engine::TextAnchor alignment = Engine::TextAnchor::MiddleLeft);

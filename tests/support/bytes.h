@@ -20,6 +20,17 @@ inline Bytes Little(std::uint64_t value, int width)
     return out;
 }
 
+// `piece` written `times` times: long texts of a chosen letter for the string limits.
+inline std::string Repeat(std::string_view piece, std::size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
 inline Bytes Concat(std::initializer_list<Bytes> parts)
 {
     Bytes out;

@@ -1,7 +1,8 @@
 // Draws the interface icons into OUTPUT_DIR: a badge per word language (a rounded plate with
 // its two-letter code, no flags), a picture per game mode, the loader's spinner and the
-// sparkle that turns behind a notification, the currency and settings icons, the win screen's
-// place medals, and the match screen's bomb, heart, discs and arrow. The same bytes come out on
+// sparkle that turns behind a notification, the currency and settings icons, the place medals
+// (the win screen's and the leaderboard's), the match screen's bomb, heart, discs and arrow, and
+// the daily bonus's day tile and check mark. The same bytes come out on
 // every run.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -423,6 +424,53 @@ bool DrawPencil(const std::filesystem::path& folder)
     return canvas.Save(folder / "pencil.png");
 }
 
+// A padlock, for private rooms.
+bool DrawLock(const std::filesystem::path& folder)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    cairo_set_line_width(cr, 9);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 48, 40, 18, kPi, 2 * kPi);
+    cairo_line_to(cr, 66, 48);
+    cairo_move_to(cr, 30, 48);
+    cairo_line_to(cr, 30, 40);
+    SetColour(cr, Hex(0xF2EEFB));
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 20, 46, 56, 40);
+    SetColour(cr, Hex(0xFFB545));
+    cairo_fill(cr);
+    cairo_arc(cr, 48, 62, 6, 0, 2 * kPi);
+    cairo_rectangle(cr, 45, 62, 6, 14);
+    SetColour(cr, Hex(0x24163D));
+    cairo_fill(cr);
+    return canvas.Save(folder / "lock.png");
+}
+
+// A speech bubble, for the room's chat.
+bool DrawChat(const std::filesystem::path& folder)
+{
+    Canvas canvas(96, 96);
+    cairo_t* cr = *canvas;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 26, 26, 14, kPi, 1.5 * kPi);
+    cairo_arc(cr, 70, 26, 14, 1.5 * kPi, 2 * kPi);
+    cairo_arc(cr, 70, 58, 14, 0, 0.5 * kPi);
+    cairo_line_to(cr, 40, 72);
+    cairo_line_to(cr, 22, 88);
+    cairo_line_to(cr, 26, 72);
+    cairo_arc(cr, 26, 58, 14, 0.5 * kPi, kPi);
+    cairo_close_path(cr);
+    SetColour(cr, Hex(0xF2EEFB));
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i) {
+        cairo_arc(cr, 32 + i * 16, 42, 5, 0, 2 * kPi);
+        SetColour(cr, Hex(0x3B2D63));
+        cairo_fill(cr);
+    }
+    return canvas.Save(folder / "chat.png");
+}
+
 struct PlaceMedal {
     const char* File;
     const char* Number;
@@ -565,6 +613,47 @@ bool DrawArrow(const std::filesystem::path& folder)
     return canvas.Save(folder / "arrow.png");
 }
 
+// A day tile of the daily bonus: a rounded plate with a lighter rim and a soft glow at its top,
+// drawn in light colours so that a tint darkens the days not reached yet.
+bool DrawBonusTile(const std::filesystem::path& folder)
+{
+    Canvas canvas(128, 176);
+    cairo_t* cr = *canvas;
+    RoundedRect(cr, 4, 4, 120, 168, 18);
+    cairo_pattern_t* ground = cairo_pattern_create_linear(0, 0, 0, 176);
+    cairo_pattern_add_color_stop_rgb(ground, 0, 0x8A / 255.0, 0x4F / 255.0, 0xE0 / 255.0);
+    cairo_pattern_add_color_stop_rgb(ground, 1, 0x4A / 255.0, 0x2B / 255.0, 0x8C / 255.0);
+    cairo_set_source(cr, ground);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(ground);
+    cairo_set_line_width(cr, 5);
+    SetColour(cr, Hex(0xC9B6F2));
+    cairo_stroke(cr);
+    cairo_arc(cr, 64, 70, 40, 0, 2 * kPi);
+    SetColour(cr, Hex(0xFFFFFF), 0.12);
+    cairo_fill(cr);
+    return canvas.Save(folder / "bonus_tile.png");
+}
+
+// A check mark on a round plate, white so that it takes the colour it is tinted with.
+bool DrawCheck(const std::filesystem::path& folder)
+{
+    Canvas canvas(64, 64);
+    cairo_t* cr = *canvas;
+    cairo_arc(cr, 32, 32, 29, 0, 2 * kPi);
+    SetColour(cr, Hex(0xFFFFFF));
+    cairo_fill(cr);
+    cairo_move_to(cr, 18, 33);
+    cairo_line_to(cr, 28, 43);
+    cairo_line_to(cr, 47, 22);
+    cairo_set_line_width(cr, 8);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    SetColour(cr, Hex(0x1B1230));
+    cairo_stroke(cr);
+    return canvas.Save(folder / "check.png");
+}
+
 } // namespace
 } // namespace Tazmerin::Tools
 
@@ -584,7 +673,8 @@ int main(int argc, char** argv)
     }
     ok = ok && DrawWordGame(folder) && DrawWheelGame(folder) && DrawSpinner(folder) && DrawSparkle(folder);
     ok = ok && DrawCoin(folder) && DrawEmerald(folder) && DrawCrown(folder) && DrawGear(folder) && DrawSpeaker(folder) &&
-         DrawPencil(folder);
+         DrawPencil(folder) && DrawLock(folder) && DrawChat(folder);
+    ok = ok && DrawBonusTile(folder) && DrawCheck(folder);
     for (const PlaceMedal& medal : kPlaceMedals) {
         ok = ok && DrawPlaceMedal(folder, medal);
     }

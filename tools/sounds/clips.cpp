@@ -294,17 +294,78 @@ Signal MakeBombTicking(int /*variant*/)
     return clip;
 }
 
+// The bomb going off: a low thump that sinks, a burst of rumbling noise, and a bright crack on
+// top that fades first.
+Signal MakeBombExplode(int variant)
+{
+    const double f = ForVariant(std::array{82.0, 73.0}, variant);
+    Signal clip(1.2);
+    clip.Mix(Play({.Frequency = f,
+                   .Length = 0.9,
+                   .Attack = 0.002,
+                   .Decay = 0.22,
+                   .GlideTo = f * 0.45,
+                   .GlideTime = 0.6,
+                   .Partials = {{1, 1, 1}, {2, 0.35, 1.6}}}));
+    clip.Mix(NoiseBurst(1.1, 0.003, 0.28, 40, 900, 7 + static_cast<std::uint32_t>(variant)), 0, 0.9);
+    clip.Mix(NoiseBurst(0.25, 0.001, 0.04, 1200, 7000, 19 + static_cast<std::uint32_t>(variant)), 0, 0.45);
+    clip.LowPass(2600);
+    return clip;
+}
+
+// A player out of the match: three notes falling down a minor chord, ending low and soft.
+Signal MakeEliminated(int variant)
+{
+    const auto notes = ForVariant(std::array{std::array{3.0, -2.0, -9.0}, std::array{5.0, 0.0, -7.0}}, variant);
+    Signal clip(1.0);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const bool last = i + 1 == notes.size();
+        clip.Mix(Play({.Frequency = Pitch(notes[i]),
+                       .Length = last ? 0.6 : 0.2,
+                       .Attack = 0.005,
+                       .Decay = last ? 0.22 : 0.07,
+                       .GlideTo = last ? Pitch(notes[i] - 1) : 0,
+                       .GlideTime = last ? 0.4 : 0,
+                       .Partials = Timbre::Mallet()}),
+                 i * 0.14, last ? 0.9 : 0.7);
+    }
+    clip.LowPass(3000);
+    return clip;
+}
+
+// The match begins: a quick rising fanfare of four chime notes with the last one held.
+Signal MakeGameStarting(int variant)
+{
+    const double key = ForVariant(std::array{0.0, 2.0}, variant);
+    const std::array steps{0.0, 4.0, 7.0, 12.0};
+    Signal clip(1.0);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const bool last = i + 1 == steps.size();
+        clip.Mix(Play({.Frequency = Pitch(key + steps[i]),
+                       .Length = last ? 0.6 : 0.15,
+                       .Attack = 0.004,
+                       .Decay = last ? 0.25 : 0.06,
+                       .Sustain = last ? 0.08 : 0,
+                       .Partials = Timbre::Chime()}),
+                 i * 0.09, last ? 1.0 : 0.75);
+    }
+    return clip;
+}
+
 const std::array kSounds{
     SoundEntry{"Click", 0, {{"click_1.wav", MakeClick, 0}, {"click_2.wav", MakeClick, 1}}},
-    SoundEntry{"BombExplode", 1, {}},
-    SoundEntry{"Eliminated", 2, {}},
+    SoundEntry{"BombExplode", 1,
+               {{"bomb_explode_1.wav", MakeBombExplode, 0}, {"bomb_explode_2.wav", MakeBombExplode, 1}}},
+    SoundEntry{"Eliminated", 2,
+               {{"eliminated_1.wav", MakeEliminated, 0}, {"eliminated_2.wav", MakeEliminated, 1}}},
     SoundEntry{"ChangedPlayer", 3,
                {{"changed_player_1.wav", MakeChangedPlayer, 0},
                 {"changed_player_2.wav", MakeChangedPlayer, 1}}},
     SoundEntry{"YourTurn", 4,
                {{"your_turn_1.wav", MakeYourTurn, 0}, {"your_turn_2.wav", MakeYourTurn, 1}}},
     SoundEntry{"Wrong", 5, {{"wrong_1.wav", MakeWrong, 0}, {"wrong_2.wav", MakeWrong, 1}}},
-    SoundEntry{"GameStarting", 6, {}},
+    SoundEntry{"GameStarting", 6,
+               {{"game_starting_1.wav", MakeGameStarting, 0}, {"game_starting_2.wav", MakeGameStarting, 1}}},
     SoundEntry{"TensionRising", 7,
                {{"tension_rising_1.wav", MakeTensionRising, 0, true},
                 {"tension_rising_2.wav", MakeTensionRising, 1, true}}},

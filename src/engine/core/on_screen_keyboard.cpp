@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/utf8.h"
+
 namespace Tazmerin::Engine {
 
 FakeKeyboardService::~FakeKeyboardService()
@@ -28,6 +30,40 @@ FakeOnScreenKeyboard* FakeKeyboardService::Current() const
         }
     }
     return nullptr;
+}
+
+bool FakeKeyboardService::Type(std::string_view text)
+{
+    FakeOnScreenKeyboard* keyboard = Current();
+    if (keyboard == nullptr) {
+        return false;
+    }
+    keyboard->SetText(keyboard->Text() + std::string(text));
+    return true;
+}
+
+bool FakeKeyboardService::EraseLast()
+{
+    FakeOnScreenKeyboard* keyboard = Current();
+    if (keyboard == nullptr) {
+        return false;
+    }
+    std::string text = keyboard->Text();
+    if (!text.empty()) {
+        text.erase(Tazmerin::Utf8::PreviousBoundary(text, text.size()));
+        keyboard->SetText(std::move(text));
+    }
+    return true;
+}
+
+bool FakeKeyboardService::Submit()
+{
+    FakeOnScreenKeyboard* keyboard = Current();
+    if (keyboard == nullptr) {
+        return false;
+    }
+    keyboard->SetStatus(KeyboardStatus::Done);
+    return true;
 }
 
 void FakeKeyboardService::Forget(FakeOnScreenKeyboard* keyboard) { std::erase(_alive, keyboard); }

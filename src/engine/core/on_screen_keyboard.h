@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tazmerin::Engine {
@@ -51,6 +52,12 @@ public:
 
     // The most recently opened keyboard that is still open, or null.
     FakeOnScreenKeyboard* Current() const;
+
+    // The desktop's stand-in for the phone's keyboard: the window's typed text, its backspace and
+    // its enter key reach the open keyboard. Each gives false when no keyboard is open.
+    bool Type(std::string_view text);
+    bool EraseLast();
+    bool Submit();
     int OpenCount() const { return _openCount; }
 
 private:

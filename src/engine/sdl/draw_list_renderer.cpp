@@ -61,7 +61,8 @@ bool IsUpright(const std::array<SDL_FPoint, 4>& quad)
 
 } // namespace
 
-DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, FontCache& fonts) : _renderer(renderer), _texts(renderer, fonts)
+DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, FontCache& fonts, int maxTextureWidth)
+    : _renderer(renderer), _texts(renderer, fonts, 2048, maxTextureWidth)
 {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
@@ -214,8 +215,22 @@ void DrawListRenderer::AddText(const DrawCommand& command, const CanvasTransform
         quad = {SDL_FPoint{left, top + height}, SDL_FPoint{left, top}, SDL_FPoint{left + width, top},
                 SDL_FPoint{left + width, top + height}};
     }
-    Use(entry.texture);
-    AddQuad(quad, ToSdl(command.color), entry.uv);
+    if (entry.pieces.empty()) {
+        Use(entry.texture);
+        AddQuad(quad, ToSdl(command.color), entry.uv);
+        return;
+    }
+    // A line cut into pieces: each over its share of the quad.
+    const auto along = [](SDL_FPoint from, SDL_FPoint to, float t) {
+        return SDL_FPoint{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+    };
+    for (const TextAtlas::Entry::Piece& piece : entry.pieces) {
+        const float a = static_cast<float>(piece.x) / width;
+        const float b = static_cast<float>(piece.x + piece.width) / width;
+        Use(piece.texture);
+        AddQuad({along(quad[0], quad[3], a), along(quad[1], quad[2], a), along(quad[1], quad[2], b), along(quad[0], quad[3], b)},
+                ToSdl(command.color), entry.uv);
+    }
 }
 
 void DrawListRenderer::AddQuad(const std::array<SDL_FPoint, 4>& corners, SDL_Color color, const SDL_FRect& uv)

@@ -21,7 +21,8 @@ namespace Tazmerin::Engine::Sdl {
 
 class DrawListRenderer {
 public:
-    DrawListRenderer(SDL_Renderer* renderer, FontCache& fonts);
+    // `maxTextureWidth` (0: the renderer's own limit) bounds the width of every text texture.
+    DrawListRenderer(SDL_Renderer* renderer, FontCache& fonts, int maxTextureWidth = 0);
     ~DrawListRenderer();
     DrawListRenderer(const DrawListRenderer&) = delete;
     DrawListRenderer& operator=(const DrawListRenderer&) = delete;

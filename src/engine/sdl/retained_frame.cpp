@@ -2,7 +2,10 @@
 
 namespace Tazmerin::Engine::Sdl {
 
-RetainedFrame::RetainedFrame(SDL_Renderer* renderer, DrawListRenderer& drawer) : _renderer(renderer), _drawer(drawer) {}
+RetainedFrame::RetainedFrame(SDL_Renderer* renderer, DrawListRenderer& drawer, Keeping keeping)
+    : _renderer(renderer), _drawer(drawer), _windowKeeps(keeping == Keeping::OnTarget)
+{
+}
 
 RetainedFrame::~RetainedFrame()
 {
@@ -27,6 +30,14 @@ bool RetainedFrame::Prepare()
     int width = 0, height = 0;
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_GetRendererOutputSize(_renderer, &width, &height);
+    if (_windowKeeps) {
+        if (width != _width || height != _height) {
+            _width = width;
+            _height = height;
+            _damage.Reset();
+        }
+        return width > 0 && height > 0;
+    }
     if (_texture != nullptr && (width != _width || height != _height)) {
         SDL_DestroyTexture(_texture);
         _texture = nullptr;
@@ -74,6 +85,9 @@ bool RetainedFrame::Update(const DrawList& list, const CanvasTransform& transfor
 void RetainedFrame::Show(const DrawList& list, const CanvasTransform& transform)
 {
     SDL_SetRenderTarget(_renderer, nullptr);
+    if (_windowKeeps) {
+        return; // Update drew on the window itself
+    }
     if (_texture == nullptr) {
         _drawer.Draw(list, transform);
         return;

@@ -2,8 +2,9 @@
 // draw list changed are redrawn into it (cleared, then drawn again clipped to them, with what
 // lies beneath), and the whole texture is copied to the window before presenting: a spinner
 // costs a spinner's worth of drawing, and what the window shows never depends on what an old
-// back buffer held. Without render targets every changed frame is drawn whole, straight on the
-// window.
+// back buffer held. Where the target keeps its pixels itself, the regions are redrawn straight on
+// it, with no texture and no copy. Without render targets every
+// changed frame is drawn whole, straight on the window.
 #pragma once
 
 #include <SDL.h>
@@ -18,7 +19,12 @@ namespace Tazmerin::Engine::Sdl {
 
 class RetainedFrame {
 public:
-    RetainedFrame(SDL_Renderer* renderer, DrawListRenderer& drawer);
+    // Where the last frame is kept: in a texture of our own, or by the renderer's target itself
+    // (SDL's software renderer on the window: its pixels stay as drawn from one present to the
+    // next, until a resize or an expose, which redraw everything).
+    enum class Keeping { InTexture, OnTarget };
+
+    RetainedFrame(SDL_Renderer* renderer, DrawListRenderer& drawer, Keeping keeping = Keeping::InTexture);
     ~RetainedFrame();
     RetainedFrame(const RetainedFrame&) = delete;
     RetainedFrame& operator=(const RetainedFrame&) = delete;
@@ -35,7 +41,7 @@ public:
 
     // The pixel regions the last Update redrew (the whole target when it drew everything).
     const std::vector<PixelRect>& LastRegions() const { return _pixelRegions; }
-    bool Retains() const { return _texture != nullptr; }
+    bool Retains() const { return _windowKeeps || _texture != nullptr; }
 
 private:
     // A kept texture of the target's size; false when the renderer cannot draw into textures.
@@ -43,6 +49,7 @@ private:
 
     SDL_Renderer* _renderer;
     DrawListRenderer& _drawer;
+    bool _windowKeeps; // the target itself keeps the last frame
     DamageTracker _damage;
     SDL_Texture* _texture = nullptr;
     int _width = 0;

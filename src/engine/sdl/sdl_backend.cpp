@@ -38,6 +38,33 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
 
+// Whether `renderer` draws through OpenGL on a driver that rasterises on the CPU (Mesa's
+// llvmpipe and softpipe, a virtual display's usual lot). There SDL's own software renderer costs
+// less: it draws only what changed straight into the window's pixels, which it keeps between
+// frames, where the GL driver must copy a kept frame whole into a back buffer and wake all its
+// rasteriser threads for every frame.
+bool RasterisesOnTheCpu(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).find("opengl") == std::string_view::npos) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string_view driver(reinterpret_cast<const char*>(name));
+    for (std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+        if (driver.find(software) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // SDL's video and event subsystems, for as long as the backend lives.
 class VideoSession {
 public:
@@ -243,6 +270,10 @@ SdlBackend::Impl::Impl(SdlBackendOptions chosen)
         Fail("The window could not be opened");
     }
     renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+    if (renderer && options.redrawChangesOnly && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr
+        && RasterisesOnTheCpu(renderer.get())) {
+        renderer.reset();
+    }
     if (!renderer) {
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | vsync));
     }
@@ -255,7 +286,10 @@ SdlBackend::Impl::Impl(SdlBackendOptions chosen)
         options.minimumFrameSeconds = 1.0 / (refresh > 0 ? refresh : 60);
     }
     drawer = std::make_unique<DrawListRenderer>(renderer.get(), fonts);
-    frame = std::make_unique<RetainedFrame>(renderer.get(), *drawer);
+    SDL_RendererInfo picked{};
+    const bool software = SDL_GetRendererInfo(renderer.get(), &picked) == 0 && std::string_view(picked.name) == "software";
+    frame = std::make_unique<RetainedFrame>(renderer.get(), *drawer,
+                                            software ? RetainedFrame::Keeping::OnTarget : RetainedFrame::Keeping::InTexture);
     // SDL switches text input on with the video subsystem; only a focused text field wants it.
     SDL_StopTextInput();
     UpdateTransform();
@@ -330,6 +364,12 @@ void SdlBackend::Impl::Handle(const SDL_Event& event, Application& app)
         break;
     case SDL_KEYDOWN:
         if (const auto key = KeyFromScancode(event.key.keysym.scancode)) {
+            // An open stand-in keyboard takes its editing keys; the key still reaches the input.
+            if (*key == Key::Backspace) {
+                keyboards.EraseLast();
+            } else if (*key == Key::Return || *key == Key::KeypadEnter) {
+                keyboards.Submit();
+            }
             input.PressKey(*key);
         }
         break;
@@ -339,7 +379,8 @@ void SdlBackend::Impl::Handle(const SDL_Event& event, Application& app)
         }
         break;
     case SDL_TEXTINPUT:
-        if (textInputOn) {
+        // The window's text goes to the open stand-in for the phone keyboard, if there is one.
+        if (!keyboards.Type(event.text.text) && textInputOn) {
             input.AppendText(event.text.text);
         }
         break;
@@ -483,7 +524,7 @@ KeyboardService& SdlBackend::Keyboards() { return _impl->keyboards; }
 
 void SdlBackend::PollInput(Application& app)
 {
-    _impl->SyncTextInput(app.Input().TextInputActive());
+    _impl->SyncTextInput(app.Input().TextInputActive() || _impl->keyboards.Current() != nullptr);
     _impl->WaitForFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {

@@ -34,11 +34,16 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, int width, int height)
 
 } // namespace
 
-TextAtlas::TextAtlas(SDL_Renderer* renderer, FontCache& fonts, int size) : _renderer(renderer), _fonts(fonts), _size(size)
+TextAtlas::TextAtlas(SDL_Renderer* renderer, FontCache& fonts, int size, int maxTextureWidth)
+    : _renderer(renderer), _fonts(fonts), _size(size), _maxTextureWidth(std::max(0, maxTextureWidth))
 {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
         _size = std::min({_size, info.max_texture_width, info.max_texture_height});
+        _maxTextureWidth = _maxTextureWidth > 0 ? std::min(_maxTextureWidth, info.max_texture_width) : info.max_texture_width;
+    }
+    if (_maxTextureWidth > 0) {
+        _size = std::min(_size, _maxTextureWidth);
     }
     _texture = MakeTexture(renderer, _size, _size);
     if (_texture == nullptr) {
@@ -82,9 +87,7 @@ TextAtlas::Entry TextAtlas::Render(std::string_view utf8, int pixelSize)
         return entry;
     }
     ++_renders;
-    _terminated.assign(utf8);
-    SurfacePtr rendered(TTF_RenderUTF8_Blended(font, _terminated.c_str(), SDL_Color{255, 255, 255, 255}));
-    SurfacePtr line(rendered ? SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+    SurfacePtr line(_fonts.RenderLine(utf8, pixelSize));
     if (!line) {
         if (!_failureLogged) {
             _failureLogged = true;
@@ -112,6 +115,9 @@ TextAtlas::Entry TextAtlas::Render(std::string_view utf8, int pixelSize)
                     static_cast<float>(line->w) * scale, static_cast<float>(line->h) * scale};
         return entry;
     }
+    if (_maxTextureWidth > 0 && line->w > _maxTextureWidth) {
+        return RenderInPieces(*line);
+    }
     // Too wide for the atlas, or the atlas is full until the frame ends: a texture of its own.
     entry.texture = SDL_CreateTextureFromSurface(_renderer, line.get());
     if (entry.texture == nullptr) {
@@ -121,6 +127,28 @@ TextAtlas::Entry TextAtlas::Render(std::string_view utf8, int pixelSize)
     SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     entry.uv = {0.0f, 0.0f, 1.0f, 1.0f};
     entry.ownTexture = true;
+    return entry;
+}
+
+TextAtlas::Entry TextAtlas::RenderInPieces(SDL_Surface& line)
+{
+    Entry entry;
+    entry.width = line.w;
+    entry.height = line.h;
+    entry.ownTexture = true;
+    for (int x = 0; x < line.w; x += _maxTextureWidth) {
+        const int width = std::min(_maxTextureWidth, line.w - x);
+        SDL_Texture* texture = MakeTexture(_renderer, width, line.h);
+        if (texture == nullptr) {
+            Release(entry);
+            return Entry{};
+        }
+        const auto* left = static_cast<const std::uint8_t*>(line.pixels) + static_cast<std::ptrdiff_t>(x) * 4;
+        SDL_UpdateTexture(texture, nullptr, left, line.pitch);
+        entry.pieces.push_back({texture, x, width});
+    }
+    entry.texture = entry.pieces.empty() ? nullptr : entry.pieces.front().texture;
+    entry.uv = {0.0f, 0.0f, 1.0f, 1.0f};
     return entry;
 }
 
@@ -170,7 +198,12 @@ void TextAtlas::StartAfresh()
 
 void TextAtlas::Release(Entry& entry)
 {
-    if (entry.ownTexture && entry.texture != nullptr) {
+    if (!entry.pieces.empty()) {
+        for (const Entry::Piece& piece : entry.pieces) {
+            SDL_DestroyTexture(piece.texture);
+        }
+        entry.pieces.clear();
+    } else if (entry.ownTexture && entry.texture != nullptr) {
         SDL_DestroyTexture(entry.texture);
     }
     entry.texture = nullptr;

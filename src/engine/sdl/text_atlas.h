@@ -2,7 +2,9 @@
 // frame's text and flat shapes draw together in a few calls instead of one per line. Glyphs are
 // rendered white once and tinted by the vertices' colour, so colour and alpha animations reuse
 // them. A white block in the atlas serves flat shapes. Lines too wide for the atlas, or that
-// arrive when it is full, get a texture of their own; a full atlas starts afresh between two
+// arrive when it is full, get a texture of their own; a line wider than the renderer's largest
+// texture (a long pasted text) is cut into pieces side by side, each a texture of its own, so
+// that whatever part of it is on screen is drawn. A full atlas starts afresh between two
 // frames. Lines that no frame used for a while are dropped.
 #pragma once
 
@@ -29,12 +31,21 @@ public:
         int height = 0;
         bool ownTexture = false;
         std::uint64_t lastUsed = 0;
+        // A line wider than the largest texture: its pieces from the left, each with its own
+        // texture, `x` its left edge in the line; `texture` is then the first piece's.
+        struct Piece {
+            SDL_Texture* texture = nullptr;
+            int x = 0;
+            int width = 0;
+        };
+        std::vector<Piece> pieces;
     };
 
     // Frames a line may stay unused before it goes.
     static constexpr std::uint64_t kUnusedFrames = 300;
 
-    TextAtlas(SDL_Renderer* renderer, FontCache& fonts, int size = 2048);
+    // `maxTextureWidth` (0: the renderer's own limit) bounds every texture's width.
+    TextAtlas(SDL_Renderer* renderer, FontCache& fonts, int size = 2048, int maxTextureWidth = 0);
     ~TextAtlas();
     TextAtlas(const TextAtlas&) = delete;
     TextAtlas& operator=(const TextAtlas&) = delete;
@@ -86,6 +97,7 @@ private:
     };
 
     Entry Render(std::string_view utf8, int pixelSize);
+    Entry RenderInPieces(SDL_Surface& line);
     // Room for a width x height block, or false when the atlas has none.
     bool Allocate(int width, int height, SDL_Point& at);
     void StartAfresh();
@@ -94,13 +106,13 @@ private:
     SDL_Renderer* _renderer;
     FontCache& _fonts;
     int _size;
+    int _maxTextureWidth = 0; // 0: no limit
     SDL_Texture* _texture = nullptr;
     SDL_FPoint _white{};
     std::vector<Shelf> _shelves;
     int _nextShelfY = 0;
     bool _full = false;
     std::unordered_map<Key, Entry, KeyHash, KeyEqual> _entries;
-    std::string _terminated;
     std::vector<Uint32> _padded; // a line with a clear border, reused for uploads
     std::uint64_t _frame = 1;
     std::uint64_t _renders = 0;

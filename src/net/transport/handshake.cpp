@@ -66,8 +66,8 @@ std::optional<PublicKey> DecodeHello(std::uint64_t tag, std::span<const std::uin
 
 std::vector<std::uint8_t> EncodeKeyMessage(std::string_view key)
 {
-    std::vector<std::uint8_t> message;
-    WireWriter writer(message);
+    std::vector<std::uint8_t> message(WireWriter::StringSize(key));
+    WireWriter writer(message.data());
     writer.String(key);
     return message;
 }

@@ -9,10 +9,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/mask.h"
-#include "engine/ui/mesh_graphic.h"
 #include "engine/ui/text.h"
 #include "progression/avatars/avatar_grid.h"
 #include "progression/avatars/popup_avatar_selection.h"
+#include "progression/turning_light.h"
 #include "session/localization/language.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/theme.h"
@@ -26,26 +26,6 @@ namespace {
 constexpr float kFrameWidth = 4.0f;
 constexpr Color kChestWood = Color::FromHex(0x8A5A2E);
 constexpr Color kChestDark = Color::FromHex(0x5E3A1C);
-
-// Soft rays of light around the centre, for the turning glow behind a new avatar.
-class LightRays final : public Engine::MeshGraphic {
-protected:
-    void PopulateMesh(Engine::MeshBuilder& mesh) override
-    {
-        constexpr int kRays = 12;
-        const float radius = GetNode().Size().x / 2.0f;
-        const Engine::Color inner = Theme::Accent.WithAlpha(0.55f);
-        const Engine::Color outer = Theme::Accent.WithAlpha(0.0f);
-        for (int ray = 0; ray < kRays; ++ray) {
-            const float middle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(ray) / kRays;
-            const float half = std::numbers::pi_v<float> / kRays / 2.0f;
-            const auto centre = mesh.AddVertex({0.0f, 0.0f}, inner);
-            const auto left = mesh.AddVertex({radius * std::cos(middle - half), radius * std::sin(middle - half)}, outer);
-            const auto right = mesh.AddVertex({radius * std::cos(middle + half), radius * std::sin(middle + half)}, outer);
-            mesh.AddTriangle(centre, left, right);
-        }
-    }
-};
 
 Engine::Image& AddImage(Node& parent, std::string name, Color color, Engine::Vector2 size, Engine::Vector2 position = {})
 {

@@ -8,6 +8,7 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
+#include "progression/turning_light.h"
 
 using namespace Tazmerin::Engine;
 
@@ -34,9 +35,7 @@ void NewAvatarUnlockedPopup::Init(std::shared_ptr<Sprite> avatar)
         AvatarImage->SetSprite(std::move(avatar));
     }
     if (Node* light = BackgroundEffect.Get()) {
-        _rotation = DORotate(*light, {0.0f, 0.0f, kLightDegreesPerSecond}, 1.0f, RotateMode::LocalAxisAdd)
-                        .SetEase(Ease::Linear)
-                        .SetLoops(-1, LoopType::Incremental);
+        _rotation = TurningLight::Start(*light);
     }
     if (Button* close = CloseButton.Get()) {
         _close = close->OnClick.Subscribe([this] { Close(); });

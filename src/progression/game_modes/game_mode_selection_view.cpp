@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "engine/core/application.h"
 #include "engine/core/node.h"
 #include "engine/services/log.h"
 #include "engine/ui/button.h"
 #include "session/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/popup_manager.h"
 
 using namespace Tazmerin::Engine;
 
@@ -19,6 +21,13 @@ void GameModeSelectionView::Start()
 }
 
 void GameModeSelectionView::OnClose() { Destroy(GetNode()); }
+
+void GameModeSelectionView::Update()
+{
+    if (App().Input().KeyDown(Tazmerin::Engine::Key::Escape) && !PopupManager::Active()) {
+        OnClose();
+    }
+}
 
 std::vector<GameModeView*> GameModeSelectionView::Cards() const
 {

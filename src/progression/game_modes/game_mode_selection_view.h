@@ -34,6 +34,8 @@ public:
 
 protected:
     void Start() override;
+    // Escape closes the panel, as its close button does.
+    void Update() override;
 
 private:
     void MakeCards();

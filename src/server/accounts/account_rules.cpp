@@ -37,6 +37,18 @@ bool BreaksLines(const icu::UnicodeString& text)
     return false;
 }
 
+bool HasInvisible(const icu::UnicodeString& text)
+{
+    for (int32_t index = 0; index < text.length(); index = text.moveIndex32(index, 1)) {
+        const auto type = static_cast<UCharCategory>(u_charType(text.char32At(index)));
+        if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR || type == U_LINE_SEPARATOR ||
+            type == U_PARAGRAPH_SEPARATOR) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool HasForbiddenNameCharacter(const icu::UnicodeString& name)
 {
     for (int32_t index = 0; index < name.length(); ++index) {
@@ -63,8 +75,10 @@ bool IsValidName(std::string_view utf8)
 {
     const icu::UnicodeString name = ToUnicode(utf8);
     return name.length() >= kMinNameLength && name.length() <= kMaxNameLength && !HasForbiddenNameCharacter(name) &&
-           !BreaksLines(name);
+           !HasInvisible(name);
 }
+
+bool HasInvisibleCharacter(std::string_view utf8) { return HasInvisible(ToUnicode(utf8)); }
 
 bool IsValidSuggestion(std::string_view utf8)
 {

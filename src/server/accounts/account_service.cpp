@@ -61,8 +61,10 @@ AccountService::AccountService(Dependencies dependencies, const ServerSettings& 
     : _store(dependencies.Store), _catalog(dependencies.Catalog), _hasher(dependencies.Hasher),
       _work(dependencies.Work), _out(dependencies.Out), _log(dependencies.Log), _clock(dependencies.Clock),
       _sessionListener(dependencies.Sessions),
-      _throttle({settings.LoginFailuresPerName, settings.LoginFailuresPerConnection,
-                 std::chrono::seconds(settings.LoginFailureWindowSeconds)}),
+      _throttle({.PerName = settings.LoginFailuresPerName,
+                 .PerConnection = settings.LoginFailuresPerConnection,
+                 .Window = std::chrono::seconds(settings.LoginFailureWindowSeconds),
+                 .PerNameAndSource = settings.LoginFailuresPerNameAndSource}),
       _dailySuggestions(settings.DailySuggestions), _maxBacklog(kMaxPasswordBacklog),
       _registrationsPerHour(settings.RegistrationsPerAddressPerHour), _random(seed)
 {
@@ -71,9 +73,12 @@ AccountService::AccountService(Dependencies dependencies, const ServerSettings& 
     }
 }
 
-void AccountService::OnConnected(ConnectionId connection, std::int32_t playerId, std::string address)
+void AccountService::OnConnected(ConnectionId connection, std::int32_t playerId, std::string source)
 {
-    _connections[connection] = ConnectionState{playerId, std::nullopt, false, std::move(address)};
+    if (source.empty()) {
+        source = "connection " + std::to_string(connection);
+    }
+    _connections[connection] = ConnectionState{playerId, std::nullopt, false, std::move(source)};
 }
 
 void AccountService::OnDisconnected(ConnectionId connection)
@@ -123,7 +128,7 @@ bool AccountService::AdmitPasswordWork(ConnectionId connection, ConnectionState&
         _out.Fail(connection, Keys::TooManyRequests);
         return false;
     }
-    const auto share = _passwordWorkByAddress.find(state.Address);
+    const auto share = _passwordWorkByAddress.find(state.Source);
     if (_work.Backlog() >= _maxBacklog ||
         (share != _passwordWorkByAddress.end() && share->second >= kPasswordWorkPerAddress)) {
         // Busy for now, not refused: the client tells the player to try again shortly.
@@ -183,6 +188,9 @@ void AccountService::Handle(ConnectionId connection, const Request::RegisterRequ
     if (state == nullptr || !AdmitPasswordWork(connection, *state)) {
         return;
     }
+    if (HasInvisibleCharacter(request.UserName)) {
+        return _out.Fail(connection, Keys::InvisibleCharacters);
+    }
     if (!IsValidName(request.UserName)) {
         return _out.Fail(connection, Keys::InvalidUsername);
     }
@@ -192,17 +200,17 @@ void AccountService::Handle(ConnectionId connection, const Request::RegisterRequ
     if (_store.FindByName(request.UserName)) {
         return _out.Fail(connection, Keys::UsernameTaken);
     }
-    if (!RegistrationAllowed(state->Address)) {
+    if (!RegistrationAllowed(state->Source)) {
         _log.Info(Describe(connection) + ": registration refused, " + std::to_string(_registrationsPerHour) +
-                  " accounts made from " + ServerLog::Printable(state->Address) + " within the hour");
+                  " accounts made from " + ServerLog::Printable(state->Source) + " within the hour");
         return _out.Fail(connection, Keys::TooManyRegistrations);
     }
     NewAccount account{request.UserName, {}, std::clamp<int>(request.AvatarId, 0, AvatarCatalog::kFreeAvatars - 1)};
     state->HashPending = true;
     // The job runs on a worker and touches only the hasher and its own copies; the service is
     // reached again only by the continuation, on the network thread.
-    PostPasswordWork(state->Address, [&hasher = _hasher, service = this, connection, account,
-                digest = request.Password]() mutable -> BackgroundWork::Continuation {
+    PostPasswordWork(state->Source, [&hasher = _hasher, service = this, connection, account,
+                                     digest = request.Password]() mutable -> BackgroundWork::Continuation {
         try {
             account.PasswordHash = hasher.Hash(digest);
         } catch (const std::exception&) {
@@ -228,7 +236,7 @@ void AccountService::FinishRegister(ConnectionId connection, const NewAccount& a
     if (!id) {
         return _out.Fail(connection, Keys::UsernameTaken);
     }
-    _registrationsByAddress[state->Address].push_back(_clock.Steady());
+    _registrationsByAddress[state->Source].push_back(_clock.Steady());
     _log.Info(Describe(connection) + ": registered \"" + ServerLog::Printable(account.UserName) + "\"");
     SignIn(connection, *state, *id);
 }
@@ -242,19 +250,20 @@ void AccountService::Handle(ConnectionId connection, const Request::LoginRequest
     const bool wellFormed = IsValidName(request.UserName) && IsPasswordDigest(request.Password);
     const std::string nameKey = wellFormed ? NameKey(request.UserName) : std::string();
     const auto now = _clock.Steady();
-    if (_throttle.IsBlocked(nameKey, connection, now)) {
+    const std::string source = state->Source;
+    if (_throttle.IsBlocked(nameKey, source, connection, now)) {
         return _out.Fail(connection, Keys::TooManyLoginAttempts);
     }
     if (!wellFormed) {
-        _throttle.RecordFailure(nameKey, connection, now);
+        _throttle.RecordFailure(nameKey, source, connection, now);
         return _out.Fail(connection, Keys::LoginFailed);
     }
     const std::optional<Account> account = _store.FindByName(request.UserName);
     const std::optional<AccountId> id = account ? std::optional<AccountId>(account->Id) : std::nullopt;
     const std::string stored = account ? account->PasswordHash : std::string();
     state->HashPending = true;
-    PostPasswordWork(state->Address, [&hasher = _hasher, service = this, connection, nameKey, id, stored,
-                digest = request.Password]() -> BackgroundWork::Continuation {
+    PostPasswordWork(state->Source, [&hasher = _hasher, service = this, connection, nameKey, source, id, stored,
+                                     digest = request.Password]() -> BackgroundWork::Continuation {
         auto check = PasswordHasher::Check::Mismatch;
         std::string newHash;
         try {
@@ -271,15 +280,16 @@ void AccountService::Handle(ConnectionId connection, const Request::LoginRequest
         } catch (const std::exception&) {
             check = PasswordHasher::Check::Mismatch;
         }
-        return [service, connection, nameKey, id, check, newHash] {
+        return [service, connection, nameKey, source, id, check, newHash] {
             service->RunGuarded(connection, "sign-in",
-                                [&] { service->FinishLogin(connection, nameKey, id, check, newHash); });
+                                [&] { service->FinishLogin(connection, nameKey, source, id, check, newHash); });
         };
     });
 }
 
-void AccountService::FinishLogin(ConnectionId connection, const std::string& nameKey, std::optional<AccountId> account,
-                                 PasswordHasher::Check check, const std::string& newHash)
+void AccountService::FinishLogin(ConnectionId connection, const std::string& nameKey, const std::string& source,
+                                 std::optional<AccountId> account, PasswordHasher::Check check,
+                                 const std::string& newHash)
 {
     ConnectionState* state = Find(connection);
     if (state != nullptr) {
@@ -287,7 +297,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
     }
     const std::optional<Account> current = account ? _store.FindById(*account) : std::nullopt;
     if (check == PasswordHasher::Check::Mismatch || !current) {
-        _throttle.RecordFailure(nameKey, connection, _clock.Steady());
+        _throttle.RecordFailure(nameKey, source, connection, _clock.Steady());
         if (state == nullptr) {
             _throttle.Forget(connection);
             return;
@@ -301,7 +311,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
     if (!newHash.empty()) {
         _store.SetPasswordHash(current->Id, newHash);
     }
-    _throttle.RecordSuccess(nameKey);
+    _throttle.RecordSuccess(nameKey, source);
     SignIn(connection, *state, current->Id);
 }
 
@@ -407,16 +417,17 @@ void AccountService::Handle(ConnectionId connection, const Request::RemoveAccoun
     }
     const std::string nameKey = NameKey(account->UserName);
     const auto now = _clock.Steady();
-    if (_throttle.IsBlocked(nameKey, connection, now)) {
+    if (_throttle.IsBlocked(nameKey, state->Source, connection, now)) {
         return _out.Fail(connection, Keys::TooManyLoginAttempts);
     }
     if (!IsPasswordDigest(request.Password)) {
-        _throttle.RecordFailure(nameKey, connection, now);
+        _throttle.RecordFailure(nameKey, state->Source, connection, now);
         return _out.Fail(connection, Keys::WrongPassword);
     }
     state->HashPending = true;
-    PostPasswordWork(state->Address, [&hasher = _hasher, service = this, connection, id = *id, nameKey, stored = account->PasswordHash,
-                digest = request.Password]() -> BackgroundWork::Continuation {
+    PostPasswordWork(state->Source, [&hasher = _hasher, service = this, connection, id = *id, nameKey,
+                                     stored = account->PasswordHash,
+                                     digest = request.Password]() -> BackgroundWork::Continuation {
         auto check = PasswordHasher::Check::Mismatch;
         try {
             check = hasher.Verify(stored, digest);
@@ -441,7 +452,7 @@ void AccountService::FinishRemove(ConnectionId connection, AccountId account, co
         return _out.Fail(connection, Keys::NotLoggedIn); // signed out while the password was checked
     }
     if (check == PasswordHasher::Check::Mismatch) {
-        _throttle.RecordFailure(nameKey, connection, _clock.Steady());
+        _throttle.RecordFailure(nameKey, state->Source, connection, _clock.Steady());
         return _out.Fail(connection, Keys::WrongPassword);
     }
     EndSession(connection, *state);
@@ -455,6 +466,9 @@ void AccountService::Handle(ConnectionId connection, const Request::UpdateDispla
     const std::optional<AccountId> id = RequireSession(connection);
     if (!id) {
         return;
+    }
+    if (HasInvisibleCharacter(request.DisplayName)) {
+        return _out.Fail(connection, Keys::InvisibleCharacters);
     }
     if (!IsValidName(request.DisplayName)) {
         return _out.Fail(connection, Keys::InvalidUsername);

@@ -52,8 +52,10 @@ public:
 
     AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed = std::random_device{}());
 
-    // `address` (the peer's host) is what password work and registrations are shared out by.
-    void OnConnected(Net::ConnectionId connection, std::int32_t playerId, std::string address = {});
+    // `source` is the peer's address without its port; failed sign-ins are throttled by it
+    // together with the name, and password work and registrations are shared out by it (none
+    // given: the connection stands for its own source).
+    void OnConnected(Net::ConnectionId connection, std::int32_t playerId, std::string source = {});
     // Ends the connection's session; answers to its pending work are dropped.
     void OnDisconnected(Net::ConnectionId connection);
 
@@ -81,7 +83,7 @@ private:
         std::int32_t PlayerId = 0;
         std::optional<AccountId> Account;
         bool HashPending = false; // one password check at a time per connection
-        std::string Address;
+        std::string Source;
     };
 
     struct Code {
@@ -98,8 +100,8 @@ private:
     void RunGuarded(Net::ConnectionId connection, std::string_view what, const std::function<void()>& step);
 
     void FinishRegister(Net::ConnectionId connection, const NewAccount& account);
-    void FinishLogin(Net::ConnectionId connection, const std::string& nameKey, std::optional<AccountId> account,
-                     PasswordHasher::Check check, const std::string& newHash);
+    void FinishLogin(Net::ConnectionId connection, const std::string& nameKey, const std::string& source,
+                     std::optional<AccountId> account, PasswordHasher::Check check, const std::string& newHash);
     void FinishRemove(Net::ConnectionId connection, AccountId account, const std::string& nameKey,
                       PasswordHasher::Check check);
 

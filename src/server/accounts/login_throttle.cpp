@@ -4,60 +4,90 @@
 
 namespace Tazmerin::Server {
 
+namespace {
+
+// The name and the source in one key; the name key never holds a NUL.
+std::string PairKey(const std::string& nameKey, const std::string& source)
+{
+    std::string key = nameKey;
+    key += '\0';
+    key += source;
+    return key;
+}
+
+} // namespace
+
 LoginThrottle::LoginThrottle(Limits limits) : _limits(limits) {}
 
-bool LoginThrottle::Full(const Failures& failures, int limit, Clock::time_point now) const
-{
-    // Only the latest `limit` failures are kept: the limit is reached while the oldest of them
-    // is still inside the window.
-    return static_cast<int>(failures.size()) >= limit && now - failures.front() < _limits.Window;
-}
+bool LoginThrottle::Waiting(const Failures& failures, Clock::time_point now) const { return now < failures.WaitUntil; }
 
-void LoginThrottle::Add(Failures& failures, int limit, Clock::time_point now)
+void LoginThrottle::Add(Failures& failures, int limit, Clock::time_point now) const
 {
-    failures.push_back(now);
-    while (static_cast<int>(failures.size()) > limit) {
-        failures.pop_front();
+    if (failures.Count > 0 && now - failures.Last >= _limits.Window) {
+        failures = {};
     }
+    ++failures.Count;
+    failures.Last = now;
+    const int over = failures.Count - limit;
+    if (over < 0) {
+        return;
+    }
+    // FirstWait, then twice as long after each further failure, never beyond LongestWait.
+    auto wait = _limits.FirstWait;
+    for (int doubling = 0; doubling < over && wait < _limits.LongestWait; ++doubling) {
+        wait *= 2;
+    }
+    failures.WaitUntil = now + std::min(wait, _limits.LongestWait);
 }
 
-bool LoginThrottle::IsBlocked(const std::string& nameKey, Net::ConnectionId connection, Clock::time_point now) const
+bool LoginThrottle::IsBlocked(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
+                              Clock::time_point now) const
 {
-    if (const auto found = _byConnection.find(connection);
-        found != _byConnection.end() && Full(found->second, _limits.PerConnection, now)) {
+    if (const auto found = _byConnection.find(connection); found != _byConnection.end() && Waiting(found->second, now)) {
         return true;
     }
-    const auto found = nameKey.empty() ? _byName.end() : _byName.find(nameKey);
-    return found != _byName.end() && Full(found->second, _limits.PerName, now);
+    if (nameKey.empty()) {
+        return false;
+    }
+    if (const auto found = _byNameAndSource.find(PairKey(nameKey, source));
+        found != _byNameAndSource.end() && Waiting(found->second, now)) {
+        return true;
+    }
+    const auto found = _byName.find(nameKey);
+    return found != _byName.end() && Waiting(found->second, now);
 }
 
-void LoginThrottle::RecordFailure(const std::string& nameKey, Net::ConnectionId connection, Clock::time_point now)
+void LoginThrottle::RecordFailure(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
+                                  Clock::time_point now)
 {
     Add(_byConnection[connection], _limits.PerConnection, now);
-    if (!nameKey.empty()) {
-        Add(_byName[nameKey], _limits.PerName, now);
-        if (_byName.size() >= _pruneAt) {
-            PruneNames(now);
-        }
+    if (nameKey.empty()) {
+        return;
+    }
+    Add(_byNameAndSource[PairKey(nameKey, source)], _limits.PerNameAndSource, now);
+    Add(_byName[nameKey], _limits.PerName, now);
+    if (_byName.size() + _byNameAndSource.size() >= _pruneAt) {
+        Prune(_byName, now);
+        Prune(_byNameAndSource, now);
+        _pruneAt = std::max<std::size_t>(1024, (_byName.size() + _byNameAndSource.size()) * 2);
     }
 }
 
-void LoginThrottle::RecordSuccess(const std::string& nameKey)
+void LoginThrottle::RecordSuccess(const std::string& nameKey, const std::string& source)
 {
     _byName.erase(nameKey);
+    _byNameAndSource.erase(PairKey(nameKey, source));
 }
 
-void LoginThrottle::Forget(Net::ConnectionId connection)
-{
-    _byConnection.erase(connection);
-}
+void LoginThrottle::Forget(Net::ConnectionId connection) { _byConnection.erase(connection); }
 
-// Names whose last failure has left the window count nothing any more; dropping them keeps a
-// spray of made-up names from growing the table without end.
-void LoginThrottle::PruneNames(Clock::time_point now)
+// Entries whose last failure has left the window and whose wait is over count nothing any
+// more; dropping them keeps a spray of made-up names from growing the tables without end.
+template <class Map> void LoginThrottle::Prune(Map& map, Clock::time_point now)
 {
-    std::erase_if(_byName, [&](const auto& entry) { return now - entry.second.back() >= _limits.Window; });
-    _pruneAt = std::max<std::size_t>(1024, _byName.size() * 2);
+    std::erase_if(map, [&](const auto& entry) {
+        return now - entry.second.Last >= _limits.Window && !Waiting(entry.second, now);
+    });
 }
 
 } // namespace Tazmerin::Server

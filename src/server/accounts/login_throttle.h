@@ -1,11 +1,17 @@
-// Failed sign-ins, counted per account name and per connection over a sliding window: once
-// either has reached its limit, further attempts are refused without checking the password
-// until the oldest counted failure leaves the window.
+// Failed sign-ins, counted per account name and source address together, per account name
+// alone and per connection. A counter that reached its limit makes the next attempts wait
+// instead of locking for good: the first wait is short and each further failure doubles it, up
+// to a ceiling; an attempt made while waiting is refused without checking the password and
+// counts nothing. A counter whose last failure is older than the window starts over.
+//
+// One device can only ever wear down its own name-and-source counter; the name's own counter
+// is set far above what one device can reach within the window (its own waits keep it slow),
+// so that a single device, however often it restarts with a wrong password, cannot lock the
+// name's owner out.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -18,29 +24,41 @@ public:
     using Clock = std::chrono::steady_clock;
 
     struct Limits {
-        int PerName = 10;
+        int PerName = 100;
         int PerConnection = 5;
         std::chrono::seconds Window{900};
+        int PerNameAndSource = 5;
+        std::chrono::seconds FirstWait{2};
+        std::chrono::seconds LongestWait{900};
     };
 
     explicit LoginThrottle(Limits limits);
 
-    // `nameKey` is the name's NameKey, or empty when the attempt named no valid name.
-    bool IsBlocked(const std::string& nameKey, Net::ConnectionId connection, Clock::time_point now) const;
-    void RecordFailure(const std::string& nameKey, Net::ConnectionId connection, Clock::time_point now);
-    // The right password clears the name's failures (not the connection's).
-    void RecordSuccess(const std::string& nameKey);
+    // `nameKey` is the name's NameKey, or empty when the attempt named no valid name; `source`
+    // is the peer's address (without its port).
+    bool IsBlocked(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
+                   Clock::time_point now) const;
+    void RecordFailure(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
+                       Clock::time_point now);
+    // The right password clears the name's failures and those of the name from this source
+    // (not the connection's).
+    void RecordSuccess(const std::string& nameKey, const std::string& source);
     void Forget(Net::ConnectionId connection);
 
 private:
-    using Failures = std::deque<Clock::time_point>;
+    struct Failures {
+        int Count = 0;
+        Clock::time_point Last{};
+        Clock::time_point WaitUntil{};
+    };
 
-    bool Full(const Failures& failures, int limit, Clock::time_point now) const;
-    void Add(Failures& failures, int limit, Clock::time_point now);
-    void PruneNames(Clock::time_point now);
+    bool Waiting(const Failures& failures, Clock::time_point now) const;
+    void Add(Failures& failures, int limit, Clock::time_point now) const;
+    template <class Map> void Prune(Map& map, Clock::time_point now);
 
     Limits _limits;
     std::unordered_map<std::string, Failures> _byName;
+    std::unordered_map<std::string, Failures> _byNameAndSource;
     std::unordered_map<Net::ConnectionId, Failures> _byConnection;
     std::size_t _pruneAt = 1024;
 };

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "server/accounts/argon2_encoding.h"
+#include "server/accounts/hash_workers.h"
 
 namespace Tazmerin::Server {
 
@@ -80,16 +81,17 @@ argon2_type TypeOf(Argon2Encoded::Variant variant)
 }
 
 // A context over `input` with the parameters and salt of `encoded`, writing into `out`.
-argon2_context ContextFor(const Argon2Encoded& encoded, std::vector<unsigned char>& input,
-                          std::vector<unsigned char>& salt, std::vector<unsigned char>& out)
+argon2_context ContextFor(const Argon2Encoded& encoded, std::span<unsigned char> input,
+                          std::span<unsigned char> out)
 {
     argon2_context context{};
     context.out = out.data();
     context.outlen = static_cast<std::uint32_t>(out.size());
     context.pwd = input.data();
     context.pwdlen = static_cast<std::uint32_t>(input.size());
-    context.salt = salt.data();
-    context.saltlen = static_cast<std::uint32_t>(salt.size());
+    // libargon2 takes the salt as writable but only reads it.
+    context.salt = const_cast<unsigned char*>(encoded.Salt.data());
+    context.saltlen = static_cast<std::uint32_t>(encoded.Salt.size());
     context.t_cost = encoded.Passes;
     context.m_cost = encoded.MemoryKiB;
     context.lanes = encoded.Lanes;
@@ -110,7 +112,8 @@ bool IsCurrent(const Argon2Encoded& encoded)
 
 } // namespace
 
-PasswordHasher::PasswordHasher(std::vector<unsigned char> pepper) : _pepper(std::move(pepper))
+PasswordHasher::PasswordHasher(std::vector<unsigned char> pepper, std::unique_ptr<HashWorkers> workers)
+    : _pepper(std::move(pepper)), _workers(std::move(workers))
 {
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium cannot start");
@@ -136,6 +139,23 @@ std::vector<unsigned char> PasswordHasher::Peppered(std::string_view digest) con
     return mac;
 }
 
+bool PasswordHasher::Compute(const Argon2Encoded& encoded, std::span<unsigned char> input,
+                             std::span<unsigned char> output) const
+{
+    if (_workers && encoded.Version == ARGON2_VERSION_13 && encoded.Lanes == 1) {
+        const HashJob job{.Argon2id = encoded.Type == Argon2Encoded::Variant::Argon2id,
+                          .Passes = encoded.Passes,
+                          .MemoryKiB = encoded.MemoryKiB,
+                          .Input = input,
+                          .Salt = encoded.Salt};
+        if (_workers->Compute(job, output)) {
+            return true;
+        }
+    }
+    argon2_context context = ContextFor(encoded, input, output);
+    return argon2_ctx(&context, TypeOf(encoded.Type)) == ARGON2_OK;
+}
+
 std::string PasswordHasher::Hash(std::string_view digest) const
 {
     std::vector<unsigned char> input = Peppered(digest);
@@ -149,8 +169,7 @@ std::string PasswordHasher::Hash(std::string_view digest) const
     encoded.Salt.resize(kSaltBytes);
     randombytes_buf(encoded.Salt.data(), encoded.Salt.size());
     encoded.Hash.resize(kHashBytes);
-    argon2_context context = ContextFor(encoded, input, encoded.Salt, encoded.Hash);
-    if (argon2_ctx(&context, Argon2_id) != ARGON2_OK) {
+    if (!Compute(encoded, input, encoded.Hash)) {
         throw std::runtime_error("out of memory while hashing a password");
     }
     return FormatArgon2(encoded);
@@ -166,10 +185,8 @@ PasswordHasher::Check PasswordHasher::Verify(const std::string& stored, std::str
     const Wiped wipeInput{input};
     std::vector<unsigned char> computed(encoded->Hash.size());
     const Wiped wipeComputed{computed};
-    argon2_context context = ContextFor(*encoded, input, encoded->Salt, computed);
-    // Computes into `computed` and compares it with the stored hash in constant time.
-    if (argon2_verify_ctx(&context, reinterpret_cast<const char*>(encoded->Hash.data()), TypeOf(encoded->Type))
-        != ARGON2_OK) {
+    if (!Compute(*encoded, input, computed)
+        || sodium_memcmp(computed.data(), encoded->Hash.data(), computed.size()) != 0) {
         return Check::Mismatch;
     }
     return IsCurrent(*encoded) ? Check::Match : Check::MatchNeedsRehash;

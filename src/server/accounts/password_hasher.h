@@ -3,22 +3,30 @@
 // "$argon2id$v=19$m=19456,t=2,p=1$salt$hash" form (the one libsodium's crypto_pwhash_str writes,
 // so the hashes of existing accounts keep verifying). The pepper lives outside the database, so
 // a copied database alone cannot be attacked.
-// Slow by design (tens of milliseconds): call it from a worker thread. Thread-safe; each thread
-// keeps one argon2 work area and reuses it, wiped, for every hash it computes, so that hashing
-// threads never wait on each other for memory.
+// Slow by design (tens of milliseconds): call it from a worker thread. Thread-safe. With hash
+// workers, the hashes libsodium can compute go to them (see hash_workers.h); the others, and all
+// of them without workers, are computed in the calling thread by libargon2, each thread keeping
+// one argon2 work area that it reuses, wiped, for every hash, so that hashing threads never wait
+// on each other for memory.
 #pragma once
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "server/accounts/hash_workers.h"
+
 namespace Tazmerin::Server {
+
+struct Argon2Encoded;
 
 class PasswordHasher {
 public:
     // Throws std::invalid_argument for an empty pepper, std::runtime_error when libsodium
     // cannot start.
-    explicit PasswordHasher(std::vector<unsigned char> pepper);
+    explicit PasswordHasher(std::vector<unsigned char> pepper, std::unique_ptr<HashWorkers> workers = nullptr);
     ~PasswordHasher();
     PasswordHasher(const PasswordHasher&) = delete;
     PasswordHasher& operator=(const PasswordHasher&) = delete;
@@ -33,8 +41,11 @@ public:
 
 private:
     std::vector<unsigned char> Peppered(std::string_view digest) const;
+    // The argon2 output for `encoded`'s costs and salt over `input`; false when memory runs out.
+    bool Compute(const Argon2Encoded& encoded, std::span<unsigned char> input, std::span<unsigned char> output) const;
 
     std::vector<unsigned char> _pepper;
+    std::unique_ptr<HashWorkers> _workers;
 };
 
 } // namespace Tazmerin::Server

@@ -14,9 +14,9 @@ using namespace TazmerinServer::Common;
 template <WirePacket P>
 std::vector<std::uint8_t> EncodeAs(const Json& properties)
 {
-    std::vector<std::uint8_t> bytes;
-    WireWriter writer(bytes);
-    EncodePacket(writer, PacketFromJson<P>(properties));
+    const P packet = PacketFromJson<P>(properties);
+    std::vector<std::uint8_t> bytes(EncodedSize(packet));
+    WritePacket(bytes.data(), packet);
     return bytes;
 }
 

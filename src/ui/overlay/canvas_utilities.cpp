@@ -1,6 +1,7 @@
 #include "ui/overlay/canvas_utilities.h"
 
 #include "engine/core/application.h"
+#include "engine/ui/ui_context.h"
 #include "engine/services/log.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/node_tweens.h"
@@ -126,7 +127,8 @@ void CanvasUtilities::OnLevelChanged(int level) { ShowNotification(Language::Get
 
 void CanvasUtilities::Update()
 {
-    if (App().Input().KeyDown(Engine::Key::End)) {
+    // End moves a text field's caret; only with no field focused does it toggle the label.
+    if (App().Input().KeyDown(Engine::Key::End) && !Engine::UiContext::Of(App()).Events().WantsTextInput()) {
         SimulatePause = !SimulatePause;
     }
     ShowCornerLabel(SimulatePause ? kPausedLabel : GameSetup::Version);

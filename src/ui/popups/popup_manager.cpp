@@ -14,7 +14,8 @@ namespace Engine = Tazmerin::Engine;
 namespace {
 
 PopupManager* gInstance = nullptr;
-bool gActive = false;
+// Set by screens whose own panel acts as a popup (chat, a profile card) while it is open.
+bool gHeldActive = false;
 
 } // namespace
 
@@ -25,7 +26,17 @@ PopupManager::PopupManager(PopupTemplates templates) : Elements(std::move(templa
 
 PopupManager* PopupManager::Instance() { return gInstance; }
 
-bool PopupManager::Active() { return gActive; }
+bool PopupManager::Active()
+{
+    return gHeldActive || (gInstance != nullptr && (!gInstance->_createdPopups.empty() || gInstance->_hidThisFrame));
+}
+
+IPopup* PopupManager::ActivePopup() const
+{
+    return _createdPopups.empty() ? nullptr : _createdPopups.back().Popup.get();
+}
+
+void PopupManager::SetActive(bool active) { gHeldActive = active; }
 
 void PopupManager::Show(std::string message)
 {
@@ -48,7 +59,6 @@ void PopupManager::OnDestroy()
 {
     if (gInstance == this) {
         gInstance = nullptr;
-        gActive = false;
     }
 }
 
@@ -115,11 +125,9 @@ void PopupManager::Show(std::shared_ptr<IPopup> popup)
     }
     Engine::Node* content = container->Content.Get();
     popup->Initialize(*this, content != nullptr ? *content : container->GetNode());
-    _createdPopups.push_back({popup, *container});
+    _createdPopups.push_back({popup, *container, App().Time().FrameCount()});
     Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(container->GetNode());
     AnimateIn(*container);
-    _activePopup = std::move(popup);
-    gActive = true;
 }
 
 void PopupManager::Hide(IPopup& popup)
@@ -137,7 +145,10 @@ void PopupManager::Hide(IPopup& popup)
     }
     _createdPopups.erase(found);
     hidden->Cleanup();
-    StartCoroutine(ClearActiveAtEndOfFrame());
+    if (!_hidThisFrame) {
+        _hidThisFrame = true;
+        StartCoroutine(ClearHiddenAtEndOfFrame());
+    }
 }
 
 void PopupManager::AnimateIn(PopupContainer& container)
@@ -189,15 +200,19 @@ PopupContainer* PopupManager::ContainerOf(const IPopup& popup) const
 
 void PopupManager::Update()
 {
-    if (gActive && _activePopup) {
-        const std::shared_ptr<IPopup> active = _activePopup; // it may hide itself
-        active->Update();
+    if (_createdPopups.empty()) {
+        return;
     }
+    const Shown& top = _createdPopups.back();
+    if (top.ShownInFrame == App().Time().FrameCount()) {
+        return;
+    }
+    const std::shared_ptr<IPopup> active = top.Popup; // it may hide itself
+    active->Update();
 }
 
-Engine::Coroutine PopupManager::ClearActiveAtEndOfFrame()
+Engine::Coroutine PopupManager::ClearHiddenAtEndOfFrame()
 {
     co_await Engine::WaitForEndOfFrame();
-    gActive = false;
-    _activePopup.reset();
+    _hidThisFrame = false;
 }

@@ -1,11 +1,12 @@
 // A scene's popup manager: shows each popup in a fresh container above those shown before
-// (fading it in and sliding its panel up), hands per-frame updates to the popup shown last,
-// and slides, fades and removes a popup's container when it is hidden. The manager created
+// (fading it in and sliding its panel up), hands per-frame updates (and so the keys) to the
+// top-most popup still shown, and slides, fades and removes a popup's container when it is hidden. The manager created
 // last is Instance. Element and container templates come from PopupTemplates (the standard
 // ones unless the scene gives others); containers go under the manager's own node unless the
 // scene names another parent.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -33,8 +34,12 @@ public:
     explicit PopupManager(PopupTemplates templates);
 
     static PopupManager* Instance();
-    // True from a Show until the end of the frame in which a Hide ran.
+    // True while a popup is shown, and until the end of the frame in which the last one was
+    // hidden (so that the key which closed it does not reach the screen below as well).
     static bool Active();
+    // Marks a screen's own dialog-like panel (a chat, a profile card) as open or closed, so that
+    // the screen's keys rest while it is open.
+    static void SetActive(bool active);
 
     // Shows a message popup with `message` on Instance (logged when no scene has a manager).
     static void Show(std::string message);
@@ -50,8 +55,8 @@ public:
     std::vector<std::shared_ptr<IPopup>> ShownPopups() const;
     // The container a shown popup is in, or null.
     PopupContainer* ContainerOf(const IPopup& popup) const;
-    // The popup that receives Update, or null.
-    IPopup* ActivePopup() const { return _activePopup.get(); }
+    // The popup that receives Update: the one shown last among those not hidden, or null.
+    IPopup* ActivePopup() const;
 
 protected:
     void Awake() override;
@@ -65,15 +70,18 @@ private:
     struct Shown {
         std::shared_ptr<IPopup> Popup;
         Tazmerin::Engine::Weak<PopupContainer> Container;
+        // The frame it was shown in: the key that opened it is not also an answer to it.
+        std::uint64_t ShownInFrame = 0;
     };
 
-    Tazmerin::Engine::Coroutine ClearActiveAtEndOfFrame();
+    Tazmerin::Engine::Coroutine ClearHiddenAtEndOfFrame();
     void AnimateIn(PopupContainer& container);
     void AnimateOut(PopupContainer& container);
     // Whether a message popup would pile up: its text is on screen already, or enough are.
     bool WouldPileUp(const IPopup& popup);
 
     std::vector<Shown> _createdPopups;
-    std::shared_ptr<IPopup> _activePopup;
     std::size_t _droppedMessages = 0;
+    // A popup was hidden in this frame; cleared at its end.
+    bool _hidThisFrame = false;
 };

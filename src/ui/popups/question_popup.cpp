@@ -1,7 +1,10 @@
 #include "ui/popups/question_popup.h"
 
 #include "session/localization/language.h"
+#include "engine/core/application.h"
+#include "engine/core/node.h"
 #include "ui/popups/popup_elements.h"
+#include "ui/popups/popup_keys.h"
 
 QuestionPopup::QuestionPopup(std::string message)
     : _message(std::move(message)), _okMessage(Language::Get("POPUP_YES")), _cancelMessage(Language::Get("POPUP_NO"))
@@ -11,6 +14,7 @@ QuestionPopup::QuestionPopup(std::string message)
 void QuestionPopup::Initialize(IPopupManager& manager, Tazmerin::Engine::Node& content)
 {
     _manager = &manager;
+    _input = &content.App().Input();
     if (PopupText* text = manager.InstantiateElement<PopupText>(content)) {
         text->Initialize(_message, Tazmerin::Engine::TextAnchor::UpperLeft);
     }
@@ -47,5 +51,17 @@ void QuestionPopup::Cancel()
     }
     if (_manager != nullptr) {
         _manager->Hide(*this);
+    }
+}
+
+void QuestionPopup::Update()
+{
+    if (!AnswersKeys || _input == nullptr) {
+        return;
+    }
+    if (PopupKeys::Confirmed(*_input)) {
+        Submit();
+    } else if (PopupKeys::Cancelled(*_input)) {
+        Cancel();
     }
 }

@@ -1,6 +1,8 @@
 // A yes/no question: the No button runs OnCancel, the Yes button OnSubmit (each when set), then
-// the popup hides. It answers to no key, so a stray Return cannot decide for the player. Its
-// texts are fixed when it is built.
+// the popup hides. By default it answers to no key, so a stray Return cannot decide for the
+// player; a question the player opened on purpose (signing out, deleting the account) sets
+// AnswersKeys, and then Return or keypad Enter say yes and Escape says no. Its texts are fixed
+// when it is built.
 #pragma once
 
 #include <functional>
@@ -8,12 +10,17 @@
 
 #include "ui/popups/popup.h"
 
+namespace Tazmerin::Engine {
+class Input;
+}
+
 class QuestionPopup final : public IPopup {
 public:
     explicit QuestionPopup(std::string message);
 
     std::function<void()> OnSubmit;
     std::function<void()> OnCancel;
+    bool AnswersKeys = false;
 
     const std::string& Message() const { return _message; }
     const std::string& OkMessage() const { return _okMessage; }
@@ -24,11 +31,12 @@ public:
 
     void Initialize(IPopupManager& manager, Tazmerin::Engine::Node& content) override;
     void Cleanup() override {}
-    void Update() override {}
+    void Update() override;
 
 private:
     std::string _message;
     std::string _okMessage;
     std::string _cancelMessage;
     IPopupManager* _manager = nullptr;
+    const Tazmerin::Engine::Input* _input = nullptr;
 };

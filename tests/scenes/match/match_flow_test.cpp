@@ -37,12 +37,12 @@ TEST_P(Eliminations, GiveFinishingPlacesAndTheRunnersUp)
         EXPECT_EQ(InGame(id)->EliminationOrder, c.expectedOrders[static_cast<std::size_t>(id - 1)]) << "player " << id;
     }
     Winner(c.players);
-    ASSERT_EQ(winScreens.size(), 1u);
-    std::vector<int> shown;
-    for (const auto& player : winScreens[0]->Details[0].Players) {
-        shown.push_back(player.Id);
+    ASSERT_EQ(WinScreenCount(), 1u);
+    std::vector<std::string> expected;
+    for (const int id : c.runnersUp) {
+        expected.push_back(NameOf(id));
     }
-    EXPECT_EQ(shown, c.runnersUp);
+    EXPECT_EQ(ShownWin().Players, expected);
     // The seat of the last one out shows its place.
     if (!c.outInOrder.empty()) {
         const int last = c.outInOrder.back();
@@ -83,8 +83,8 @@ TEST_P(Crowns, ComeOnlyFromRoundTen)
     Winner(kLocalId);
     EXPECT_EQ(UserData::User().CrownCount, crownsAfter);
     EXPECT_EQ(InGame(kLocalId)->CrownCount, 1);
-    ASSERT_EQ(winScreens.size(), 1u);
-    EXPECT_EQ(winScreens[0]->Details[0].FirstPlaceOwner, "p1");
+    ASSERT_EQ(WinScreenCount(), 1u);
+    EXPECT_EQ(ShownWin().FirstPlaceOwner, "p1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, Crowns, ::testing::Values(std::pair{9, 0}, std::pair{10, 1}, std::pair{14, 1}));
@@ -298,23 +298,24 @@ TEST_F(MatchScene, WinnerEndsTheMatchOnceAndReturnsToTheRoom)
     Eliminate(1);
     Winner(2, 4);
     Winner(1, 4);
-    ASSERT_EQ(winScreens.size(), 1u);
-    const RecordingWinScreen& screen = *winScreens[0];
-    EXPECT_EQ(screen.Details[0].FirstPlaceOwner, "p2");
-    EXPECT_EQ(screen.Details[0].FirstPlaceScore, "8");
+    ASSERT_EQ(WinScreenCount(), 1u);
+    const ShownWinScreen screen = ShownWin();
+    EXPECT_EQ(screen.FirstPlaceOwner, "p2");
+    EXPECT_EQ(screen.FirstPlaceScore, "8");
     ASSERT_EQ(screen.Stats.size(), 3u);
     EXPECT_EQ(screen.Stats[0].Value, "KALEMLER");
     EXPECT_EQ(screen.Stats[0].Owner, "p2");
     EXPECT_EQ(screen.Stats[1].Stat, Language::Get("GAME_HIGHEST_SCORE"));
     EXPECT_EQ(screen.Stats[1].Value, "8");
     EXPECT_EQ(screen.Stats[2].Owner, "p2");
-    EXPECT_EQ(screen.Durations, std::vector<int>{4});
     EXPECT_EQ(InGame(2)->CrownCount, 1);
     EXPECT_EQ(InGame(1)->CrownCount, 0);
     EXPECT_FALSE(harness.Get("ScreenCombo").ActiveSelf());
     EXPECT_FALSE(harness.Get("BombObject").ActiveSelf());
+    // The bar fills over the winner's countdown, and then the room comes back.
     harness.Run(3.5);
     EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Game");
+    EXPECT_LT(harness.Get<Engine::Image>("DurationBar").FillAmount(), 1.0f);
     harness.Run(1.0);
     EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Lobby");
 }
@@ -324,8 +325,8 @@ TEST_F(MatchScene, WinnerOutsideTheMatchStillEndsItWithTheRostersRecord)
     OpenRoom(3);
     StartMatch({1, 2});
     Winner(3);
-    ASSERT_EQ(winScreens.size(), 1u);
-    EXPECT_EQ(winScreens[0]->Details[0].FirstPlaceOwner, "p3");
+    ASSERT_EQ(WinScreenCount(), 1u);
+    EXPECT_EQ(ShownWin().FirstPlaceOwner, "p3");
     EXPECT_EQ(UserData::User().CrownCount, 0);
 }
 

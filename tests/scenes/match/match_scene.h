@@ -1,6 +1,6 @@
 // The "Game" scene on the headless harness, with a recording channel in place of the connection:
 // a room of players, server messages delivered through the room event listener as the codec
-// would hand them over, recorded sounds, and a win screen that records what it is given.
+// would hand them over, recorded sounds, and what the win screen shows read back from its labels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@
 #include "match/game_scene.h"
 #include "match/key_controller.h"
 #include "match/match_listener.h"
-#include "match/win_screen.h"
+#include "match/win_screen_details.h"
+#include "match/win_screen_ui_controller.h"
 #include "session/lobby.h"
 #include "net/network_room_event_listener.h"
 #include "protocol/packet_codec.h"
@@ -34,15 +35,13 @@ namespace Tazmerin::Testing {
 
 namespace Responses = TazmerinServer::Common::Packets::Response;
 
-class RecordingWinScreen final : public WinScreen {
-public:
-    void SetStats(const WinScreenDetails& details) override { Details.push_back(details); }
-    void AddStat(const WinScreenOwnedStat& stat) override { Stats.push_back(stat); }
-    void ShowWinScreen(int duration) override { Durations.push_back(duration); }
-
-    std::vector<WinScreenDetails> Details;
+// What the win screen over the match shows, read from its labels.
+struct ShownWinScreen {
+    std::string FirstPlaceOwner;
+    std::string FirstPlaceScore;
+    // The listed players' names, top down.
+    std::vector<std::string> Players;
     std::vector<WinScreenOwnedStat> Stats;
-    std::vector<int> Durations;
 };
 
 class MatchScene : public ClientStateTest {
@@ -57,11 +56,6 @@ protected:
         Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = kLocalId;
         MatchListener::Use(&listener);
         SoundManager::Configure(harness.App(), device, resources);
-        options.WinScreen = Engine::Template<WinScreen>([this](Engine::Node& parent) -> WinScreen& {
-            auto& screen = parent.AddChild("WinScreen").AddComponent<RecordingWinScreen>();
-            winScreens.push_back(&screen);
-            return screen;
-        });
         harness.RegisterScene("Game", [this](Engine::Node& root) { BuildGameScene(root, options); });
         harness.RegisterScene("Lobby", [](Engine::Node&) {});
         harness.RegisterScene("Menu", [](Engine::Node&) {});
@@ -88,7 +82,7 @@ protected:
         for (int id = 1; id <= count; ++id) {
             auto player = std::make_shared<Lobby::Player>();
             player->Id = id;
-            player->UserName = "p" + std::to_string(id);
+            player->UserName = NameOf(id);
             player->AvatarId = static_cast<std::int16_t>(id % 6);
             room->Players.push_back(player);
         }
@@ -177,6 +171,30 @@ protected:
         return nullptr;
     }
     std::string TextOf(std::string_view node) { return harness.Get<Engine::Text>(node).GetText(); }
+    // How many win screens are over the match.
+    std::size_t WinScreenCount() { return harness.SceneRoot().GetComponentsInChildren<WinScreenUIController>().size(); }
+    ShownWinScreen ShownWin()
+    {
+        ShownWinScreen shown;
+        Engine::Node& screen = harness.Get("WinScreen");
+        const auto label = [](Engine::Node& row, std::string_view name) {
+            return row.FindDescendant(name)->GetComponent<Engine::Text>()->GetText();
+        };
+        shown.FirstPlaceOwner = label(screen, "FirstPlaceName");
+        shown.FirstPlaceScore = label(screen, "FirstPlaceScore");
+        Engine::Node& players = *screen.FindDescendant("PlayerContent");
+        for (std::size_t i = 0; i < players.ChildCount(); ++i) {
+            shown.Players.push_back(label(players.Child(i), "PlayerName"));
+        }
+        Engine::Node& stats = *screen.FindDescendant("StatContent");
+        for (std::size_t i = 0; i < stats.ChildCount(); ++i) {
+            Engine::Node& row = stats.Child(i);
+            shown.Stats.push_back({label(row, "StatOwnerLabel"), label(row, "StatLabel"), label(row, "ValueLabel")});
+        }
+        return shown;
+    }
+    // The name every test room gives the player `id`.
+    static std::string NameOf(int id) { return "p" + std::to_string(id); }
     int PlaysOf(std::string_view clipPrefix) const
     {
         int count = 0;
@@ -193,7 +211,6 @@ protected:
     NetworkRoomEventListener listener{channel};
     TazmerinServer::Common::PacketCodec encoder;
     GameSceneOptions options;
-    std::vector<RecordingWinScreen*> winScreens;
     GameBehaviour* game = nullptr;
     KeyController* keys = nullptr;
 };

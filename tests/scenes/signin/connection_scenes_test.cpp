@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/headless/harness.h"
+#include "engine/services/resources.h"
 #include "net/tazmerin_network_manager.h"
 #include "session/localization/language.h"
 #include "session/user_data.h"
@@ -94,9 +95,10 @@ TEST_F(ConnectionScenes, AKnownIdLoadsTheMenuAtTheFirstCheck)
     EXPECT_EQ(Active(), "Menu");
 }
 
-TEST_F(ConnectionScenes, DecliningTheRetryQuitsWithCodeFourAndConfirmingReconnects)
+TEST_F(ConnectionScenes, DecliningTheRetryAsksAgainThenQuitsWithCodeFourAndConfirmingReconnects)
 {
     harness.LoadScene("Intro");
+    controller->OnConnected(ServerPeer{});
     CanvasUtilities::Toggle(true, Language::Get("CONNECTING"));
     TazmerinNetworkManager::OnDisconnectedFromServer.Raise();
     std::shared_ptr<QuestionPopup> question = Testing::ShownPopup<QuestionPopup>();
@@ -112,8 +114,70 @@ TEST_F(ConnectionScenes, DecliningTheRetryQuitsWithCodeFourAndConfirmingReconnec
     question = Testing::ShownPopup<QuestionPopup>();
     ASSERT_NE(question, nullptr);
     question->Cancel();
+    // "No" asks once more; "No" again brings the retry question back.
+    EXPECT_FALSE(harness.App().QuitRequested());
+    question = Testing::ShownPopup<QuestionPopup>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->Message(), Language::Get("QUIT_GAME_QUESTION"));
+    question->Cancel();
+    question = Testing::ShownPopup<QuestionPopup>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(question->Message(), Language::Get("QUIT_GAME_QUESTION"));
+    question->Cancel();
+    question = Testing::ShownPopup<QuestionPopup>();
+    ASSERT_NE(question, nullptr);
+    question->Submit();
     EXPECT_TRUE(harness.App().QuitRequested());
     EXPECT_EQ(harness.App().ExitCode(), 4);
+}
+
+// No network or no server at the first start: nothing reports a drop, so the wait ends by the
+// connect time-out, with a question that does not speak of a lost connection.
+TEST_F(ConnectionScenes, WithoutAServerAtStartTheIntroAsksAfterTheTimeOut)
+{
+    harness.LoadScene("Intro");
+    harness.RunFrames(1);
+    harness.Run(9.5);
+    EXPECT_EQ(Testing::ShownPopup<QuestionPopup>(), nullptr);
+    EXPECT_TRUE(CanvasUtilities::Instance()->LoaderVisible());
+    harness.Run(1.0);
+    std::shared_ptr<QuestionPopup> question = Testing::ShownPopup<QuestionPopup>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->Message(), Language::Get("SERVER_UNREACHABLE_RETRY"));
+    EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
+    // Asked once, however long it stays open.
+    harness.Run(30.0);
+    EXPECT_EQ(PopupManager::Instance()->ShownPopups().size(), 1u);
+
+    question->Submit();
+    EXPECT_EQ(reconnects, 1);
+    EXPECT_EQ(CanvasUtilities::Instance()->LoaderText(), Language::Get("CONNECTING"));
+    harness.Run(10.5);
+    question = Testing::ShownPopup<QuestionPopup>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->Message(), Language::Get("SERVER_UNREACHABLE_RETRY"));
+
+    // A connection that comes in time ends the wait without a question.
+    question->Submit();
+    harness.Run(5.0);
+    controller->OnConnected(ServerPeer{});
+    id = 5;
+    ASSERT_TRUE(harness.RunUntil([&] { return Active() == "Menu"; }, 60));
+}
+
+TEST(UnreachableServerTexts, DoNotSpeakOfALostConnection)
+{
+    ASSERT_TRUE(Language::Initialize(Engine::Resources::DefaultRoot() / "localization" / "Localization.csv").empty());
+    for (std::size_t locale : {0u, 2u}) {
+        Language::SelectLocale(locale);
+        const std::string text = Language::Get("SERVER_UNREACHABLE_RETRY");
+        EXPECT_NE(text, "SERVER_UNREACHABLE_RETRY");
+        EXPECT_NE(text, Language::Get("CANT_CONNECT_TO_SERVER_RETRY"));
+        EXPECT_EQ(text.find("lost"), std::string::npos) << text;
+        EXPECT_EQ(text.find("koptu"), std::string::npos) << text;
+        EXPECT_NE(Language::Get("QUIT_GAME_QUESTION"), "QUIT_GAME_QUESTION");
+    }
+    Language::Reset();
 }
 
 TEST_F(ConnectionScenes, OfflineSignsOutReconnectsAndTimesOutWithItsOwnCode)

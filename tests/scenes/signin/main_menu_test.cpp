@@ -190,6 +190,18 @@ TEST_F(MainMenu, CreatingARoomAsksForTheGameTypeThenUsesTheStoredSettings)
     EXPECT_NE(harness.App().FindNode("GameModeSelectionView"), nullptr); // stays until the room exists
 }
 
+TEST_F(MainMenu, EscapeClosesTheGameModeSelection)
+{
+    OpenSignedIn();
+    Ui().Click("CreateLobbyButton");
+    harness.RunFrames(2);
+    ASSERT_NE(harness.App().FindNode("GameModeSelectionView"), nullptr);
+    harness.PressKey(Engine::Key::Escape);
+    harness.RunFrames(2);
+    EXPECT_EQ(harness.App().FindNode("GameModeSelectionView"), nullptr);
+    EXPECT_TRUE(channel.Sent<Requests::CreateRoomRequest>().empty());
+}
+
 TEST_F(MainMenu, JoiningByCodePassesTheTextOnUnchanged)
 {
     OpenSignedIn();
@@ -339,6 +351,57 @@ TEST_F(MainMenu, F1OpensTheCodeEntryWithItsHintAndOnlyShortCodesAreSent)
     EXPECT_EQ(codes[0].Code, std::string(49, 'K'));
     harness.RunFrames(1);
     EXPECT_TRUE(ShownMessages().empty());
+}
+
+TEST_F(MainMenu, F1OpensOneCodePopupAtATimeAndEscapeClosesIt)
+{
+    OpenSignedIn();
+    for (int press = 0; press < 5; ++press) {
+        harness.PressKey(Engine::Key::F1);
+        harness.RunFrames(2);
+    }
+    EXPECT_EQ(PopupManager::Instance()->ShownPopups().size(), 1u);
+    harness.PressKey(Engine::Key::Escape);
+    harness.RunFrames(2);
+    EXPECT_TRUE(PopupManager::Instance()->ShownPopups().empty());
+}
+
+// Every "submit, then an error message" path: the message that replaces the input popup answers
+// Return at once, and nothing is left on screen that only a click could close.
+TEST_F(MainMenu, TheErrorMessageAfterASubmitAnswersTheKeyboard)
+{
+    OpenSignedIn();
+    SubmitInput([this] { controller->ChangeName(); }, "ab");
+    ASSERT_EQ(ShownMessages(), std::vector<std::string>{Language::Get("USERNAME_LENGTH_ERROR")});
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(2);
+    EXPECT_TRUE(PopupManager::Instance()->ShownPopups().empty());
+
+    controller->OnSuggestWordClicked();
+    harness.RunFrames(2);
+    auto* field = harness.App().SceneRoot().GetComponentInChildren<Engine::InputField>();
+    ASSERT_NE(field, nullptr);
+    field->SetText("a");
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(2);
+    ASSERT_EQ(ShownMessages(), std::vector<std::string>{Language::Get("SUGGEST_WORD_LENGTH_ERROR")});
+    harness.PressKey(Engine::Key::Escape);
+    harness.RunFrames(2);
+    EXPECT_TRUE(PopupManager::Instance()->ShownPopups().empty());
+}
+
+// The refusal is a text of the table, in the interface's language.
+TEST_F(MainMenu, TheProtectedAccountRefusalIsTranslated)
+{
+    OpenSignedIn(250.0f, "tazmerinadmin");
+    Language::SelectLocale(0);
+    controller->AskToDeleteAccount();
+    Language::SelectLocale(2);
+    controller->AskToDeleteAccount();
+    const std::vector<std::string> shown = ShownMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "This account is protected and cannot be deleted.");
+    EXPECT_EQ(shown[1], "Bu hesap korumalı; silinemez.");
 }
 
 TEST_F(MainMenu, TheCommunityButtonOpensTheConfiguredLink)

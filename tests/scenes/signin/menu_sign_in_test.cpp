@@ -15,6 +15,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "lobby/lobby_manager.h"
+#include "net/network_room_event_listener.h"
 #include "net/packet_channel.h"
 #include "net/password_digest.h"
 #include "protocol/requests.h"
@@ -37,6 +39,15 @@ using namespace Tazmerin;
 namespace Requests = TazmerinServer::Common::Packets::Request;
 namespace Responses = TazmerinServer::Common::Packets::Response;
 
+// The server's answer to an accepted registration or sign-in of `name`.
+Responses::LoginResponse Accepted(const std::string& name)
+{
+    Responses::LoginResponse response;
+    response.UserName = name;
+    response.DisplayName = name;
+    return response;
+}
+
 class MenuSignIn : public ::testing::Test {
 protected:
     MenuSignIn()
@@ -44,14 +55,20 @@ protected:
         UserData::Reset();
         preferences = std::make_shared<Engine::Preferences>(dir.Path() / "preferences.json");
         UserData::Configure(preferences, credentials, "en-US");
+        LobbyManager::UseListener(&listener);
         harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
         harness.RegisterScene("Menu", [this](Engine::Node& root) {
             BuildMenuScene(root, {"tazmerinadmin", "", nullptr});
             controller = root.GetComponentInChildren<MenuController>();
             controller->Channel = &channel;
+            controller->Listener = &listener;
         });
     }
-    ~MenuSignIn() override { UserData::Reset(); }
+    ~MenuSignIn() override
+    {
+        LobbyManager::UseListener(nullptr);
+        UserData::Reset();
+    }
 
     void StoreAccount(const std::string& name, const std::string& password)
     {
@@ -77,6 +94,7 @@ protected:
     std::shared_ptr<Engine::MemoryCredentialStore> credentials = std::make_shared<Engine::MemoryCredentialStore>();
     Engine::Headless::Harness harness;
     Testing::RecordingChannel channel;
+    NetworkRoomEventListener listener{channel};
     MenuController* controller = nullptr;
 };
 
@@ -167,9 +185,32 @@ TEST_F(MenuSignIn, RegisteringWithAnEmptyNameSendsAGuestNameAndTheDevicePassword
     EXPECT_GE(number, 10000);
     EXPECT_LE(number, 99998);
     EXPECT_EQ(channel.Sent<Requests::RegisterRequest>()[0].Password, PasswordDigest(device));
+    // Stored once the server accepted it.
+    EXPECT_TRUE(UserData::Username().empty());
+    controller->OnLogin(Accepted(name));
     EXPECT_EQ(UserData::Username(), name);
     EXPECT_EQ(MenuController::DevicePassword(), device); // registering keeps it
     EXPECT_FALSE(preferences->HasKey("Password"));
+}
+
+// A name taken by someone else, or a mistyped password, is not kept: the next start would try
+// it again and again, and wear down the throttle on the owner's name.
+TEST_F(MenuSignIn, ARefusedRegistrationOrSignInLeavesTheStoredAccountAsItWas)
+{
+    StoreAccount("ayse", "secret1");
+    UserData::LogOut = true;
+    OpenMenu();
+    controller->Register("taken", "devicepass1");
+    listener.OnOperationFail.Raise("USERNAME_TAKEN");
+    controller->Login("ayse", "mistyped");
+    listener.OnOperationFail.Raise("LOGIN_FAILED");
+    EXPECT_EQ(channel.Sent<Requests::RegisterRequest>().size(), 1u);
+    EXPECT_EQ(channel.Sent<Requests::LoginRequest>().size(), 1u);
+    EXPECT_EQ(UserData::Username(), "ayse");
+    EXPECT_EQ(UserData::Password(), "secret1");
+    // A late success of an earlier, refused attempt stores nothing either.
+    controller->OnLogin(Accepted("ayse"));
+    EXPECT_EQ(UserData::Password(), "secret1");
 }
 
 TEST_F(MenuSignIn, SigningInWithAnotherAccountMakesItsPasswordTheDevicePassword)
@@ -178,6 +219,8 @@ TEST_F(MenuSignIn, SigningInWithAnotherAccountMakesItsPasswordTheDevicePassword)
     const std::string fresh = MenuController::DevicePassword();
     controller->Login("other", "otherpass");
     ASSERT_EQ(channel.Sent<Requests::LoginRequest>().size(), 1u);
+    EXPECT_EQ(MenuController::DevicePassword(), fresh);
+    controller->OnLogin(Accepted("other"));
     EXPECT_EQ(MenuController::DevicePassword(), "otherpass");
     EXPECT_NE(fresh, "otherpass");
 }
@@ -194,6 +237,96 @@ TEST_F(MenuSignIn, ThePasswordFieldSwitchesBetweenMaskedAndPlain)
     controller->TogglePasswordInputVisibility();
     EXPECT_EQ(field->ContentType(), Engine::ContentType::Password);
 }
+
+TEST_F(MenuSignIn, ThePasswordSwitchNamesWhatItDoesNext)
+{
+    OpenMenu();
+    auto& ui = harness.Extension<Engine::Headless::UiDriver>();
+    ui.Click("ModeSwitch");
+    harness.Run(0.7);
+    const auto label = [this] { return NodeNamed("ShowPasswordButton").GetComponentInChildren<Engine::Text>()->GetText(); };
+    EXPECT_EQ(label(), Language::Get("SIGNIN_SHOW_PASSWORD"));
+    ui.Click("ShowPasswordButton");
+    EXPECT_EQ(label(), Language::Get("SIGNIN_HIDE_PASSWORD"));
+    ui.Click("ShowPasswordButton");
+    EXPECT_EQ(label(), Language::Get("SIGNIN_SHOW_PASSWORD"));
+}
+
+// Return does what the form's visible button does: register, or sign in once switched.
+TEST_F(MenuSignIn, ReturnSubmitsTheSignInForm)
+{
+    OpenMenu();
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(1);
+    EXPECT_EQ(channel.Sent<Requests::RegisterRequest>().size(), 1u);
+    listener.OnOperationFail.Raise("USERNAME_TAKEN");
+    harness.PressKey(Engine::Key::Return); // answers the message, and only that
+    harness.RunFrames(2);
+    EXPECT_TRUE(Testing::ShownMessages().empty());
+    EXPECT_EQ(channel.Sent<Requests::RegisterRequest>().size(), 1u);
+
+    controller->ShowLoginPanel();
+    harness.Run(0.8);
+    NodeNamed("LoginAnonymousUserNameInputField").GetComponentInChildren<Engine::InputField>()->SetText("ayse");
+    NodeNamed("PasswordInputField").GetComponent<Engine::InputField>()->SetText("secret1");
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(1);
+    ASSERT_EQ(channel.Sent<Requests::LoginRequest>().size(), 1u);
+    EXPECT_EQ(channel.Sent<Requests::LoginRequest>()[0].UserName, "ayse");
+}
+
+TEST_F(MenuSignIn, EndTogglesThePauseLabelOnlyWithoutAFocusedField)
+{
+    OpenMenu();
+    CanvasUtilities::SimulatePause = false;
+    auto* name = NodeNamed("LoginAnonymousUserNameInputField").GetComponentInChildren<Engine::InputField>();
+    name->ActivateInputField();
+    harness.PressKey(Engine::Key::End);
+    harness.RunFrames(1);
+    EXPECT_FALSE(CanvasUtilities::SimulatePause);
+    name->DeactivateInputField();
+    harness.PressKey(Engine::Key::End);
+    harness.RunFrames(1);
+    EXPECT_TRUE(CanvasUtilities::SimulatePause);
+    CanvasUtilities::SimulatePause = false;
+}
+
+struct QuestionKeyCase {
+    const char* name;
+    bool deletion;
+    Engine::Key key;
+    bool sent;
+};
+
+class AccountQuestionKeys : public MenuSignIn, public ::testing::WithParamInterface<QuestionKeyCase> {};
+
+TEST_P(AccountQuestionKeys, AnswerReturnAndEscape)
+{
+    OpenMenu();
+    UserData::User().UserName = "ayse";
+    bool confirmed = false;
+    if (GetParam().deletion) {
+        controller->AskToDeleteAccount([&] { confirmed = true; });
+    } else {
+        controller->AskToSignOut([&] { confirmed = true; });
+    }
+    harness.RunFrames(1);
+    ASSERT_NE(Testing::ShownPopup<QuestionPopup>(), nullptr);
+    harness.PressKey(GetParam().key);
+    harness.RunFrames(2);
+    EXPECT_EQ(Testing::ShownPopup<QuestionPopup>(), nullptr);
+    EXPECT_EQ(confirmed, GetParam().sent);
+    const std::size_t sent = GetParam().deletion ? channel.Sent<Requests::RemoveAccountRequest>().size()
+                                                 : channel.Sent<Requests::LogoutRequest>().size();
+    EXPECT_EQ(sent, GetParam().sent ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AccountQuestionKeys,
+                         ::testing::Values(QuestionKeyCase{"SignOutReturn", false, Engine::Key::Return, true},
+                                           QuestionKeyCase{"SignOutEscape", false, Engine::Key::Escape, false},
+                                           QuestionKeyCase{"DeleteEnter", true, Engine::Key::KeypadEnter, true},
+                                           QuestionKeyCase{"DeleteEscape", true, Engine::Key::Escape, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GuestName, StaysWithinItsRange)
 {
@@ -251,12 +384,12 @@ TEST_F(MenuSignIn, TheModeSwitchShowsTheSignInFormAndBack)
     EXPECT_EQ(dynamic_cast<Engine::Text*>(nameHint())->GetText(), Language::Get("SIGNIN_GUEST_HINT"));
 }
 
-TEST_F(MenuSignIn, ARefusedRequestHidesTheLoaderAndShowsTheTranslatedKey)
+TEST_F(MenuSignIn, ARefusedRequestHidesTheLoaderAndShowsTheTranslatedKeyOnce)
 {
     StoreAccount("ayse", "secret1");
     OpenMenu();
     ASSERT_TRUE(CanvasUtilities::Instance()->LoaderVisible());
-    controller->OnOperationFail("LOGIN_FAILED");
+    listener.OnOperationFail.Raise("LOGIN_FAILED");
     EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
     EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{Language::Get("LOGIN_FAILED")});
 }
@@ -285,7 +418,7 @@ TEST_P(ProtectedAccount, CannotBeDeletedWhateverTheCase)
     UserData::LoggedIn = true;
     controller->AskToDeleteAccount();
     EXPECT_EQ(Testing::ShownPopup<QuestionPopup>(), nullptr);
-    EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{"Malesef canım. Sen silemezsin.Burada benim kurallarım geçerli sjdsj"});
+    EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{Language::Get("PROTECTED_ACCOUNT_DELETE")});
     EXPECT_TRUE(UserData::LoggedIn);
     EXPECT_TRUE(channel.Sent<Requests::RemoveAccountRequest>().empty());
 }

@@ -1,9 +1,10 @@
-// The popup manager driven like a player: popups stack, only the last one shown takes keys, a
-// hide ends key handling until the next show (also when a new popup is shown in the same frame),
+// The popup manager driven like a player: popups stack, the top-most one still shown takes the
+// keys (also one shown in the frame another was hidden, and the one uncovered by a hide),
 // containers fade and slide in and out on their timings, and element templates are looked up
 // by their exact type; the slider, toggle and toggle-group elements behave as settings need.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <typeinfo>
 
 #include "engine/core/application.h"
@@ -45,7 +46,7 @@ protected:
     std::vector<std::string> submitted;
 };
 
-TEST_F(PopupManagerScene, TwoPopupsStackAndOnlyTheLastTakesTheKeys)
+TEST_F(PopupManagerScene, TwoPopupsStackAndTheTopOneTakesTheKeys)
 {
     auto first = Message("first");
     auto second = Message("second");
@@ -55,48 +56,74 @@ TEST_F(PopupManagerScene, TwoPopupsStackAndOnlyTheLastTakesTheKeys)
     ASSERT_EQ(manager->ShownPopups().size(), 2u);
     // The second container sits above the first.
     EXPECT_GT(manager->ContainerOf(*second)->GetNode().SiblingIndex(), manager->ContainerOf(*first)->GetNode().SiblingIndex());
+    EXPECT_EQ(manager->ActivePopup(), second.get());
 
+    // One press answers one popup; the one uncovered below takes the next press.
     harness.PressKey(Key::Escape);
     harness.RunFrames(2);
     EXPECT_EQ(submitted, std::vector<std::string>{"second"});
-    EXPECT_FALSE(PopupManager::Active());
+    EXPECT_TRUE(PopupManager::Active());
+    EXPECT_EQ(manager->ActivePopup(), first.get());
 
-    // The first is still on screen but no longer takes keys; its button still works, even
-    // while the second fades out above it.
     harness.PressKey(Key::Escape);
-    harness.RunFrames(2);
-    EXPECT_EQ(submitted, std::vector<std::string>{"second"});
-    ui.ClickAt(OkButton(*first).WorldCenter());
+    harness.RunFrames(1);
     EXPECT_EQ(submitted, (std::vector<std::string>{"second", "first"}));
+    EXPECT_FALSE(PopupManager::Active());
     EXPECT_TRUE(manager->ShownPopups().empty());
 }
 
-TEST_F(PopupManagerScene, APopupShownInTheFrameOfAHideTakesNoKeysUntilTheNextShow)
+TEST_F(PopupManagerScene, APopupShownInTheFrameOfAHideTakesTheNextKeys)
 {
     auto first = Message("first");
     auto replacement = Message("replacement");
-    first->OnSubmit = [this, replacement] { manager->Show(replacement); };
+    first->OnSubmit = [this, replacement] {
+        submitted.push_back("first");
+        manager->Show(replacement);
+    };
     manager->Show(first);
+    harness.RunFrames(1);
 
     harness.PressKey(Key::Return);
     harness.RunFrames(1);
-    // Shown in the frame the first was hidden: the end-of-frame reset came after it.
+    // The press that closed the first is not also an answer to its replacement.
     ASSERT_EQ(manager->ShownPopups().size(), 1u);
-    EXPECT_FALSE(PopupManager::Active());
-    EXPECT_EQ(manager->ActivePopup(), nullptr);
+    EXPECT_EQ(manager->ActivePopup(), replacement.get());
+    EXPECT_EQ(submitted, std::vector<std::string>{"first"});
 
     harness.RunFrames(1);
+    EXPECT_TRUE(PopupManager::Active());
+    harness.PressKey(Key::Return);
+    harness.RunFrames(2);
+    EXPECT_EQ(submitted, (std::vector<std::string>{"first", "replacement"}));
+    EXPECT_TRUE(manager->ShownPopups().empty());
+}
+
+// A screen part that opens a message on Return, updated before the manager (tree order).
+class OpensOnReturn final : public Engine::Behaviour {
+public:
+    std::function<void()> Open;
+
+protected:
+    void Update() override
+    {
+        if (App().Input().KeyDown(Key::Return)) {
+            Open();
+        }
+    }
+};
+
+TEST_F(PopupManagerScene, APopupTakesNoKeyInTheFrameItIsShown)
+{
+    Engine::Node& screen = manager->GetNode().Parent()->AddChild("Screen");
+    screen.SetAsFirstSibling();
+    screen.AddComponent<OpensOnReturn>().Open = [this] { manager->Show(Message("opened")); };
+    harness.RunFrames(1);
+
+    // The press that opened the popup must not close it at once.
     harness.PressKey(Key::Return);
     harness.RunFrames(2);
     EXPECT_TRUE(submitted.empty());
     EXPECT_EQ(manager->ShownPopups().size(), 1u);
-
-    auto next = Message("next");
-    manager->Show(next);
-    EXPECT_TRUE(PopupManager::Active());
-    harness.PressKey(Key::Return);
-    harness.RunFrames(2);
-    EXPECT_EQ(submitted, std::vector<std::string>{"next"});
 }
 
 TEST_F(PopupManagerScene, ContainersFadeAndSlideInAndOut)

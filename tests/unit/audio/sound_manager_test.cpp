@@ -12,7 +12,6 @@
 #include "engine/headless/ui_driver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/default_controls.h"
-#include "engine/headless/ui_driver.h"
 #include "session/event_bus.h"
 #include "support/temp_dir.h"
 
@@ -210,15 +209,6 @@ TEST_F(SoundObjects, TrackedPlayBelongsToTheSceneAndStaysUntilItsOwnerEndsIt)
     EXPECT_EQ(harness.Find("Sound_BombTimerNearEnd"), nullptr);
 }
 
-TEST_F(SoundObjects, AnIdWithoutClipsPlaysNothing)
-{
-    SoundManager::PlayAudio(Sounds::BombExplode, false, 0.5f, false, 1.0f);
-    SoundManager::PlayAudio(Sounds::GameStarting, true, 0.5f, false, 1.0f);
-    EXPECT_EQ(SoundManager::PlayAudioTracked(Sounds::Eliminated, 0.5f, false), nullptr);
-    EXPECT_TRUE(device.Events().empty());
-    EXPECT_FALSE(SoundManager::IsPlaying(Sounds::GameStarting));
-}
-
 TEST_F(SoundObjects, EveryClipOfAnIdIsChosenOverRepeatedPlays)
 {
     for (int i = 0; i < 200; ++i) {
@@ -276,6 +266,17 @@ TEST_F(OwnSoundData, ASingleClipIsAlwaysPlayed)
     EXPECT_EQ(device.Plays().size(), 20u);
 }
 
+TEST_F(OwnSoundData, AnIdWithoutClipsPlaysNothing)
+{
+    WriteManifest(R"({"sounds": [{"sound": "BombExplode", "id": 1, "clips": []},
+        {"sound": "Eliminated", "id": 2, "clips": []}, {"sound": "GameStarting", "id": 6, "clips": []}]})");
+    SoundManager::PlayAudio(Sounds::BombExplode, false, 0.5f, false, 1.0f);
+    SoundManager::PlayAudio(Sounds::GameStarting, true, 0.5f, false, 1.0f);
+    EXPECT_EQ(SoundManager::PlayAudioTracked(Sounds::Eliminated, 0.5f, false), nullptr);
+    EXPECT_TRUE(device.Events().empty());
+    EXPECT_FALSE(SoundManager::IsPlaying(Sounds::GameStarting));
+}
+
 TEST_F(OwnSoundData, BadEntriesAreLeftOutAndTheRestLoads)
 {
     WriteManifest(R"({"sounds": [
@@ -311,8 +312,8 @@ TEST(SoundIds, NamesAndValuesAgreeWithTheCommittedAsset)
     for (int id = 0; id < kSoundCount; ++id) {
         const auto sound = static_cast<Sounds>(id);
         EXPECT_EQ(SoundFromName(SoundName(sound)), sound);
-        const bool needsClips = sound != Sounds::BombExplode && sound != Sounds::Eliminated && sound != Sounds::GameStarting;
-        EXPECT_EQ(data->Get(sound) != nullptr, needsClips) << SoundName(sound);
+        // Every id has its clips.
+        EXPECT_NE(data->Get(sound), nullptr) << SoundName(sound);
     }
     EXPECT_EQ(SoundName(static_cast<Sounds>(16)), "");
     EXPECT_EQ(static_cast<std::int32_t>(Sounds::BLUP), 15);

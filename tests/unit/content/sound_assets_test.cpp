@@ -21,12 +21,12 @@ struct SoundId {
     bool Loop;    // played looped
 };
 
-// The sound enumeration with its values; ids 1, 2 and 6 are never played.
+// The sound enumeration with its values; every id is played somewhere.
 const SoundId kSoundIds[] = {
-    {"Click", 0, true, false},          {"BombExplode", 1, false, false},
-    {"Eliminated", 2, false, false},    {"ChangedPlayer", 3, true, false},
+    {"Click", 0, true, false},          {"BombExplode", 1, true, false},
+    {"Eliminated", 2, true, false},     {"ChangedPlayer", 3, true, false},
     {"YourTurn", 4, true, false},       {"Wrong", 5, true, false},
-    {"GameStarting", 6, false, false},  {"TensionRising", 7, true, true},
+    {"GameStarting", 6, true, false},  {"TensionRising", 7, true, true},
     {"Typing", 8, true, false},         {"Correct", 9, true, false},
     {"NewAvatarUnlocked", 10, true, false}, {"NewMessage", 11, true, false},
     {"NewLetter", 12, true, false},     {"Countdown", 13, true, false},

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,6 +264,73 @@ TEST_F(TextAtlasTest, ALineWiderThanTheAtlasHasATextureOfItsOwnAndKeepsIt)
     atlas.EndFrame();
     atlas.Get(wide, 20);
     EXPECT_EQ(atlas.Renders(), renders);
+}
+
+// A renderer whose textures are at most 4096 pixels wide, as graphics drivers have limits.
+class LimitedTextureRendererTest : public DrawListRendererTest {
+protected:
+    LimitedTextureRendererTest() { drawer = std::make_unique<DrawListRenderer>(renderer, fonts, 4096); }
+};
+
+// A pasted text of 10,000 characters, scrolled (as a field does) so that its end is on screen:
+// far wider than any texture, it is still drawn where it lies, and nowhere else.
+TEST_F(LimitedTextureRendererTest, AVeryLongLineIsDrawnWhereverItIsOnScreen)
+{
+    const std::string pasted(10000, 'W');
+    const float width = SdlFontMetrics(fonts).LineWidth(pasted, 20);
+    ASSERT_GT(width, 10.0f * 4096.0f);
+    const float right = 600.0f;
+    list.AddText(pasted, 20, kRed, Corners({right - width, 300, width, 24}));
+    Draw();
+    EXPECT_GT(LitPixels({20, 300, right - 40, 24}, 100), 2000);
+    EXPECT_EQ(LitPixels({right + 10, 280, 1280 - right - 10, 60}, 20), 0);
+    const TextAtlas::Entry& line = drawer->Texts().Get(pasted, 20);
+    EXPECT_GT(line.pieces.size(), 10u);
+    EXPECT_EQ(line.width, static_cast<int>(width));
+
+    // Scrolled to its start instead.
+    list.Clear();
+    list.AddText(pasted, 20, kRed, Corners({100, 300, width, 24}));
+    Draw();
+    EXPECT_GT(LitPixels({120, 300, 1100, 24}, 100), 4000);
+    EXPECT_EQ(LitPixels({0, 280, 90, 60}, 20), 0);
+}
+
+TEST(FontFallback, CharactersTheBundledFontLacksComeFromTheFallbackWhenThereIsOne)
+{
+    const std::filesystem::path fallback = FontCache::SystemFallbackFont();
+    if (fallback.empty()) {
+        GTEST_SKIP() << "no symbol font installed (tools/install-deps installs fonts-symbola)";
+    }
+    FontCache with(FontCache::BundledFont(Resources::DefaultRoot()), fallback);
+    FontCache without(FontCache::BundledFont(Resources::DefaultRoot()), "");
+    ASSERT_TRUE(with.HasFallback());
+    EXPECT_FALSE(without.HasFallback());
+    EXPECT_FALSE(FontCache(FontCache::BundledFont(Resources::DefaultRoot()), "/nonexistent/font.ttf").HasFallback());
+
+    // U+1F355, a slice of pizza the bundled font has no glyph for: a box without a fallback, the
+    // slice with one; the letters around it stay in the bundled font.
+    const std::string pizza = "ab\xF0\x9F\x8D\x95" "cd";
+    const auto ink = [](SDL_Surface* line) {
+        int lit = 0;
+        for (int y = 0; y < line->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(line->pixels) + y * line->pitch);
+            for (int x = 0; x < line->w; ++x) {
+                lit += (row[x] >> 24) > 128;
+            }
+        }
+        return lit;
+    };
+    SDL_Surface* boxed = without.RenderLine(pizza, 32);
+    SDL_Surface* drawn = with.RenderLine(pizza, 32);
+    ASSERT_NE(boxed, nullptr);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NE(ink(boxed), ink(drawn));
+    EXPECT_EQ(with.LineWidth(pizza, 32), drawn->w);
+    EXPECT_NE(with.LineWidth(pizza, 32), without.LineWidth(pizza, 32));
+    EXPECT_EQ(with.LineWidth("abcd", 32), without.LineWidth("abcd", 32));
+    SDL_FreeSurface(boxed);
+    SDL_FreeSurface(drawn);
 }
 
 class LetterboxedRendererTest : public DrawListRendererTest {

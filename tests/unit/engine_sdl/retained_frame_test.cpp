@@ -1,6 +1,7 @@
 // The kept frame: after a partial redraw the window shows exactly what a whole redraw of the
 // same list shows (compared pixel by pixel), a small change redraws a small region, and an
-// unchanged frame draws nothing. Software renderers on plain surfaces: no display needed.
+// unchanged frame draws nothing; whether the frame is kept in a texture or by the target itself.
+// Software renderers on plain surfaces: no display needed.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "engine/sdl/draw_list_renderer.h"
 #include "engine/sdl/retained_frame.h"
@@ -53,8 +55,8 @@ void FillScreen(DrawList& list, float angle, bool caret, std::string_view label)
 
 // A software renderer drawing on a surface of the canvas's size (in pixels).
 struct Target {
-    Target(int width, int height, FontCache& fonts)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
+    Target(int width, int height, FontCache& fonts, RetainedFrame::Keeping keeping = RetainedFrame::Keeping::InTexture)
+        : keeping(keeping), surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
           renderer(SDL_CreateSoftwareRenderer(surface)),
           drawer(std::make_unique<DrawListRenderer>(renderer, fonts)),
           transform({1280, 720}, {float(width), float(height)}, {float(width), float(height)})
@@ -71,7 +73,7 @@ struct Target {
     RetainedFrame& Frame()
     {
         if (!frame) {
-            frame = std::make_unique<RetainedFrame>(renderer, *drawer);
+            frame = std::make_unique<RetainedFrame>(renderer, *drawer, keeping);
         }
         return *frame;
     }
@@ -81,6 +83,7 @@ struct Target {
         return std::string(static_cast<const char*>(surface->pixels), std::size_t(surface->pitch) * surface->h);
     }
 
+    RetainedFrame::Keeping keeping;
     SDL_Surface* surface;
     SDL_Renderer* renderer;
     std::unique_ptr<DrawListRenderer> drawer;
@@ -93,15 +96,18 @@ struct WindowSize {
     int height;
 };
 
-class RetainedFrameTest : public ::testing::TestWithParam<WindowSize> {
+class RetainedFrameTest : public ::testing::TestWithParam<std::tuple<WindowSize, RetainedFrame::Keeping>> {
 protected:
+    const WindowSize& Size() const { return std::get<0>(GetParam()); }
+    RetainedFrame::Keeping Keeping() const { return std::get<1>(GetParam()); }
+
     FontCache fonts{FontCache::BundledFont(Resources::DefaultRoot())};
 };
 
 TEST_P(RetainedFrameTest, PartialRedrawShowsWhatAWholeRedrawShows)
 {
-    Target kept(GetParam().width, GetParam().height, fonts);
-    Target whole(GetParam().width, GetParam().height, fonts);
+    Target kept(Size().width, Size().height, fonts, Keeping());
+    Target whole(Size().width, Size().height, fonts);
     DrawList list;
     FillScreen(list, 0.0f, true, "Loading");
     ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
@@ -122,7 +128,7 @@ TEST_P(RetainedFrameTest, PartialRedrawShowsWhatAWholeRedrawShows)
         for (const PixelRect& region : kept.Frame().LastRegions()) {
             area += long(region.width) * region.height;
         }
-        EXPECT_LT(area, long(GetParam().width) * GetParam().height / 4) << step.angle;
+        EXPECT_LT(area, long(Size().width) * Size().height / 4) << step.angle;
 
         whole.drawer->Draw(list, whole.transform);
         EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << "differs after the step at angle " << step.angle;
@@ -131,7 +137,7 @@ TEST_P(RetainedFrameTest, PartialRedrawShowsWhatAWholeRedrawShows)
 
 TEST_P(RetainedFrameTest, AnUnchangedFrameDrawsNothingAndInvalidateDrawsAll)
 {
-    Target kept(GetParam().width, GetParam().height, fonts);
+    Target kept(Size().width, Size().height, fonts, Keeping());
     DrawList list;
     FillScreen(list, 0.0f, true, "Loading");
     ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
@@ -141,15 +147,19 @@ TEST_P(RetainedFrameTest, AnUnchangedFrameDrawsNothingAndInvalidateDrawsAll)
     kept.Frame().Invalidate();
     ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
     ASSERT_EQ(kept.Frame().LastRegions().size(), 1u);
-    EXPECT_EQ(kept.Frame().LastRegions()[0], (PixelRect{0, 0, GetParam().width, GetParam().height}));
+    EXPECT_EQ(kept.Frame().LastRegions()[0], (PixelRect{0, 0, Size().width, Size().height}));
 }
 
 // The canvas's own size, a smaller window with bars at the sides, and an odd scale.
-INSTANTIATE_TEST_SUITE_P(Sizes, RetainedFrameTest,
-                         ::testing::Values(WindowSize{1280, 720}, WindowSize{900, 720}, WindowSize{997, 611}),
-                         [](const ::testing::TestParamInfo<WindowSize>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RetainedFrameTest,
+    ::testing::Combine(::testing::Values(WindowSize{1280, 720}, WindowSize{900, 720}, WindowSize{997, 611}),
+                       ::testing::Values(RetainedFrame::Keeping::InTexture, RetainedFrame::Keeping::OnTarget)),
+    [](const ::testing::TestParamInfo<std::tuple<WindowSize, RetainedFrame::Keeping>>& info) {
+        const WindowSize& size = std::get<0>(info.param);
+        return std::to_string(size.width) + "x" + std::to_string(size.height)
+               + (std::get<1>(info.param) == RetainedFrame::Keeping::OnTarget ? "OnTarget" : "InTexture");
+    });
 
 } // namespace
 } // namespace Tazmerin::Engine::Sdl

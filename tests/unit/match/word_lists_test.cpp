@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AddressCase{"http://pics.example/round", "cat", 1, "http://pics.example/round_tr/cat.png"},
                       AddressCase{"http://pics.example/round", "cat", 0, "http://pics.example/round_en/cat.png"},
                       AddressCase{"https://pics.example/r", "sea-shell_2", 4, "https://pics.example/r_tr/sea-shell_2.png"},
+                      // A base written with a closing slash still gives the language part right after it.
+                      AddressCase{"http://pics.example/round/", "cat", 0, "http://pics.example/round_en/cat.png"},
+                      AddressCase{"http://pics.example/round//", "cat", 1, "http://pics.example/round_tr/cat.png"},
                       AddressCase{"http://pics.example/round", "../secret", 0, std::nullopt},
                       AddressCase{"http://pics.example/round", "cat?x=1", 0, std::nullopt},
                       AddressCase{"http://pics.example/round", "", 0, std::nullopt},

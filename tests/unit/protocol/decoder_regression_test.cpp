@@ -14,6 +14,7 @@ namespace TazmerinServer::Common {
 namespace {
 
 using Packets::Response::ChatMessageResponse;
+using Tazmerin::Testing::Repeat;
 using Packets::Response::KickPlayerResponse;
 
 // A whole packet followed by the first 4 bytes of another identifier used to report the whole
@@ -38,15 +39,6 @@ TEST(DecoderRegression, MessageCutInsideAnIdentifierReportsNoIdentifier)
     EXPECT_EQ(result.FailedTypeId, 0u);
     EXPECT_EQ(kicks, 1);
     EXPECT_EQ(errors.size(), 1u);
-}
-
-std::string Repeat(std::string_view piece, std::size_t times)
-{
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
 }
 
 // Text within the 32,767-unit limit can take more than the 65,534 bytes a receiver accepts; it

@@ -16,6 +16,7 @@ using namespace Packets::Response;
 using Tazmerin::Testing::Bytes;
 using Tazmerin::Testing::Concat;
 using Tazmerin::Testing::Little;
+using Tazmerin::Testing::Repeat;
 using Tazmerin::Testing::Text;
 using Tazmerin::Testing::WireString;
 
@@ -182,15 +183,6 @@ TEST_P(StringLimit, AppliesToPacketPropertiesInUtf16Units)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0] == "chat " + GetParam().text, GetParam().kept);
     EXPECT_EQ(calls[0] == "chat ", !GetParam().kept);
-}
-
-std::string Repeat(std::string_view unit, std::size_t count)
-{
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) {
-        out += unit;
-    }
-    return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StringLimit, ::testing::Values(

@@ -40,6 +40,40 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"LineSeparator", "ali\u2028veli", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct InvisibleCase {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const InvisibleCase& value, std::ostream* out) { *out << value.name; }
+
+class InvisibleCharacter : public ::testing::TestWithParam<InvisibleCase> {};
+
+// A name that looks like "Ayşe" but is another text is refused, whatever hides in it.
+TEST_P(InvisibleCharacter, IsRefusedInAName)
+{
+    const std::string name = "Ay" + GetParam().text + "şe";
+    EXPECT_TRUE(HasInvisibleCharacter(name));
+    EXPECT_FALSE(IsValidName(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, InvisibleCharacter,
+    ::testing::Values(InvisibleCase{"ZeroWidthSpace", "\u200B"}, InvisibleCase{"ZeroWidthNonJoiner", "\u200C"},
+                      InvisibleCase{"ZeroWidthJoiner", "\u200D"}, InvisibleCase{"WordJoiner", "\u2060"},
+                      InvisibleCase{"ByteOrderMark", "\uFEFF"}, InvisibleCase{"LeftToRightEmbedding", "\u202A"},
+                      InvisibleCase{"RightToLeftOverride", "\u202E"}, InvisibleCase{"LeftToRightIsolate", "\u2066"},
+                      InvisibleCase{"PopDirectionalIsolate", "\u2069"}, InvisibleCase{"SoftHyphen", "\u00AD"},
+                      InvisibleCase{"Tab", "\t"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InvisibleCharacter, VisibleNamesHaveNone)
+{
+    for (const char* name : {"Ayşe Nur", "İlker_1", "😀😀😀", "ab\u00E7d"}) {
+        EXPECT_FALSE(HasInvisibleCharacter(name)) << name;
+    }
+}
+
 struct DigestCase {
     const char* name;
     std::string text;

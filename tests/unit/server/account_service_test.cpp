@@ -254,7 +254,7 @@ TEST_F(AccountServiceTest, BoxesChargeAndGiveAvatarsNotOwnedYetWhichCanThenBeSho
     EXPECT_EQ(store.FindByName("Kaan")->AvatarId, 6);
 }
 
-TEST_F(AccountServiceTest, FailedSignInsLockTheNameUntilTheWindowHasPassed)
+TEST_F(AccountServiceTest, FailedSignInsFromSeveralSourcesMakeTheNameWait)
 {
     Register(1, "Kaan");
     EXPECT_EQ(FailureOf(2, Request::LoginRequest{"Kaan", kOtherDigest}), Keys::LoginFailed);
@@ -265,6 +265,54 @@ TEST_F(AccountServiceTest, FailedSignInsLockTheNameUntilTheWindowHasPassed)
 
     clock.Advance(61s);
     EXPECT_EQ(Login(2, "Kaan").UserName, "Kaan");
+}
+
+// A device that keeps trying a name with the wrong password (a name it failed to register, say)
+// only makes itself wait; the owner, elsewhere, still signs in.
+TEST_F(AccountServiceTest, OneDevicesFailuresDoNotLockTheOwnerOut)
+{
+    ServerSettings settings = TestSettings();
+    settings.LoginFailuresPerName = 100;
+    settings.LoginFailuresPerNameAndSource = 2;
+    AccountService lenient{{store, catalog, hasher, work, out, log, clock}, settings, 7};
+    lenient.OnConnected(1, 11, "10.0.0.1");
+    lenient.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});
+    work.RunCompleted();
+    out.Take(1);
+    lenient.Handle(1, Request::LogoutRequest{});
+    out.Take(1);
+    for (ConnectionId device = 20; device < 32; ++device) {
+        lenient.OnConnected(device, static_cast<std::int32_t>(device), "10.0.0.9"); // a restart
+        lenient.Handle(device, Request::LoginRequest{"Kaan", kOtherDigest});
+        work.RunCompleted();
+        out.Take(device);
+        lenient.OnDisconnected(device);
+        clock.Advance(1s);
+    }
+    // The trying device waits, even with the right password ...
+    lenient.OnConnected(40, 40, "10.0.0.9");
+    lenient.Handle(40, Request::LoginRequest{"Kaan", kDigest});
+    work.RunCompleted();
+    EXPECT_EQ(Only<Response::FailedOperationResponse>(40, out.Take(40)).Error, Keys::TooManyLoginAttempts);
+    // ... and the owner on its own address gets in.
+    lenient.OnConnected(41, 41, "10.0.0.1");
+    lenient.Handle(41, Request::LoginRequest{"Kaan", kDigest});
+    work.RunCompleted();
+    const auto answers = out.Take(41);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Response::LoginResponse>(answers.front()));
+}
+
+// A look-alike of a taken name, made with a zero-width space or a direction mark, is refused
+// for what it holds (not as taken), and so is such a display name.
+TEST_F(AccountServiceTest, NamesWithInvisibleCharactersAreRefusedWithTheirOwnKey)
+{
+    Register(1, "Kaan");
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"Ka\u200Ban", kDigest, 0}), Keys::InvisibleCharacters);
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"\u202EnaaK", kDigest, 0}), Keys::InvisibleCharacters);
+    EXPECT_EQ(store.FindByName("Kaan")->UserName, "Kaan");
+    EXPECT_EQ(FailureOf(1, Request::UpdateDisplayNameRequest{.DisplayName = "Kaan\u2060"}), Keys::InvisibleCharacters);
+    EXPECT_EQ(store.FindByName("Kaan")->DisplayName, "Kaan");
 }
 
 TEST_F(AccountServiceTest, AnAnswerForAConnectionThatLeftIsDropped)

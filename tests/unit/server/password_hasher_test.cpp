@@ -1,16 +1,23 @@
-// The stored password hashes: hashes made with libsodium's crypto_pwhash_str (every account
-// stored so far) verify here and the other way round, costs other than today's ask for a rehash,
-// a malformed or tampered stored value never matches, and hashing threads do not disturb each
-// other's work areas.
+// The stored password hashes, computed in the hashing threads and in hash worker processes alike:
+// hashes made with libsodium's crypto_pwhash_str (every account stored so far) verify here and the
+// other way round, costs other than today's ask for a rehash, a malformed or tampered stored value
+// never matches, hashing threads do not disturb each other's work areas, and a worker that dies
+// costs no sign-in.
 #include <gtest/gtest.h>
 
+#include <argon2.h>
+#include <signal.h>
 #include <sodium.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "server/accounts/argon2_encoding.h"
+#include "server/accounts/hash_workers.h"
 #include "server/accounts/password_hasher.h"
 
 namespace {
@@ -56,21 +63,51 @@ bool SodiumAccepts(const std::string& stored, const std::string& digest)
 constexpr unsigned long long kPasses = 2;
 constexpr std::size_t kMemory = 19u * 1024u * 1024u;
 
-class PasswordHasherTest : public ::testing::Test {
+// Where the hashes are computed: by libargon2 in the calling thread, or by libsodium in worker
+// processes (the server's own program in its worker mode).
+enum class Where { InThreads, InWorkers };
+
+std::unique_ptr<HashWorkers> WorkersFor(Where where)
+{
+    return where == Where::InWorkers ? std::make_unique<HashWorkers>(TAZMERIN_SERVER_PROGRAM, 2) : nullptr;
+}
+
+std::string NameOf(Where where)
+{
+    return where == Where::InWorkers ? "InWorkers" : "InThreads";
+}
+
+const auto kEverywhere = ::testing::Values(Where::InThreads, Where::InWorkers);
+
+// A hasher computing where the test's parameter says.
+template <typename Param>
+class HasherFixture : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override { ASSERT_GE(sodium_init(), 0); }
 
-    PasswordHasher hasher{kPepper};
+    static Where WhereOf(Where where) { return where; }
+    template <typename Case>
+    static Where WhereOf(const std::tuple<Case, Where>& param)
+    {
+        return std::get<1>(param);
+    }
+
+    PasswordHasher hasher{kPepper, WorkersFor(WhereOf(this->GetParam()))};
 };
 
-TEST_F(PasswordHasherTest, VerifiesAHashLibsodiumMade)
+class PasswordHasherTest : public HasherFixture<Where> {};
+
+INSTANTIATE_TEST_SUITE_P(Where, PasswordHasherTest, kEverywhere,
+                         [](const ::testing::TestParamInfo<Where>& info) { return NameOf(info.param); });
+
+TEST_P(PasswordHasherTest, VerifiesAHashLibsodiumMade)
 {
     const std::string stored = SodiumHash(kDigest, kPasses, kMemory, crypto_pwhash_ALG_ARGON2ID13);
     EXPECT_EQ(hasher.Verify(stored, kDigest), Check::Match);
     EXPECT_EQ(hasher.Verify(stored, kOtherDigest), Check::Mismatch);
 }
 
-TEST_F(PasswordHasherTest, WritesWhatLibsodiumReadsWithTheSameCosts)
+TEST_P(PasswordHasherTest, WritesWhatLibsodiumReadsWithTheSameCosts)
 {
     const std::string stored = hasher.Hash(kDigest);
     EXPECT_TRUE(stored.starts_with("$argon2id$v=19$m=19456,t=2,p=1$")) << stored;
@@ -80,7 +117,7 @@ TEST_F(PasswordHasherTest, WritesWhatLibsodiumReadsWithTheSameCosts)
     EXPECT_EQ(hasher.Verify(stored, kDigest), Check::Match);
 }
 
-TEST_F(PasswordHasherTest, EachHashHasItsOwnSaltAndTheReusedAreaKeepsNothingBetweenThem)
+TEST_P(PasswordHasherTest, EachHashHasItsOwnSaltAndTheReusedAreaKeepsNothingBetweenThem)
 {
     const std::string first = hasher.Hash(kDigest);
     const std::string second = hasher.Hash(kDigest);
@@ -99,25 +136,47 @@ struct OldCosts {
     int algorithm;
 };
 
-class PasswordHasherOldCosts : public PasswordHasherTest, public ::testing::WithParamInterface<OldCosts> {};
+class PasswordHasherOldCosts : public HasherFixture<std::tuple<OldCosts, Where>> {
+protected:
+    const OldCosts& Costs() const { return std::get<0>(GetParam()); }
+};
 
 // A hash made with other costs or the other variant still lets its owner in, and asks to be
 // replaced by one with today's costs; one costlier than today's does not fit the kept area.
 TEST_P(PasswordHasherOldCosts, MatchesAndAsksForARehash)
 {
-    const std::string stored = SodiumHash(kDigest, GetParam().passes, GetParam().memory, GetParam().algorithm);
+    const std::string stored = SodiumHash(kDigest, Costs().passes, Costs().memory, Costs().algorithm);
     EXPECT_EQ(hasher.Verify(stored, kDigest), Check::MatchNeedsRehash);
     EXPECT_EQ(hasher.Verify(stored, kOtherDigest), Check::Mismatch);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Costs, PasswordHasherOldCosts,
-    ::testing::Values(OldCosts{"FewerPasses", 1, kMemory, crypto_pwhash_ALG_ARGON2ID13},
-                      OldCosts{"MorePasses", 3, kMemory, crypto_pwhash_ALG_ARGON2ID13},
-                      OldCosts{"LessMemory", kPasses, 8u * 1024u * 1024u, crypto_pwhash_ALG_ARGON2ID13},
-                      OldCosts{"MoreMemoryThanTheKeptArea", kPasses, 32u * 1024u * 1024u, crypto_pwhash_ALG_ARGON2ID13},
-                      OldCosts{"Argon2i", 3, kMemory, crypto_pwhash_ALG_ARGON2I13}),
-    [](const ::testing::TestParamInfo<OldCosts>& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(OldCosts{"FewerPasses", 1, kMemory, crypto_pwhash_ALG_ARGON2ID13},
+                          OldCosts{"MorePasses", 3, kMemory, crypto_pwhash_ALG_ARGON2ID13},
+                          OldCosts{"LessMemory", kPasses, 8u * 1024u * 1024u, crypto_pwhash_ALG_ARGON2ID13},
+                          OldCosts{"MoreMemoryThanTheKeptArea", kPasses, 32u * 1024u * 1024u,
+                                   crypto_pwhash_ALG_ARGON2ID13},
+                          OldCosts{"Argon2i", 3, kMemory, crypto_pwhash_ALG_ARGON2I13}),
+        kEverywhere),
+    [](const ::testing::TestParamInfo<std::tuple<OldCosts, Where>>& info) {
+        return std::string(std::get<0>(info.param).name) + NameOf(std::get<1>(info.param));
+    });
+
+// libsodium computes one lane only: a hash with several (made by another argon2 program) is
+// computed in the thread even when there are workers, and still lets its owner in.
+TEST_P(PasswordHasherTest, MatchesAHashWithSeveralLanes)
+{
+    std::vector<unsigned char> input = Peppered(kDigest);
+    const std::vector<unsigned char> salt(16, 0x5a);
+    char stored[160];
+    ASSERT_EQ(argon2id_hash_encoded(kPasses, 1024, 4, input.data(), input.size(), salt.data(), salt.size(), 32, stored,
+                                    sizeof stored),
+              ARGON2_OK);
+    EXPECT_EQ(hasher.Verify(stored, kDigest), Check::MatchNeedsRehash) << stored;
+    EXPECT_EQ(hasher.Verify(stored, kOtherDigest), Check::Mismatch);
+}
 
 // Replaces the first occurrence of `from` in `text`.
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
@@ -131,19 +190,19 @@ struct Damage {
     std::string (*apply)(const std::string& stored);
 };
 
-class PasswordHasherDamaged : public PasswordHasherTest, public ::testing::WithParamInterface<Damage> {};
+class PasswordHasherDamaged : public HasherFixture<std::tuple<Damage, Where>> {};
 
 TEST_P(PasswordHasherDamaged, NeverMatches)
 {
     const std::string stored = hasher.Hash(kDigest);
-    const std::string damaged = GetParam().apply(stored);
+    const std::string damaged = std::get<0>(GetParam()).apply(stored);
     ASSERT_NE(damaged, stored);
     EXPECT_EQ(hasher.Verify(damaged, kDigest), Check::Mismatch) << damaged;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, PasswordHasherDamaged,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         Damage{"Empty", [](const std::string&) { return std::string(); }},
         Damage{"NotAHash", [](const std::string&) { return std::string("not a hash"); }},
         Damage{"Argon2d", [](const std::string& s) { return Replaced(s, "$argon2id$", "$argon2d$"); }},
@@ -169,7 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
                    t[salt] = t[salt] == 'A' ? 'B' : 'A';
                    return t;
                }}),
-    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+                       kEverywhere),
+    [](const ::testing::TestParamInfo<std::tuple<Damage, Where>>& info) {
+        return std::string(std::get<0>(info.param).name) + NameOf(std::get<1>(info.param));
+    });
 
 TEST(Argon2Encoding, ReadsBackWhatItWrites)
 {
@@ -193,7 +255,7 @@ TEST(Argon2Encoding, ReadsBackWhatItWrites)
 }
 
 // Hashing threads each use their own work area: hashes made side by side all verify.
-TEST_F(PasswordHasherTest, ThreadsHashSideBySide)
+TEST_P(PasswordHasherTest, ThreadsHashSideBySide)
 {
     constexpr int kThreads = 4;
     std::vector<std::string> stored(kThreads);
@@ -213,6 +275,58 @@ TEST_F(PasswordHasherTest, ThreadsHashSideBySide)
         EXPECT_EQ(checks[i], Check::Match) << i;
         EXPECT_TRUE(SodiumAccepts(stored[i], kDigest + std::to_string(i))) << i;
     }
+}
+
+// A worker killed between two sign-ins: the next hash is computed all the same (by the thread
+// while the worker is replaced) and the one after it by a new worker process.
+TEST(PasswordHasherWorkers, AWorkerThatDiesIsReplaced)
+{
+    ASSERT_GE(sodium_init(), 0);
+    auto workers = std::make_unique<HashWorkers>(TAZMERIN_SERVER_PROGRAM, 1);
+    HashWorkers& seen = *workers;
+    const PasswordHasher hasher(kPepper, std::move(workers));
+    const pid_t first = seen.Processes().at(0);
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(kill(first, SIGKILL), 0);
+
+    const std::string stored = hasher.Hash(kDigest);
+    EXPECT_TRUE(SodiumAccepts(stored, kDigest));
+    EXPECT_EQ(hasher.Verify(stored, kDigest), Check::Match);
+    const pid_t second = seen.Processes().at(0);
+    EXPECT_GT(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(hasher.Verify(stored, kOtherDigest), Check::Mismatch);
+    EXPECT_EQ(seen.Processes().at(0), second);
+}
+
+TEST(PasswordHasherWorkers, AProgramThatCannotStartIsAnError)
+{
+    EXPECT_THROW(HashWorkers("/nonexistent/tazmerin-server", 1), std::runtime_error);
+}
+
+// Jobs libsodium cannot compute are refused before any worker sees them, with nothing left in
+// the output.
+TEST(PasswordHasherWorkers, RefusesWhatLibsodiumCannotCompute)
+{
+    HashWorkers workers(TAZMERIN_SERVER_PROGRAM, 1);
+    const std::vector<unsigned char> input(32, 1);
+    const std::vector<unsigned char> shortSalt(8, 2);
+    std::vector<unsigned char> output(32, 0xee);
+    EXPECT_FALSE(workers.Compute({.Passes = 2, .MemoryKiB = 1024, .Input = input, .Salt = shortSalt}, output));
+    EXPECT_EQ(output, std::vector<unsigned char>(32, 0));
+
+    const std::vector<unsigned char> salt(16, 2);
+    output.assign(32, 0xee);
+    EXPECT_FALSE(workers.Compute({.Argon2id = false, .Passes = 1, .MemoryKiB = 1024, .Input = input, .Salt = salt},
+                                 output));
+    EXPECT_EQ(output, std::vector<unsigned char>(32, 0));
+
+    std::vector<unsigned char> expected(32);
+    ASSERT_EQ(crypto_pwhash(expected.data(), expected.size(), reinterpret_cast<const char*>(input.data()), input.size(),
+                            salt.data(), 2, 1024u * 1024u, crypto_pwhash_ALG_ARGON2ID13),
+              0);
+    EXPECT_TRUE(workers.Compute({.Passes = 2, .MemoryKiB = 1024, .Input = input, .Salt = salt}, output));
+    EXPECT_EQ(output, expected);
 }
 
 } // namespace

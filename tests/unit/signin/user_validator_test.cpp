@@ -37,6 +37,30 @@ INSTANTIATE_TEST_SUITE_P(Table, NameRule,
                                            NameCase{Repeat("\xF0\x9F\x98\x80", 10), true},
                                            NameCase{Repeat("\xF0\x9F\x98\x80", 11), false}));
 
+class InvisibleInName : public ::testing::TestWithParam<std::string> {};
+
+// The same characters the server refuses, refused before anything is sent, with their own reason.
+TEST_P(InvisibleInName, IsRefusedWithItsOwnReason)
+{
+    const std::string name = "Ay" + GetParam() + "şe";
+    EXPECT_TRUE(UserValidator::HasInvisibleCharacter(name));
+    EXPECT_FALSE(UserValidator::IsValidName(name));
+    EXPECT_EQ(UserValidator::NameRefusal(name), "INVISIBLE_CHARACTERS");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InvisibleInName,
+                         ::testing::Values("\u200B", "\u200C", "\u200D", "\u2060", "\uFEFF", "\u202A", "\u202B",
+                                           "\u202C", "\u202D", "\u202E", "\u2066", "\u2067", "\u2068", "\u2069",
+                                           "\u00AD", "\t", std::string("\x01"), std::string("\xFF")));
+
+TEST(InvisibleInName, VisibleNamesPassAndAShortOneKeepsTheLengthReason)
+{
+    for (const char* name : {"Ayşe Nur", "İlker_1", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"}) {
+        EXPECT_FALSE(UserValidator::HasInvisibleCharacter(name)) << name;
+    }
+    EXPECT_EQ(UserValidator::NameRefusal("ab"), "USERNAME_LENGTH_ERROR");
+}
+
 TEST(PasswordRule, FourToThirtyUnits)
 {
     EXPECT_FALSE(UserValidator::IsValidPassword(""));

@@ -41,6 +41,9 @@ TEST_P(Decoding, GivesTheScalarsAndOneReplacementPerMalformedByte)
 {
     EXPECT_EQ(Decode(GetParam().bytes), GetParam().points);
     EXPECT_EQ(CodePointCount(GetParam().bytes), GetParam().points.size());
+    const bool wellFormed = WellFormedPrefix(GetParam().bytes) == GetParam().bytes.size();
+    EXPECT_EQ(IsWellFormed(GetParam().bytes), wellFormed);
+    EXPECT_EQ(wellFormed, ReplaceMalformed(GetParam().bytes) == GetParam().bytes);
 }
 
 TEST_P(Decoding, ReplacingMalformedBytesEncodesTheSameCodePoints)
@@ -221,6 +224,7 @@ TEST_P(WellFormedPrefixOf, StopsAtTheFirstMalformedByteWherever)
     std::string text(24, 'k');
     text[at] = '\x80';
     EXPECT_EQ(WellFormedPrefix(text), at);
+    EXPECT_FALSE(IsWellFormed(text));
     EXPECT_EQ(ReplaceMalformed(text), text.substr(0, at) + "\xEF\xBF\xBD" + text.substr(at + 1));
 }
 
@@ -230,8 +234,10 @@ TEST_P(WellFormedPrefixOf, ReadsALetterWherever)
     std::string text(24, 'k');
     text.replace(at, 1, "\xC4\x9F");
     EXPECT_EQ(WellFormedPrefix(text), text.size());
+    EXPECT_TRUE(IsWellFormed(text));
     text += "\xC3";
     EXPECT_EQ(WellFormedPrefix(text), text.size() - 1);
+    EXPECT_FALSE(IsWellFormed(text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, WellFormedPrefixOf, ::testing::Range<std::size_t>(0, 24));

@@ -13,6 +13,7 @@ namespace {
 
 using Testing::Bytes;
 using Testing::Concat;
+using Testing::Repeat;
 using Testing::Little;
 using Testing::Text;
 using Testing::WireString;
@@ -148,35 +149,26 @@ INSTANTIATE_TEST_SUITE_P(Input, RefusesJson, ::testing::Values(
     RefusalCase{"LeaderboardResponse", R"({"LeaderboardData": [{"AvatarId": 1}]})",
                 R"(no property named "AvatarId" (properties: DisplayName, WinCount, CoinCount, AvatarID))"}));
 
-std::string Repeated(std::string_view piece, std::size_t count)
-{
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        text += piece;
-    }
-    return text;
-}
-
 // The codec would silently cut what goes past these limits; the tool refuses it instead.
 TEST(EncodeLimits, ArraysHoldAtMost65535Elements)
 {
     const auto ints = [](std::size_t count) {
-        return R"({"OrderOfPlayers": [)" + Repeated("7,", count - 1) + "7]}";
+        return R"({"OrderOfPlayers": [)" + Repeat("7,", count - 1) + "7]}";
     };
     EXPECT_EQ(Encode("StartCountdownResponse", ints(65535)).size(), 8u + 4 + 4 + 1 + 4 + 2 + 4 * 65535);
     EXPECT_THROW(Encode("StartCountdownResponse", ints(65536)), PacketJsonError);
-    EXPECT_THROW(Encode("PlayersInRoomResponse", R"({"Players": [)" + Repeated("{},", 65535) + "{}]}"),
+    EXPECT_THROW(Encode("PlayersInRoomResponse", R"({"Players": [)" + Repeat("{},", 65535) + "{}]}"),
                  PacketJsonError);
 }
 
 TEST(EncodeLimits, PacketStringsHoldAtMost32767Utf16Units)
 {
     const auto chat = [](const std::string& text) { return R"({"Message": ")" + text + R"("})"; };
-    EXPECT_EQ(Encode("ChatMessageRequest", chat(Repeated("a", 32767))).size(), 8u + 4 + 32767);
-    EXPECT_THROW(Encode("ChatMessageRequest", chat(Repeated("a", 32768))), PacketJsonError);
+    EXPECT_EQ(Encode("ChatMessageRequest", chat(Repeat("a", 32767))).size(), 8u + 4 + 32767);
+    EXPECT_THROW(Encode("ChatMessageRequest", chat(Repeat("a", 32768))), PacketJsonError);
     // A code point above U+FFFF takes two units: 16383 of them and one more letter fit.
-    EXPECT_EQ(Encode("ChatMessageRequest", chat(Repeated("\xF0\x9F\x98\x80", 16383) + "a")).size(), 8u + 4 + 65533);
-    EXPECT_THROW(Encode("ChatMessageRequest", chat(Repeated("\xF0\x9F\x98\x80", 16384))), PacketJsonError);
+    EXPECT_EQ(Encode("ChatMessageRequest", chat(Repeat("\xF0\x9F\x98\x80", 16383) + "a")).size(), 8u + 4 + 65533);
+    EXPECT_THROW(Encode("ChatMessageRequest", chat(Repeat("\xF0\x9F\x98\x80", 16384))), PacketJsonError);
 }
 
 } // namespace

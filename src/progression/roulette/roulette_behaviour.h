@@ -1,0 +1,89 @@
+// The avatar shop of the main menu: the boxes of the box file side by side, the selected box's
+// avatars below them (owned ones in colour, the others as black silhouettes) with its price,
+// and the control that asks the server to open it. The server draws the avatar and charges the
+// emeralds; its answer is celebrated with the new-avatar notice and coloured in the list. While
+// a request is out the open control is off and the back control hidden; the answer or a
+// refusal brings them back. Back (or Escape) removes the panel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/coroutine.h"
+#include "engine/core/event.h"
+#include "engine/core/template.h"
+#include "engine/core/weak.h"
+#include "progression/roulette/wheel_of_fortune_box_scriptable.h"
+#include "progression/roulette/wheel_of_fortune_box_view.h"
+#include "protocol/responses.h"
+
+class NetworkRoomEventListener;
+class PacketChannel;
+
+class RouletteBehaviour final : public Tazmerin::Engine::Behaviour {
+public:
+    static constexpr float kGrowSeconds = 0.3f;
+    static constexpr float kGrowStaggerSeconds = 0.1f;
+    static constexpr float kRestingScale = 0.95f;
+    static constexpr float kRestingOpacity = 0.4f;
+    static constexpr float kSelectSeconds = 0.3f;
+    static constexpr float kColourDelaySeconds = 0.6f;
+
+    // The boxes, in display order.
+    std::vector<WheelOfFortuneBoxScriptable> Boxes;
+    Tazmerin::Engine::InstantiateTemplate<WheelOfFortuneBoxView> BoxViewTemplate;
+    // Where the selected box's avatars go, and how one is built.
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> BoxContent;
+    Tazmerin::Engine::Template<Tazmerin::Engine::Image> BoxContentTemplate;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> PriceText;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> StartRouletteButton;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> BackButton;
+
+    // Where requests go and answers come from; null means the connection manager's.
+    PacketChannel* Channel = nullptr;
+    NetworkRoomEventListener* Listener = nullptr;
+
+    void SelectBox(int index, WheelOfFortuneBoxView& view);
+    // Asks the server to open the selected box, unless the emeralds do not reach its price.
+    void RouletteSkin();
+    void OnBackClicked();
+    void OnUnlockedAvatar(const TazmerinServer::Common::Packets::Response::UnlockAvatarResponse& response);
+
+    // The box views in display order, the selected one, and the avatar images now shown.
+    std::vector<WheelOfFortuneBoxView*> Views() const;
+    WheelOfFortuneBoxView* Selected() const { return selected.Get(); }
+    std::int16_t SelectedId() const { return selectedId; }
+    std::vector<Tazmerin::Engine::Image*> ContentImages() const;
+    // True from a request until its answer or refusal.
+    bool AwaitingAnswer() const { return _awaitingAnswer; }
+
+    std::int32_t Price = 0;
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void MakeBoxViews();
+    void ShowContent(const WheelOfFortuneBoxScriptable& box);
+    void SetControlsWaiting(bool waiting);
+    void OnRefused();
+    Tazmerin::Engine::Coroutine ColourLater(std::string name);
+
+    Tazmerin::Engine::Weak<WheelOfFortuneBoxView> selected;
+    std::int16_t selectedId = 0;
+    // The avatar shown by each image of the list, by name.
+    struct ContentImage {
+        Tazmerin::Engine::Weak<Tazmerin::Engine::Image> Image;
+        std::string Name;
+    };
+    std::vector<ContentImage> _createdElements;
+    std::vector<Tazmerin::Engine::Weak<WheelOfFortuneBoxView>> _views;
+    bool _awaitingAnswer = false;
+    Tazmerin::Engine::Subscription _unlockHandler;
+    Tazmerin::Engine::Subscription _failureHandler;
+    std::vector<Tazmerin::Engine::Subscription> _clickHandlers;
+};

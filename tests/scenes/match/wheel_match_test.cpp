@@ -1,0 +1,201 @@
+// The letter wheel and the win screen on the match screen itself: a wheel turn that sends the
+// spelt word, the wheel following the turn, its place beside the bomb and the seats, the win
+// screen that replaces the wheel and gives way to the room, and the sounds of lost hearts.
+#include "match_scene.h"
+
+#include <stdexcept>
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "match/radial_input_controller.h"
+#include "match/radial_letter_view.h"
+#include "match/turn_controller.h"
+#include "match/win_screen_ui_controller.h"
+#include "protocol/requests.h"
+
+namespace Tazmerin::Testing {
+namespace {
+
+namespace Requests = TazmerinServer::Common::Packets::Request;
+using Engine::Rect;
+
+constexpr std::uint8_t kWheelGame = 1;
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+class WheelMatch : public MatchScene {
+protected:
+    // A wheel game of `count` with the local player first, started on `letters`.
+    void StartWheel(int count, std::string letters = "ARK")
+    {
+        OpenRoom(count, 0, 0, kWheelGame);
+        std::vector<std::int32_t> order;
+        for (int id = 1; id <= count; ++id) {
+            order.push_back(id);
+        }
+        StartMatch(order, 0, 10, std::move(letters));
+        harness.Run(0.4); // the letters grow in
+    }
+    RadialInputController& Wheel()
+    {
+        RadialInputController* wheel = RadialInputController::Instance();
+        if (wheel == nullptr) {
+            throw std::runtime_error("no wheel");
+        }
+        return *wheel;
+    }
+    RadialLetterView& Letter(const std::string& character)
+    {
+        for (const auto& letter : Wheel().Letters()) {
+            if (letter->Letter == character) {
+                return *letter.Get();
+            }
+        }
+        throw std::runtime_error("no letter " + character);
+    }
+    void Drag(std::initializer_list<const char*> letters)
+    {
+        bool first = true;
+        for (const char* letter : letters) {
+            harness.MovePointer(Letter(letter).GetNode().WorldCenter());
+            if (first) {
+                harness.PressPointer();
+                first = false;
+            }
+            harness.RunFrames(1);
+        }
+        harness.ReleasePointer();
+        harness.RunFrames(1);
+    }
+};
+
+TEST_F(WheelMatch, ATurnSpeltOnTheWheelIsSentAndTheTypedPartsStayHidden)
+{
+    StartWheel(2);
+    EXPECT_TRUE(TurnController::IsMyTurn);
+    EXPECT_EQ(Wheel().Letters().size(), 3u);
+    EXPECT_FALSE(harness.Get("KeyboardButton").ActiveSelf());
+    EXPECT_FALSE(harness.Get("LengthObject").ActiveSelf());
+
+    Drag({"A", "R", "K"});
+
+    const auto sent = channel.Sent<Requests::SubmitWordRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Word, "ARK");
+    EXPECT_TRUE(Wheel().Connections().empty());
+}
+
+TEST_F(WheelMatch, OneLetterReleasedSendsNothing)
+{
+    StartWheel(2);
+    Drag({"K"});
+    EXPECT_TRUE(channel.Sent<Requests::SubmitWordRequest>().empty());
+}
+
+TEST_F(WheelMatch, TheWheelFollowsTheTurn)
+{
+    StartWheel(2);
+    Turn(2, 1, 10, 1, "TEA");
+    harness.Run(0.4);
+    EXPECT_FALSE(Wheel().IsMyTurn());
+    EXPECT_FLOAT_EQ(harness.Get<Engine::CanvasGroup>("RadialGroup").Alpha(), RadialInputController::kIdleAlpha);
+    EXPECT_EQ(TextOf("CurrentWordLabel"), "");
+    // The other player's letters light up here; pressing them spells nothing.
+    Responses::WordUpdateResponse typing;
+    typing.Word = "TE";
+    Deliver(typing);
+    harness.RunFrames(1);
+    EXPECT_EQ(Wheel().Output, "TE");
+    Drag({"T", "E", "A"});
+    EXPECT_TRUE(channel.Sent<Requests::SubmitWordRequest>().empty());
+
+    Turn(kLocalId, 0, 10, 2, "SEA");
+    harness.Run(0.4);
+    EXPECT_TRUE(Wheel().IsMyTurn());
+    Drag({"S", "E", "A"});
+    const auto sent = channel.Sent<Requests::SubmitWordRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Word, "SEA");
+}
+
+TEST_F(WheelMatch, AnAcceptedWordShowsItsCoinsInTheMiddleThenTheShuffleButtonAgain)
+{
+    StartWheel(2, "KALEMLER");
+    Verdict(2, 0, "KALEMLER");
+    EXPECT_FALSE(harness.Get("RefreshButton").ActiveSelf());
+    EXPECT_EQ(TextOf("InfoText"), "8X " + Language::Get("COIN"));
+    harness.Run(2.1); // the coins out, the emerald of a long word in
+    EXPECT_GT(harness.Get("DiamondIcon").LocalScale().x, 0.0f);
+    harness.Run(1.3);
+    EXPECT_FLOAT_EQ(harness.Get("DiamondIcon").LocalScale().x, 0.0f);
+    EXPECT_TRUE(harness.Get("RefreshButton").ActiveSelf());
+}
+
+TEST_F(WheelMatch, EightSeatsTheBombAndTheWheelNeverOverlap)
+{
+    StartWheel(8);
+    harness.RunFrames(1);
+    const Rect wheel = harness.Get("RadialBorder").WorldRect();
+    const Rect bomb = harness.Get("BombObject").WorldRect();
+    std::vector<Rect> seats;
+    for (Engine::Node& seat : harness.Get("PlayerUIContent").Children()) {
+        seats.push_back(seat.WorldRect());
+    }
+    ASSERT_EQ(seats.size(), 8u);
+    const Rect screen{0, 0, 1280, 720};
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+        EXPECT_FALSE(Overlap(seats[i], wheel)) << "seat " << i;
+        EXPECT_TRUE(Overlap(seats[i], screen) && seats[i].x >= 0 && seats[i].x + seats[i].width <= 1280) << "seat " << i;
+        for (std::size_t j = i + 1; j < seats.size(); ++j) {
+            EXPECT_FALSE(Overlap(seats[i], seats[j])) << "seats " << i << " and " << j;
+        }
+    }
+    EXPECT_FALSE(Overlap(bomb, wheel));
+    EXPECT_LE(wheel.x + wheel.width, 1280.0f);
+}
+
+TEST_F(WheelMatch, TheWinnerRemovesTheWheelAndTheWinScreenGivesWayToTheRoom)
+{
+    StartWheel(3);
+    Eliminate(3);
+    Eliminate(2);
+    Winner(kLocalId, 3);
+    Winner(2, 3);
+    harness.RunFrames(1);
+    EXPECT_EQ(RadialInputController::Instance(), nullptr);
+    EXPECT_FALSE(TurnController::IsMyTurn);
+    ASSERT_EQ(WinScreenCount(), 1u);
+    EXPECT_TRUE(harness.SceneRoot().GetComponentInChildren<WinScreenUIController>()->Shown());
+    const ShownWinScreen shown = ShownWin();
+    EXPECT_EQ(shown.FirstPlaceOwner, NameOf(kLocalId));
+    EXPECT_EQ(shown.Players, (std::vector<std::string>{NameOf(2), NameOf(3)}));
+    harness.Run(2.9);
+    EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Game");
+    harness.Run(0.2);
+    EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Lobby");
+}
+
+TEST_F(MatchScene, ALostHeartSoundsTheExplosionAndGoingOutItsOwnSound)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    Responses::PlayerDecreaseHealthResponse loss;
+    loss.Id = 2;
+    Deliver(loss);
+    harness.RunFrames(1);
+    EXPECT_EQ(PlaysOf("bomb_explode"), 1);
+    EXPECT_EQ(PlaysOf("eliminated"), 0);
+    Eliminate(2);
+    EXPECT_EQ(PlaysOf("eliminated"), 1);
+    // Somebody without a seat loses nothing, and nothing sounds.
+    loss.Id = 9;
+    Deliver(loss);
+    harness.RunFrames(1);
+    EXPECT_EQ(PlaysOf("bomb_explode"), 1);
+}
+
+} // namespace
+} // namespace Tazmerin::Testing
