@@ -44,21 +44,20 @@ KeyPair GenerateKeyPair()
 
 std::optional<SealedSession> SealedSession::ForClient(const KeyPair& client, const PublicKey& server)
 {
-    EnsureSodium();
-    SealedSession session;
-    if (crypto_kx_client_session_keys(session._receiveKey.data(), session._sendKey.data(), client.Public.data(),
-                                      client.Secret.data(), server.data()) != 0) {
-        return std::nullopt;
-    }
-    return session;
+    return Derive(crypto_kx_client_session_keys, client, server);
 }
 
 std::optional<SealedSession> SealedSession::ForServer(const KeyPair& server, const PublicKey& client)
 {
+    return Derive(crypto_kx_server_session_keys, server, client);
+}
+
+std::optional<SealedSession> SealedSession::Derive(DeriveKeys derive, const KeyPair& own, const PublicKey& other)
+{
     EnsureSodium();
     SealedSession session;
-    if (crypto_kx_server_session_keys(session._receiveKey.data(), session._sendKey.data(), server.Public.data(),
-                                      server.Secret.data(), client.data()) != 0) {
+    if (derive(session._receiveKey.data(), session._sendKey.data(), own.Public.data(), own.Secret.data(),
+               other.data()) != 0) {
         return std::nullopt;
     }
     return session;

@@ -49,7 +49,13 @@ public:
     std::uint64_t Refused() const { return _refused; }
 
 private:
+    // libsodium's client or server key derivation: receive key, send key, own public and
+    // secret key, the other end's public key.
+    using DeriveKeys = int (*)(unsigned char*, unsigned char*, const unsigned char*, const unsigned char*,
+                               const unsigned char*);
+
     SealedSession() = default;
+    static std::optional<SealedSession> Derive(DeriveKeys derive, const KeyPair& own, const PublicKey& other);
     void Wipe();
 
     std::array<std::uint8_t, 32> _receiveKey{};
