@@ -128,7 +128,11 @@ int RunClient(const ClientOptions& options)
     Engine::Sdl::OpenAlAudioDevice audio;
     Engine::Resources resources;
     Engine::DesktopUrlOpener urlOpener;
-    const SignInSceneServices services{options.Settings, preferences.get(), &urlOpener};
+    BuildSettings settings = options.Settings;
+    if (settings.KnownServersFile.empty()) {
+        settings.KnownServersFile = (directories.Config / "known_servers").string();
+    }
+    const SignInSceneServices services{settings, preferences.get(), &urlOpener};
     Engine::Application app(runner ? static_cast<Engine::Backend&>(*runner) : *backend);
     Engine::UiContext& ui = Engine::UiContext::Of(app);
     ui.SetFontMetrics(&backend->Fonts());

@@ -154,6 +154,9 @@ void TazmerinNetworkManager::StartConnection()
     _id = -1;
     Tazmerin::Net::ClientOptions options;
     options.ConnectionKey = _settings.ConnectionKey;
+    options.ServerKey = _settings.ServerKey;
+    options.KnownServersFile = _settings.KnownServersFile;
+    options.Unencrypted = _settings.Unencrypted;
     try {
         _transport = std::make_unique<Tazmerin::Net::ClientTransport>(static_cast<TransportListener&>(*this), options);
     } catch (const std::exception& error) {

@@ -62,6 +62,9 @@ private:
         RequestLimiter Budget;
         int BadMessages = 0;
         bool Closing = false;
+        std::chrono::steady_clock::time_point ConnectedAt{};
+        // Signed in at some point: the sign-in time no longer applies.
+        bool SignedInOnce = false;
     };
 
     void OnConnectionPending(Net::ConnectionId connection, const Net::PeerAddress& address) override;
@@ -73,7 +76,7 @@ private:
     void Deliver(Net::ConnectionId connection, std::span<const std::uint8_t> message) override;
     std::optional<RoomProfile> SignedIn(Net::ConnectionId connection) const override;
     void Renumber(Net::ConnectionId connection, std::int32_t playerId) override;
-    void OnSignedIn(Net::ConnectionId connection) override { _rooms.OnSignedIn(connection); }
+    void OnSignedIn(Net::ConnectionId connection) override;
     void OnSignedOut(Net::ConnectionId connection, bool takenOver) override { _rooms.OnSignedOut(connection, takenOver); }
 
     void SubscribeRequests();
@@ -84,11 +87,13 @@ private:
     template <class Request>
     void Dispatch(Net::ConnectionId connection, const Request& request);
     void CountBadMessage(Net::ConnectionId connection, Connection& state);
+    void DropConnectionsNotSignedIn();
     std::string Describe(Net::ConnectionId connection) const;
 
     SystemClock _systemClock;
     const ServerClock& _clock;
     ServerLog& _log;
+    RepeatedLines _networkErrors;
     const ServerSettings _settings;
     AccountStore& _store;
     TazmerinServer::Common::PacketCodec _codec;
