@@ -56,6 +56,16 @@ BotClient::BotClient(Net::ClientOptions options)
     Keep<Response::ChatMessageResponse>();
     Keep<Response::GiftPlayerResponse>();
     Keep<Response::RoomSettingsChangedResponse>();
+    Keep<Response::GameStartResponse>();
+    Keep<Response::PlayerLoadedResponse>();
+    Keep<Response::StartCountdownResponse>();
+    Keep<Response::TurnChangedResponse>();
+    Keep<Response::SubmitWordResponse>();
+    Keep<Response::PlayerDecreaseHealthResponse>();
+    Keep<Response::EliminatePlayerResponse>();
+    Keep<Response::MatchWinnerResponse>();
+    // Other players' typing is not kept, but it is a known message.
+    _codec.Subscribe<Response::WordUpdateResponse>([](const Response::WordUpdateResponse&) {});
 }
 
 template <class Response>

@@ -27,8 +27,8 @@ struct ServerAddress {
 // "HOST:PORT" with a port from 1 to 65535; nothing when the text is not of that form.
 std::optional<ServerAddress> ParseServerAddress(std::string_view text);
 
-// The answers to account and room requests, and the room events, that a bot keeps, in the
-// order they arrived.
+// The answers to account and room requests, and the room and match events, that a bot keeps,
+// in the order they arrived. Other players' typing is not kept.
 using Answer = std::variant<TazmerinServer::Common::Packets::Response::LoginResponse,
                             TazmerinServer::Common::Packets::Response::LogoutResponse,
                             TazmerinServer::Common::Packets::Response::FailedOperationResponse,
@@ -46,7 +46,15 @@ using Answer = std::variant<TazmerinServer::Common::Packets::Response::LoginResp
                             TazmerinServer::Common::Packets::Response::KickPlayerResponse,
                             TazmerinServer::Common::Packets::Response::ChatMessageResponse,
                             TazmerinServer::Common::Packets::Response::GiftPlayerResponse,
-                            TazmerinServer::Common::Packets::Response::RoomSettingsChangedResponse>;
+                            TazmerinServer::Common::Packets::Response::RoomSettingsChangedResponse,
+                            TazmerinServer::Common::Packets::Response::GameStartResponse,
+                            TazmerinServer::Common::Packets::Response::PlayerLoadedResponse,
+                            TazmerinServer::Common::Packets::Response::StartCountdownResponse,
+                            TazmerinServer::Common::Packets::Response::TurnChangedResponse,
+                            TazmerinServer::Common::Packets::Response::SubmitWordResponse,
+                            TazmerinServer::Common::Packets::Response::PlayerDecreaseHealthResponse,
+                            TazmerinServer::Common::Packets::Response::EliminatePlayerResponse,
+                            TazmerinServer::Common::Packets::Response::MatchWinnerResponse>;
 
 class BotClient final : public Net::TransportListener {
 public:

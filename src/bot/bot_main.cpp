@@ -5,7 +5,9 @@
 //   login     signs in as --user;
 //   room      signs in as --user (registering the account when it does not exist yet), then
 //             create / join CODE / quick / list; in a room it prints every room event as a line
-//             and can chat (--say), send a gift (--gift) or kick (--kick) before it leaves.
+//             and can chat (--say), send a gift (--gift) or kick (--kick) before it leaves;
+//   play      signs in as --user (registering it if needed), creates a room, starts it and plays
+//             whole matches, printing each turn, word, lost heart, elimination and the winner.
 // The password comes from --password-file or the environment (TAZMERIN_BOT_PASSWORD), never from
 // a flag, which other users could read in the process list. A sign-in prints the profile as
 // key=value lines (exit 0); any refusal prints the server's failure key (exit 4).
@@ -20,8 +22,11 @@
 #include <unistd.h>
 
 #include "bot/bot_client.h"
+#include "bot/match_player.h"
 #include "bot/room_commands.h"
 #include "net/transport/connection_key.h"
+#include "words/dictionary.h"
+#include "words/word_library.h"
 
 namespace {
 
@@ -153,7 +158,7 @@ int RunSignIn(const Tazmerin::Bot::ServerAddress& server, const std::string& key
 // Signs in as `user`, registering the account when there is none of that name; the exit code,
 // having printed why, when that fails.
 std::optional<int> SignInOrRegister(Tazmerin::Bot::BotClient& bot, double timeoutSeconds, const std::string& user,
-                                    const std::string& digest)
+                                    const std::string& digest, LoginResponse* profile = nullptr)
 {
     Tazmerin::Bot::SignInResult result = Tazmerin::Bot::SignIn(
         bot, Request::LoginRequest{.UserName = user, .Password = digest}, AnswerDeadline(timeoutSeconds));
@@ -163,6 +168,9 @@ std::optional<int> SignInOrRegister(Tazmerin::Bot::BotClient& bot, double timeou
         if (result.Failure == "USERNAME_TAKEN") {
             result.Failure = "LOGIN_FAILED"; // the account exists: the password was wrong
         }
+    }
+    if (result.Profile && profile != nullptr) {
+        *profile = *result.Profile;
     }
     return result.Profile ? std::nullopt : std::optional<int>(SignInFailed(result));
 }
@@ -179,6 +187,34 @@ int RunRoom(const Tazmerin::Bot::ServerAddress& server, const std::string& key, 
     }
     command.AnswerLimit = Milliseconds(timeoutSeconds);
     const int code = Tazmerin::Bot::RunRoomCommand(bot, command, stdout, command.Stay ? -1 : STDIN_FILENO);
+    bot.Disconnect();
+    return code;
+}
+
+int RunPlayCommand(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds,
+                   const std::string& user, const std::string& digest, Tazmerin::Bot::PlayCommand command,
+                   const std::string& wordsDirectory)
+{
+    std::unique_ptr<Tazmerin::Words::Dictionary> dictionary;
+    try {
+        dictionary = Tazmerin::Words::Dictionary::Load(static_cast<Tazmerin::Words::WordLanguage>(command.Language),
+                                                       wordsDirectory);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tazmerin-bot: cannot load the word data from %s (give it with --words DIR): %s\n",
+                     wordsDirectory.c_str(), error.what());
+        return kExitUsage;
+    }
+    Tazmerin::Bot::BotClient bot(BotOptions(key, timeoutSeconds));
+    if (const std::optional<int> failed = Connect(bot, server, timeoutSeconds)) {
+        return *failed;
+    }
+    LoginResponse profile;
+    if (const std::optional<int> failed = SignInOrRegister(bot, timeoutSeconds, user, digest, &profile)) {
+        return *failed;
+    }
+    command.DisplayName = profile.DisplayName;
+    command.AnswerLimit = Milliseconds(timeoutSeconds);
+    const int code = Tazmerin::Bot::RunPlay(bot, command, *dictionary, stdout);
     bot.Disconnect();
     return code;
 }
@@ -239,6 +275,29 @@ int main(int argc, char** argv)
             ->check(CLI::Range(0.0, 86400.0));
     }
 
+    Tazmerin::Bot::PlayCommand play;
+    int playType = 0;
+    int playMode = 0;
+    int playLanguage = 0;
+    int playSpeed = 0;
+    std::string wordsDirectory = Tazmerin::Words::DefaultWordsDirectory();
+    auto* player = app.add_subcommand("play", "sign in as --user (registering it if needed), create a room, start it "
+                                              "and play whole matches; prints every match event");
+    player->add_option("--type", playType, "game type: 0 typed words, 1 letter wheel")->check(CLI::Range(0, 1));
+    player->add_option("--mode", playMode, "mode: 0 random groups, 1 continuous, 2 length-limited")
+        ->check(CLI::Range(0, 3));
+    player->add_option("--language", playLanguage, "word language: 0 English, 1 Turkish, 2 French, 3 Portuguese, "
+                                                   "4 Spanish")
+        ->check(CLI::Range(0, 4));
+    player->add_option("--speed", playSpeed, "speed: 0 slow, 1 normal, 2 fast")->check(CLI::Range(0, 2));
+    player->add_option("--bots", play.Opponents,
+                       "players to wait for before starting, in a public room (the server's bots join one that "
+                       "waits); 0 starts at once in a private room, where the server adds its bots")
+        ->check(CLI::Range(0, 7))
+        ->capture_default_str();
+    player->add_option("--matches", play.Matches, "matches to play")->check(CLI::Range(1, 1000))->capture_default_str();
+    player->add_option("--words", wordsDirectory, "folder of the word data")->capture_default_str();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -254,7 +313,7 @@ int main(int argc, char** argv)
         return RunProbe(*server, key, timeoutSeconds);
     }
     if (user.empty()) {
-        std::fprintf(stderr, "tazmerin-bot: register, login and room need --user NAME\n");
+        std::fprintf(stderr, "tazmerin-bot: register, login, room and play need --user NAME\n");
         return kExitUsage;
     }
     const std::optional<std::string> password = ReadPassword(passwordFile);
@@ -269,6 +328,13 @@ int main(int argc, char** argv)
     }
     if (login->parsed()) {
         return RunSignIn(*server, key, timeoutSeconds, Request::LoginRequest{.UserName = user, .Password = digest});
+    }
+    if (player->parsed()) {
+        play.Type = static_cast<std::uint8_t>(playType);
+        play.Mode = static_cast<std::uint8_t>(playMode);
+        play.Language = static_cast<std::uint8_t>(playLanguage);
+        play.Speed = static_cast<std::uint8_t>(playSpeed);
+        return RunPlayCommand(*server, key, timeoutSeconds, user, digest, play, wordsDirectory);
     }
     if (rooms->parsed()) {
         using Action = Tazmerin::Bot::RoomCommand::Action;

@@ -24,16 +24,36 @@ Net::ServerOptions TransportOptions(const ServerSettings& settings)
     return options;
 }
 
+RoomRegistry::Limits RoomLimits(const ServerSettings& settings)
+{
+    RoomRegistry::Limits limits;
+    limits.SeatHold = std::chrono::seconds(settings.SeatHoldSeconds);
+    limits.Matches = {.CountdownSeconds = settings.CountdownSeconds, .TurnSeconds = settings.TurnSeconds};
+    limits.Bots = {.Enabled = settings.Bots > 0,
+                   .Count = settings.Bots,
+                   .JoinWait = std::chrono::seconds(settings.BotWaitSeconds),
+                   .Difficulty = static_cast<BotDifficulty>(settings.BotDifficulty)};
+    return limits;
+}
+
 } // namespace
 
 GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountResources& accounts,
-                       const ServerClock* clock)
+                       const ServerClock* clock, const Words::WordLibrary* words)
     : _clock(clock != nullptr ? *clock : _systemClock), _log(log), _settings(settings), _store(accounts.Store),
       _codec([this](const std::string& line) { _log.Error(Describe(_current) + ": " + line); }),
       _transport(*this, TransportOptions(settings)),
       _workers(settings.HashThreads, [this] { _transport.Interrupt(); }),
       _accounts({accounts.Store, accounts.Catalog, accounts.Hasher, _workers, *this, log, _clock, this}, settings),
-      _rooms({*this, log, _clock, *this}, {.SeatHold = std::chrono::seconds(settings.SeatHoldSeconds)})
+      _awards(accounts.Store, log),
+      _rooms({.Out = *this,
+              .Log = log,
+              .Clock = _clock,
+              .Players = *this,
+              .Words = words,
+              .Awards = &_awards,
+              .NextPlayerId = [this] { return _nextPlayerId++; }},
+             RoomLimits(settings))
 {
     SubscribeRequests();
 }
@@ -130,11 +150,15 @@ void GameServer::Deliver(Net::ConnectionId connection, std::span<const std::uint
 
 void GameServer::RunOnce(std::chrono::milliseconds timeout)
 {
+    if (const auto due = _rooms.NextDeadline()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - _clock.Steady());
+        timeout = std::clamp(left, std::chrono::milliseconds(0), timeout);
+    }
     _transport.WaitForEvents(timeout);
     // Finished password work first: its answers go out in this round.
     _workers.RunCompleted();
     _transport.Poll();
-    _rooms.ExpireHeldSeats();
+    _rooms.Tick();
 }
 
 void GameServer::OnConnectionPending(Net::ConnectionId connection, const Net::PeerAddress& address)

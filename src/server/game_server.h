@@ -2,8 +2,8 @@
 // id (1, 2, ...) and its PlayerConnectionResponse, and decodes every request. Each connection
 // has a request budget; a request over it is refused with TOO_MANY_REQUESTS. Account requests go
 // to the account service, whose password work runs on background workers, and room requests to
-// the room registry; a request the server does not handle yet is refused with
-// FEATURE_UNAVAILABLE. Malformed or unknown packets and requests over the budget count against
+// the room registry, which runs the matches; a request the server does not handle yet is
+// refused with FEATURE_UNAVAILABLE. The loop wakes for the matches' timers and the bots. Malformed or unknown packets and requests over the budget count against
 // their connection, which is disconnected once it has sent too many.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "server/accounts/account_resources.h"
 #include "server/accounts/account_service.h"
 #include "server/background_work.h"
+#include "server/match/stored_awards.h"
 #include "server/outbox.h"
 #include "server/request_limiter.h"
 #include "server/rooms/player_directory.h"
@@ -23,6 +24,7 @@
 #include "server/server_clock.h"
 #include "server/server_log.h"
 #include "server/server_settings.h"
+#include "words/word_library.h"
 
 namespace Tazmerin::Server {
 
@@ -31,10 +33,11 @@ class GameServer final : public Net::TransportListener,
                          private PlayerDirectory,
                          private SessionListener {
 public:
-    // Binds the ENet host; throws std::runtime_error when it cannot. `accounts` and `clock` must
-    // outlive the server; without a clock it runs on the system's.
+    // Binds the ENet host; throws std::runtime_error when it cannot. `accounts`, `clock` and
+    // `words` must outlive the server; without a clock it runs on the system's, without words no
+    // match starts.
     GameServer(const ServerSettings& settings, ServerLog& log, AccountResources& accounts,
-               const ServerClock* clock = nullptr);
+               const ServerClock* clock = nullptr, const Words::WordLibrary* words = nullptr);
     // Tells every connected player that the server is shutting down, then joins the workers.
     ~GameServer() override;
     GameServer(const GameServer&) = delete;
@@ -42,7 +45,8 @@ public:
 
     std::uint16_t Port() const { return _transport.Port(); }
 
-    // Waits up to `timeout` for network events, then handles every queued one. Main thread.
+    // Waits up to `timeout` for network events (less when a match or a bot is due), handles
+    // every queued one, then moves the matches on. Main thread.
     void RunOnce(std::chrono::milliseconds timeout);
     // Wakes a RunOnce that is waiting; safe from any thread (a signal watcher uses it).
     void Interrupt() { _transport.Interrupt(); }
@@ -96,6 +100,7 @@ private:
     // After the transport, which it wakes; stopped by the destructor before any member dies.
     WorkerPool _workers;
     AccountService _accounts;
+    StoredAwards _awards;
     RoomRegistry _rooms;
 };
 

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "server/server_log.h"
 #include "server/server_settings.h"
 #include "server/signal_watcher.h"
+#include "words/word_library.h"
 
 namespace {
 
@@ -62,11 +65,23 @@ private:
 
 int Serve(const Tazmerin::Server::ServerSettings& settings, ShutdownRequest& shutdown, Tazmerin::Server::ServerLog& log)
 {
+    // The words of every language, read once before anyone can connect.
+    const auto loadStarted = std::chrono::steady_clock::now();
+    Tazmerin::Words::WordLibrary words;
+    try {
+        words = Tazmerin::Words::WordLibrary::Load(settings.WordsDirectory);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string("cannot load the word data from ") + settings.WordsDirectory +
+                                 " (set it with --words DIR or \"words\" in the config): " + error.what());
+    }
+    const auto loadTime = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                loadStarted);
+    log.Info("word data loaded from " + settings.WordsDirectory + " in " + std::to_string(loadTime.count()) + " ms");
     Tazmerin::Server::AccountResources accounts(settings, log);
     // Destroyed in reverse: the game server stops first and tells its players at once, then the
     // HTTP listener, then what the accounts run on.
     Tazmerin::Server::HttpListener http(settings, log);
-    GameServer server(settings, log, accounts);
+    GameServer server(settings, log, accounts, nullptr, &words);
     const auto watching = shutdown.Watch(server);
     log.Info("listening on " + settings.BindAddress + ": udp " + std::to_string(server.Port()) + ", http " +
              std::to_string(http.Port()) + (settings.Maintenance ? " (maintenance)" : ""));

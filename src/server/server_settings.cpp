@@ -14,6 +14,7 @@
 #include "net/transport/connection_key.h"
 #include "protocol/utf8.h"
 #include "server/accounts/account_rules.h"
+#include "words/word_library.h"
 
 #ifndef TAZMERIN_VERSION
 #define TAZMERIN_VERSION "0.0"
@@ -25,6 +26,9 @@
 namespace Tazmerin::Server {
 
 namespace {
+
+// A room has eight seats, so at most seven bots keep a person company.
+constexpr int kMaxBots = 7;
 
 using nlohmann::json;
 
@@ -115,6 +119,15 @@ std::vector<PromotionalCode> ReadCodes(const json& value, const std::string& key
     return codes;
 }
 
+// "bots": true (the default count), false (none) or how many.
+int ReadBots(const json& value, const std::string& key)
+{
+    if (value.is_boolean()) {
+        return value.get<bool>() ? ServerSettings().Bots : 0;
+    }
+    return ReadInRange(value, key, 0, kMaxBots);
+}
+
 using KeyReader = std::function<void(ServerSettings&, const json&, const std::string&)>;
 
 const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
@@ -152,6 +165,16 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
          [](ServerSettings& s, const json& v, const std::string& k) { s.DailySuggestions = ReadPositive(v, k); }},
         {"seat_hold",
          [](ServerSettings& s, const json& v, const std::string& k) { s.SeatHoldSeconds = ReadInRange(v, k, 0, 3600); }},
+        {"words", [](ServerSettings& s, const json& v, const std::string& k) { s.WordsDirectory = ReadString(v, k); }},
+        {"bots", [](ServerSettings& s, const json& v, const std::string& k) { s.Bots = ReadBots(v, k); }},
+        {"bot_wait",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.BotWaitSeconds = ReadInRange(v, k, 0, 3600); }},
+        {"bot_difficulty",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.BotDifficulty = ReadInRange(v, k, 0, 2); }},
+        {"countdown",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.CountdownSeconds = ReadInRange(v, k, 1, 30); }},
+        {"turn_seconds",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.TurnSeconds = ReadInRange(v, k, 0, 60); }},
         {"codes", [](ServerSettings& s, const json& v, const std::string& k) { s.Codes = ReadCodes(v, k); }},
     };
     return keys;
@@ -166,7 +189,8 @@ std::string EnvironmentValue(const char* name)
 } // namespace
 
 ServerSettings::ServerSettings()
-    : ConnectionKey(Net::kDefaultConnectionKey), DatabasePath(DefaultDatabasePath()), AssetsDirectory(TAZMERIN_ASSETS_DIR)
+    : ConnectionKey(Net::kDefaultConnectionKey), DatabasePath(DefaultDatabasePath()), AssetsDirectory(TAZMERIN_ASSETS_DIR),
+      WordsDirectory(Words::DefaultWordsDirectory())
 {
 }
 
@@ -213,6 +237,9 @@ void ValidateSettings(const ServerSettings& settings)
     }
     if (settings.BindAddress.empty()) {
         throw SettingsError("the bind address must not be empty");
+    }
+    if (settings.WordsDirectory.empty()) {
+        throw SettingsError("the words folder must not be empty");
     }
     if (settings.DatabasePath.empty()) {
         throw SettingsError("the database path must not be empty");
@@ -291,6 +318,19 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
     option("--seat-hold", &ServerSettings::SeatHoldSeconds,
            "seconds a dropped player keeps their seat in a room for signing in again (0: leave at once)")
         ->check(CLI::Range(0, 3600));
+    option("--words", &ServerSettings::WordsDirectory, "folder of the word data (built by the words target)");
+    option("--bots", &ServerSettings::Bots,
+           "server bots joined when a host starts alone or a public room waits with one person (0: none)")
+        ->check(CLI::Range(0, kMaxBots));
+    option("--bot-wait", &ServerSettings::BotWaitSeconds, "seconds a public room waits with one person before bots join")
+        ->check(CLI::Range(0, 3600));
+    option("--bot-difficulty", &ServerSettings::BotDifficulty, "how well bots play: 0 easy, 1 normal, 2 hard")
+        ->check(CLI::Range(0, 2));
+    option("--countdown", &ServerSettings::CountdownSeconds, "seconds of the countdown before a match's first turn")
+        ->check(CLI::Range(1, 30));
+    option("--turn-seconds", &ServerSettings::TurnSeconds,
+           "make every turn this many seconds instead of the room speed's time (0: by speed; for quick test matches)")
+        ->check(CLI::Range(0, 60));
 
     CommandLineResult result;
     std::ostringstream out;

@@ -56,6 +56,14 @@ struct ServerSettings {
     std::string HashWorkerProgram;
     int DailySuggestions = 50;     // words one account may suggest in 24 hours
     int SeatHoldSeconds = 60;      // a dropped player's seat in a room waits this long for them
+    std::string WordsDirectory;    // the word data; default: the folder the build writes
+    // Server bots joined when a host starts alone, or into a public room waiting with one
+    // person; 0 turns bots off.
+    int Bots = 3;
+    int BotWaitSeconds = 30;       // how long a public room waits with one person for bots
+    int BotDifficulty = 1;         // 0 easy, 1 normal, 2 hard
+    int CountdownSeconds = 5;      // before a match's first turn
+    int TurnSeconds = 0;           // every turn this long instead of the speed's time; 0: by speed
     std::vector<PromotionalCode> Codes;
 
     ServerSettings();

@@ -1,9 +1,11 @@
 // Stand-ins for the server's surroundings in unit tests: an outbox that decodes what is sent, per
-// connection and in order, into a variant of the packet types a test names, and a manual clock.
+// connection and in order, into a variant of the packet types a test names, a manual clock, and
+// a directory of who is signed in on which connection, filled by the test.
 #pragma once
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <span>
 #include <utility>
 #include <variant>
@@ -12,6 +14,7 @@
 #include "protocol/packet_codec.h"
 #include "protocol/records.h"
 #include "server/outbox.h"
+#include "server/rooms/player_directory.h"
 #include "server/server_clock.h"
 
 namespace Tazmerin::Testing {
@@ -62,6 +65,16 @@ public:
     std::chrono::steady_clock::time_point steady{std::chrono::seconds(1000)};
     std::chrono::system_clock::time_point wall{std::chrono::sys_days(std::chrono::year(2025) / 1 / 10) +
                                                std::chrono::hours(12)};
+};
+
+class SignedInDirectory final : public Server::PlayerDirectory {
+public:
+    std::optional<Server::RoomProfile> SignedIn(Net::ConnectionId connection) const override
+    {
+        const auto found = signedIn.find(connection);
+        return found == signedIn.end() ? std::nullopt : std::optional<Server::RoomProfile>(found->second);
+    }
+    std::map<Net::ConnectionId, Server::RoomProfile> signedIn;
 };
 
 } // namespace Tazmerin::Testing

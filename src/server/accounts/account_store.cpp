@@ -142,6 +142,8 @@ struct AccountStore::Statements {
           UseCode(db, "INSERT INTO used_codes (account_id, code, used_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING"),
           AddReward(db, "UPDATE accounts SET coins = coins + ?, emeralds = emeralds + ?, experience = experience + ? "
                         "WHERE id = ?"),
+          AddAward(db, "UPDATE accounts SET coins = coins + ?, emeralds = emeralds + ?, experience = experience + ?, "
+                       "wins = wins + ?, crowns = crowns + ? WHERE id = ?"),
           RecentSuggestions(db, "SELECT count(*) FROM word_suggestions WHERE account_id = ? AND suggested_at > ?"),
           Suggest(db, "INSERT INTO word_suggestions (account_id, language, word, suggested_at) VALUES (?, ?, ?, ?) "
                       "ON CONFLICT DO NOTHING"),
@@ -151,7 +153,7 @@ struct AccountStore::Statements {
     }
 
     SQLite::Statement Count, FindByKey, FindById, Unlocked, Insert, Delete, SetHash, SignIn, Unlock, Rename, Spend,
-        SetAvatar, UseCode, AddReward, RecentSuggestions, Suggest, Leaderboard;
+        SetAvatar, UseCode, AddReward, AddAward, RecentSuggestions, Suggest, Leaderboard;
 };
 
 AccountStore::AccountStore(const std::string& path) : _database(OpenDatabase(path))
@@ -292,6 +294,13 @@ RedeemOutcome AccountStore::RedeemCode(AccountId id, const std::string& code, co
     }
     transaction.commit();
     return RedeemOutcome::Redeemed;
+}
+
+void AccountStore::AddMatchAward(AccountId id, const MatchAward& award)
+{
+    Use add(_statements->AddAward);
+    add.Bind(award.Coins, award.Emeralds, static_cast<double>(award.Experience), award.Wins, award.Crowns, id);
+    add->exec();
 }
 
 SuggestOutcome AccountStore::AddSuggestion(AccountId id, int language, const std::string& word, int dailyLimit,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/accounts/daily_bonus.h"
+#include "server/match/match_awards.h"
 
 namespace Tazmerin::Server {
 
@@ -95,6 +96,10 @@ public:
 
     // Adds `reward` unless the account used `code` before.
     RedeemOutcome RedeemCode(AccountId id, const std::string& code, const Reward& reward, WallClock::time_point now);
+    // Adds what a match gave the account (coins, emeralds, experience, a win, a crown) in one
+    // write, the moment it is won.
+    void AddMatchAward(AccountId id, const MatchAward& award);
+
     // Stores a word for review; an account may suggest at most `dailyLimit` words in 24 hours.
     SuggestOutcome AddSuggestion(AccountId id, int language, const std::string& word, int dailyLimit,
                                  WallClock::time_point now);

@@ -28,6 +28,11 @@ Match::Match(MatchSettings settings, std::vector<MatchPlayer> players, Dependenc
     }
 }
 
+int Match::TurnSeconds() const
+{
+    return _settings.TurnSeconds > 0 ? _settings.TurnSeconds : TurnTimer::Seconds(_settings.Speed, _round);
+}
+
 void Match::Log(const std::string& line) const
 {
     if (_log) {
@@ -116,11 +121,11 @@ void Match::BeginCountdown()
     _turn = 0;
     _round = 1;
     DrawPart(true);
-    _seconds = TurnTimer::Seconds(_settings.Speed, _round);
+    _seconds = TurnSeconds();
     _phase = Phase::Countdown;
-    _phaseEnds = _clock.Steady() + std::chrono::seconds(kCountdownSeconds);
+    _phaseEnds = _clock.Steady() + std::chrono::seconds(_settings.CountdownSeconds);
     MatchPackets::StartCountdownResponse countdown;
-    countdown.Countdown = kCountdownSeconds;
+    countdown.Countdown = _settings.CountdownSeconds;
     countdown.FirstWordPart = _rule.Part;
     countdown.TargetLength = static_cast<std::uint8_t>(_rule.TargetLength);
     countdown.Timer = _seconds;
@@ -170,7 +175,7 @@ void Match::NextTurn(bool solved)
     }
     _turn = next;
     DrawPart(solved);
-    _seconds = TurnTimer::Seconds(_settings.Speed, _round);
+    _seconds = TurnSeconds();
     StartTurn(_clock.Steady());
     MatchPackets::TurnChangedResponse turn;
     turn.Id = _order[_turn];
@@ -356,8 +361,14 @@ std::optional<std::chrono::steady_clock::time_point> Match::NextDeadline() const
     case Phase::Loading:
     case Phase::Countdown:
         return _phaseEnds;
-    case Phase::Playing:
-        return _turnStarted + std::chrono::seconds(_seconds);
+    case Phase::Playing: {
+        auto next = _turnStarted + std::chrono::seconds(_seconds);
+        const Seat* onTurn = Find(_order[_turn]);
+        if (onTurn != nullptr && onTurn->PendingWordChange && onTurn->LastWordChange) {
+            next = std::min(next, *onTurn->LastWordChange + kWordChangeInterval); // typing held back
+        }
+        return next;
+    }
     default:
         return std::nullopt;
     }

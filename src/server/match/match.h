@@ -24,12 +24,19 @@
 
 namespace Tazmerin::Server {
 
+// The countdown before the first turn, as the client counts it down.
+inline constexpr int kDefaultCountdownSeconds = 5;
+
 struct MatchSettings {
     std::string RoomCode;
     int GameType = 0; // 0 typed game, 1 letter wheel
     int Mode = 0;     // 0 a new group each turn, 1 continuous, 2 length-limited
     int Speed = 1;    // 0 slow, 1 normal, 2 fast
     GroupThresholds Thresholds;
+    // Seconds from the countdown's start to the first turn.
+    int CountdownSeconds = kDefaultCountdownSeconds;
+    // When set, every turn lasts this long instead of the speed's time (quick test matches).
+    int TurnSeconds = 0;
 };
 
 struct MatchPlayer {
@@ -52,7 +59,7 @@ struct TurnView {
 class Match {
 public:
     static constexpr int kHearts = 2;
-    static constexpr int kCountdownSeconds = 5;
+    static constexpr int kCountdownSeconds = kDefaultCountdownSeconds;
     static constexpr int kWinnerCountdownSeconds = 10;
     static constexpr auto kLoadingLimit = std::chrono::seconds(10);
     // Typing of the player on turn is relayed at most this often.
@@ -91,6 +98,9 @@ public:
     const std::vector<std::int32_t>& Order() const { return _order; }
     int Round() const { return _round; }
     std::optional<std::int32_t> Winner() const { return _winner; }
+    // The words accepted so far, as the lists hold them.
+    const std::set<std::string>& UsedWords() const { return _used; }
+    const Words::Dictionary& Dictionary() const { return _dictionary; }
     // When the next Tick() can change something, for a server that sleeps until then.
     std::optional<std::chrono::steady_clock::time_point> NextDeadline() const;
 
@@ -122,6 +132,7 @@ private:
     bool EndIfDecided();
     void Award(const Seat& seat, const MatchAward& award);
     void Log(const std::string& line) const;
+    int TurnSeconds() const;
 
     MatchSettings _settings;
     std::vector<Seat> _seats;

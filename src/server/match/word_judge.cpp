@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "words/word_fit.h"
 #include "words/word_folding.h"
 
 namespace Tazmerin::Server {
 
-bool WordJudge::Spellable(std::string_view word, std::string_view letters)
-{
-    std::vector<std::string_view> left = Words::SplitLetters(letters);
-    for (std::string_view letter : Words::SplitLetters(word)) {
-        const auto found = std::find(left.begin(), left.end(), letter);
-        if (found == left.end()) {
-            return false;
-        }
-        left.erase(found);
-    }
-    return true;
-}
+bool WordJudge::Spellable(std::string_view word, std::string_view letters) { return Words::SpelledFrom(word, letters); }
 
 Verdict WordJudge::Judge(std::string_view typed, const TurnRule& rule, const std::set<std::string>& used,
                          std::string& folded) const

@@ -1,11 +1,12 @@
 // One room: its code, title and settings, its seats in the order the players came, the host, the
-// accounts kicked from it, and whether a match is running. It tells its players about every change
-// itself; the checks of who may do what are the registry's. A match plugs in at Start(): it gets
-// the settings, the seats and the three ways of sending below, and the match requests reach it
-// through the On...() calls. Network thread only.
+// accounts kicked from it, its server bots and the running match. It tells its players about
+// every change itself; the checks of who may do what are the registry's. Start() creates the
+// match from the settings and the seats; the match requests reach it through the On...() calls,
+// and Tick() moves it and the bots on by the clock. Network thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,18 +15,25 @@
 
 #include "protocol/records.h"
 #include "protocol/responses.h"
+#include "server/bots/server_bot.h"
+#include "server/match/match.h"
 #include "server/outbox.h"
+#include "server/rooms/match_services.h"
 #include "server/rooms/room_member.h"
 #include "server/rooms/room_settings.h"
 
 namespace Tazmerin::Server {
 
-class Room {
+class Room final : private MatchChannel, private AwardSink {
 public:
     static constexpr std::size_t kCapacity = 8;
 
-    // A room with its first player, who is its host.
-    Room(std::string code, RoomSettings settings, RoomMember host, std::uint64_t sequence, Outbox& out);
+    // A room with its first player, who is its host. Without services no match can start.
+    Room(std::string code, RoomSettings settings, RoomMember host, std::uint64_t sequence, Outbox& out,
+         MatchServices* services = nullptr);
+    ~Room() override;
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
 
     const std::string& Code() const { return _code; }
     // The host's display name at creation.
@@ -36,8 +44,12 @@ public:
     // Creation order, for listing rooms oldest first.
     std::uint64_t Sequence() const { return _sequence; }
     bool IsFull() const { return _members.size() >= kCapacity; }
-    bool IsEmpty() const { return _members.empty(); }
-    bool InMatch() const { return _inMatch; }
+    // No person is left (bots do not keep a room).
+    bool IsEmpty() const { return People() == 0; }
+    std::size_t People() const;
+    std::size_t BotCount() const { return _bots.size(); }
+    bool InMatch() const { return _match != nullptr; }
+    const Match* CurrentMatch() const { return _match.get(); }
     bool IsKicked(AccountId account) const { return _kicked.contains(account); }
 
     RoomMember* Find(std::int32_t playerId);
@@ -69,9 +81,16 @@ public:
     // What the room browser shows of it.
     TazmerinServer::Common::LobbyInfo Info() const;
 
-    // Starts a match; a failure key when it cannot start. Until matches are played, every
-    // start is refused with FEATURE_UNAVAILABLE.
+    // Starts a match; a failure key when it cannot start. A host alone gets bots first when
+    // bots are enabled.
     std::optional<std::string_view> Start();
+    // Moves the match and the bots on by the clock; a public room waiting with one person gets
+    // bots once it has waited long enough.
+    void Tick();
+    // When Tick() next has something to do.
+    std::optional<std::chrono::steady_clock::time_point> NextDeadline() const;
+    // Joins `count` bots with distinct names ("Bot ...").
+    void AddBots(int count);
     // The match requests of one of its players; a failure key when nothing takes them.
     std::optional<std::string_view> OnLoadingComplete(std::int32_t playerId);
     std::optional<std::string_view> OnSubmitWord(std::int32_t playerId, const std::string& word);
@@ -106,15 +125,30 @@ private:
     TazmerinServer::Common::Packets::Response::JoinRoomResponse Describe(std::int32_t forPlayer) const;
     static TazmerinServer::Common::Player Seat(const RoomMember& member);
 
+    // MatchChannel: the match's messages to the connections concerned.
+    void Send(const Audience& audience, const MatchMessage& message) override;
+    // AwardSink: stored, and shown in the room to those who join later.
+    void Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award) override;
+    // Takes a player out of the running match (eliminated with reason 1 once it is under way).
+    void LeaveMatch(std::int32_t playerId);
+    // After every call into the match: a finished match is let go and the room waits again.
+    void AfterMatchCall();
+    void RunBots(std::chrono::steady_clock::time_point now);
+    void NoteAlone(std::chrono::steady_clock::time_point now);
+
     std::string _code;
     std::string _title;
     RoomSettings _settings;
     std::vector<RoomMember> _members;
     std::int32_t _hostId = 0;
     std::set<AccountId> _kicked;
-    bool _inMatch = false;
     std::uint64_t _sequence = 0;
     Outbox& _out;
+    MatchServices* _services = nullptr;
+    std::vector<ServerBot> _bots;
+    // Since when one person has waited here alone, for the bots that join such a room.
+    std::optional<std::chrono::steady_clock::time_point> _aloneSince;
+    std::unique_ptr<Match> _match;
 };
 
 } // namespace Tazmerin::Server

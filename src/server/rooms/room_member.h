@@ -21,7 +21,9 @@ struct RoomMember {
     float Experience = 0.0f;
     // Loaded into the running match; false again when the match ends.
     bool GameLoaded = false;
-    // The live connection; 0 while the seat is held after a drop.
+    // A server-side player: no account and no connection.
+    bool Bot = false;
+    // The live connection; 0 while the seat is held after a drop, and always for a bot.
     Net::ConnectionId Connection = 0;
     // When the connection dropped, while the seat is held.
     std::optional<std::chrono::steady_clock::time_point> DroppedAt;

@@ -32,8 +32,68 @@ RoomMember MemberOf(ConnectionId connection, const RoomProfile& profile)
 
 RoomRegistry::RoomRegistry(Dependencies dependencies, Limits limits, std::uint32_t seed)
     : _out(dependencies.Out), _log(dependencies.Log), _clock(dependencies.Clock), _players(dependencies.Players),
-      _limits(limits), _codes(seed)
+      _limits(limits), _codes(seed), _words(dependencies.Words), _awards(dependencies.Awards),
+      _nextPlayerId(std::move(dependencies.NextPlayerId)), _seeds(seed ^ 0x9e3779b9u)
 {
+}
+
+const Words::Dictionary* RoomRegistry::DictionaryFor(std::uint8_t language) const
+{
+    if (_words == nullptr || language >= RoomSettings::kLanguages) {
+        return nullptr;
+    }
+    return _words->Find(static_cast<Words::WordLanguage>(language));
+}
+
+const BotVocabulary& RoomRegistry::VocabularyFor(const Words::Dictionary& dictionary)
+{
+    std::unique_ptr<BotVocabulary>& vocabulary = _vocabularies[&dictionary];
+    if (vocabulary == nullptr) {
+        vocabulary = std::make_unique<BotVocabulary>(dictionary);
+    }
+    return *vocabulary;
+}
+
+AwardSink& RoomRegistry::Awards()
+{
+    // Without a store the awards are only announced.
+    class Unstored final : public AwardSink {
+    public:
+        void Store(std::int32_t, std::optional<std::int64_t>, const MatchAward&) override {}
+    };
+    static Unstored unstored;
+    return _awards != nullptr ? *_awards : unstored;
+}
+
+std::int32_t RoomRegistry::NextPlayerId() { return _nextPlayerId ? _nextPlayerId() : _nextBotId++; }
+
+void RoomRegistry::Tick()
+{
+    for (auto& [code, room] : _rooms) {
+        room->Tick();
+    }
+    ExpireHeldSeats();
+}
+
+std::optional<std::chrono::steady_clock::time_point> RoomRegistry::NextDeadline() const
+{
+    std::optional<std::chrono::steady_clock::time_point> next;
+    for (const auto& [code, room] : _rooms) {
+        const auto at = room->NextDeadline();
+        if (at && (!next || *at < *next)) {
+            next = at;
+        }
+    }
+    for (const auto& [account, playerId] : _held) {
+        const RoomMember* member = _seats.at(playerId)->Find(playerId);
+        if (member != nullptr && member->DroppedAt) {
+            const auto at = *member->DroppedAt + _limits.SeatHold;
+            if (!next || at < *next) {
+                next = at;
+            }
+        }
+    }
+    return next;
 }
 
 const Room* RoomRegistry::Find(std::string_view code) const
@@ -111,6 +171,9 @@ void RoomRegistry::Remove(Room& room, std::int32_t playerId, std::string_view ev
 
 void RoomRegistry::Unindex(const RoomMember& member)
 {
+    if (member.Bot) {
+        return; // bots are the room's own
+    }
     if (member.Connection != 0) {
         _seated.erase(member.Connection);
     } else {
@@ -142,7 +205,8 @@ void RoomRegistry::Handle(ConnectionId connection, const Request::CreateRoomRequ
     }
     LeaveCurrent(connection);
     const std::string code = _codes.Next([this](const std::string& candidate) { return _rooms.contains(candidate); });
-    auto room = std::make_unique<Room>(code, settings, MemberOf(connection, *profile), _nextSequence++, _out);
+    auto room = std::make_unique<Room>(code, settings, MemberOf(connection, *profile), _nextSequence++, _out,
+                                       static_cast<MatchServices*>(this));
     Room& created = *room;
     _rooms.emplace(code, std::move(room));
     _seated[connection] = profile->PlayerId;

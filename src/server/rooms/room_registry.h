@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -15,15 +17,18 @@
 
 #include "protocol/requests.h"
 #include "server/outbox.h"
+#include "server/match/match_awards.h"
+#include "server/rooms/match_services.h"
 #include "server/rooms/player_directory.h"
 #include "server/rooms/room.h"
 #include "server/rooms/room_codes.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
+#include "words/word_library.h"
 
 namespace Tazmerin::Server {
 
-class RoomRegistry {
+class RoomRegistry final : private MatchServices {
 public:
     static constexpr std::size_t kListedRooms = 50;
     static constexpr std::size_t kChatUnits = 100; // UTF-16 code units, as the client counts
@@ -33,6 +38,8 @@ public:
         std::chrono::seconds SeatHold{60};
         // At most one chat message per connection in this time; faster ones are dropped.
         std::chrono::milliseconds ChatInterval{2000};
+        MatchOptions Matches;
+        BotOptions Bots;
     };
 
     struct Dependencies {
@@ -40,6 +47,12 @@ public:
         ServerLog& Log;
         const ServerClock& Clock;
         const PlayerDirectory& Players;
+        // The word data matches are played with; without it no match starts.
+        const Words::WordLibrary* Words = nullptr;
+        // Where awards are stored; without it they are only announced.
+        AwardSink* Awards = nullptr;
+        // Ids for bots from the same count as the connections'; without it, ids from 1000000 up.
+        std::function<std::int32_t()> NextPlayerId = {};
     };
 
     RoomRegistry(Dependencies dependencies, Limits limits, std::uint32_t seed = std::random_device{}());
@@ -71,11 +84,26 @@ public:
     void OnDisconnected(Net::ConnectionId connection);
     // Seats held longer than the limit are given up as an ordinary leave.
     void ExpireHeldSeats();
+    // Moves every room's match and bots on by the clock, and gives up expired seats.
+    void Tick();
+    // When Tick() next has something to do, for a server loop that sleeps until then.
+    std::optional<std::chrono::steady_clock::time_point> NextDeadline() const;
 
     const Room* Find(std::string_view code) const;
     std::size_t RoomCount() const { return _rooms.size(); }
 
 private:
+    // MatchServices, for the rooms.
+    const Words::Dictionary* DictionaryFor(std::uint8_t language) const override;
+    const BotVocabulary& VocabularyFor(const Words::Dictionary& dictionary) override;
+    const ServerClock& Clock() const override { return _clock; }
+    AwardSink& Awards() override;
+    void LogLine(std::string_view line) override { _log.Info(line); }
+    std::uint32_t NextSeed() override { return _seeds(); }
+    std::int32_t NextPlayerId() override;
+    const MatchOptions& Matches() const override { return _limits.Matches; }
+    const BotOptions& Bots() const override { return _limits.Bots; }
+
     struct Seat {
         Room* In = nullptr;
         std::int32_t PlayerId = 0;
@@ -114,6 +142,13 @@ private:
     // Held seats by account, with the player id they are held under.
     std::unordered_map<AccountId, std::int32_t> _held;
     std::unordered_map<Net::ConnectionId, std::chrono::steady_clock::time_point> _lastChat;
+    const Words::WordLibrary* _words = nullptr;
+    AwardSink* _awards = nullptr;
+    std::function<std::int32_t()> _nextPlayerId;
+    std::int32_t _nextBotId = 1000000;
+    std::mt19937 _seeds;
+    // Built when a language is first played with bots.
+    std::map<const Words::Dictionary*, std::unique_ptr<BotVocabulary>> _vocabularies;
 };
 
 } // namespace Tazmerin::Server

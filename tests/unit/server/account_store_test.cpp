@@ -162,6 +162,22 @@ TEST(AccountSchema, AFileFromANewerServerIsLeftAlone)
     EXPECT_FALSE(check.tableExists("accounts"));
 }
 
+TEST_F(AccountStoreTest, AMatchAwardAddsCoinsEmeraldsExperienceWinsAndCrownsAtOnce)
+{
+    const AccountId ayse = Create("Ayse");
+    const AccountId other = Create("Other");
+    store.AddMatchAward(ayse, {.Coins = 7, .Emeralds = 1, .Experience = 14, .Wins = 0, .Crowns = 0});
+    store.AddMatchAward(ayse, {.Coins = 0, .Emeralds = 0, .Experience = 50, .Wins = 1, .Crowns = 1});
+    const Account stored = store.FindById(ayse).value();
+    EXPECT_EQ(stored.Coins, 7);
+    EXPECT_EQ(stored.Emeralds, 1);
+    EXPECT_DOUBLE_EQ(stored.Experience, 64.0);
+    EXPECT_EQ(stored.Wins, 1);
+    EXPECT_EQ(stored.Crowns, 1);
+    const Account untouched = store.FindById(other).value();
+    EXPECT_EQ(untouched.Coins + untouched.Emeralds + untouched.Wins + untouched.Crowns, 0);
+}
+
 TEST(AccountSchema, AFileThatIsNoDatabaseIsAClearError)
 {
     TempDir folder;

@@ -28,15 +28,7 @@ using RecordingOutbox = Tazmerin::Testing::RecordingOutbox<
     Response::LobbiesQueryResponse>;
 using Answer = RecordingOutbox::Answer;
 
-class Directory final : public PlayerDirectory {
-public:
-    std::optional<RoomProfile> SignedIn(ConnectionId connection) const override
-    {
-        const auto found = signedIn.find(connection);
-        return found == signedIn.end() ? std::nullopt : std::optional<RoomProfile>(found->second);
-    }
-    std::map<ConnectionId, RoomProfile> signedIn;
-};
+using Directory = Tazmerin::Testing::SignedInDirectory;
 
 using ManualClock = Tazmerin::Testing::ManualServerClock;
 
@@ -213,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"StartModeThree",
                 [](RoomRegistryTest& t) { t.Fill(1, 2, {.GameMode = 3}); return t.FailureOf(1, Request::GameStartRequest{}); },
                 Keys::ModeNotAvailable},
-        Refusal{"StartBeforeMatchesExist",
+        Refusal{"StartWithoutWordData",
                 [](RoomRegistryTest& t) { t.Fill(1, 2); return t.FailureOf(1, Request::GameStartRequest{}); },
                 Keys::FeatureUnavailable},
         Refusal{"ChatOutsideARoom",

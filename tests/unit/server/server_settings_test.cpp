@@ -7,6 +7,7 @@
 
 #include "net/transport/connection_key.h"
 #include "server/server_settings.h"
+#include "words/word_library.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -47,6 +48,33 @@ TEST(ServerSettings, DefaultsWithoutArguments)
     EXPECT_EQ(settings.InfoMessageEn, "");
     EXPECT_EQ(settings.InfoMessageTr, "");
     EXPECT_EQ(settings.DatabasePath, DefaultDatabasePath());
+    EXPECT_EQ(settings.WordsDirectory, Tazmerin::Words::DefaultWordsDirectory());
+    EXPECT_EQ(settings.Bots, 3);
+    EXPECT_EQ(settings.CountdownSeconds, 5);
+    EXPECT_EQ(settings.TurnSeconds, 0);
+}
+
+TEST(ServerSettings, MatchAndBotSettingsComeFromFlagsAndTheFile)
+{
+    const auto flags = Parse({"--words", "/srv/words", "--bots", "5", "--bot-wait", "0", "--bot-difficulty", "2",
+                              "--countdown", "1", "--turn-seconds", "2"});
+    ASSERT_TRUE(flags.Settings) << flags.Errors;
+    EXPECT_EQ(flags.Settings->WordsDirectory, "/srv/words");
+    EXPECT_EQ(flags.Settings->Bots, 5);
+    EXPECT_EQ(flags.Settings->BotWaitSeconds, 0);
+    EXPECT_EQ(flags.Settings->BotDifficulty, 2);
+    EXPECT_EQ(flags.Settings->CountdownSeconds, 1);
+    EXPECT_EQ(flags.Settings->TurnSeconds, 2);
+
+    // "bots" is on or off, or how many.
+    ServerSettings settings;
+    ApplySettingsJson(settings, json::parse(R"({"bots": false})"));
+    EXPECT_EQ(settings.Bots, 0);
+    ApplySettingsJson(settings, json::parse(R"({"bots": true})"));
+    EXPECT_EQ(settings.Bots, 3);
+    ApplySettingsJson(settings, json::parse(R"({"bots": 7, "words": "/data/words"})"));
+    EXPECT_EQ(settings.Bots, 7);
+    EXPECT_EQ(settings.WordsDirectory, "/data/words");
 }
 
 TEST(ServerSettings, FlagsSetEveryValue)
@@ -147,7 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDocument{"CodeTwiceInOtherCase", R"({"codes": {"Gift": {}, "GIFT": {}}})", "listed twice"},
                       BadDocument{"CodeTooLong", R"({"codes": {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA": {}}})",
                                   "1 to 49 characters"},
-                      BadDocument{"NoHashThreads", R"({"hash_threads": 0})", "\"hash_threads\""}),
+                      BadDocument{"NoHashThreads", R"({"hash_threads": 0})", "\"hash_threads\""},
+                      BadDocument{"MoreBotsThanSeats", R"({"bots": 8})", "\"bots\""},
+                      BadDocument{"NoCountdown", R"({"countdown": 0})", "\"countdown\""},
+                      BadDocument{"UnknownDifficulty", R"({"bot_difficulty": 3})", "\"bot_difficulty\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCommandLine {
@@ -182,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{"UnknownFlag", {"--colour", "red"}, "--colour"},
                       BadCommandLine{"MissingFile", {"--config", "/nonexistent/t.json"}, "cannot read the config file"},
                       BadCommandLine{"BrokenJson", {"--config", "@broken"}, "is not valid JSON"},
-                      BadCommandLine{"EmptyBind", {"--bind", ""}, "bind address"}),
+                      BadCommandLine{"EmptyBind", {"--bind", ""}, "bind address"},
+                      BadCommandLine{"EmptyWords", {"--words", ""}, "words folder"},
+                      BadCommandLine{"TooManyBots", {"--bots", "8"}, "--bots"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerSettings, HelpAndVersionExitZeroWithText)

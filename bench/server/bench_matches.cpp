@@ -1,0 +1,289 @@
+// Matches on the server. First the word data: load time and memory of each language. Then
+// simulated time: bots-only matches at normal speed (one person who starts and then lets the
+// timer run out, three normal bots), for how long a match lasts and how often a bot's turn ends
+// in an accepted word. Then real time on this one thread: many rooms of bots playing at once in
+// the server's rooms with the server's loop (sleep until the next deadline, then tick), for
+// matches per second, the lateness of turn messages (from when they were due to when they were
+// sent) at p50/p99, the CPU the loop used, and memory per room. Run it from the release preset:
+//   build/release/bench/bench_matches [--words DIR] [--rooms 200] [--seconds 20]
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/packet_codec.h"
+#include "server/rooms/room_registry.h"
+#include "server/server_clock.h"
+#include "server/server_log.h"
+#include "words/word_library.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Tazmerin;
+using Clock = std::chrono::steady_clock;
+namespace Request = TazmerinServer::Common::Packets::Request;
+namespace Response = TazmerinServer::Common::Packets::Response;
+
+double ResidentMiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class ManualClock final : public Server::ServerClock {
+public:
+    Clock::time_point Steady() const override { return now; }
+    std::chrono::system_clock::time_point Wall() const override { return std::chrono::system_clock::now(); }
+    Clock::time_point now{std::chrono::hours(1)};
+};
+
+// Every room's host: signed in on connection n as account n, player id n.
+class Hosts final : public Server::PlayerDirectory {
+public:
+    std::optional<Server::RoomProfile> SignedIn(Net::ConnectionId connection) const override
+    {
+        return Server::RoomProfile{.Account = static_cast<Server::AccountId>(connection),
+                                   .PlayerId = static_cast<std::int32_t>(connection),
+                                   .DisplayName = "Host " + std::to_string(connection),
+                                   .AvatarId = 0,
+                                   .Crowns = 0,
+                                   .Experience = 0.0f};
+    }
+};
+
+// What reaches the hosts: every packet is encoded as for a connection; the match events are
+// decoded and counted, and each message sent is timed against when it was due.
+class CountingOutbox final : public Server::Outbox {
+public:
+    CountingOutbox()
+    {
+        _codec.Subscribe<Response::CreateRoomResponse>([this](const auto& created) { codes[_to] = created.RoomCode; });
+        _codec.Subscribe<Response::StartCountdownResponse>([this](const auto& countdown) {
+            turns += 1;
+            botTurns += countdown.OrderOfPlayers.empty() || countdown.OrderOfPlayers.front() == static_cast<std::int32_t>(_to) ? 0 : 1;
+            started[_to] = now();
+        });
+        _codec.Subscribe<Response::TurnChangedResponse>([this](const auto& turn) {
+            turns += 1;
+            botTurns += turn.Id == static_cast<std::int32_t>(_to) ? 0 : 1;
+            lateness.push_back(std::chrono::duration<double, std::milli>(Clock::now() - due).count());
+        });
+        _codec.Subscribe<Response::SubmitWordResponse>([this](const auto& verdict) {
+            if (verdict.SenderId != static_cast<std::int32_t>(_to)) {
+                (verdict.FailType == 0 ? botAccepted : botRefused) += 1;
+            }
+        });
+        _codec.Subscribe<Response::MatchWinnerResponse>([this](const auto&) {
+            finished.push_back(_to);
+            durations.push_back(std::chrono::duration<double>(now() - started[_to]).count());
+        });
+    }
+
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+    Clock::time_point due{};
+    std::map<Net::ConnectionId, std::string> codes;
+    std::map<Net::ConnectionId, Clock::time_point> started;
+    std::vector<Net::ConnectionId> finished;
+    std::vector<double> durations;
+    std::vector<double> lateness;
+    long turns = 0;
+    long botTurns = 0;
+    long botAccepted = 0;
+    long botRefused = 0;
+    long messages = 0;
+
+private:
+    void Deliver(Net::ConnectionId connection, std::span<const std::uint8_t> message) override
+    {
+        ++messages;
+        _to = connection;
+        _codec.Decode(message);
+    }
+
+    // The packets not counted here are of no interest.
+    TazmerinServer::Common::PacketCodec _codec{[](const std::string&) {}};
+    Net::ConnectionId _to = 0;
+};
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
+}
+
+struct Arena {
+    Arena(const Words::WordLibrary& words, const Server::ServerClock& clock, Server::MatchOptions matches)
+    {
+        Server::RoomRegistry::Limits limits;
+        limits.Matches = matches;
+        limits.Bots.Enabled = true;
+        limits.Bots.Count = 3;
+        rooms = std::make_unique<Server::RoomRegistry>(
+            Server::RoomRegistry::Dependencies{.Out = out, .Log = log, .Clock = clock, .Players = hosts,
+                                               .Words = &words, .Awards = nullptr,
+                                               .NextPlayerId = [this] { return nextId++; }},
+            limits, 5u);
+    }
+
+    // Room n is hosted on connection n; the host starts, loads and never answers.
+    void Open(Net::ConnectionId host, std::uint8_t language, std::uint8_t speed)
+    {
+        rooms->Handle(host, Request::CreateRoomRequest{.GameMode = 0, .GameType = 0, .GameLanguage = language,
+                                                       .GameSpeed = speed, .IsPrivate = true});
+        Start(host);
+    }
+    void Start(Net::ConnectionId host)
+    {
+        rooms->Handle(host, Request::GameStartRequest{});
+        rooms->Handle(host, Request::LoadingCompleteRequest{});
+    }
+    // Hosts whose match ended start the next one.
+    void Restart()
+    {
+        std::vector<Net::ConnectionId> again;
+        again.swap(out.finished);
+        for (Net::ConnectionId host : again) {
+            Start(host);
+        }
+    }
+
+    CountingOutbox out;
+    Server::ServerLog log{[](std::string_view) {}};
+    Hosts hosts;
+    std::int32_t nextId = 1'000'000;
+    std::unique_ptr<Server::RoomRegistry> rooms;
+};
+
+void LoadTimes(const std::string& folder)
+{
+    std::printf("word data (%s)\n  %-10s %10s %12s %10s %10s\n", folder.c_str(), "language", "load ms", "memory MiB",
+                "words", "groups");
+    for (Words::WordLanguage language : Words::kAllLanguages) {
+        const auto begun = Clock::now();
+        const auto dictionary = Words::Dictionary::Load(language, folder);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+        std::printf("  %-10s %10.0f %12.1f %10zu %10zu\n", std::string(Words::LanguageCode(language)).c_str(), ms,
+                    static_cast<double>(dictionary->MemoryBytes()) / (1024.0 * 1024.0), dictionary->Words().Size(),
+                    dictionary->Groups().Groups().size());
+    }
+    const auto begun = Clock::now();
+    const Words::WordLibrary all = Words::WordLibrary::Load(folder);
+    std::printf("  all five   %10.0f ms\n\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+}
+
+// Bots-only matches at normal speed on simulated time, per language.
+void NormalMatches(const Words::WordLibrary& words, int matches)
+{
+    std::printf("normal matches, simulated (normal speed, normal bots; the host lets its turns run out)\n");
+    std::printf("  %-10s %8s %12s %12s %14s\n", "language", "matches", "median s", "p90 s", "bot accepts");
+    for (Words::WordLanguage language : Words::kAllLanguages) {
+        ManualClock clock;
+        Arena arena(words, clock, {});
+        arena.out.now = [&clock] { return clock.now; };
+        for (int room = 1; room <= matches; ++room) {
+            arena.Open(static_cast<Net::ConnectionId>(room), static_cast<std::uint8_t>(language), 1);
+        }
+        for (int step = 0; step < 400000 && arena.out.durations.size() < static_cast<std::size_t>(matches); ++step) {
+            clock.now += 20ms;
+            arena.rooms->Tick();
+        }
+        std::printf("  %-10s %8zu %12.1f %12.1f %7.0f%% turns (%ld of %ld; %ld refused)\n",
+                    std::string(Words::LanguageCode(language)).c_str(), arena.out.durations.size(),
+                    Percentile(arena.out.durations, 0.5), Percentile(arena.out.durations, 0.9),
+                    arena.out.botTurns == 0 ? 0.0 : 100.0 * static_cast<double>(arena.out.botAccepted) /
+                                                        static_cast<double>(arena.out.botTurns),
+                    arena.out.botAccepted, arena.out.botTurns, arena.out.botRefused);
+    }
+    std::printf("\n");
+}
+
+void RealTime(const Words::WordLibrary& words, int rooms, double seconds)
+{
+    Server::SystemClock clock;
+    const double before = ResidentMiB();
+    Arena arena(words, clock, {.CountdownSeconds = 1, .TurnSeconds = 2});
+    for (int room = 1; room <= rooms; ++room) {
+        arena.Open(static_cast<Net::ConnectionId>(room), static_cast<std::uint8_t>(room % 5), 2);
+    }
+    const double opened = ResidentMiB();
+    arena.out.lateness.clear();
+    const double cpuBefore = CpuSeconds();
+    const auto begun = Clock::now();
+    const auto end = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    std::size_t matches = 0;
+    std::vector<double> ticks;
+    while (Clock::now() < end) {
+        const auto next = arena.rooms->NextDeadline().value_or(Clock::now() + 100ms);
+        std::this_thread::sleep_until(std::min(next, end));
+        arena.out.due = next;
+        const auto tickBegun = Clock::now();
+        arena.rooms->Tick();
+        ticks.push_back(std::chrono::duration<double, std::milli>(Clock::now() - tickBegun).count());
+        matches += arena.out.finished.size();
+        arena.Restart();
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - begun).count();
+    const double cpu = CpuSeconds() - cpuBefore;
+    std::printf("real time, one thread: %d rooms (host + 3 bots, 1 s countdown, 2 s turns, languages in turn), %.0f s\n",
+                rooms, wall);
+    std::printf("  matches finished      %zu (%.2f per second)\n", matches, static_cast<double>(matches) / wall);
+    std::printf("  turn messages         %zu, late by p50 %.2f ms, p99 %.2f ms\n", arena.out.lateness.size(),
+                Percentile(arena.out.lateness, 0.5), Percentile(arena.out.lateness, 0.99));
+    std::printf("  tick                  p50 %.3f ms, p99 %.3f ms, %zu ticks\n", Percentile(ticks, 0.5),
+                Percentile(ticks, 0.99), ticks.size());
+    std::printf("  loop CPU              %.1f%% of one core (%.2f s)\n", 100.0 * cpu / wall, cpu);
+    std::printf("  messages encoded      %ld\n", arena.out.messages);
+    std::printf("  memory                %.1f MiB for the rooms, %.1f KiB per room (the bots' word lists are shared)\n",
+                opened - before, 1024.0 * (opened - before) / rooms);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder = Words::DefaultWordsDirectory();
+    int rooms = 200;
+    double seconds = 20;
+    int simulated = 100;
+    for (int index = 1; index + 1 < argc; index += 2) {
+        if (std::strcmp(argv[index], "--words") == 0) {
+            folder = argv[index + 1];
+        } else if (std::strcmp(argv[index], "--rooms") == 0) {
+            rooms = std::max(1, std::atoi(argv[index + 1]));
+        } else if (std::strcmp(argv[index], "--seconds") == 0) {
+            seconds = std::max(1.0, std::atof(argv[index + 1]));
+        } else if (std::strcmp(argv[index], "--matches") == 0) {
+            simulated = std::max(1, std::atoi(argv[index + 1]));
+        }
+    }
+    LoadTimes(folder);
+    const Words::WordLibrary words = Words::WordLibrary::Load(folder);
+    NormalMatches(words, simulated);
+    RealTime(words, rooms, seconds);
+    return 0;
+}

@@ -1,0 +1,45 @@
+// The words a server bot knows in one language: the dictionary's own entries (not every
+// inflected form) of 3 to 8 letters, thinned evenly to a size a good player might know. A bot
+// answers with the shortest words that fit, as people reach for the common words first.
+#pragma once
+
+#include <cstddef>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/match/word_judge.h"
+#include "words/dictionary.h"
+
+namespace Tazmerin::Server {
+
+class BotVocabulary {
+public:
+    static constexpr std::size_t kMinLetters = 3;
+    static constexpr std::size_t kMaxLetters = 8;
+    static constexpr std::size_t kMaxWords = 40000;
+    // A bot picks among this many of the shortest fitting words.
+    static constexpr std::size_t kChoices = 12;
+
+    explicit BotVocabulary(const Words::Dictionary& dictionary, std::size_t maxWords = kMaxWords);
+
+    // A word that fits the turn, is not used yet and is a word of the language; empty when the
+    // bot knows none.
+    std::string Pick(const TurnRule& rule, const std::set<std::string>& used, std::mt19937& random) const;
+
+    std::size_t Size() const { return _words.size(); }
+    const Words::Dictionary& Dictionary() const { return _dictionary; }
+
+private:
+    struct Known {
+        std::string_view Word;
+        std::size_t Letters = 0;
+    };
+
+    const Words::Dictionary& _dictionary;
+    std::vector<Known> _words;
+};
+
+} // namespace Tazmerin::Server
