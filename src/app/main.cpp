@@ -34,6 +34,7 @@
 #include "session/localization/language.h"
 #include "session/user_data.h"
 #include "signin/signin_scenes.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ int RunClient(const ClientOptions& options)
     window.allowOffscreen = options.AllowOffscreen;
     window.windowWidth = options.WindowWidth;
     window.windowHeight = options.WindowHeight;
+    window.letterbox = Theme::Background;
     std::unique_ptr<Engine::Sdl::SdlBackend> backend;
     try {
         backend = std::make_unique<Engine::Sdl::SdlBackend>(window);
