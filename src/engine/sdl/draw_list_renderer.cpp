@@ -73,6 +73,36 @@ std::optional<int> Whole(float value)
     return Near(value, rounded, 0.001f) ? std::optional<int>(static_cast<int>(rounded)) : std::nullopt;
 }
 
+// A vertex on the target; `flatUv`, when given, replaces its uv (flat shapes sample one texel).
+SDL_Vertex InPixels(const DrawVertex& vertex, const CanvasTransform& transform, const SDL_FPoint* flatUv)
+{
+    const Vector2 pixel = transform.PixelFromCanvas(vertex.position);
+    const SDL_FPoint uv = flatUv != nullptr ? *flatUv : SDL_FPoint{vertex.uv.x, vertex.uv.y};
+    return {{pixel.x, pixel.y}, ToSdl(vertex.color), uv};
+}
+
+bool Uniform(const std::array<SDL_Vertex, 4>& quad)
+{
+    return SameColor(quad[1].color, quad[0].color) && SameColor(quad[2].color, quad[0].color)
+           && SameColor(quad[3].color, quad[0].color);
+}
+
+// Whether the quad abcd has parallel opposite sides (a + c = b + d).
+bool Parallelogram(const std::array<SDL_Vertex, 4>& quad)
+{
+    const auto& [a, b, c, d] = quad;
+    return Near(a.position.x + c.position.x, b.position.x + d.position.x)
+           && Near(a.position.y + c.position.y, b.position.y + d.position.y);
+}
+
+// Whether a parallelogram's sides are level and plumb.
+bool Upright(const std::array<SDL_Vertex, 4>& quad)
+{
+    const auto& [a, b, c, d] = quad;
+    return (Near(a.position.x, b.position.x) && Near(b.position.y, c.position.y))
+           || (Near(a.position.y, b.position.y) && Near(b.position.x, c.position.x));
+}
+
 // The pixels whose centres lie inside an upright quad: those a triangle fill covers.
 SDL_Rect PixelsInside(const std::array<SDL_Vertex, 4>& quad)
 {
@@ -188,16 +218,47 @@ void DrawListRenderer::DrawRegions(const DrawList& list, const CanvasTransform& 
         if (region.Empty()) {
             continue;
         }
-        // What was there goes first: the region is cleared as a full redraw clears the target.
-        const SDL_Rect rect{region.x, region.y, region.width, region.height};
-        SDL_RenderSetClipRect(_renderer, &rect);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-        SDL_RenderFillRect(_renderer, &rect);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        // What was there goes first: the region is cleared as a full redraw clears the target,
+        // unless the list's first shape paints over all of it anyway.
+        if (!PaintedFirst(list, transform, region)) {
+            const SDL_Rect rect{region.x, region.y, region.width, region.height};
+            SDL_RenderSetClipRect(_renderer, &rect);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+            SDL_RenderFillRect(_renderer, &rect);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        }
         Pass(list, transform, region.Intersect(transform.CanvasPixels()), &commandBounds);
     }
     _texts.EndFrame();
+}
+
+bool DrawListRenderer::PaintedFirst(const DrawList& list, const CanvasTransform& transform, const PixelRect& region) const
+{
+    if (!_blitQuads || list.Commands().empty()) {
+        return false;
+    }
+    const DrawCommand& command = list.Commands().front();
+    const auto& vertices = list.Vertices();
+    const auto& indices = list.Indices();
+    if (command.kind != DrawKind::Triangles || command.sprite != nullptr || command.indexCount < 6
+        || command.firstIndex + std::size_t{6} > indices.size()) {
+        return false;
+    }
+    const std::uint32_t* index = indices.data() + command.firstIndex;
+    if (index[3] != index[0] || index[4] != index[2]
+        || *std::max_element(index, index + 6) >= vertices.size()) {
+        return false;
+    }
+    const std::array<SDL_Vertex, 4> quad{InPixels(vertices[index[0]], transform, nullptr), InPixels(vertices[index[1]], transform, nullptr),
+                                         InPixels(vertices[index[2]], transform, nullptr), InPixels(vertices[index[5]], transform, nullptr)};
+    if (quad[0].color.a != 255 || !Uniform(quad) || !Parallelogram(quad) || !Upright(quad)) {
+        return false;
+    }
+    // Blitted as an opaque fill, clipped to the canvas: exactly these pixels, whatever was there.
+    const SDL_Rect fill = PixelsInside(quad);
+    const PixelRect painted = PixelRect{fill.x, fill.y, fill.w, fill.h}.Intersect(transform.CanvasPixels());
+    return !region.Empty() && painted.Intersect(region) == region;
 }
 
 PixelRect DrawListRenderer::Reach(const Rect& canvas, const CanvasTransform& transform)
@@ -267,12 +328,7 @@ void DrawListRenderer::AddTriangles(const DrawList& list, const DrawCommand& com
         return; // indices past the vertices: a broken list draws nothing
     }
     Use(texture);
-    const auto convert = [&](std::uint32_t index) {
-        const DrawVertex& vertex = vertices[index];
-        const Vector2 pixel = transform.PixelFromCanvas(vertex.position);
-        const SDL_FPoint uv = flat ? white : SDL_FPoint{vertex.uv.x, vertex.uv.y};
-        return SDL_Vertex{{pixel.x, pixel.y}, ToSdl(vertex.color), uv};
-    };
+    const auto convert = [&](std::uint32_t index) { return InPixels(vertices[index], transform, flat ? &white : nullptr); };
     if (_blitQuads) {
         // Quads (the triangles abc and acd) that a blit can draw are blitted, the rest batched.
         for (auto index = first; last - index >= 3;) {
@@ -388,20 +444,14 @@ void DrawListRenderer::AddQuad(const std::array<SDL_FPoint, 4>& corners, SDL_Col
 bool DrawListRenderer::Blit(const std::array<SDL_Vertex, 4>& quad, bool flat)
 {
     const SDL_Color color = quad[0].color;
-    const auto& [a, b, c, d] = quad;
-    const bool uniform = SameColor(b.color, color) && SameColor(c.color, color) && SameColor(d.color, color);
-    const bool parallelogram = Near(a.position.x + c.position.x, b.position.x + d.position.x)
-                               && Near(a.position.y + c.position.y, b.position.y + d.position.y);
-    if (!uniform || !parallelogram) {
+    if (!Uniform(quad) || !Parallelogram(quad)) {
         return false;
     }
     if (color.a == 0) {
         return true; // nothing to see, as with triangles
     }
     if (flat) {
-        const bool upright = (Near(a.position.x, b.position.x) && Near(b.position.y, c.position.y))
-                             || (Near(a.position.y, b.position.y) && Near(b.position.x, c.position.x));
-        if (!upright) {
+        if (!Upright(quad)) {
             return false;
         }
         const SDL_Rect rect = PixelsInside(quad);

@@ -54,6 +54,9 @@ public:
     void SetBlitQuads(bool blit) { _blitQuads = blit; }
 
 private:
+    // Whether the list's first primitive is an opaque fill over all of `region` (which then needs
+    // no clearing first).
+    bool PaintedFirst(const DrawList& list, const CanvasTransform& transform, const PixelRect& region) const;
     // Draws the list clipped to `area`, skipping commands that miss it when bounds are given.
     void Pass(const DrawList& list, const CanvasTransform& transform, const PixelRect& area,
               const std::vector<Rect>* commandBounds);
