@@ -364,13 +364,21 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto perMessage = run.counters.find("per_msg");
-            if (run.error_occurred || !run.aggregate_name.empty() || perMessage == run.counters.end()) {
+            // With --benchmark_repetitions the median of the repetitions stands for them: the
+            // machine is shared, and one slow repetition should not decide a ratio.
+            const bool median = run.aggregate_name == "median";
+            if (run.error_occurred || (!run.aggregate_name.empty() && !median) || perMessage == run.counters.end()) {
                 continue;
             }
-            // Names are Direction/Message/side.
-            const std::string name = run.benchmark_name();
+            // Names are Direction/Message/side, and a repetition's or median's name has a suffix.
+            const std::string name = run.run_name.function_name;
             const auto side = name.rfind('/');
-            _perMessage[name.substr(0, side)][name.substr(side + 1)] = perMessage->second.value;
+            const std::string message = name.substr(0, side);
+            const std::string sideName = name.substr(side + 1);
+            if (median || !_fromMedian[message][sideName]) {
+                _perMessage[message][sideName] = perMessage->second.value;
+            }
+            _fromMedian[message][sideName] = _fromMedian[message][sideName] || median;
         }
     }
 
@@ -391,6 +399,7 @@ public:
 
 private:
     std::map<std::string, std::map<std::string, double>> _perMessage;
+    std::map<std::string, std::map<std::string, bool>> _fromMedian;
 };
 
 } // namespace

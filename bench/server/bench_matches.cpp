@@ -70,6 +70,8 @@ public:
                                    .Crowns = 0,
                                    .Experience = 0.0f};
     }
+    // Nobody drops out here, so nobody comes back.
+    void Renumber(Net::ConnectionId, std::int32_t) override {}
 };
 
 // What reaches the hosts: every packet is encoded as for a connection; the match events are

@@ -34,6 +34,7 @@
 #include "session/localization/language.h"
 #include "session/user_data.h"
 #include "signin/signin_scenes.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ int RunClient(const ClientOptions& options)
     window.allowOffscreen = options.AllowOffscreen;
     window.windowWidth = options.WindowWidth;
     window.windowHeight = options.WindowHeight;
+    window.letterbox = Theme::Background;
     std::unique_ptr<Engine::Sdl::SdlBackend> backend;
     try {
         backend = std::make_unique<Engine::Sdl::SdlBackend>(window);
@@ -126,7 +128,11 @@ int RunClient(const ClientOptions& options)
     Engine::Sdl::OpenAlAudioDevice audio;
     Engine::Resources resources;
     Engine::DesktopUrlOpener urlOpener;
-    const SignInSceneServices services{options.Settings, preferences.get(), &urlOpener};
+    BuildSettings settings = options.Settings;
+    if (settings.KnownServersFile.empty()) {
+        settings.KnownServersFile = (directories.Config / "known_servers").string();
+    }
+    const SignInSceneServices services{settings, preferences.get(), &urlOpener};
     Engine::Application app(runner ? static_cast<Engine::Backend&>(*runner) : *backend);
     Engine::UiContext& ui = Engine::UiContext::Of(app);
     ui.SetFontMetrics(&backend->Fonts());

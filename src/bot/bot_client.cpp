@@ -147,6 +147,11 @@ ProbeResult Probe(const ServerAddress& server, const std::string& connectionKey,
 {
     Net::ClientOptions options;
     options.ConnectionKey = connectionKey;
+    return Probe(server, std::move(options), timeout);
+}
+
+ProbeResult Probe(const ServerAddress& server, Net::ClientOptions options, std::chrono::milliseconds timeout)
+{
     options.Timings.ConnectTimeout = timeout;
     options.Timings.HandshakeTimeout = timeout;
     BotClient bot(options);

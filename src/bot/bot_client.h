@@ -122,6 +122,8 @@ struct ProbeResult {
 // Connects, waits for the player id (at most `timeout` for the connection and as long again for
 // the id), then disconnects politely.
 ProbeResult Probe(const ServerAddress& server, const std::string& connectionKey, std::chrono::milliseconds timeout);
+// The same with every link option given (the server's key, the store of known keys).
+ProbeResult Probe(const ServerAddress& server, Net::ClientOptions options, std::chrono::milliseconds timeout);
 
 // The server's answer to a registration or a sign-in: the profile, or the key of the refusal.
 // Neither when no answer came (the connection ended, or the deadline passed).

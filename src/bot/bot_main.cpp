@@ -25,6 +25,7 @@
 #include "bot/match_player.h"
 #include "bot/room_commands.h"
 #include "net/transport/connection_key.h"
+#include "net/transport/server_key.h"
 #include "words/dictionary.h"
 #include "words/word_library.h"
 
@@ -39,14 +40,25 @@ constexpr int kExitUnreachable = 3;
 constexpr int kExitRefused = 4;
 constexpr const char* kPasswordVariable = "TAZMERIN_BOT_PASSWORD";
 
+// $XDG_STATE_HOME (or ~/.local/state)/tazmerin-bot/known_servers.
+std::string DefaultKnownServersFile()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && *state != '\0') {
+        return std::string(state) + "/tazmerin-bot/known_servers";
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr && *home != '\0' ? home : ".") + "/.local/state/tazmerin-bot/known_servers";
+}
+
 std::chrono::milliseconds Milliseconds(double seconds)
 {
     return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
 }
 
-int RunProbe(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds)
+int RunProbe(const Tazmerin::Bot::ServerAddress& server, const Tazmerin::Net::ClientOptions& link, double timeoutSeconds)
 {
-    const auto result = Tazmerin::Bot::Probe(server, key, Milliseconds(timeoutSeconds));
+    const auto result = Tazmerin::Bot::Probe(server, link, Milliseconds(timeoutSeconds));
     switch (result.Outcome) {
     case Tazmerin::Bot::ProbeOutcome::Assigned:
         std::printf("id %d\n", result.PlayerId);
@@ -99,10 +111,9 @@ void PrintProfile(const LoginResponse& profile)
     std::printf("UnlockAvatar=%s\n", profile.UnlockAvatar.c_str());
 }
 
-Tazmerin::Net::ClientOptions BotOptions(const std::string& key, double timeoutSeconds)
+Tazmerin::Net::ClientOptions BotOptions(const Tazmerin::Net::ClientOptions& link, double timeoutSeconds)
 {
-    Tazmerin::Net::ClientOptions options;
-    options.ConnectionKey = key;
+    Tazmerin::Net::ClientOptions options = link;
     options.Timings.ConnectTimeout = Milliseconds(timeoutSeconds);
     options.Timings.HandshakeTimeout = Milliseconds(timeoutSeconds);
     return options;
@@ -122,6 +133,10 @@ std::optional<int> Connect(Tazmerin::Bot::BotClient& bot, const Tazmerin::Bot::S
         return std::nullopt;
     }
     const bool rejected = bot.LastDisconnect() == Tazmerin::Net::DisconnectReason::Rejected;
+    if (bot.LastDisconnect() == Tazmerin::Net::DisconnectReason::ServerKeyMismatch) {
+        std::printf("server key mismatch\n");
+        return kExitUnreachable;
+    }
     std::printf(rejected ? "rejected\n" : "unreachable\n");
     return rejected ? kExitRejected : kExitUnreachable;
 }
@@ -139,10 +154,10 @@ int SignInFailed(const Tazmerin::Bot::SignInResult& result)
 }
 
 template <class Request>
-int RunSignIn(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds,
+int RunSignIn(const Tazmerin::Bot::ServerAddress& server, const Tazmerin::Net::ClientOptions& link, double timeoutSeconds,
               const Request& request)
 {
-    Tazmerin::Bot::BotClient bot(BotOptions(key, timeoutSeconds));
+    Tazmerin::Bot::BotClient bot(BotOptions(link, timeoutSeconds));
     if (const std::optional<int> failed = Connect(bot, server, timeoutSeconds)) {
         return *failed;
     }
@@ -175,10 +190,10 @@ std::optional<int> SignInOrRegister(Tazmerin::Bot::BotClient& bot, double timeou
     return result.Profile ? std::nullopt : std::optional<int>(SignInFailed(result));
 }
 
-int RunRoom(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds,
+int RunRoom(const Tazmerin::Bot::ServerAddress& server, const Tazmerin::Net::ClientOptions& link, double timeoutSeconds,
             const std::string& user, const std::string& digest, Tazmerin::Bot::RoomCommand command)
 {
-    Tazmerin::Bot::BotClient bot(BotOptions(key, timeoutSeconds));
+    Tazmerin::Bot::BotClient bot(BotOptions(link, timeoutSeconds));
     if (const std::optional<int> failed = Connect(bot, server, timeoutSeconds)) {
         return *failed;
     }
@@ -191,8 +206,9 @@ int RunRoom(const Tazmerin::Bot::ServerAddress& server, const std::string& key, 
     return code;
 }
 
-int RunPlayCommand(const Tazmerin::Bot::ServerAddress& server, const std::string& key, double timeoutSeconds,
-                   const std::string& user, const std::string& digest, Tazmerin::Bot::PlayCommand command,
+int RunPlayCommand(const Tazmerin::Bot::ServerAddress& server, const Tazmerin::Net::ClientOptions& link,
+                   double timeoutSeconds, const std::string& user, const std::string& digest,
+                   Tazmerin::Bot::PlayCommand command,
                    const std::string& wordsDirectory)
 {
     std::unique_ptr<Tazmerin::Words::Dictionary> dictionary;
@@ -204,7 +220,7 @@ int RunPlayCommand(const Tazmerin::Bot::ServerAddress& server, const std::string
                      wordsDirectory.c_str(), error.what());
         return kExitUsage;
     }
-    Tazmerin::Bot::BotClient bot(BotOptions(key, timeoutSeconds));
+    Tazmerin::Bot::BotClient bot(BotOptions(link, timeoutSeconds));
     if (const std::optional<int> failed = Connect(bot, server, timeoutSeconds)) {
         return *failed;
     }
@@ -232,6 +248,18 @@ int main(int argc, char** argv)
     int avatar = 0;
     app.add_option("--server", serverText, "game server as HOST:PORT")->capture_default_str();
     app.add_option("--key", key, "connection key to present")->capture_default_str();
+    std::string serverKey;
+    std::string knownServers = DefaultKnownServersFile();
+    bool unencrypted = false;
+    app.add_option("--server-key", serverKey,
+                   "the server's public key (64 hexadecimal digits, printed by the server at start); a server "
+                   "presenting another one is refused");
+    app.add_option("--known-servers", knownServers,
+                   "without --server-key: file of the keys first seen for each server address; a changed key is "
+                   "refused")
+        ->capture_default_str();
+    app.add_flag("--unencrypted", unencrypted,
+                 "debugging only: connect without encryption (the server must allow it)");
     app.add_option("--timeout", timeoutSeconds, "seconds to wait for the connection, and again for each answer")
         ->check(CLI::Range(0.1, 60.0))
         ->capture_default_str();
@@ -303,6 +331,15 @@ int main(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         return app.exit(error);
     }
+    Tazmerin::Net::ClientOptions link;
+    link.ConnectionKey = key;
+    link.ServerKey = serverKey;
+    link.KnownServersFile = knownServers;
+    link.Unencrypted = unencrypted;
+    if (!serverKey.empty() && !Tazmerin::Net::ParsePublicKey(serverKey)) {
+        std::fprintf(stderr, "tazmerin-bot: --server-key must be 64 hexadecimal digits\n");
+        return kExitUsage;
+    }
     const auto server = Tazmerin::Bot::ParseServerAddress(serverText);
     if (!server) {
         std::fprintf(stderr, "tazmerin-bot: --server must be HOST:PORT with a port from 1 to 65535, not \"%s\"\n",
@@ -310,7 +347,7 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     if (probe->parsed()) {
-        return RunProbe(*server, key, timeoutSeconds);
+        return RunProbe(*server, link, timeoutSeconds);
     }
     if (user.empty()) {
         std::fprintf(stderr, "tazmerin-bot: register, login, room and play need --user NAME\n");
@@ -322,19 +359,19 @@ int main(int argc, char** argv)
     }
     const std::string digest = Tazmerin::Bot::PasswordDigest(*password);
     if (registration->parsed()) {
-        return RunSignIn(*server, key, timeoutSeconds,
+        return RunSignIn(*server, link, timeoutSeconds,
                          Request::RegisterRequest{.UserName = user, .Password = digest,
                                                   .AvatarId = static_cast<std::int16_t>(avatar)});
     }
     if (login->parsed()) {
-        return RunSignIn(*server, key, timeoutSeconds, Request::LoginRequest{.UserName = user, .Password = digest});
+        return RunSignIn(*server, link, timeoutSeconds, Request::LoginRequest{.UserName = user, .Password = digest});
     }
     if (player->parsed()) {
         play.Type = static_cast<std::uint8_t>(playType);
         play.Mode = static_cast<std::uint8_t>(playMode);
         play.Language = static_cast<std::uint8_t>(playLanguage);
         play.Speed = static_cast<std::uint8_t>(playSpeed);
-        return RunPlayCommand(*server, key, timeoutSeconds, user, digest, play, wordsDirectory);
+        return RunPlayCommand(*server, link, timeoutSeconds, user, digest, play, wordsDirectory);
     }
     if (rooms->parsed()) {
         using Action = Tazmerin::Bot::RoomCommand::Action;
@@ -355,7 +392,7 @@ int main(int argc, char** argv)
         if (staySeconds >= 0) {
             room.Stay = Milliseconds(staySeconds);
         }
-        return RunRoom(*server, key, timeoutSeconds, user, digest, room);
+        return RunRoom(*server, link, timeoutSeconds, user, digest, room);
     }
     return kExitUsage;
 }

@@ -17,6 +17,7 @@
 #include "session/matchmaking_service.h"
 #include "progression/avatars/avatar_manager.h"
 #include "session/game_setup.h"
+#include "session/user_validator.h"
 #include "ui/popups/popup_manager.h"
 
 namespace Tovik::Tazmerin::Chat {
@@ -67,6 +68,7 @@ void ChatController::Toggle()
         cantSend = false;
     }
     PopupManager::SetActive(true);
+    RefitRows();
     newMessages = 0;
     if (Engine::Node* badge = NewMessagesCircle.Get()) {
         badge->SetActive(false);
@@ -76,6 +78,21 @@ void ChatController::Toggle()
         _typing = input->OnValueChanged.Subscribe(
             [](const std::string&) { SoundManager::PlayAudio(Sounds::Typing, false, kTypingVolume, false, 1.0f); });
     }
+}
+
+// Rows that came while the panel was closed were measured without its width, as one line each.
+void ChatController::RefitRows()
+{
+    Engine::Node* content = MessageContent.Get();
+    if (content == nullptr) {
+        return;
+    }
+    Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
+    for (ChatMessageView* row : content->GetComponentsInChildren<ChatMessageView>()) {
+        row->FitHeight();
+    }
+    Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
+    ScrollToBottom();
 }
 
 void ChatController::SendMessage()
@@ -123,8 +140,12 @@ void ChatController::RemoveWarning()
     warningObject = {};
 }
 
-void ChatController::OnReceivedMessage(int playerId, const std::string& message)
+void ChatController::OnReceivedMessage(int playerId, const std::string& received)
 {
+    std::string message;
+    if (!UserValidator::CheckPlayerMessageIsValid(received, message)) {
+        return;
+    }
     const auto room = MatchmakingService::CurrentRoom;
     const auto sender = room != nullptr ? room->GetPlayer(playerId) : nullptr;
     Engine::Node* content = MessageContent.Get();

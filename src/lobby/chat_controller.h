@@ -58,6 +58,7 @@ protected:
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    void RefitRows();
 
 private:
     ::Tazmerin::Engine::Coroutine SendPause();

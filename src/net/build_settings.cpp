@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "engine/services/url_opener.h"
+#include "net/transport/server_key.h"
 
 std::optional<ServerEndpoint> ParseServerEndpoint(std::string_view text)
 {
@@ -67,6 +68,15 @@ void AddBuildSettingFlags(CLI::App& app, BuildSettings& settings)
             },
             "KEY"))
         ->capture_default_str();
+    app.add_option("--server-key", settings.ServerKey,
+                   "The game server's public key (printed by the server at start); another key is refused")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                return Tazmerin::Net::ParsePublicKey(value) ? std::string() : "expected 64 hexadecimal digits";
+            },
+            "KEY"));
+    app.add_flag("--unencrypted", settings.Unencrypted,
+                 "Debugging only: connect without encryption (the server must allow it)");
     app.add_option("--check-url", settings.CheckPageUrl, "Page fetched at start-up to see that the network is reachable")
         ->check(kHttpUrl)
         ->capture_default_str();

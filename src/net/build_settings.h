@@ -28,6 +28,14 @@ struct BuildSettings {
     ConnectionSettings Connection;
     // Doubles as the protocol version: a server that expects another key rejects this client.
     std::string ConnectionKey{Tazmerin::Net::kDefaultConnectionKey};
+    // The game server's public key (64 hexadecimal digits); when set, a server presenting
+    // another key is refused. Empty: the key first seen for the server's address is
+    // remembered in KnownServersFile and a changed one is refused.
+    std::string ServerKey;
+    // Where the keys first seen are kept (the client puts it in its config dir).
+    std::string KnownServersFile;
+    // Debugging only: connect without encryption (the server must be started to allow it).
+    bool Unencrypted = false;
     // The page whose answer tells that the network is reachable.
     std::string CheckPageUrl = "http://localhost:7778/";
     // Answers the remote configuration as a JSON object.
@@ -51,7 +59,7 @@ struct ServerEndpoint {
 std::optional<ServerEndpoint> ParseServerEndpoint(std::string_view text);
 
 // Registers the flags that override `settings` on `app`: --server HOST:PORT (connects to that
-// server instead of localhost), --key, --check-url, --config-url, --store-url,
+// server instead of localhost), --key, --server-key, --unencrypted, --check-url, --config-url, --store-url,
 // --community-url, --protected-account and --picture-url. `settings` must outlive the parse;
 // values are checked while parsing, so a bad one fails it with a clear message.
 void AddBuildSettingFlags(CLI::App& app, BuildSettings& settings);

@@ -4,6 +4,7 @@
 
 #include "engine/services/log.h"
 #include "engine/services/platform_info.h"
+#include "net/display_limits.h"
 #include "protocol/utf8.h"
 #include "session/event_bus.h"
 #include "session/game_setup.h"
@@ -26,8 +27,13 @@ NetworkRoomEventListener::NetworkRoomEventListener(PacketChannel& networkManager
         [this](const Response::FailedOperationResponse& response) { OnOperationFail.Raise(response.Error); });
     Handle<Response::CreateRoomResponse>([this](const auto& response) { OnCreateRoomResponse(response); });
     Handle<Response::JoinRoomResponse>([this](const auto& response) { OnJoinRoomResponse(response); });
-    Handle<Response::PlayersInRoomResponse>(
-        [this](const Response::PlayersInRoomResponse& response) { OnPlayersInRoom.Raise(response.Players); });
+    Handle<Response::PlayersInRoomResponse>([this](const Response::PlayersInRoomResponse& response) {
+        std::vector<Player> players = response.Players;
+        for (Player& player : players) {
+            DisplayLimits::Cut(player.UserName, DisplayLimits::kNameUnits);
+        }
+        OnPlayersInRoom.Raise(players);
+    });
     Handle<Response::RoomHostChangedResponse>(
         [this](const Response::RoomHostChangedResponse& response) { OnHostChanged.Raise(response.Id); });
     Handle<Response::PlayerJoinedResponse>([this](const auto& response) { OnPlayerJoined(response); });
@@ -35,7 +41,9 @@ NetworkRoomEventListener::NetworkRoomEventListener(PacketChannel& networkManager
         [this](const Response::PlayerLeftResponse& response) { OnPlayerLeave.Raise(response.Id); });
     Handle<Response::RoomSettingsChangedResponse>([this](const auto& response) { OnRoomSettingsChanged(response); });
     Handle<Response::ChatMessageResponse>([this](const Response::ChatMessageResponse& response) {
-        OnChatMessageReceive.Raise(response.Id, response.Message);
+        std::string message = response.Message;
+        DisplayLimits::Cut(message, DisplayLimits::kChatUnits);
+        OnChatMessageReceive.Raise(response.Id, message);
     });
     Handle<Response::KickPlayerResponse>(
         [this](const Response::KickPlayerResponse& response) { OnPlayerKicked.Raise(response.Id); });
@@ -50,12 +58,28 @@ NetworkRoomEventListener::NetworkRoomEventListener(PacketChannel& networkManager
     Handle<Response::WordUpdateResponse>([this](const auto& response) { OnWordUpdate.Raise(response); });
     Handle<Response::SubmitWordResponse>([this](const auto& response) { OnSubmitWord.Raise(response); });
     Handle<Response::GiftPlayerResponse>([this](const auto& response) { OnGiftPlayer.Raise(response); });
-    Handle<Response::LobbiesQueryResponse>([this](const auto& response) { OnLobbyQuery.Raise(response); });
+    Handle<Response::LobbiesQueryResponse>([this](const Response::LobbiesQueryResponse& response) {
+        Response::LobbiesQueryResponse cut = response;
+        for (auto& lobby : cut.Lobbies) {
+            DisplayLimits::Cut(lobby.Title, DisplayLimits::kRoomTitleUnits);
+        }
+        OnLobbyQuery.Raise(cut);
+    });
     Handle<Response::QuickGameResponse>([this](const auto& response) { OnQuickGame.Raise(response); });
-    Handle<Response::LoginResponse>([this](const auto& response) { OnLogin.Raise(response); });
+    Handle<Response::LoginResponse>([this](const Response::LoginResponse& response) {
+        Response::LoginResponse cut = response;
+        DisplayLimits::Cut(cut.DisplayName, DisplayLimits::kNameUnits);
+        OnLogin.Raise(cut);
+    });
     Handle<Request::UpdateDisplayNameResponse>([this](const auto& response) { OnUpdateDisplayNameResponse(response); });
     Handle<Response::UnlockAvatarResponse>([this](const auto& response) { OnUnlockAvatar(response); });
-    Handle<Response::LeaderboardResponse>([this](const auto& response) { OnLeaderboard.Raise(response); });
+    Handle<Response::LeaderboardResponse>([this](const Response::LeaderboardResponse& response) {
+        Response::LeaderboardResponse cut = response;
+        for (auto& row : cut.LeaderboardData) {
+            DisplayLimits::Cut(row.DisplayName, DisplayLimits::kNameUnits);
+        }
+        OnLeaderboard.Raise(cut);
+    });
     Handle<Response::UpdateUserData>([this](const auto& response) { OnUserDataUpdate(response); });
     Handle<Response::LogoutResponse>([this](const auto& response) { OnLogout.Raise(response); });
     Handle<Response::PlayerLoadedResponse>(
@@ -92,6 +116,7 @@ std::shared_ptr<Lobby> NewRoom(const RoomResponse& response)
     room->GameType = response.GameType;
     room->IsPrivate = response.IsPrivate;
     room->Title = response.RoomTitle;
+    DisplayLimits::Cut(room->Title, DisplayLimits::kRoomTitleUnits);
     room->Code = response.RoomCode;
     room->Speed = response.GameSpeed;
     return room;
@@ -115,6 +140,7 @@ void NetworkRoomEventListener::OnJoinRoomResponse(const Response::JoinRoomRespon
     // Copies: the response is reused for the next one of its type.
     for (const Player& listed : response.Players) {
         auto player = std::make_shared<Player>(listed);
+        DisplayLimits::Cut(player->UserName, DisplayLimits::kNameUnits);
         room->Players.push_back(player);
         if (player->GameLoaded) {
             room->InGamePlayers.push_back(player);
@@ -144,6 +170,7 @@ void NetworkRoomEventListener::OnPlayerJoined(const Response::PlayerJoinedRespon
         return;
     }
     auto player = std::make_shared<Player>(response.Player);
+    DisplayLimits::Cut(player->UserName, DisplayLimits::kNameUnits);
     room->Players.push_back(player);
     if (player->GameLoaded) {
         room->InGamePlayers.push_back(player);

@@ -8,6 +8,7 @@
 #include "net/password_digest.h"
 #include "protocol/requests.h"
 #include "protocol/responses.h"
+#include "session/game_setup.h"
 #include "session/localization/language.h"
 #include "session/user_data.h"
 
@@ -153,6 +154,9 @@ void TazmerinNetworkManager::StartConnection()
     _id = -1;
     Tazmerin::Net::ClientOptions options;
     options.ConnectionKey = _settings.ConnectionKey;
+    options.ServerKey = _settings.ServerKey;
+    options.KnownServersFile = _settings.KnownServersFile;
+    options.Unencrypted = _settings.Unencrypted;
     try {
         _transport = std::make_unique<Tazmerin::Net::ClientTransport>(static_cast<TransportListener&>(*this), options);
     } catch (const std::exception& error) {
@@ -163,10 +167,21 @@ void TazmerinNetworkManager::StartConnection()
     _codec.RegisterRecord<Common::LobbyInfo>();
     _codec.RegisterRecord<Common::LeaderboardData>();
     _codec.Subscribe<Common::PlayerConnectionResponse>(
-        [this](const Common::PlayerConnectionResponse& response) { _id = response.Id; });
+        [this](const Common::PlayerConnectionResponse& response) { OnPlayerId(response.Id); });
     _eventListener = std::make_unique<NetworkRoomEventListener>(*this);
     _clientStarted = true;
     Connect();
+}
+
+void TazmerinNetworkManager::OnPlayerId(std::int32_t id)
+{
+    const bool renumbered = _id != -1;
+    _id = id;
+    // A second id on the same connection: a player back in the seat they dropped from goes by
+    // the id the room knows them by, so the local player id follows at once (the room comes next).
+    if (renumbered) {
+        Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = id;
+    }
 }
 
 void TazmerinNetworkManager::Connect()

@@ -90,7 +90,8 @@ public:
 
     Connection ConnectionStatus() const { return _connectionStatus; }
     // The player id the server assigned; -1 while none is (before, and from every disconnect
-    // until the next PlayerConnectionResponse).
+    // until the next PlayerConnectionResponse). A later PlayerConnectionResponse on the same
+    // connection (a player taking back their held seat's id) also updates GameSetup's id.
     std::int32_t Id() const { return _id; }
     const ::ConnectionSettings& ConnectionSettings() const { return _settings.Connection; }
     // Set when the server connects; kept after a disconnect.
@@ -112,6 +113,7 @@ private:
     void OnRemoteConfigFetched();
     void StartConnection();
     void PollTransport();
+    void OnPlayerId(std::int32_t id);
 
     void OnConnected(Tazmerin::Net::ConnectionId connection, const Tazmerin::Net::PeerAddress& address) override;
     void OnDisconnected(Tazmerin::Net::ConnectionId connection, Tazmerin::Net::DisconnectReason reason) override;

@@ -160,10 +160,24 @@ enum class DecodeStatus {
     UnregisteredRecord, // a record property whose kind was never registered
 };
 
-class DecodeVisitor {
+// `keptAreAsMade` tells that every record the packet object holds was made, or last set, by
+// the kinds registered now (their generation is the one the object was last read with): their
+// properties off the wire already hold the empty record's values, and their wire properties are
+// all read over, so they need not be set to the empty record again.
+//
+// `Reader` is `WireReader&` for a packet's own properties, read from the caller's reader, and
+// `WireReader` for the properties of its records: a run of records is read through a copy, so
+// that where the next value starts stays in a register from one field to the next.
+template <class Reader>
+class BasicDecodeVisitor {
+    template <class>
+    friend class BasicDecodeVisitor;
+
+    using RecordVisitor = BasicDecodeVisitor<WireReader>;
+
 public:
-    DecodeVisitor(WireReader& reader, const RecordRegistry& records, bool limitStrings)
-        : _reader(reader), _records(records), _limitStrings(limitStrings)
+    BasicDecodeVisitor(Reader reader, const RecordRegistry& records, bool limitStrings, bool keptAreAsMade = false)
+        : _reader(reader), _records(records), _limitStrings(limitStrings), _keptAreAsMade(keptAreAsMade)
     {
     }
 
@@ -187,8 +201,8 @@ public:
     }
 
     // A record property is a new record read from the wire. The one already there is set to
-    // the kind's empty record and read over: the same value as a new one, without giving up
-    // the storage its strings already have.
+    // the kind's empty record (unless it holds it already off the wire) and read over: the same
+    // value as a new one, without giving up the storage its strings already have.
     template <WireRecord R>
     void operator()(std::string_view, R& record)
     {
@@ -196,13 +210,17 @@ public:
         if (kind == nullptr) {
             return;
         }
-        record = kind->Empty;
-        ReadFields(record);
+        if (!_keptAreAsMade) {
+            record = kind->Empty;
+        }
+        RecordVisitor fields = RecordFields();
+        fields.ReadRecord(record);
+        TakeBack(fields);
     }
 
     // A record array holds new records read in turn. Elements that an earlier packet left are
-    // reset to the empty record and read over in place; only elements beyond them come from
-    // the factory.
+    // reset to the empty record as above and read over in place; only elements beyond them
+    // come from the factory.
     template <WireRecord R>
     void operator()(std::string_view, std::vector<R>& records)
     {
@@ -213,15 +231,19 @@ public:
         }
         const std::size_t kept = std::min<std::size_t>(records.size(), count);
         records.resize(kept);
+        RecordVisitor fields = RecordFields();
         for (std::size_t i = 0; i < kept; ++i) {
-            records[i] = kind->Empty;
-            ReadFields(records[i]);
+            if (!_keptAreAsMade) {
+                records[i] = kind->Empty;
+            }
+            fields.ReadRecord(records[i]);
         }
         records.reserve(count);
-        while (records.size() < count && !Stopped()) {
+        while (records.size() < count && !fields.Stopped()) {
             records.push_back(kind->Factory());
-            ReadFields(records.back());
+            fields.ReadRecord(records.back());
         }
+        TakeBack(fields);
     }
 
     // A record list keeps its entries and reads over them; new entries come from the factory.
@@ -239,9 +261,11 @@ public:
         while (records.size() < count) {
             records.push_back(kind->Factory());
         }
+        RecordVisitor fields = RecordFields();
         for (auto& record : records) {
-            ReadFields(record);
+            fields.ReadRecord(record);
         }
+        TakeBack(fields);
     }
 
     DecodeStatus Status() const
@@ -278,24 +302,35 @@ private:
         return true;
     }
 
+    // The visitor that reads the properties of records in turn, from a copy of this reader
+    // that TakeBack brings back: a record's strings are not held to the packet limit.
+    RecordVisitor RecordFields() const { return RecordVisitor(_reader, _records, false); }
+
+    void TakeBack(const RecordVisitor& fields)
+    {
+        _reader = fields._reader;
+        _unregistered = _unregistered || fields._unregistered;
+    }
+
     template <WireRecord R>
-    void ReadFields(R& record)
+    void ReadRecord(R& record)
     {
         if (Stopped()) {
             return;
         }
-        DecodeVisitor inner(_reader, _records, false);
-        R::Visit(record, inner);
-        _unregistered = _unregistered || inner._unregistered;
+        R::Visit(record, *this);
     }
 
     bool Stopped() const { return _unregistered || _reader.Failed(); }
 
-    WireReader& _reader;
+    Reader _reader;
     const RecordRegistry& _records;
     bool _limitStrings;
+    bool _keptAreAsMade;
     bool _unregistered = false;
 };
+
+using DecodeVisitor = BasicDecodeVisitor<WireReader&>;
 
 // The bytes a packet takes: its identifier and its properties.
 template <WirePacket P>
@@ -328,11 +363,12 @@ std::span<const std::uint8_t> EncodePacket(WireBuffer& buffer, const P& packet)
     return {at, size};
 }
 
-// Reads a packet's properties (its identifier already read) into an existing object.
+// Reads a packet's properties (its identifier already read) into an existing object;
+// `keptAreAsMade` as for DecodeVisitor.
 template <WirePacket P>
-DecodeStatus DecodePacketBody(WireReader& reader, const RecordRegistry& records, P& packet)
+DecodeStatus DecodePacketBody(WireReader& reader, const RecordRegistry& records, P& packet, bool keptAreAsMade = false)
 {
-    DecodeVisitor visitor(reader, records, true);
+    DecodeVisitor visitor(reader, records, true, keptAreAsMade);
     P::Visit(packet, visitor);
     return visitor.Status();
 }

@@ -74,6 +74,8 @@ public:
     DecodeResult Decode(std::span<const std::uint8_t> message);
 
 private:
+    static constexpr std::uint64_t kNoGeneration = ~std::uint64_t{0};
+
     struct Handler {
         virtual ~Handler() = default;
         virtual DecodeStatus DecodeAndHandle(WireReader& reader, const RecordRegistry& records) = 0;
@@ -86,8 +88,17 @@ private:
 
         DecodeStatus DecodeAndHandle(WireReader& reader, const RecordRegistry& records) override
         {
-            const DecodeStatus status = DecodePacketBody(reader, records, Object);
-            if (status == DecodeStatus::Ok && Callback) {
+            // Only the handler reaches the object, and only to read it, so its records change
+            // only here. A whole packet leaves every record made or set by the kinds of this
+            // generation; one cut short may not have reached them all, and the next packet
+            // sets them again.
+            const std::uint64_t generation = records.Generation();
+            const DecodeStatus status = DecodePacketBody(reader, records, Object, ReadWith == generation);
+            if (status != DecodeStatus::Ok) {
+                return status;
+            }
+            ReadWith = generation;
+            if (Callback) {
                 Callback(Object);
             }
             return status;
@@ -97,6 +108,9 @@ private:
 
         std::function<void(const P&)> Callback;
         P Object{};
+        // The record generation of the last whole packet read into Object; none at first,
+        // since the object's own records were not made by a factory.
+        std::uint64_t ReadWith = kNoGeneration;
     };
 
     struct Subscription {

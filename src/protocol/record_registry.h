@@ -3,7 +3,10 @@
 //
 // A factory makes the same empty record every time it is called. One is made when the kind is
 // registered and kept: a record the decoder reads over in place is first set to it, which
-// gives the value a new record would have while keeping the storage of its strings.
+// gives the value a new record would have while keeping the storage of its strings. A record
+// that was made or set so by the kinds registered now already holds that value in every
+// property the wire does not carry, so the decoder sets it again only when `Generation` has
+// changed since.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +32,7 @@ public:
     void Register(std::function<R()> factory)
     {
         auto kind = std::make_shared<RecordKind<R>>(std::move(factory));
+        ++_generation;
         for (Entry& entry : _kinds) {
             if (entry.TypeId == R::TypeId) {
                 entry.Kind = std::move(kind);
@@ -51,6 +55,9 @@ public:
         return nullptr;
     }
 
+    // Changes whenever a kind is registered, whether new or in place of another.
+    std::uint64_t Generation() const { return _generation; }
+
 private:
     struct Entry {
         std::uint64_t TypeId = 0;
@@ -58,6 +65,7 @@ private:
     };
 
     std::vector<Entry> _kinds;
+    std::uint64_t _generation = 0;
 };
 
 } // namespace TazmerinServer::Common

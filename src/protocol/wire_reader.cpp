@@ -4,27 +4,20 @@
 
 namespace TazmerinServer::Common {
 
-bool WireReader::String(std::string& value, bool limited)
+void WireReader::StoreText(std::string_view text, bool limited, std::string& value)
 {
-    std::int32_t length = 0;
-    if (!Int(length)) {
-        return false;
-    }
-    if (length <= 0) {
+    // Nearly every received text is well-formed and within both limits (no text takes more
+    // UTF-16 units than bytes): one copy into the storage the string already has.
+    if (text.size() <= kMaxStringUtf16Units && Tazmerin::Utf8::IsWellFormed(text)) {
         value.clear();
-        return true;
+        value.append(text);
+        return;
     }
-    const std::uint8_t* bytes = nullptr;
-    if (!Take(static_cast<std::size_t>(length), bytes)) {
-        return false;
-    }
-    if (limited && length > kMaxStringBytes) {
+    if (limited && text.size() > static_cast<std::size_t>(kMaxStringBytes)) {
         value.clear();
-        return true;
+        return;
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
     if (Tazmerin::Utf8::IsWellFormed(text)) {
-        // Nearly every received text: one copy into the storage the string already has.
         value.clear();
         value.append(text);
     } else {
@@ -34,12 +27,6 @@ bool WireReader::String(std::string& value, bool limited)
     if (limited && value.size() > kMaxStringUtf16Units && Utf16Length(value) > kMaxStringUtf16Units) {
         value.clear();
     }
-    return true;
-}
-
-bool WireReader::CanHold(std::size_t count, std::size_t minimumBytes) const
-{
-    return !_failed && count * minimumBytes <= Remaining();
 }
 
 } // namespace TazmerinServer::Common

@@ -25,8 +25,10 @@ inline constexpr std::string_view NotInRoom = "NOT_IN_ROOM";
 inline constexpr std::string_view NotLoggedIn = "NOT_LOGGED_IN";
 inline constexpr std::string_view RoomFull = "ROOM_FULL";
 inline constexpr std::string_view RoomNotFound = "ROOM_NOT_FOUND";
+inline constexpr std::string_view ServerBusy = "SERVER_BUSY";
 inline constexpr std::string_view ServerError = "SERVER_ERROR";
 inline constexpr std::string_view TooManyLoginAttempts = "TOO_MANY_LOGIN_ATTEMPTS";
+inline constexpr std::string_view TooManyRegistrations = "TOO_MANY_REGISTRATIONS";
 inline constexpr std::string_view TooManyRequests = "TOO_MANY_REQUESTS";
 inline constexpr std::string_view UsernameTaken = "USERNAME_TAKEN";
 inline constexpr std::string_view WrongPassword = "WRONG_PASSWORD";
@@ -35,8 +37,8 @@ inline constexpr std::string_view WrongPassword = "WRONG_PASSWORD";
 inline constexpr std::string_view All[] = {
     AccountInUse, AlreadyInRoom, BoxNotFound, CodeAlreadyUsed, FeatureUnavailable, InvalidCode, InvalidRequest,
     InvalidRoomSettings, InvalidUsername, InvisibleCharacters, KickedFromRoom, LoginFailed, ModeNotAvailable,
-    NotEnoughEmeralds, NotHost, NotInRoom, NotLoggedIn, RoomFull, RoomNotFound, ServerError, TooManyLoginAttempts,
-    TooManyRequests, UsernameTaken, WrongPassword,
+    NotEnoughEmeralds, NotHost, NotInRoom, NotLoggedIn, RoomFull, RoomNotFound, ServerBusy, ServerError,
+    TooManyLoginAttempts, TooManyRegistrations, TooManyRequests, UsernameTaken, WrongPassword,
 };
 
 } // namespace Tazmerin::Server::FailureKeys

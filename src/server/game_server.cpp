@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "net/transport/server_key.h"
 #include "protocol/packet_catalog.h"
 #include "server/failure_keys.h"
 
@@ -21,6 +22,11 @@ Net::ServerOptions TransportOptions(const ServerSettings& settings)
     options.BindAddress = settings.BindAddress;
     options.Port = settings.UdpPort;
     options.ConnectionKey = settings.ConnectionKey;
+    options.MaxConnections = static_cast<std::size_t>(settings.MaxConnections);
+    options.MaxConnectionsPerAddress = static_cast<std::size_t>(settings.MaxConnectionsPerAddress);
+    options.Timings.HandshakeTimeout = std::chrono::seconds(settings.HandshakeSeconds);
+    options.Identity = Net::LoadOrCreateServerKey(ServerKeyPath(settings));
+    options.AllowUnencrypted = settings.AllowUnencrypted;
     return options;
 }
 
@@ -40,7 +46,8 @@ RoomRegistry::Limits RoomLimits(const ServerSettings& settings)
 
 GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountResources& accounts,
                        const ServerClock* clock, const Words::WordLibrary* words)
-    : _clock(clock != nullptr ? *clock : _systemClock), _log(log), _settings(settings), _store(accounts.Store),
+    : _clock(clock != nullptr ? *clock : _systemClock), _log(log), _networkErrors(log),
+      _settings(settings), _store(accounts.Store),
       _codec([this](const std::string& line) { _log.Error(Describe(_current) + ": " + line); }),
       _transport(*this, TransportOptions(settings)),
       _workers(settings.HashThreads, [this] { _transport.Interrupt(); }),
@@ -129,6 +136,26 @@ std::optional<RoomProfile> GameServer::SignedIn(Net::ConnectionId connection) co
                        .Experience = static_cast<float>(stored->Experience)};
 }
 
+void GameServer::Renumber(Net::ConnectionId connection, std::int32_t playerId)
+{
+    for (auto& [other, state] : _connections) {
+        if (other != connection && state.PlayerId == playerId) {
+            // The account was taken over from a connection that is still open: ids stay unique.
+            state.PlayerId = _nextPlayerId++;
+            _accounts.Renumber(other, state.PlayerId);
+            _log.Info(Describe(other) + ": gave up its player id to connection " + std::to_string(connection));
+            Send(other, PlayerConnectionResponse{.Id = state.PlayerId});
+        }
+    }
+    const auto found = _connections.find(connection);
+    if (found == _connections.end()) {
+        return;
+    }
+    found->second.PlayerId = playerId;
+    _accounts.Renumber(connection, playerId);
+    _log.Info(Describe(connection) + ": took back its player id");
+}
+
 bool GameServer::Admit(Net::ConnectionId connection)
 {
     const auto found = _connections.find(connection);
@@ -159,6 +186,33 @@ void GameServer::RunOnce(std::chrono::milliseconds timeout)
     _workers.RunCompleted();
     _transport.Poll();
     _rooms.Tick();
+    DropConnectionsNotSignedIn();
+    _networkErrors.Flush(_clock.Steady());
+}
+
+void GameServer::OnSignedIn(Net::ConnectionId connection)
+{
+    if (const auto found = _connections.find(connection); found != _connections.end()) {
+        found->second.SignedInOnce = true;
+    }
+    _rooms.OnSignedIn(connection);
+}
+
+// A connection that holds a slot without signing in is dropped, so that idle connections
+// cannot fill the table.
+void GameServer::DropConnectionsNotSignedIn()
+{
+    const auto now = _clock.Steady();
+    const auto limit = std::chrono::seconds(_settings.SignInSeconds);
+    for (auto& [connection, state] : _connections) {
+        if (state.Closing || state.SignedInOnce || now - state.ConnectedAt < limit) {
+            continue;
+        }
+        state.Closing = true;
+        _log.Info(Describe(connection) + ": not signed in within " + std::to_string(_settings.SignInSeconds) +
+                  " s; disconnecting");
+        _transport.Disconnect(connection, Net::DisconnectReason::HandshakeTimeout);
+    }
 }
 
 void GameServer::OnConnectionPending(Net::ConnectionId connection, const Net::PeerAddress& address)
@@ -174,7 +228,7 @@ void GameServer::OnConnected(Net::ConnectionId connection, const Net::PeerAddres
     _connections.emplace(connection,
                          Connection{playerId, address,
                                     RequestLimiter(_settings.RequestRate, _settings.RequestBurst, _clock.Steady()), 0,
-                                    false});
+                                    false, _clock.Steady(), false});
     _accounts.OnConnected(connection, playerId, address.Host);
     _log.Info(Describe(connection) + ": accepted");
     Send(connection, PlayerConnectionResponse{.Id = playerId});
@@ -222,7 +276,9 @@ void GameServer::CountBadMessage(Net::ConnectionId connection, Connection& state
 
 void GameServer::OnNetworkError(int code, std::string_view description)
 {
-    _log.Error("network error " + std::to_string(code) + ": " + std::string(description));
+    _networkErrors.Write(ServerLog::Level::Error,
+                         "network error " + std::to_string(code) + ": " + ServerLog::Printable(description),
+                         _clock.Steady());
 }
 
 // "connection 3 (player 1, 127.0.0.1:50000)" or "connection 4 (127.0.0.1:50001)" while pending.

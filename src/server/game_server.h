@@ -1,5 +1,6 @@
 // The game server's core: it owns the ENet host, gives each accepted connection the next player
-// id (1, 2, ...) and its PlayerConnectionResponse, and decodes every request. Each connection
+// id (1, 2, ...) and its PlayerConnectionResponse (a player who comes back to a held seat takes
+// back the id of the connection they lost, and is told so), and decodes every request. Each connection
 // has a request budget; a request over it is refused with TOO_MANY_REQUESTS. Account requests go
 // to the account service, whose password work runs on background workers, and room requests to
 // the room registry, which runs the matches; a request the server does not handle yet is
@@ -61,6 +62,9 @@ private:
         RequestLimiter Budget;
         int BadMessages = 0;
         bool Closing = false;
+        std::chrono::steady_clock::time_point ConnectedAt{};
+        // Signed in at some point: the sign-in time no longer applies.
+        bool SignedInOnce = false;
     };
 
     void OnConnectionPending(Net::ConnectionId connection, const Net::PeerAddress& address) override;
@@ -71,7 +75,8 @@ private:
 
     void Deliver(Net::ConnectionId connection, std::span<const std::uint8_t> message) override;
     std::optional<RoomProfile> SignedIn(Net::ConnectionId connection) const override;
-    void OnSignedIn(Net::ConnectionId connection) override { _rooms.OnSignedIn(connection); }
+    void Renumber(Net::ConnectionId connection, std::int32_t playerId) override;
+    void OnSignedIn(Net::ConnectionId connection) override;
     void OnSignedOut(Net::ConnectionId connection, bool takenOver) override { _rooms.OnSignedOut(connection, takenOver); }
 
     void SubscribeRequests();
@@ -82,11 +87,13 @@ private:
     template <class Request>
     void Dispatch(Net::ConnectionId connection, const Request& request);
     void CountBadMessage(Net::ConnectionId connection, Connection& state);
+    void DropConnectionsNotSignedIn();
     std::string Describe(Net::ConnectionId connection) const;
 
     SystemClock _systemClock;
     const ServerClock& _clock;
     ServerLog& _log;
+    RepeatedLines _networkErrors;
     const ServerSettings _settings;
     AccountStore& _store;
     TazmerinServer::Common::PacketCodec _codec;

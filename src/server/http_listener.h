@@ -1,6 +1,8 @@
 // The server's small HTTP listener, on a thread of its own: GET /config.json serves the remote
 // configuration that clients read at start-up, GET / a short page that proves the server is
-// reachable and says what it keeps about players.
+// reachable and says what it keeps about players. One thread serves every connection without
+// blocking on any, so slow or silent clients cannot hold it up: a request must arrive whole,
+// within a size cap, in a short time, and one address may hold only a few connections.
 #pragma once
 
 #include <atomic>
@@ -14,15 +16,11 @@
 #include "server/server_log.h"
 #include "server/server_settings.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace Tazmerin::Server {
 
 // The four keys clients read: "show_info", "info_message_tr", "info_message_en" and
-// "is_server_closed".
-nlohmann::json RemoteConfigJson(const ServerSettings& settings);
+// "is_server_closed"; and "server_key", the game host's public key, when one is given.
+nlohmann::json RemoteConfigJson(const ServerSettings& settings, const std::string& serverKey = {});
 
 // The page served at "/".
 std::string ReachabilityPage();
@@ -31,7 +29,8 @@ class HttpListener {
 public:
     // Binds to the settings' address and HTTP port (0 picks a free one) and starts serving;
     // throws std::runtime_error when the port cannot be bound.
-    HttpListener(const ServerSettings& settings, ServerLog& log);
+    // `serverKey` (hexadecimal) is served in /config.json.
+    HttpListener(const ServerSettings& settings, ServerLog& log, const std::string& serverKey = {});
     // Stops serving and joins the thread.
     ~HttpListener();
     HttpListener(const HttpListener&) = delete;
@@ -40,9 +39,10 @@ public:
     std::uint16_t Port() const { return _port; }
 
 private:
-    std::unique_ptr<httplib::Server> _server;
+    class Loop;
+
+    std::unique_ptr<Loop> _loop;
     std::uint16_t _port = 0;
-    std::atomic<bool> _listenEnded{false};
     std::thread _thread;
 };
 

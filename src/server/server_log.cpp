@@ -1,5 +1,6 @@
 #include "server/server_log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -34,15 +35,89 @@ ServerLog::ServerLog(Sink sink) : _sink(std::move(sink))
     }
 }
 
+namespace {
+
+// The byte length of a C1 control or a direction mark starting at `at`, or 0: U+0080..U+009F,
+// U+061C, U+200E, U+200F, U+202A..U+202E and U+2066..U+2069, in UTF-8.
+std::size_t HiddenMarkLength(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0; };
+    if (byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) {
+        return 2;
+    }
+    if (byte(0) == 0xD8 && byte(1) == 0x9C) {
+        return 2;
+    }
+    if (byte(0) == 0xE2 && byte(1) == 0x80 &&
+        (byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xAA && byte(2) <= 0xAE))) {
+        return 3;
+    }
+    if (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9) {
+        return 3;
+    }
+    return 0;
+}
+
+} // namespace
+
 std::string ServerLog::Printable(std::string_view text)
 {
-    std::string out(text);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            c = '?';
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out += '?';
+            ++i;
+        } else if (const std::size_t mark = HiddenMarkLength(text, i); mark > 0) {
+            out += '?';
+            i += mark;
+        } else {
+            out += text[i];
+            ++i;
         }
     }
     return out;
+}
+
+void RepeatedLines::Write(ServerLog::Level level, const std::string& text, TimePoint now)
+{
+    Flush(now);
+    const auto found = _kinds.find(text);
+    if (found != _kinds.end()) {
+        ++found->second.More;
+        return;
+    }
+    if (_kinds.size() >= kMaxKinds) {
+        // Too many kinds at once: the oldest window is closed early.
+        const auto oldest = std::min_element(_kinds.begin(), _kinds.end(), [](const auto& a, const auto& b) {
+            return a.second.Since < b.second.Since;
+        });
+        Summarize(oldest->first, oldest->second);
+        _kinds.erase(oldest);
+    }
+    _log.Write(level, text);
+    _kinds.emplace(text, Kind{level, now, 0});
+}
+
+void RepeatedLines::Flush(TimePoint now)
+{
+    for (auto kind = _kinds.begin(); kind != _kinds.end();) {
+        if (now - kind->second.Since < _window) {
+            ++kind;
+            continue;
+        }
+        Summarize(kind->first, kind->second);
+        kind = _kinds.erase(kind);
+    }
+}
+
+void RepeatedLines::Summarize(const std::string& text, const Kind& kind)
+{
+    if (kind.More > 0) {
+        _log.Write(kind.Level, text + " ... and " + std::to_string(kind.More) + " more like it in the last " +
+                                   std::to_string(_window.count()) + " s");
+    }
 }
 
 void ServerLog::Write(Level level, std::string_view text)

@@ -1,5 +1,5 @@
-// tazmerin-server: the reference game server. Prints "listening udp=PORT http=PORT" once both
-// listeners are bound, serves until SIGINT or SIGTERM, then shuts down cleanly and exits 0.
+// tazmerin-server: the reference game server. Prints "server-key KEY" (its public key) and then
+// "listening udp=PORT http=PORT" once both listeners are bound, serves until SIGINT or SIGTERM, then shuts down cleanly and exits 0.
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "net/transport/server_key.h"
 #include "server/accounts/account_resources.h"
 #include "server/accounts/hash_workers.h"
 #include "server/game_server.h"
@@ -80,9 +81,13 @@ int Serve(const Tazmerin::Server::ServerSettings& settings, ShutdownRequest& shu
     Tazmerin::Server::AccountResources accounts(settings, log);
     // Destroyed in reverse: the game server stops first and tells its players at once, then the
     // HTTP listener, then what the accounts run on.
-    Tazmerin::Server::HttpListener http(settings, log);
+    const std::string serverKey =
+        Tazmerin::Net::ToHex(Tazmerin::Net::LoadOrCreateServerKey(Tazmerin::Server::ServerKeyPath(settings)).Public);
+    Tazmerin::Server::HttpListener http(settings, log, serverKey);
     GameServer server(settings, log, accounts, nullptr, &words);
     const auto watching = shutdown.Watch(server);
+    log.Info("server key " + serverKey + (settings.AllowUnencrypted ? " (unencrypted clients allowed)" : ""));
+    std::printf("server-key %s\n", serverKey.c_str());
     log.Info("listening on " + settings.BindAddress + ": udp " + std::to_string(server.Port()) + ", http " +
              std::to_string(http.Port()) + (settings.Maintenance ? " (maintenance)" : ""));
     std::printf("listening udp=%u http=%u\n", server.Port(), http.Port());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -165,6 +166,20 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
          [](ServerSettings& s, const json& v, const std::string& k) { s.DailySuggestions = ReadPositive(v, k); }},
         {"seat_hold",
          [](ServerSettings& s, const json& v, const std::string& k) { s.SeatHoldSeconds = ReadInRange(v, k, 0, 3600); }},
+        {"registrations_per_address_per_hour",
+         [](ServerSettings& s, const json& v, const std::string& k) {
+             s.RegistrationsPerAddressPerHour = ReadInRange(v, k, 1, 100000);
+         }},
+        {"max_connections",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.MaxConnections = ReadInRange(v, k, 1, 4095); }},
+        {"max_connections_per_address",
+         [](ServerSettings& s, const json& v, const std::string& k) {
+             s.MaxConnectionsPerAddress = ReadInRange(v, k, 1, 4095);
+         }},
+        {"handshake_time",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.HandshakeSeconds = ReadInRange(v, k, 1, 60); }},
+        {"sign_in_time",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.SignInSeconds = ReadInRange(v, k, 1, 86400); }},
         {"words", [](ServerSettings& s, const json& v, const std::string& k) { s.WordsDirectory = ReadString(v, k); }},
         {"bots", [](ServerSettings& s, const json& v, const std::string& k) { s.Bots = ReadBots(v, k); }},
         {"bot_wait",
@@ -200,7 +215,9 @@ void ApplySettingsJson(ServerSettings& settings, const json& document)
         throw SettingsError("the config must be a JSON object");
     }
     ServerSettings updated = settings;
-    for (const auto& [key, value] : document.items()) {
+    for (const auto& item : document.items()) {
+        const std::string& key = item.key();
+        const json& value = item.value();
         const auto& keys = ConfigKeys();
         const auto reader = std::find_if(keys.begin(), keys.end(), [&](const auto& entry) { return entry.first == key; });
         if (reader == keys.end()) {
@@ -256,6 +273,14 @@ std::string DefaultDatabasePath()
     return base + "/tazmerin-server/accounts.db";
 }
 
+std::string ServerKeyPath(const ServerSettings& settings)
+{
+    if (!settings.ServerKeyFile.empty()) {
+        return settings.ServerKeyFile;
+    }
+    return (std::filesystem::path(settings.DatabasePath).parent_path() / "server.key").string();
+}
+
 CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
 {
     CLI::App app{"Tazmerin reference game server: the ENet host for game clients, the accounts, and a small "
@@ -291,6 +316,11 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
     option("--pepper-file", &ServerSettings::PepperFile,
            "file holding the password pepper; default: $TAZMERIN_PEPPER, else the file \"pepper\" beside the "
            "database, created on first start");
+    option("--server-key-file", &ServerSettings::ServerKeyFile,
+           "file holding the server's private key (0600, its public key beside it in FILE.pub); default: "
+           "\"server.key\" beside the database, created on first start");
+    flag("--allow-unencrypted", &ServerSettings::AllowUnencrypted,
+         "debugging only: also accept clients that connect without encryption");
     option("--assets", &ServerSettings::AssetsDirectory, "folder of the content shared with the client (avatars)");
     option("--max-bad-messages", &ServerSettings::MaxBadMessages,
            "bad or over-the-limit messages a connection may send before it is disconnected")
@@ -331,6 +361,21 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
     option("--turn-seconds", &ServerSettings::TurnSeconds,
            "make every turn this many seconds instead of the room speed's time (0: by speed; for quick test matches)")
         ->check(CLI::Range(0, 60));
+
+    option("--registrations-per-address", &ServerSettings::RegistrationsPerAddressPerHour,
+           "accounts one network address may create in an hour")
+        ->check(CLI::Range(1, 100000));
+    option("--max-connections", &ServerSettings::MaxConnections, "connections the game host holds at once")
+        ->check(CLI::Range(1, 4095));
+    option("--max-connections-per-address", &ServerSettings::MaxConnectionsPerAddress,
+           "connections one network address may hold at once, unfinished ones included")
+        ->check(CLI::Range(1, 4095));
+    option("--handshake-time", &ServerSettings::HandshakeSeconds,
+           "seconds a new connection has for the key exchange and its connection key")
+        ->check(CLI::Range(1, 60));
+    option("--sign-in-time", &ServerSettings::SignInSeconds,
+           "seconds a connection has to sign in or register before it is dropped")
+        ->check(CLI::Range(1, 86400));
 
     CommandLineResult result;
     std::ostringstream out;

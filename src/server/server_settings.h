@@ -36,6 +36,11 @@ struct ServerSettings {
     // Empty: the environment's TAZMERIN_PEPPER, else a file beside the database.
     std::string PepperFile;
     std::string AssetsDirectory;   // the avatar manifest and boxes shared with the client
+    // The server's long-term key pair; empty: the file "server.key" beside the database,
+    // created on first start.
+    std::string ServerKeyFile;
+    // Debugging only: also accept clients that connect unencrypted.
+    bool AllowUnencrypted = false;
     // Malformed, unknown or over-the-limit messages a connection may send before it is
     // disconnected.
     int MaxBadMessages = 5;
@@ -55,7 +60,15 @@ struct ServerSettings {
     // the hashing threads compute them.
     std::string HashWorkerProgram;
     int DailySuggestions = 50;     // words one account may suggest in 24 hours
+    int RegistrationsPerAddressPerHour = 20; // accounts one network address may create in an hour
     int SeatHoldSeconds = 60;      // a dropped player's seat in a room waits this long for them
+    // Connection admission: the table's size, the connections one address may hold (half-open
+    // ones included), the time a new connection has for the key exchange and its key, and the
+    // time a connection has to sign in or register before it is dropped.
+    int MaxConnections = 512;
+    int MaxConnectionsPerAddress = 8;
+    int HandshakeSeconds = 5;
+    int SignInSeconds = 120;
     std::string WordsDirectory;    // the word data; default: the folder the build writes
     // Server bots joined when a host starts alone, or into a public room waiting with one
     // person; 0 turns bots off.
@@ -87,6 +100,9 @@ void ValidateSettings(const ServerSettings& settings);
 // The database file under $XDG_DATA_HOME (or ~/.local/share when that is unset or empty):
 // tazmerin-server/accounts.db.
 std::string DefaultDatabasePath();
+
+// The file of the server's key pair: ServerKeyFile, or "server.key" beside the database.
+std::string ServerKeyPath(const ServerSettings& settings);
 
 // The outcome of a command line: settings to run with, or text to print and an exit code
 // (--help and --version exit 0; a bad flag or file exits non-zero).

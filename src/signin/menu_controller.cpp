@@ -5,6 +5,7 @@
 
 #include "engine/core/application.h"
 #include "engine/services/random.h"
+#include "engine/services/url_opener.h"
 #include "net/network_room_event_listener.h"
 #include "net/password_digest.h"
 #include "net/tazmerin_network_manager.h"
@@ -50,6 +51,7 @@ void MenuController::OnEnable()
         _logoutHandler = listener->OnLogout.Subscribe([this](const Responses::LogoutResponse& r) { OnLogout(r); });
         _failureHandler = listener->OnOperationFail.Subscribe([this](const std::string& key) { OnOperationFail(key); });
         _quickGameHandler = listener->OnQuickGame.Subscribe([this](const Responses::QuickGameResponse& r) { OnQuickGame(r); });
+        _userDataHandler = listener->OnUpdateUserData.Subscribe([this](const Responses::UpdateUserData& r) { OnUserDataUpdate(r); });
         _displayNameHandler = listener->OnUpdateDisplayName.Subscribe(
             [this](const Requests::UpdateDisplayNameResponse& r) { UpdateDisplayName(r); });
     }
@@ -65,6 +67,7 @@ void MenuController::OnDisable()
     _quickGameHandler = {};
     _displayNameHandler = {};
     _failureHandler = {};
+    _userDataHandler = {};
     _languageHandler = {};
     _profileHandlers.clear();
 }
@@ -92,6 +95,12 @@ void MenuController::Update()
         } else {
             Register();
         }
+    }
+    // The browser reports late that it could not open the community link.
+    if (_communityOpening && _communityOpening->Failed()) {
+        ShowCommunityAddress();
+    } else if (_communityOpening && _communityOpening->Current() == UrlOpening::Outcome::Opened) {
+        _communityOpening.reset();
     }
     // One code popup at a time: F1 does nothing while any popup is open.
     if (App().Input().KeyDown(Key::F1) && !PopupManager::Active() && MenuPanel.Get() != nullptr &&

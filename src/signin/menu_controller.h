@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@ class Slider;
 class Text;
 class CanvasGroup;
 class UrlOpener;
+class UrlOpening;
 } // namespace Tazmerin::Engine
 
 class MenuController final : public Tazmerin::Engine::Behaviour {
@@ -50,6 +52,8 @@ public:
     static constexpr std::size_t kMinSuggestionLength = 2;
     static constexpr std::size_t kMaxSuggestionLength = 19;
     static constexpr std::size_t kMaxCodeLength = 49;
+    // How long the banners that confirm an action stay.
+    static constexpr int kFeedbackSeconds = 3;
 
     // Accounts whose lower-cased user or display name contains it (lower case) cannot be
     // deleted from the client.
@@ -142,8 +146,12 @@ public:
     // Sends `word` upper-cased by the rules of `language` (0 English, otherwise Turkish).
     void SuggestWord(const std::string& word, std::uint8_t language);
     void EnterCode();
-    // Sends a code of 1 to 49 characters; anything else is dropped silently.
+    // Sends a code of 1 to 49 characters; an empty one is answered with a hint, a longer one is
+    // dropped. What a redeemed code gave is shown in a banner.
     void SubmitCode(const std::string& code);
+    // Sends a room code to join; an empty one (or only spaces) is answered with a hint instead.
+    void SubmitRoomCode(const std::string& code);
+    // Opens the community link; when no browser can open it, a popup shows the address to copy.
     void OnJoinDiscordClicked();
     void OnMenuSettingsClicked();
     // The leaderboard and the roulette box; each returns the panel made, or null.
@@ -171,6 +179,8 @@ public:
     // lobby manager shows the refusal and hides the loader, so that the panel can be used again.
     void OnOperationFail(const std::string& errorKey);
     void OnDisconnected();
+    // The local player's share of an award; after a code was sent, it is what the code gave.
+    void OnUserDataUpdate(const TazmerinServer::Common::Packets::Response::UpdateUserData& response);
 
     // False: registration mode; true: sign-in mode.
     bool IsLoginMode() const { return login; }
@@ -188,6 +198,8 @@ private:
     void SetUpSignedInMenu();
     void FinishModeSwitch(bool enteringLogin);
     void KeepPendingAccount(const std::string& name, const std::string& password);
+    // The stored account's name in the name field in sign-in mode; out of it in registration mode.
+    void ShowStoredName(bool loginMode);
     void ShowChosenAvatar();
     void ChooseAvatar();
     void ShowProfileNames();
@@ -198,6 +210,9 @@ private:
     void WireMenuButtons();
     void SubscribeProfileEvents();
     NetworkRoomEventListener* RoomListener() const;
+    // A banner on the overlay (a message popup without one).
+    static void ShowFeedback(std::string text);
+    void ShowCommunityAddress();
 
     bool login = false;
     // The account of a registration or sign-in sent and not answered yet.
@@ -206,6 +221,11 @@ private:
         std::string Password;
     };
     std::optional<PendingAccount> _pendingAccount;
+    // A code sent and not answered yet, and an account deletion asked for.
+    bool _codePending = false;
+    bool _deletionPending = false;
+    // The community link handed to the browser, followed until it is known whether it opened.
+    std::shared_ptr<const Tazmerin::Engine::UrlOpening> _communityOpening;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> _informationLabel;
     Tazmerin::Engine::Random _random;
     Tazmerin::Engine::Subscription _loginHandler;
@@ -215,6 +235,7 @@ private:
     Tazmerin::Engine::Subscription _quickGameHandler;
     Tazmerin::Engine::Subscription _displayNameHandler;
     Tazmerin::Engine::Subscription _failureHandler;
+    Tazmerin::Engine::Subscription _userDataHandler;
     // The five profile events, from the signed-in set-up until the menu becomes inactive.
     std::vector<Tazmerin::Engine::Subscription> _profileHandlers;
     std::vector<Tazmerin::Engine::Subscription> _menuButtonHandlers;

@@ -35,4 +35,6 @@ void ShowAvatarIn(Image* picture)
     }
 }
 
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
 } // namespace MenuParts

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ void ShowPopup(std::shared_ptr<IPopup> popup);
 // Runs `action` on every click of `button` while the subscription kept in `handlers` lives.
 void BindClick(std::vector<Tazmerin::Engine::Subscription>& handlers, const Tazmerin::Engine::Weak<Tazmerin::Engine::Button>& button,
                std::function<void()> action);
+
+// Whether `text` is empty or only spaces and tabs: nothing a player meant to send.
+bool IsBlank(std::string_view text);
 
 // The profile's avatar in `picture`, drawn in its own colours; nothing for a missing picture.
 void ShowAvatarIn(Tazmerin::Engine::Image* picture);

@@ -1,5 +1,6 @@
 // The popups the menu opens and what their answers do: the avatar choice, the display name,
-// the word suggestion, the code, the settings, and the settings' sign-out and account deletion.
+// the word suggestion, the code, the community link, the settings, and the settings' sign-out
+// and account deletion, with the banners that confirm what was done.
 #include "signin/menu_controller.h"
 
 #include "engine/core/node.h"
@@ -10,12 +11,14 @@
 #include "progression/avatars/select_avatar_popup.h"
 #include "protocol/requests.h"
 #include "protocol/utf8.h"
+#include "session/game_setup.h"
 #include "session/localization/language.h"
 #include "session/user_data.h"
 #include "signin/menu_parts.h"
 #include "signin/menu_settings_popup.h"
 #include "signin/suggest_word_popup.h"
-#include "signin/user_validator.h"
+#include "session/user_validator.h"
+#include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/enter_input_popup.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_manager.h"
@@ -91,6 +94,8 @@ void MenuController::SuggestWord(const std::string& word, std::uint8_t language)
     const std::string upper = Tazmerin::Engine::ToUpper(word, language != 0 ? "tr-TR" : "en-US");
     if (PacketChannel* channel = SendChannel()) {
         channel->SendPacket(Requests::SuggestWordRequest{.Language = language, .Word = upper});
+        // The server does not answer a stored suggestion; a refusal still comes as a failure.
+        ShowFeedback(Language::Get("SUGGEST_WORD_SENT"));
     }
 }
 
@@ -110,19 +115,56 @@ void MenuController::EnterCode()
 
 void MenuController::SubmitCode(const std::string& code)
 {
-    if (code.empty() || TazmerinServer::Common::Utf16Length(code) > kMaxCodeLength) {
+    if (IsBlank(code)) {
+        PopupManager::Show(Language::Get("CODE_EMPTY"));
+        return;
+    }
+    if (TazmerinServer::Common::Utf16Length(code) > kMaxCodeLength) {
         return;
     }
     if (PacketChannel* channel = SendChannel()) {
+        _codePending = true;
         channel->SendPacket(Requests::CheatCodeRequest{.Code = code});
     }
 }
 
+void MenuController::OnUserDataUpdate(const Responses::UpdateUserData& response)
+{
+    if (!_codePending || response.Id != Tovik::Tazmerin::Session::GameSetup::LocalPlayerId) {
+        return;
+    }
+    _codePending = false;
+    ShowFeedback(Language::Get("CODE_REDEEMED", {static_cast<int>(response.Coin), static_cast<int>(response.Emerald),
+                                                 static_cast<int>(response.XP)}));
+}
+
 void MenuController::OnJoinDiscordClicked()
 {
-    if (UrlOpener != nullptr && !CommunityLink.empty()) {
-        UrlOpener->OpenUrl(CommunityLink);
+    if (CommunityLink.empty()) {
+        return;
     }
+    if (UrlOpener == nullptr) {
+        ShowCommunityAddress();
+        return;
+    }
+    _communityOpening = UrlOpener->Open(CommunityLink);
+}
+
+// The address in a field, where it can be selected and copied.
+void MenuController::ShowCommunityAddress()
+{
+    _communityOpening.reset();
+    auto popup = std::make_shared<EnterInputPopup>(Language::Get("COMMUNITY_LINK_NOT_OPENED"), CommunityLink, "");
+    ShowPopup(std::move(popup));
+}
+
+void MenuController::ShowFeedback(std::string text)
+{
+    if (CanvasUtilities* overlay = CanvasUtilities::Instance()) {
+        overlay->ShowNotification(std::move(text), kFeedbackSeconds);
+        return;
+    }
+    PopupManager::Show(std::move(text));
 }
 
 void MenuController::OnMenuSettingsClicked()
@@ -178,6 +220,8 @@ void MenuController::AskToDeleteAccount(std::function<void()> onConfirmed)
         PacketChannel* channel = controller != nullptr ? controller->SendChannel() : nullptr;
         const std::string digest = EncyrptPassword(DevicePassword());
         if (channel != nullptr && !digest.empty()) {
+            // The server answers a deletion as a sign-out; this tells the two apart.
+            controller->_deletionPending = true;
             channel->SendPacket(Requests::RemoveAccountRequest{digest});
         }
     };

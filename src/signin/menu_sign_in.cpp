@@ -18,7 +18,7 @@
 #include "session/matchmaking_service.h"
 #include "session/user_data.h"
 #include "signin/menu_parts.h"
-#include "signin/user_validator.h"
+#include "session/user_validator.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/popup_manager.h"
 
@@ -74,14 +74,14 @@ void MenuController::Start()
 
 void MenuController::SetupSignInUICallbacks()
 {
+    // The stored account waits in the sign-in mode's fields; the registration form starts empty,
+    // since registering the stored name again could only be refused.
     if (UserData::HasPassword()) {
-        if (InputField* name = LoginAnonymousUserNameInputField.Get()) {
-            name->SetTextWithoutNotify(UserData::Username());
-        }
         if (InputField* password = PasswordInputField.Get()) {
             password->SetTextWithoutNotify(UserData::Password());
         }
     }
+    ShowStoredName(login);
     _buttonHandlers.clear();
     if (Button* button = RegisterButton.Get()) {
         _buttonHandlers.push_back(button->OnClick.Subscribe([this] { Register(); }));
@@ -92,6 +92,20 @@ void MenuController::SetupSignInUICallbacks()
     ShowChosenAvatar();
     if (Button* button = AnnymousChangeProfilePictureButton.Get()) {
         _buttonHandlers.push_back(button->OnClick.Subscribe([this] { ChooseAvatar(); }));
+    }
+}
+
+void MenuController::ShowStoredName(bool loginMode)
+{
+    InputField* name = LoginAnonymousUserNameInputField.Get();
+    if (name == nullptr || !UserData::HasPassword()) {
+        return;
+    }
+    const std::string stored = UserData::Username();
+    if (loginMode && name->GetText().empty()) {
+        name->SetTextWithoutNotify(stored);
+    } else if (!loginMode && name->GetText() == stored) {
+        name->SetTextWithoutNotify("");
     }
 }
 
@@ -201,6 +215,7 @@ void MenuController::FinishModeSwitch(bool enteringLogin)
     if (InputField* password = PasswordInputField.Get()) {
         password->GetNode().SetActive(enteringLogin);
     }
+    ShowStoredName(enteringLogin);
     // Only a registration can leave the name empty (for a guest name).
     if (InputField* name = LoginAnonymousUserNameInputField.Get()) {
         if (auto* hint = dynamic_cast<Text*>(name->Placeholder())) {
@@ -287,6 +302,11 @@ void MenuController::OnLogin(const Responses::LoginResponse& response)
 
 void MenuController::OnLogout(const Responses::LogoutResponse&)
 {
+    if (_deletionPending) {
+        // The banner is the overlay's, so it stays while the menu is built again.
+        _deletionPending = false;
+        ShowFeedback(Language::Get("ACCOUNT_DELETED"));
+    }
     UserData::LoggedIn = false;
     UserData::LogOut = true;
     App().Scenes().LoadScene("Menu");
@@ -297,6 +317,8 @@ void MenuController::OnDisconnected() { UserData::LoggedIn = false; }
 void MenuController::OnOperationFail(const std::string&)
 {
     // A refused registration or sign-in leaves the stored account as it was. The lobby manager
-    // hides the loader and shows the refusal itself.
+    // hides the loader and shows the refusal itself. A refused code or deletion is over too.
     _pendingAccount.reset();
+    _codePending = false;
+    _deletionPending = false;
 }

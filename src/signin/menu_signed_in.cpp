@@ -146,8 +146,16 @@ void MenuController::CreateLobby()
 void MenuController::LoginLobby()
 {
     auto popup = std::make_shared<EnterInputPopup>(Language::Get("ENTER_LOBBY_CODE"), "", "");
-    popup->OnSubmit = [](const std::string& code) { LobbyManager::JoinLobby(code); };
-    ShowPopup(std::move(popup));
+    ShowAnsweredPopup(*this, std::move(popup), [](MenuController& menu, const std::string& code) { menu.SubmitRoomCode(code); });
+}
+
+void MenuController::SubmitRoomCode(const std::string& code)
+{
+    if (IsBlank(code)) {
+        PopupManager::Show(Language::Get("ROOM_CODE_EMPTY"));
+        return;
+    }
+    LobbyManager::JoinLobby(code);
 }
 
 void MenuController::FindQuickLobby() { LobbyManager::FindQuickLobbyAsync(); }

@@ -7,6 +7,8 @@
 #include "engine/ui/default_controls.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/text.h"
 #include "net/tazmerin_network_manager.h"
 #include "progression/avatars/avatar_popup_templates.h"
@@ -33,12 +35,18 @@ using namespace Engine;
 
 namespace {
 
+// The form's rows: as wide as the card less its margins.
+constexpr float kFormInset = 40.0f;
+constexpr float kRowWidth = 480.0f;
+
 void AddBackground(Node& root)
 {
     AddFill(root, "Background").AddComponent<Image>().SetColor(Theme::Background);
 }
 
 // The registration/sign-in form inside the panel; it slides sideways when the mode changes.
+// Its rows stand in a column that closes up over the rows a mode hides (the avatar chooser in
+// sign-in mode, the password in registration mode), so neither mode shows an empty band.
 void BuildForm(Node& panel, MenuController& controller)
 {
     Node& form = AddBox(panel, "LoginRegisterPanel", {0, 0, 560, 460});
@@ -46,34 +54,41 @@ void BuildForm(Node& panel, MenuController& controller)
     form.SetPivot({0.5f, 0.5f});
     form.SetAnchoredPosition({0, 0});
     form.AddComponent<CanvasGroup>();
+    auto& column = form.AddComponent<VerticalLayoutGroup>();
+    column.SetPadding({kFormInset, kFormInset, 0, 0});
+    column.SetSpacing(Theme::SpaceSmall);
+    column.SetChildAlignment(TextAnchor::MiddleLeft);
+    column.SetChildControlSize(false, false);
+    column.SetChildForceExpand(false, false);
     controller.LoginRegisterPanel = form;
 
-    AddLabel(form, "Title", {0, 390, 560, 60}, Language::Get("SIGNIN_TITLE"), Theme::HeadingSize, Theme::Text,
+    AddLabel(form, "Title", {0, 0, kRowWidth, 60}, Language::Get("SIGNIN_TITLE"), Theme::HeadingSize, Theme::Text,
              TextAnchor::MiddleCenter);
 
-    Node& avatars = AddBox(form, "AvatarSelectionPanel", {210, 250, 140, 130});
+    Node& avatars = AddBox(form, "AvatarSelectionPanel", {0, 0, kRowWidth, 130});
     controller.AvatarSelectionPanel = avatars;
-    controller.AnonymousProfilePicture = AddPanel(avatars, "AnonymousProfilePicture", {30, 40, 80, 80}, Theme::Raised);
+    controller.AnonymousProfilePicture =
+        AddPanel(avatars, "AnonymousProfilePicture", {(kRowWidth - 80) / 2, 40, 80, 80}, Theme::Raised);
     Button& change = DefaultControls::CreateButton(avatars, "AnnymousChangeProfilePictureButton",
                                                    Language::Get("SIGNIN_CHANGE_AVATAR"), {140, 34}, Theme::SecondaryControls());
-    PlaceBox(change.GetNode(), {0, 0, 140, 34});
+    PlaceBox(change.GetNode(), {(kRowWidth - 140) / 2, 0, 140, 34});
     controller.AnnymousChangeProfilePictureButton = change;
 
-    AddLabel(form, "UserNameText", {40, 212, 480, 30}, Language::Get("SIGNIN_USERNAME"), Theme::SmallSize,
+    AddLabel(form, "UserNameText", {0, 0, kRowWidth, 30}, Language::Get("SIGNIN_USERNAME"), Theme::SmallSize,
              Theme::TextMuted);
     InputField& name = DefaultControls::CreateInputField(form, "LoginAnonymousUserNameInputField",
-                                                         Language::Get("SIGNIN_GUEST_HINT"), {480, 50},
+                                                         Language::Get("SIGNIN_GUEST_HINT"), {kRowWidth, 50},
                                                          Theme::Controls());
-    PlaceBox(name.GetNode(), {40, 160, 480, 50});
+    PlaceBox(name.GetNode(), {0, 0, kRowWidth, 50});
     name.SetCharacterLimit(20);
     controller.LoginAnonymousUserNameInputField = name;
 
-    Text& passwordLabel = AddLabel(form, "PasswordText", {40, 122, 480, 30}, Language::Get("SIGNIN_PASSWORD"),
+    Text& passwordLabel = AddLabel(form, "PasswordText", {0, 0, kRowWidth, 30}, Language::Get("SIGNIN_PASSWORD"),
                                    Theme::SmallSize, Theme::TextMuted);
     passwordLabel.GetNode().SetActive(false);
     controller.PasswordText = passwordLabel;
     InputField& password = DefaultControls::CreateInputField(form, "PasswordInputField", "", {360, 50}, Theme::Controls());
-    PlaceBox(password.GetNode(), {40, 70, 360, 50});
+    PlaceBox(password.GetNode(), {0, 0, 360, 50});
     password.SetContentType(ContentType::Password);
     password.SetCharacterLimit(30);
     Button& show = DefaultControls::CreateButton(password.GetNode(), "ShowPasswordButton", Language::Get("SIGNIN_SHOW_PASSWORD"), {110, 50},
@@ -84,12 +99,12 @@ void BuildForm(Node& panel, MenuController& controller)
     controller.PasswordInputField = password;
 
     Button& registerButton = DefaultControls::CreateButton(form, "RegisterButton", Language::Get("SIGNIN_REGISTER"),
-                                                           {480, 56}, Theme::PrimaryControls());
-    PlaceBox(registerButton.GetNode(), {40, 0, 480, 56});
+                                                           {kRowWidth, 56}, Theme::PrimaryControls());
+    PlaceBox(registerButton.GetNode(), {0, 0, kRowWidth, 56});
     controller.RegisterButton = registerButton;
-    Button& loginButton = DefaultControls::CreateButton(form, "LoginButton", Language::Get("SIGNIN_LOGIN"), {480, 56},
+    Button& loginButton = DefaultControls::CreateButton(form, "LoginButton", Language::Get("SIGNIN_LOGIN"), {kRowWidth, 56},
                                                         Theme::PrimaryControls());
-    PlaceBox(loginButton.GetNode(), {40, 0, 480, 56});
+    PlaceBox(loginButton.GetNode(), {0, 0, kRowWidth, 56});
     loginButton.GetNode().SetActive(false);
     controller.LoginButton = loginButton;
 }
@@ -99,7 +114,9 @@ void BuildSignInPanel(Node& root, MenuController& controller)
     Node& panel = AddFill(root, "SignInPanel");
     controller.SignInPanel = panel;
     AddPanel(panel, "Card", {340, 40, 600, 610}, Theme::Surface);
+    // The form slides out of sight while the mode changes; the area keeps it inside the card.
     Node& formArea = AddBox(panel, "FormArea", {340, 150, 600, 480});
+    formArea.AddComponent<Mask>().SetShowMaskGraphic(false);
     BuildForm(formArea, controller);
     Node& switcher = AddBox(panel, "ModeSwitch", {340, 96, 600, 48});
     Text& text = switcher.AddChild("LoginRegisterText").AddComponent<Text>();

@@ -7,8 +7,6 @@ namespace Tazmerin::Utf8 {
 
 namespace {
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
 // The index, in memory order, of the first byte whose high bit is set in `high` (not zero).
 int FirstByteOf(std::uint64_t high)
 {
@@ -68,26 +66,51 @@ constexpr StateTable kStateTable = MakeStateTable();
 
 } // namespace
 
+namespace {
+
+using Words::kHighBits;
+using Words::LoadShort;
+using Words::LoadWord;
+using Words::TakeLettersOfTwoBytes;
+
+// The byte machine over the rest of a text, starting after a two-byte lead when `pending`.
+bool MachineAccepts(const unsigned char* at, const unsigned char* end, std::uint64_t pending)
+{
+    std::uint64_t state = 6 * (pending != 0 ? kNeedOne : kAccept);
+    for (; at < end; ++at) {
+        state = kStateTable.Rows[*at] >> (state & 63);
+    }
+    return (state & 63) == 0;
+}
+
+} // namespace
+
 bool IsWellFormed(std::string_view bytes)
 {
     const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
+    const unsigned char* const end = data + size;
+    // Eight bytes at a time, as long as they are ASCII and two-byte letters; from the first
+    // word that is not, every byte through the machine, whose cost does not depend on the
+    // letters.
+    std::uint64_t pending = 0;
     std::size_t offset = 0;
-    // ASCII words first, then every byte through the machine, whose cost does not depend on
-    // the letters (no branch to mispredict on a name with a few Turkish letters in it).
-    while (size - offset >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, data + offset, sizeof word);
-        if ((word & kHighBits) != 0) {
-            break;
+    for (; size - offset >= 8; offset += 8) {
+        if (!TakeLettersOfTwoBytes(LoadWord(data + offset), pending)) {
+            return MachineAccepts(data + offset, end, pending);
         }
-        offset += 8;
     }
-    std::uint64_t state = 0;
-    for (; offset < size; ++offset) {
-        state = kStateTable.Rows[data[offset]] >> (state & 63);
+    if (offset == size) {
+        return pending == 0;
     }
-    return (state & 63) == 0;
+    // The last one to seven bytes, zero above them: a lead among them with no continuation
+    // after it meets a zero byte and is refused.
+    const std::size_t rest = size - offset;
+    const std::uint64_t tail = size >= 8 ? LoadWord(end - 8) >> (8 * (8 - rest)) : LoadShort(data + offset, rest);
+    if (!TakeLettersOfTwoBytes(tail, pending)) {
+        return MachineAccepts(data + offset, end, pending);
+    }
+    return true;
 }
 
 std::size_t NextBoundary(std::string_view text, std::size_t offset)

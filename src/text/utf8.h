@@ -6,8 +6,10 @@
 // compile-time code (type identifiers) reads text by the same rules as run-time code.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -211,5 +213,91 @@ std::size_t WellFormedPrefix(std::string_view bytes);
 // Whether the whole text is well-formed UTF-8 (the same answer as WellFormedPrefix reaching the
 // end, found faster).
 bool IsWellFormed(std::string_view bytes);
+
+// Text checked eight bytes at a time, for the ASCII and two-byte letters (Latin, Turkish,
+// Greek, Cyrillic) that nearly all text is. A word holds eight bytes with the first lowest,
+// whatever the machine's order, so that shifting it left by 8 moves each byte to the place
+// of the byte after it.
+namespace Words {
+
+inline constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+// The sizeof(Bits) bytes at `at` as a number, the first byte lowest.
+template <class Bits>
+std::uint64_t LoadBytes(const unsigned char* at)
+{
+    Bits bits = 0;
+    std::memcpy(&bits, at, sizeof bits);
+    if constexpr (std::endian::native == std::endian::big && sizeof bits == 8) {
+        bits = __builtin_bswap64(bits);
+    } else if constexpr (std::endian::native == std::endian::big) {
+        bits = __builtin_bswap32(bits);
+    }
+    return bits;
+}
+
+inline std::uint64_t LoadWord(const unsigned char* at) { return LoadBytes<std::uint64_t>(at); }
+
+// The `size` bytes at `at` (1 to 8) as a word, zero above them, read without touching a byte
+// past them: two loads that overlap, or three single bytes.
+inline std::uint64_t LoadShort(const unsigned char* at, std::size_t size)
+{
+    if (size >= 4) {
+        return LoadBytes<std::uint32_t>(at) | LoadBytes<std::uint32_t>(at + size - 4) << (8 * (size - 4));
+    }
+    return std::uint64_t{at[0]} | std::uint64_t{at[size / 2]} << (8 * (size / 2)) |
+           std::uint64_t{at[size - 1]} << (8 * (size - 1));
+}
+
+// Takes a word that holds only ASCII and well-formed two-byte letters. `pending` is 0x80 when
+// the byte before the word opened a two-byte letter, and becomes the same for the word's last
+// byte. False when the word holds anything else (a longer sequence, or a malformed byte),
+// leaving `pending` as it was: the byte-by-byte rules decide from the word's start.
+inline bool TakeLettersOfTwoBytes(std::uint64_t word, std::uint64_t& pending)
+{
+    const std::uint64_t high = word & kHighBits;
+    if ((high | pending) == 0) {
+        return true;
+    }
+    // Bits 6 and 5 of every byte, moved up to its bit 7.
+    const std::uint64_t bit6 = (word << 1) & kHighBits;
+    const std::uint64_t bit5 = (word << 2) & kHighBits;
+    const std::uint64_t continuation = high & ~bit6; // 10xxxxxx
+    const std::uint64_t lead = high & bit6 & ~bit5;  // 110xxxxx
+    const std::uint64_t longer = high & bit6 & bit5; // 111xxxxx: not taken here
+    // A two-byte lead carries a value in bits 4 to 1 (C0 and C1 would be overlong forms):
+    // adding 0x7E to those bits sets bit 7 exactly when one of them is set, in every byte.
+    const std::uint64_t value = ((word & (0x1E * kEveryByte)) + 0x7E * kEveryByte) & kHighBits;
+    // Every continuation follows a lead and every lead is followed by one.
+    if (longer != 0 || (lead & ~value) != 0 || continuation != ((lead << 8) | pending)) {
+        return false;
+    }
+    pending = lead >> 56;
+    return true;
+}
+
+} // namespace Words
+
+// True when a text of at most 16 bytes holds only ASCII and well-formed two-byte letters:
+// decided inline, in two words, for the names and words a message carries. False decides
+// nothing (IsWellFormed does).
+inline bool IsShortTextOfTwoByteLetters(std::string_view text)
+{
+    const auto* const at = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    if (size == 0 || size > 16) {
+        return size == 0;
+    }
+    std::uint64_t pending = 0;
+    if (size <= 8) {
+        // Zero above the text: a lead at its end meets a zero byte and is refused.
+        return Words::TakeLettersOfTwoBytes(Words::LoadShort(at, size), pending) && pending == 0;
+    }
+    // The second word is the text's last eight bytes with those of the first shifted out.
+    const std::uint64_t second = Words::LoadWord(at + size - 8) >> (8 * (16 - size));
+    return Words::TakeLettersOfTwoBytes(Words::LoadWord(at), pending) &&
+           Words::TakeLettersOfTwoBytes(second, pending) && pending == 0;
+}
 
 } // namespace Tazmerin::Utf8

@@ -1,5 +1,6 @@
 // Runs a built program as a child process for end-to-end tests: its stdout and stderr are
 // collected through pipes, read with deadlines, and the child is killed if a test leaves it.
+// Its standard input is empty, or a pipe the test writes lines to (`withInput`).
 #pragma once
 
 #include <fcntl.h>
@@ -23,18 +24,23 @@ class ChildProcess {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit ChildProcess(const std::vector<std::string>& arguments)
+    explicit ChildProcess(const std::vector<std::string>& arguments, bool withInput = false)
     {
         int out[2];
         int err[2];
-        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        int in[2] = {-1, -1};
+        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 || (withInput && pipe2(in, O_CLOEXEC) != 0)) {
             throw std::runtime_error("pipe2 failed");
         }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (withInput) {
+            posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        }
         std::vector<char*> argv;
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -44,9 +50,14 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         close(err[1]);
+        if (withInput) {
+            close(in[0]);
+            _in = in[1];
+        }
         _out = out[0];
         _err = err[0];
         if (spawned != 0) {
+            CloseInput();
             close(_out);
             close(_err);
             throw std::runtime_error("cannot start " + arguments.front());
@@ -60,6 +71,7 @@ public:
             int status = 0;
             waitpid(_pid, &status, 0);
         }
+        CloseInput();
         close(_out);
         close(_err);
     }
@@ -84,6 +96,21 @@ public:
     }
 
     void Signal(int number) { kill(_pid, number); }
+
+    // Writes one line to the child's standard input; false when it has none or it is gone.
+    bool WriteLine(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        return _in >= 0 && write(_in, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    // Ends the child's standard input.
+    void CloseInput()
+    {
+        if (_in >= 0) {
+            close(_in);
+            _in = -1;
+        }
+    }
 
     // Waits for the child to exit: its exit code, 128 + the signal that ended it, or nothing
     // when the deadline passes first.
@@ -142,6 +169,7 @@ private:
     }
 
     pid_t _pid = -1;
+    int _in = -1;
     int _out = -1;
     int _err = -1;
     bool _outOpen = true;

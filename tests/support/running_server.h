@@ -7,6 +7,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -43,14 +45,34 @@ public:
                                               "--http-port", "0", "--key", std::move(key), "--db", _database};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         process = std::make_unique<ChildProcess>(arguments);
-        const auto line = process->ReadLine(kStartLimit);
+        const auto keyLine = process->ReadLine(kStartLimit);
+        static const std::regex kKey(R"(server-key ([0-9a-f]{64}))");
         std::smatch match;
+        if (!keyLine || !std::regex_match(*keyLine, match, kKey)) {
+            throw std::runtime_error("the server did not report its key; stderr: " + process->Stderr());
+        }
+        serverKey = match[1];
+        const auto line = process->ReadLine(kStartLimit);
         static const std::regex kListening(R"(listening udp=(\d+) http=(\d+))");
         if (!line || !std::regex_match(*line, match, kListening)) {
             throw std::runtime_error("the server did not report its ports; stderr: " + process->Stderr());
         }
         udpPort = static_cast<std::uint16_t>(std::stoi(match[1]));
         httpPort = static_cast<std::uint16_t>(std::stoi(match[2]));
+        StartedServerKeys()[Address()] = serverKey;
+    }
+
+    ~RunningServer() { StartedServerKeys().erase(Address()); }
+
+    RunningServer(const RunningServer&) = delete;
+    RunningServer& operator=(const RunningServer&) = delete;
+
+    // The keys of the servers running now, by "127.0.0.1:port": RunBot gives a bot run the key
+    // of the server it is pointed at, as a user who copied it from the server's output would.
+    static std::map<std::string, std::string>& StartedServerKeys()
+    {
+        static std::map<std::string, std::string> keys;
+        return keys;
     }
 
     const std::string& DatabasePath() const { return _database; }
@@ -66,6 +88,7 @@ public:
     std::unique_ptr<ChildProcess> process;
     std::uint16_t udpPort = 0;
     std::uint16_t httpPort = 0;
+    std::string serverKey; // the public key it printed, in hexadecimal
 
 private:
     std::string _database;
@@ -77,8 +100,20 @@ struct ProgramRun {
     std::string err;
 };
 
+// Runs the bot with `arguments`; pointed at a RunningServer, it is given that server's key, and
+// otherwise a store of known keys of its own, so that no run reads or writes the user's store.
 inline ProgramRun RunBot(std::vector<std::string> arguments)
 {
+    const auto server = std::find(arguments.begin(), arguments.end(), std::string("--server"));
+    const bool keyGiven = std::find(arguments.begin(), arguments.end(), std::string("--server-key")) != arguments.end();
+    const auto& keys = RunningServer::StartedServerKeys();
+    const auto known = server != arguments.end() && server + 1 != arguments.end() ? keys.find(*(server + 1)) : keys.end();
+    TempDir store;
+    if (!keyGiven && known != keys.end()) {
+        arguments.insert(arguments.begin(), {"--server-key", known->second});
+    } else {
+        arguments.insert(arguments.begin(), {"--known-servers", (store / "known_servers").string()});
+    }
     arguments.insert(arguments.begin(), TAZMERIN_BOT_PROGRAM);
     ChildProcess bot(arguments);
     const auto exitCode = bot.Wait(kProcessExitLimit);

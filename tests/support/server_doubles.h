@@ -74,7 +74,14 @@ public:
         const auto found = signedIn.find(connection);
         return found == signedIn.end() ? std::nullopt : std::optional<Server::RoomProfile>(found->second);
     }
+    // Records the renumbering and signs the connection's player in under the new id.
+    void Renumber(Net::ConnectionId connection, std::int32_t playerId) override
+    {
+        renumbered.emplace_back(connection, playerId);
+        signedIn.at(connection).PlayerId = playerId;
+    }
     std::map<Net::ConnectionId, Server::RoomProfile> signedIn;
+    std::vector<std::pair<Net::ConnectionId, std::int32_t>> renumbered;
 };
 
 } // namespace Tazmerin::Testing

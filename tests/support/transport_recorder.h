@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "net/transport/transport_types.h"
@@ -40,7 +41,11 @@ public:
     {
         Events.push_back({RecordedEvent::Kind::Message, connection, {}, {message.begin(), message.end()}});
     }
-    void OnNetworkError(int, std::string_view) override { Events.push_back({RecordedEvent::Kind::NetworkError, 0, {}, {}}); }
+    void OnNetworkError(int, std::string_view description) override
+    {
+        Events.push_back({RecordedEvent::Kind::NetworkError, 0, {}, {}});
+        Errors.emplace_back(description);
+    }
 
     std::size_t Count(RecordedEvent::Kind kind) const
     {
@@ -79,6 +84,7 @@ public:
     }
 
     std::vector<RecordedEvent> Events;
+    std::vector<std::string> Errors; // the descriptions of the network errors, in order
 };
 
 // Something with Poll() and WaitForEvents(), seen through two functions.

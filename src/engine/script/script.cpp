@@ -57,6 +57,17 @@ LineResult ParseStep(std::string_view name, std::string_view argument)
         if (argument.empty()) {
             result.error = "click needs a node name or path";
         }
+    } else if (name == "press" || name == "move") {
+        step.kind = name == "press" ? ScriptStep::Kind::Press : ScriptStep::Kind::Move;
+        step.text = argument;
+        if (argument.empty()) {
+            result.error = std::string(name) + " needs a node name or path";
+        }
+    } else if (name == "release") {
+        step.kind = ScriptStep::Kind::Release;
+        if (!argument.empty()) {
+            result.error = "release takes nothing, not '" + std::string(argument) + "'";
+        }
     } else if (name == "type") {
         step.kind = ScriptStep::Kind::Type;
         step.text = argument;
@@ -83,7 +94,7 @@ LineResult ParseStep(std::string_view name, std::string_view argument)
         }
     } else {
         result.error = "unknown step '" + std::string(name) +
-                       "' (expected wait, click, type, key, screenshot or quit)";
+                       "' (expected wait, click, press, move, release, type, key, screenshot or quit)";
     }
     return result;
 }

@@ -1,5 +1,6 @@
 // A script of steps that drives a running client the way a user would, one step per line:
 //   wait SECONDS · click NODE · type TEXT · key KEY · screenshot FILE · quit [CODE]
+//   press NODE · move NODE · release   (a drag: the pointer goes down, moves while held, comes up)
 // Blank lines and lines starting with '#' are skipped. Every line is checked before anything
 // runs, so a mistyped step, key or number stops the script before its first step.
 #pragma once
@@ -14,12 +15,12 @@
 namespace Tazmerin::Engine {
 
 struct ScriptStep {
-    enum class Kind { Wait, Click, Type, Key, Screenshot, Quit };
+    enum class Kind { Wait, Click, Type, Key, Screenshot, Quit, Press, Move, Release };
 
     Kind kind = Kind::Wait;
     int line = 0;        // 1-based line of the script it came from
     double seconds = 0;  // Wait
-    std::string text;    // Click: node name or path; Type: UTF-8 text; Screenshot: file
+    std::string text;    // Click, Press, Move: node name or path; Type: UTF-8 text; Screenshot: file
     Engine::Key key{};   // Key
     int exitCode = 0;    // Quit
 

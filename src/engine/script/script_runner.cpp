@@ -78,21 +78,24 @@ bool ScriptRunner::Begin(const ScriptStep& step, Application& app)
         }
         _pending = Pending::Wait;
         return false;
-    case ScriptStep::Kind::Click: {
-        Node* node = app.FindNode(step.text);
+    case ScriptStep::Kind::Click:
+    case ScriptStep::Kind::Press:
+    case ScriptStep::Kind::Move: {
+        const Node* node = Target(app, step);
         if (node == nullptr) {
-            Fail(app, step.line, "no node '" + step.text + "' to click");
-            return false;
-        }
-        if (!node->ActiveInHierarchy()) {
-            Fail(app, step.line, "node '" + step.text + "' is inactive and cannot be clicked");
             return false;
         }
         _input.MovePointer(input, node->WorldCenter());
-        _input.PressPointer(input);
-        _pending = Pending::PointerRelease;
+        if (step.kind != ScriptStep::Kind::Move) {
+            _input.PressPointer(input);
+        }
+        // A click comes up in the next frame; a press stays down until a release step.
+        _pending = step.kind == ScriptStep::Kind::Click ? Pending::PointerRelease : Pending::None;
         return false;
     }
+    case ScriptStep::Kind::Release:
+        _input.ReleasePointer(input);
+        return false;
     case ScriptStep::Kind::Type:
         _input.TypeText(input, step.text);
         return false;
@@ -119,6 +122,25 @@ bool ScriptRunner::Begin(const ScriptStep& step, Application& app)
         return false;
     }
     return true;
+}
+
+const Node* ScriptRunner::Target(Application& app, const ScriptStep& step)
+{
+    // What the step does to the node, as the messages say it: to …, cannot be ….
+    const bool move = step.kind == ScriptStep::Kind::Move;
+    const bool press = step.kind == ScriptStep::Kind::Press;
+    const std::string to = move ? "move to" : press ? "press" : "click";
+    const std::string done = move ? "moved to" : press ? "pressed" : "clicked";
+    const Node* node = app.FindNode(step.text);
+    if (node == nullptr) {
+        Fail(app, step.line, "no node '" + step.text + "' to " + to);
+        return nullptr;
+    }
+    if (!node->ActiveInHierarchy()) {
+        Fail(app, step.line, "node '" + step.text + "' is inactive and cannot be " + done);
+        return nullptr;
+    }
+    return node;
 }
 
 void ScriptRunner::Fail(Application& app, int line, const std::string& message)

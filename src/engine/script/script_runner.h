@@ -1,8 +1,8 @@
 // Plays a script on the application: a backend that forwards everything to the real one and, at
 // the start of each frame's input step, performs the script's next gestures. Each gesture gets
-// frames of its own (a click goes down in one frame and up in the next; a key likewise; a text
-// takes one frame), so the screen reacts to one before the next begins. `wait` counts real
-// seconds. A failing step (no such node, a failed screenshot) logs "source:line: message" and
+// frames of its own (a click goes down in one frame and up in the next; a key likewise; a text,
+// a press, a move and a release take one frame each), so the screen reacts to one before the
+// next begins. `wait` counts real seconds. A failing step (no such node, a failed screenshot) logs "source:line: message" and
 // quits with `kFailureExitCode`; a script that ends without `quit` leaves the client running.
 #pragma once
 
@@ -16,6 +16,8 @@
 #include "engine/script/script_input.h"
 
 namespace Tazmerin::Engine {
+
+class Node;
 
 class ScriptRunner final : public Backend {
 public:
@@ -43,6 +45,8 @@ private:
     // Starts `step`; true when it is complete and the next may start in this same frame.
     bool Begin(const ScriptStep& step, Application& app);
     void Fail(Application& app, int line, const std::string& message);
+    // The active node a pointer step aims at, or null after failing the script.
+    const Node* Target(Application& app, const ScriptStep& step);
 
     Backend& _backend;
     Script _script;

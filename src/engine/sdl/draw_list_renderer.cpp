@@ -201,7 +201,8 @@ DrawListRenderer::~DrawListRenderer() = default;
 void DrawListRenderer::Draw(const DrawList& list, const CanvasTransform& transform)
 {
     SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    const SDL_Color clear = ToSdl(_clear);
+    SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(_renderer);
     _batches = 0;
     _blits = 0;
@@ -224,7 +225,8 @@ void DrawListRenderer::DrawRegions(const DrawList& list, const CanvasTransform& 
             const SDL_Rect rect{region.x, region.y, region.width, region.height};
             SDL_RenderSetClipRect(_renderer, &rect);
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+            const SDL_Color clear = ToSdl(_clear);
+            SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, 255);
             SDL_RenderFillRect(_renderer, &rect);
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
         }
@@ -384,7 +386,11 @@ void DrawListRenderer::AddText(const DrawCommand& command, const CanvasTransform
     if (command.text.empty() || command.color.a <= 0.0f) {
         return;
     }
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(command.fontSize) * transform.Scale())));
+    // In a window smaller than the canvas the text shrinks with it, but never below a readable
+    // size (nor above the size the canvas asks for).
+    const int scaledSize = static_cast<int>(std::lround(static_cast<float>(command.fontSize) * transform.Scale()));
+    const int pixelSize = std::max({1, scaledSize, std::min(command.fontSize, kMinReadablePixels)});
+    const bool enlarged = pixelSize > scaledSize;
     const TextAtlas::Entry& entry = _texts.Get(command.text, pixelSize);
     if (entry.texture == nullptr) {
         return;
@@ -401,7 +407,9 @@ void DrawListRenderer::AddText(const DrawCommand& command, const CanvasTransform
     // font's own measure at the window's pixel size may differ from the canvas measure by a pixel
     // or two, and stretching by that little would blur every glyph. Rotated or scaled lines (an
     // animation) are stretched over their quad.
-    if (IsUpright(quad) && std::fabs(quadHeight - height) <= 0.25f * height) {
+    // A line kept readable is drawn at its own size too: stretched over its quad it would shrink
+    // back.
+    if (IsUpright(quad) && (enlarged || std::fabs(quadHeight - height) <= 0.25f * height)) {
         const float left = std::round((quad[1].x + quad[2].x) * 0.5f - width * 0.5f);
         const float top = std::round((quad[1].y + quad[0].y) * 0.5f - height * 0.5f);
         quad = {SDL_FPoint{left, top + height}, SDL_FPoint{left, top}, SDL_FPoint{left + width, top},

@@ -33,6 +33,11 @@ public:
 
     // Pixels a primitive may reach past its exact outline (smoothing and texture filtering).
     static constexpr int kEdgePixels = 2;
+    // The smallest pixel size text is drawn at when the window scales the canvas down.
+    static constexpr int kMinReadablePixels = 12;
+
+    // What the target is cleared to: the bars around the canvas where the window's shape differs.
+    void SetClearColor(Color color) { _clear = color; }
 
     // Clears the target and draws `list`.
     void Draw(const DrawList& list, const CanvasTransform& transform);
@@ -88,6 +93,7 @@ private:
     int _batches = 0;
     int _blits = 0;
     bool _blitQuads = false;
+    Color _clear{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 } // namespace Tazmerin::Engine::Sdl

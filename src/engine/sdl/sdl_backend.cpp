@@ -286,6 +286,7 @@ SdlBackend::Impl::Impl(SdlBackendOptions chosen)
         options.minimumFrameSeconds = 1.0 / (refresh > 0 ? refresh : 60);
     }
     drawer = std::make_unique<DrawListRenderer>(renderer.get(), fonts);
+    drawer->SetClearColor(options.letterbox);
     SDL_RendererInfo picked{};
     const bool software = SDL_GetRendererInfo(renderer.get(), &picked) == 0 && std::string_view(picked.name) == "software";
     frame = std::make_unique<RetainedFrame>(renderer.get(), *drawer,

@@ -39,6 +39,8 @@ struct SdlBackendOptions {
     // Whether the frame is kept in a texture and only the regions whose primitives changed are
     // redrawn (false: every frame is drawn whole, for comparison).
     bool redrawChangesOnly = true;
+    // The colour of the bars around the canvas where the window's shape differs from it.
+    Color letterbox{0.0f, 0.0f, 0.0f, 1.0f};
     // The regular face; empty means the bundled DejaVu Sans.
     std::filesystem::path fontFile;
 };

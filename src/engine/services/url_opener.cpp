@@ -35,10 +35,10 @@ std::string Printable(std::string_view url)
     return shown;
 }
 
-bool Refuse(std::string_view url, std::string_view why)
+std::shared_ptr<const UrlOpening> Refuse(std::string_view url, std::string_view why)
 {
     Log::Error("Address not opened (" + std::string(why) + "): " + Printable(url));
-    return false;
+    return std::make_shared<const UrlOpening>(UrlOpening::Outcome::Failed);
 }
 
 } // namespace
@@ -63,7 +63,7 @@ bool IsOpenableUrl(std::string_view url)
     return StartsWithNoCase(url, "mailto:") && url.size() > 7;
 }
 
-bool DesktopUrlOpener::OpenUrl(std::string_view url)
+std::shared_ptr<const UrlOpening> DesktopUrlOpener::Open(std::string_view url)
 {
     if (!IsOpenableUrl(url)) {
         return Refuse(url, "only http, https and mailto addresses are opened");
@@ -75,25 +75,30 @@ bool DesktopUrlOpener::OpenUrl(std::string_view url)
     if (error != 0) {
         return Refuse(url, "cannot start " + _program + ": " + std::strerror(error));
     }
-    // Collect the child when it ends so that it leaves no zombie, and log if it failed.
-    std::thread([child, program = _program] {
+    // Starting the program is not opening the address: without a browser it ends with a failure
+    // status. Collect the child when it ends so that it leaves no zombie, and tell its outcome.
+    auto opening = std::make_shared<UrlOpening>();
+    std::thread([child, program = _program, opening] {
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const bool opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!opened) {
             Log::Error(program + " could not open the address (exit status " + std::to_string(WEXITSTATUS(status)) + ")");
         }
+        opening->Finish(opened);
     }).detach();
-    return true;
+    return opening;
 }
 
-bool RecordingUrlOpener::OpenUrl(std::string_view url)
+std::shared_ptr<const UrlOpening> RecordingUrlOpener::Open(std::string_view url)
 {
     if (!IsOpenableUrl(url)) {
         return Refuse(url, "only http, https and mailto addresses are opened");
     }
     _opened.emplace_back(url);
-    return true;
+    _latest = std::make_shared<UrlOpening>(Result);
+    return _latest;
 }
 
 } // namespace Tazmerin::Engine

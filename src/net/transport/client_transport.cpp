@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <optional>
+#include <stdexcept>
 
 #include "net/transport/enet_worker.h"
 #include "net/transport/event_inbox.h"
 #include "net/transport/handshake.h"
+#include "net/transport/known_servers.h"
+#include "net/transport/server_key.h"
 
 namespace Tazmerin::Net {
 
@@ -20,10 +23,12 @@ constexpr std::size_t kClientPeerSlots = 4;
 class ClientTransport::Impl final : public Detail::EnetWorker::Role {
 public:
     Impl(EventInbox& inbox, ClientOptions options)
-        : _options(std::move(options)), _inbox(inbox),
+        : _options(std::move(options)), _pinnedKey(PinnedKey(_options)), _inbox(inbox),
           _worker(Detail::CreateHost(nullptr, kClientPeerSlots), *this, _inbox)
     {
     }
+
+    std::uint64_t RefusedMessages() const { return _refused.load(); }
 
     ConnectionId Connect(const std::string& host, std::uint16_t port)
     {
@@ -57,7 +62,7 @@ public:
     }
 
 private:
-    enum class Phase : std::uint8_t { Connecting, AwaitingAccept, Accepted };
+    enum class Phase : std::uint8_t { Connecting, AwaitingServerKey, AwaitingAccept, Accepted };
 
     struct Link {
         ConnectionId Connection = 0;
@@ -65,7 +70,24 @@ private:
         Phase State = Phase::Connecting;
         SteadyClock::time_point HandshakeDeadline{};
         PeerAddress Address;
+        // The server as the user named it: a remembered key follows the name they use.
+        std::string Target;
+        std::optional<KeyPair> Ephemeral;
+        std::optional<SealedSession> Session;
     };
+
+    static std::optional<PublicKey> PinnedKey(const ClientOptions& options)
+    {
+        if (options.ServerKey.empty()) {
+            return std::nullopt;
+        }
+        std::optional<PublicKey> key = ParsePublicKey(options.ServerKey);
+        if (!key) {
+            throw std::runtime_error("the server key \"" + options.ServerKey +
+                                     "\" is not a key (64 hexadecimal digits expected)");
+        }
+        return key;
+    }
 
     void OnCommand(ENetHost& host, Command& command) override
     {
@@ -81,7 +103,7 @@ private:
             break;
         case Command::Kind::Send:
             if (_link && _link->State == Phase::Accepted) {
-                Detail::SendReliable(*_link->Peer, std::move(command.Packet));
+                SendOnLink(std::move(command.Packet));
             }
             break;
         }
@@ -95,10 +117,15 @@ private:
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             Detail::ApplyTimeout(*_link->Peer, _options.Timings, _options.Timings.PeerTimeout);
-            Detail::SendReliable(*_link->Peer,
-                                 Detail::MakeReliablePacket(Handshake::EncodeKeyMessage(_options.ConnectionKey)));
-            _link->State = Phase::AwaitingAccept;
             _link->HandshakeDeadline = SteadyClock::now() + _options.Timings.HandshakeTimeout;
+            if (_options.Unencrypted) {
+                SendKey();
+            } else {
+                _link->Ephemeral = GenerateKeyPair();
+                Detail::SendReliable(*_link->Peer,
+                                     Detail::MakeReliablePacket(Handshake::EncodeClientHello(_link->Ephemeral->Public)));
+                _link->State = Phase::AwaitingServerKey;
+            }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
             Receive(std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength));
@@ -113,7 +140,8 @@ private:
 
     void OnTick(ENetHost& /*host*/, SteadyClock::time_point now) override
     {
-        if (_link && _link->State == Phase::AwaitingAccept && now >= _link->HandshakeDeadline) {
+        if (_link && (_link->State == Phase::AwaitingServerKey || _link->State == Phase::AwaitingAccept) &&
+            now >= _link->HandshakeDeadline) {
             enet_peer_disconnect(_link->Peer, Handshake::ToWireCode(DisconnectReason::HandshakeTimeout));
             EndLink(DisconnectReason::HandshakeTimeout);
         }
@@ -141,10 +169,11 @@ private:
             return;
         }
         address.port = command.Port;
-        ENetPeer* peer = enet_host_connect(&host, &address, 1, Handshake::kConnectMagic);
+        const std::uint32_t magic = _options.Unencrypted ? Handshake::kConnectMagic : Handshake::kSealedConnectMagic;
+        ENetPeer* peer = enet_host_connect(&host, &address, 1, magic);
         if (peer == nullptr) {
             ResetClosingPeers(host);
-            peer = enet_host_connect(&host, &address, 1, Handshake::kConnectMagic);
+            peer = enet_host_connect(&host, &address, 1, magic);
         }
         if (peer == nullptr) {
             FailAttempt(command.Connection, "ENet has no free peer to connect with");
@@ -152,11 +181,45 @@ private:
         }
         Detail::SetPeerConnection(*peer, command.Connection);
         Detail::ApplyTimeout(*peer, _options.Timings, _options.Timings.ConnectTimeout);
-        _link = Link{command.Connection, peer, Phase::Connecting, {}, Detail::ToPeerAddress(address)};
+        _link = Link{command.Connection, peer, Phase::Connecting, {}, Detail::ToPeerAddress(address),
+                     command.Host + ":" + std::to_string(command.Port), {}, {}};
     }
 
-    void Receive(std::span<const std::uint8_t> message)
+    void SendKey()
     {
+        SendOnLink(Detail::MakeReliablePacket(Handshake::EncodeKeyMessage(_options.ConnectionKey)));
+        _link->State = Phase::AwaitingAccept;
+    }
+
+    void SendOnLink(Detail::PacketPtr packet)
+    {
+        if (_link->Session) {
+            packet = Detail::MakeReliablePacket(
+                _link->Session->Seal(std::span<const std::uint8_t>(packet->data, packet->dataLength)));
+        }
+        Detail::SendReliable(*_link->Peer, std::move(packet));
+    }
+
+    void Receive(std::span<const std::uint8_t> received)
+    {
+        if (_link->State == Phase::AwaitingServerKey) {
+            ReceiveServerHello(received);
+            return;
+        }
+        std::optional<std::vector<std::uint8_t>> opened;
+        std::span<const std::uint8_t> message = received;
+        if (_link->Session) {
+            opened = _link->Session->Open(received);
+            if (!opened) {
+                ++_refused;
+                if (_link->State == Phase::Accepted) {
+                    return; // dropped: not from the server, or a copy of what it already said
+                }
+                EndForViolation();
+                return;
+            }
+            message = *opened;
+        }
         if (_link->State == Phase::Accepted) {
             Push(TransportEvent::Message(_link->Connection, message));
             return;
@@ -166,6 +229,54 @@ private:
             Push(TransportEvent::Connected(_link->Connection, _link->Address));
             return;
         }
+        EndForViolation();
+    }
+
+    void ReceiveServerHello(std::span<const std::uint8_t> message)
+    {
+        const std::optional<PublicKey> serverKey = Handshake::DecodeServerHello(message);
+        if (!serverKey) {
+            EndForViolation();
+            return;
+        }
+        if (const std::optional<std::string> refusal = CheckServerKey(*serverKey)) {
+            Push(TransportEvent::NetworkError(0, *refusal));
+            enet_peer_disconnect(_link->Peer, Handshake::ToWireCode(DisconnectReason::ServerKeyMismatch));
+            EndLink(DisconnectReason::ServerKeyMismatch);
+            return;
+        }
+        _link->Session = SealedSession::ForClient(*_link->Ephemeral, *serverKey);
+        _link->Ephemeral.reset();
+        if (!_link->Session) {
+            EndForViolation();
+            return;
+        }
+        SendKey();
+    }
+
+    // Why the server's key is refused, or nothing when it is taken.
+    std::optional<std::string> CheckServerKey(const PublicKey& key) const
+    {
+        const std::string& where = _link->Target;
+        if (_pinnedKey) {
+            if (key == *_pinnedKey) {
+                return std::nullopt;
+            }
+            return "the server at " + where + " presented the key " + ToHex(key) + ", not the configured key " +
+                   ToHex(*_pinnedKey) + "; refusing to connect";
+        }
+        if (_options.KnownServersFile.empty() ||
+            CheckKnownServer(_options.KnownServersFile, where, key) != ServerKeyCheck::Changed) {
+            return std::nullopt;
+        }
+        return "the server at " + where + " presented the key " + ToHex(key) +
+               ", which is not the key remembered for it in " + _options.KnownServersFile.string() +
+               "; someone may be in between. Refusing to connect (remove its line there if the server's key "
+               "really changed)";
+    }
+
+    void EndForViolation()
+    {
         enet_peer_disconnect(_link->Peer, Handshake::ToWireCode(DisconnectReason::ProtocolViolation));
         EndLink(DisconnectReason::ProtocolViolation);
     }
@@ -208,7 +319,9 @@ private:
     // First: ENet stays initialised until everything below is gone.
     Detail::EnetLibrary _library;
     const ClientOptions _options;
+    const std::optional<PublicKey> _pinnedKey;
     EventInbox& _inbox;
+    std::atomic<std::uint64_t> _refused{0};
     std::atomic<ConnectionId> _nextConnection{1};
     std::optional<Link> _link; // ENet thread only
     // Last: its thread uses everything above and is joined first.
@@ -225,5 +338,6 @@ ClientTransport::~ClientTransport() = default;
 ConnectionId ClientTransport::Connect(const std::string& host, std::uint16_t port) { return _impl->Connect(host, port); }
 void ClientTransport::Disconnect() { _impl->Disconnect(); }
 bool ClientTransport::Send(std::span<const std::uint8_t> message) { return _impl->Send(message); }
+std::uint64_t ClientTransport::RefusedMessages() const { return _impl->RefusedMessages(); }
 
 } // namespace Tazmerin::Net

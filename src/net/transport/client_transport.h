@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,6 +18,16 @@ namespace Tazmerin::Net {
 struct ClientOptions {
     std::string ConnectionKey{kDefaultConnectionKey};
     LinkTimings Timings;
+    // The server's public key (64 hexadecimal digits); when set, a server presenting another
+    // key is refused with ServerKeyMismatch.
+    std::string ServerKey;
+    // Without ServerKey: where the key first seen for each server address is remembered; a
+    // later, different key for that address is refused with ServerKeyMismatch. Empty: every
+    // key is taken (tests of the transport itself).
+    std::filesystem::path KnownServersFile;
+    // Debugging only: speak the unsealed handshake, so that nothing on the wire is encrypted.
+    // The server refuses it unless it was started to allow it.
+    bool Unencrypted = false;
 };
 
 // ENet runs on a thread of its own; every event reaches `listener` only through Poll(), on the
@@ -32,7 +43,8 @@ public:
     // id. A connection this transport still had is closed first and reported as LocalDisconnect.
     // The attempt ends in OnConnected once the server accepted the key, or in OnDisconnected:
     // Unreachable (no answer within the connect timeout, or a name that does not resolve),
-    // Rejected, HandshakeTimeout, and so on.
+    // Rejected, HandshakeTimeout, ServerKeyMismatch (with an OnNetworkError that says which key
+    // was expected), and so on.
     ConnectionId Connect(const std::string& host, std::uint16_t port);
 
     // Closes the current connection (its queued messages go out first); reported as
@@ -43,6 +55,9 @@ public:
     // sends nothing, when the message is larger than kMaxMessageSize. While no connection is
     // established the message is dropped silently.
     bool Send(std::span<const std::uint8_t> message);
+
+    // Sealed messages refused so far (replayed, reordered or forged); safe from any thread.
+    std::uint64_t RefusedMessages() const;
 
 private:
     class Impl;

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "net/transport/sealed_session.h"
+
 namespace Tazmerin::Net::Detail {
 
 namespace {
@@ -73,7 +75,7 @@ HostPtr CreateHost(const ENetAddress* address, std::size_t peerCount)
         }
         throw std::runtime_error(what);
     }
-    host->maximumPacketSize = kMaxMessageSize;
+    host->maximumPacketSize = kMaxMessageSize + kSealOverhead;
     return host;
 }
 
@@ -168,6 +170,8 @@ void EnetWorker::Service()
 {
     ENetEvent event{};
     for (;;) {
+        // ENet fails a truncated datagram without setting errno; a stale value would be reported.
+        errno = 0;
         const int result = enet_host_service(_host.get(), &event, 0);
         if (result < 0) {
             ReportServiceError();
@@ -193,7 +197,8 @@ void EnetWorker::ReportServiceError()
     _serviceFailing = true;
     const int error = errno;
     _inbox.Push(TransportEvent::NetworkError(
-        error, "ENet host service failed" + (error != 0 ? ": " + std::system_category().message(error) : "")));
+        error, error != 0 ? "ENet host service failed: " + std::system_category().message(error)
+                          : std::string("a datagram larger than the protocol allows arrived cut short and was dropped")));
 }
 
 void EnetWorker::WaitForWork(std::chrono::milliseconds timeout)

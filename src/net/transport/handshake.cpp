@@ -23,20 +23,44 @@ enum WireCode : std::uint32_t {
     kServerShutdown = 3,
     kHandshakeTimeout = 4,
     kProtocolViolation = 5,
+    kServerKeyMismatch = 6,
 };
 
 constexpr std::uint64_t kAcceptTag = TazmerinServer::Common::TypeIdentifier("Tazmerin.Net.ConnectionAccepted");
 
-constexpr std::array<std::uint8_t, 8> MakeAcceptBytes()
+constexpr std::uint64_t kClientHelloTag = TazmerinServer::Common::TypeIdentifier("Tazmerin.Net.ClientHello");
+constexpr std::uint64_t kServerHelloTag = TazmerinServer::Common::TypeIdentifier("Tazmerin.Net.ServerHello");
+
+constexpr std::array<std::uint8_t, 8> TagBytes(std::uint64_t tag)
 {
     std::array<std::uint8_t, 8> bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<std::uint8_t>(kAcceptTag >> (8 * i));
+        bytes[i] = static_cast<std::uint8_t>(tag >> (8 * i));
     }
     return bytes;
 }
 
-constexpr std::array<std::uint8_t, 8> kAcceptBytes = MakeAcceptBytes();
+constexpr std::array<std::uint8_t, 8> kAcceptBytes = TagBytes(kAcceptTag);
+
+std::vector<std::uint8_t> EncodeHello(std::uint64_t tag, const PublicKey& key)
+{
+    const auto tagBytes = TagBytes(tag);
+    std::vector<std::uint8_t> message(tagBytes.begin(), tagBytes.end());
+    message.insert(message.end(), key.begin(), key.end());
+    return message;
+}
+
+std::optional<PublicKey> DecodeHello(std::uint64_t tag, std::span<const std::uint8_t> message)
+{
+    const auto tagBytes = TagBytes(tag);
+    if (message.size() != tagBytes.size() + kPublicKeySize ||
+        !std::equal(tagBytes.begin(), tagBytes.end(), message.begin())) {
+        return std::nullopt;
+    }
+    PublicKey key{};
+    std::copy(message.begin() + tagBytes.size(), message.end(), key.begin());
+    return key;
+}
 
 } // namespace
 
@@ -61,6 +85,17 @@ std::optional<std::string> DecodeKeyMessage(std::span<const std::uint8_t> messag
     return key;
 }
 
+std::vector<std::uint8_t> EncodeClientHello(const PublicKey& key) { return EncodeHello(kClientHelloTag, key); }
+std::vector<std::uint8_t> EncodeServerHello(const PublicKey& key) { return EncodeHello(kServerHelloTag, key); }
+std::optional<PublicKey> DecodeClientHello(std::span<const std::uint8_t> message)
+{
+    return DecodeHello(kClientHelloTag, message);
+}
+std::optional<PublicKey> DecodeServerHello(std::span<const std::uint8_t> message)
+{
+    return DecodeHello(kServerHelloTag, message);
+}
+
 std::span<const std::uint8_t> AcceptMessage() { return kAcceptBytes; }
 
 bool IsAcceptMessage(std::span<const std::uint8_t> message)
@@ -75,6 +110,7 @@ std::uint32_t ToWireCode(DisconnectReason reason)
     case DisconnectReason::ServerShutdown: return kServerShutdown;
     case DisconnectReason::HandshakeTimeout: return kHandshakeTimeout;
     case DisconnectReason::ProtocolViolation: return kProtocolViolation;
+    case DisconnectReason::ServerKeyMismatch: return kServerKeyMismatch;
     case DisconnectReason::Timeout:
     case DisconnectReason::Unreachable:
     case DisconnectReason::Closed:
@@ -90,6 +126,7 @@ DisconnectReason FromWireCode(std::uint32_t code)
     case kServerShutdown: return DisconnectReason::ServerShutdown;
     case kHandshakeTimeout: return DisconnectReason::HandshakeTimeout;
     case kProtocolViolation: return DisconnectReason::ProtocolViolation;
+    case kServerKeyMismatch: return DisconnectReason::ServerKeyMismatch;
     default: return DisconnectReason::Closed;
     }
 }

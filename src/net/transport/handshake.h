@@ -1,8 +1,12 @@
 // Our handshake on top of ENet. ENet's connect request carries only a 32-bit value, too small
-// for the connection key, so the client marks its request with kConnectMagic and sends the key
-// as its first message; the server's first message is the accept tag, and a refusal is a
-// disconnect whose code says "rejected". Both travel on the one reliable, ordered channel, so
-// nothing can overtake them.
+// for the connection key, so the client marks its request and sends the key as a message; the
+// server's answer is the accept tag, and a refusal is a disconnect whose code says "rejected".
+// Everything travels on the one reliable, ordered channel, so nothing can overtake it.
+//
+// A sealed link (kSealedConnectMagic, the normal case) first exchanges public keys: the client
+// sends a hello with its ephemeral key, the server a hello with its long-term key, and from then
+// on every message, the connection key and the accept tag included, is sealed with the session
+// keys both derive. The unsealed handshake (kConnectMagic) is for debugging only.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +16,21 @@
 #include <string_view>
 #include <vector>
 
+#include "net/transport/sealed_session.h"
 #include "net/transport/transport_types.h"
 
 namespace Tazmerin::Net::Handshake {
 
-// "TZM1": the connect-request data of a client that speaks this handshake.
+// "TZM1": the connect-request data of a client that speaks the unsealed handshake.
 inline constexpr std::uint32_t kConnectMagic = 0x545A4D31;
+// "TZM2": the connect-request data of a client that speaks the sealed handshake.
+inline constexpr std::uint32_t kSealedConnectMagic = 0x545A4D32;
+
+// The hellos of the sealed handshake: an 8-byte tag for the side, then the 32-byte public key.
+std::vector<std::uint8_t> EncodeClientHello(const PublicKey& key);
+std::vector<std::uint8_t> EncodeServerHello(const PublicKey& key);
+std::optional<PublicKey> DecodeClientHello(std::span<const std::uint8_t> message);
+std::optional<PublicKey> DecodeServerHello(std::span<const std::uint8_t> message);
 
 // The connection key as a protocol string value: its 4-byte byte count, then its bytes.
 std::vector<std::uint8_t> EncodeKeyMessage(std::string_view key);

@@ -1,8 +1,11 @@
 #include "net/transport/server_transport.h"
 
+#include <algorithm>
+#include <atomic>
 #include <deque>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "net/transport/enet_worker.h"
 #include "net/transport/event_inbox.h"
@@ -14,6 +17,8 @@ using Detail::Command;
 using Detail::SteadyClock;
 
 namespace {
+
+constexpr std::chrono::milliseconds kHalfOpenScanInterval{50};
 
 ENetAddress BindAddress(const ServerOptions& options)
 {
@@ -30,12 +35,15 @@ ENetAddress BindAddress(const ServerOptions& options)
 class ServerTransport::Impl final : public Detail::EnetWorker::Role {
 public:
     Impl(EventInbox& inbox, ServerOptions options)
-        : _options(std::move(options)), _inbox(inbox), _address(BindAddress(_options)),
-          _worker(CreateBoundHost(), *this, _inbox)
+        : _options(std::move(options)), _identity(_options.Identity ? *_options.Identity : GenerateKeyPair()),
+          _inbox(inbox), _address(BindAddress(_options)), _worker(CreateBoundHost(), *this, _inbox)
     {
     }
 
     std::uint16_t Port() const { return _port; }
+    const PublicKey& ServerKey() const { return _identity.Public; }
+    std::uint64_t RefusedMessages() const { return _refused.load(); }
+    std::uint64_t DroppedHalfOpen() const { return _droppedHalfOpen.load(); }
 
     bool Send(ConnectionId connection, std::span<const std::uint8_t> message)
     {
@@ -64,6 +72,8 @@ private:
         ENetPeer* Peer = nullptr;
         bool Accepted = false;
         PeerAddress Address;
+        bool Sealed = false;
+        std::optional<SealedSession> Session; // once the client's hello arrived
     };
 
     struct PendingDeadline {
@@ -74,8 +84,61 @@ private:
     Detail::HostPtr CreateBoundHost()
     {
         Detail::HostPtr host = Detail::CreateHost(&_address, _options.MaxConnections);
+        // ENet refuses a connect from an address that already has this many peers, before it
+        // takes a slot.
+        host->duplicatePeers = std::max<std::size_t>(_options.MaxConnectionsPerAddress, 1);
         _port = host->address.port;
+        _halfOpenSince.assign(host->peerCount, SteadyClock::time_point{});
         return host;
+    }
+
+    static bool IsHalfOpen(const ENetPeer& peer)
+    {
+        return Detail::PeerConnection(peer) == 0 && (peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                                                     peer.state == ENET_PEER_STATE_CONNECTION_PENDING ||
+                                                     peer.state == ENET_PEER_STATE_CONNECTION_SUCCEEDED);
+    }
+
+    // Resets connects that were never completed: those older than the half-open time, and the
+    // oldest beyond a quarter of the table.
+    void DropHalfOpenPeers(ENetHost& host, SteadyClock::time_point now)
+    {
+        // The host is serviced at every wake; a look at the table every 50 ms is enough.
+        if (now < _nextHalfOpenScan) {
+            return;
+        }
+        _nextHalfOpenScan = now + kHalfOpenScanInterval;
+        std::vector<std::size_t> halfOpen;
+        for (std::size_t i = 0; i < host.peerCount; ++i) {
+            if (!IsHalfOpen(host.peers[i])) {
+                _halfOpenSince[i] = {};
+                continue;
+            }
+            if (_halfOpenSince[i] == SteadyClock::time_point{}) {
+                _halfOpenSince[i] = now;
+            }
+            if (now - _halfOpenSince[i] >= _options.HalfOpenTimeout) {
+                ResetHalfOpen(host, i);
+            } else {
+                halfOpen.push_back(i);
+            }
+        }
+        const std::size_t allowed = std::max<std::size_t>(host.peerCount / 4, 1);
+        if (halfOpen.size() <= allowed) {
+            return;
+        }
+        std::sort(halfOpen.begin(), halfOpen.end(),
+                  [&](std::size_t a, std::size_t b) { return _halfOpenSince[a] < _halfOpenSince[b]; });
+        for (std::size_t k = 0; k < halfOpen.size() - allowed; ++k) {
+            ResetHalfOpen(host, halfOpen[k]);
+        }
+    }
+
+    void ResetHalfOpen(ENetHost& host, std::size_t index)
+    {
+        enet_peer_reset(&host.peers[index]);
+        _halfOpenSince[index] = {};
+        ++_droppedHalfOpen;
     }
 
     void OnCommand(ENetHost& /*host*/, Command& command) override
@@ -88,7 +151,7 @@ private:
         switch (command.What) {
         case Command::Kind::Send:
             if (slot.Accepted) {
-                Detail::SendReliable(*slot.Peer, std::move(command.Packet));
+                SendTo(slot, std::move(command.Packet));
             }
             break;
         case Command::Kind::Disconnect:
@@ -120,8 +183,9 @@ private:
     }
 
     // Pending peers run out in the order they arrived, since they all get the same time.
-    void OnTick(ENetHost& /*host*/, SteadyClock::time_point now) override
+    void OnTick(ENetHost& host, SteadyClock::time_point now) override
     {
+        DropHalfOpenPeers(host, now);
         while (!_deadlines.empty() && _deadlines.front().When <= now) {
             const ConnectionId connection = _deadlines.front().Connection;
             _deadlines.pop_front();
@@ -148,9 +212,10 @@ private:
         const PeerAddress address = Detail::ToPeerAddress(peer.address);
         Detail::SetPeerConnection(peer, connection);
         Detail::ApplyTimeout(peer, _options.Timings, _options.Timings.PeerTimeout);
-        const auto [slot, inserted] = _slots.emplace(connection, Slot{&peer, false, address});
+        const bool sealed = data == Handshake::kSealedConnectMagic;
+        const auto [slot, inserted] = _slots.emplace(connection, Slot{&peer, false, address, sealed, {}});
         Push(TransportEvent::Pending(connection, address));
-        if (data != Handshake::kConnectMagic) {
+        if (!sealed && !(data == Handshake::kConnectMagic && _options.AllowUnencrypted)) {
             Reject(slot);
             return;
         }
@@ -164,6 +229,22 @@ private:
             return; // closing: nothing it says counts any more
         }
         Slot& slot = found->second;
+        if (slot.Sealed && !slot.Session) {
+            ReceiveClientHello(found, message);
+            return;
+        }
+        std::optional<std::vector<std::uint8_t>> opened;
+        if (slot.Session) {
+            opened = slot.Session->Open(message);
+            if (!opened) {
+                ++_refused;
+                if (!slot.Accepted) {
+                    Reject(found);
+                }
+                return; // an accepted link drops it: not from the client, or a copy
+            }
+            message = *opened;
+        }
         if (slot.Accepted) {
             Push(TransportEvent::Message(found->first, message));
             return;
@@ -174,11 +255,35 @@ private:
             return;
         }
         slot.Accepted = true;
-        Detail::SendReliable(*slot.Peer, Detail::MakeReliablePacket(Handshake::AcceptMessage()));
+        const std::span<const std::uint8_t> accept = Handshake::AcceptMessage();
+        SendTo(slot, Detail::MakeReliablePacket(accept));
         Push(TransportEvent::Connected(found->first, slot.Address));
     }
 
     using SlotIterator = std::unordered_map<ConnectionId, Slot>::iterator;
+
+    void ReceiveClientHello(SlotIterator slot, std::span<const std::uint8_t> message)
+    {
+        const std::optional<PublicKey> clientKey = Handshake::DecodeClientHello(message);
+        if (clientKey) {
+            slot->second.Session = SealedSession::ForServer(_identity, *clientKey);
+        }
+        if (!slot->second.Session) {
+            Reject(slot);
+            return;
+        }
+        Detail::SendReliable(*slot->second.Peer,
+                             Detail::MakeReliablePacket(Handshake::EncodeServerHello(_identity.Public)));
+    }
+
+    static void SendTo(Slot& slot, Detail::PacketPtr packet)
+    {
+        if (slot.Session) {
+            packet = Detail::MakeReliablePacket(
+                slot.Session->Seal(std::span<const std::uint8_t>(packet->data, packet->dataLength)));
+        }
+        Detail::SendReliable(*slot.Peer, std::move(packet));
+    }
 
     void Reject(SlotIterator slot)
     {
@@ -198,13 +303,18 @@ private:
     // First: ENet stays initialised until everything below is gone.
     Detail::EnetLibrary _library;
     const ServerOptions _options;
+    const KeyPair _identity;
     EventInbox& _inbox;
+    std::atomic<std::uint64_t> _refused{0};
     ENetAddress _address;
     std::uint16_t _port = 0;
     // ENet thread only.
     ConnectionId _nextConnection = 1;
     std::unordered_map<ConnectionId, Slot> _slots;
     std::deque<PendingDeadline> _deadlines;
+    std::vector<SteadyClock::time_point> _halfOpenSince; // by peer index; zero: not half-open
+    SteadyClock::time_point _nextHalfOpenScan{};
+    std::atomic<std::uint64_t> _droppedHalfOpen{0};
     // Last: its thread uses everything above and is joined first.
     Detail::EnetWorker _worker;
 };
@@ -217,6 +327,9 @@ ServerTransport::ServerTransport(TransportListener& listener, ServerOptions opti
 ServerTransport::~ServerTransport() = default;
 
 std::uint16_t ServerTransport::Port() const { return _impl->Port(); }
+const PublicKey& ServerTransport::ServerKey() const { return _impl->ServerKey(); }
+std::uint64_t ServerTransport::RefusedMessages() const { return _impl->RefusedMessages(); }
+std::uint64_t ServerTransport::DroppedHalfOpen() const { return _impl->DroppedHalfOpen(); }
 bool ServerTransport::Send(ConnectionId connection, std::span<const std::uint8_t> message)
 {
     return _impl->Send(connection, message);

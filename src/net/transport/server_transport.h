@@ -1,15 +1,17 @@
 // The server end of the transport: an ENet host that holds each new peer as pending until it
-// presents the right connection key, then reports it connected; a wrong key, or none within the
+// has exchanged keys and presented the right connection key, then reports it connected; a wrong key, or none within the
 // handshake timeout, ends the peer with the Rejected or HandshakeTimeout reason.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "net/transport/connection_key.h"
+#include "net/transport/sealed_session.h"
 #include "net/transport/transport_endpoint.h"
 #include "net/transport/transport_types.h"
 
@@ -19,8 +21,19 @@ struct ServerOptions {
     std::string BindAddress = "127.0.0.1";
     std::uint16_t Port = 7777; // 0 picks a free port; Port() tells which
     std::string ConnectionKey{kDefaultConnectionKey};
+    // The connection table: every peer counts, from its first datagram on.
     std::size_t MaxConnections = 512;
+    // Peers one network address may hold at once, half-open ones included.
+    std::size_t MaxConnectionsPerAddress = 8;
+    // A peer whose connect was never completed (its address may be forged) is dropped after
+    // this long; and when half-open peers take more than a quarter of the table, the oldest go
+    // at once, so that a flood of them cannot keep real clients out.
+    std::chrono::milliseconds HalfOpenTimeout{2000};
     LinkTimings Timings;
+    // The server's long-term key pair; when none is given a fresh one is made for this run.
+    std::optional<KeyPair> Identity;
+    // Debugging only: also accept clients that speak the unsealed handshake.
+    bool AllowUnencrypted = false;
 };
 
 // ENet runs on a thread of its own; every event reaches `listener` only through Poll(), on the
@@ -35,6 +48,12 @@ public:
 
     // The UDP port the host is bound to.
     std::uint16_t Port() const;
+    // The public half of the key pair the clients see.
+    const PublicKey& ServerKey() const;
+    // Sealed messages refused so far (replayed, reordered or forged); safe from any thread.
+    std::uint64_t RefusedMessages() const;
+    // Connects never completed that were reset to free their slot; safe from any thread.
+    std::uint64_t DroppedHalfOpen() const;
 
     // Queues one message for a connected peer, reliable and ordered. Returns false, and sends
     // nothing, when the message is larger than kMaxMessageSize. A message for a connection that

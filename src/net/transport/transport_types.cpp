@@ -13,6 +13,7 @@ std::string_view ToString(DisconnectReason reason)
     case DisconnectReason::Closed: return "closed by peer";
     case DisconnectReason::ProtocolViolation: return "protocol violation";
     case DisconnectReason::LocalDisconnect: return "local disconnect";
+    case DisconnectReason::ServerKeyMismatch: return "server key mismatch";
     }
     return "unknown";
 }

@@ -23,6 +23,7 @@ enum class DisconnectReason : std::uint8_t {
     Closed,            // the other end closed the connection
     ProtocolViolation, // closed because one end broke the protocol
     LocalDisconnect,   // this end closed it: Disconnect(), a new Connect(), or the transport stopping
+    ServerKeyMismatch, // the server's key is not the one configured or remembered for its address
 };
 
 std::string_view ToString(DisconnectReason reason);

@@ -72,9 +72,10 @@ Engine::Image& BuildTile(Node& row, std::size_t index, const Pictures& pictures)
         PanelParts::AddIcon(node, "EmeraldIcon", {36, 8, 24, 24}, pictures.Emerald);
         AddLabel(node, "EmeraldText", {64, 6, 48, 28}, "+" + std::to_string(reward.Emeralds), Theme::SmallSize, Theme::Text);
     }
-    // The check mark comes last: the panel marks a reached day through it.
+    // The check mark comes last: the panel shows it on a reached day. A day still to come
+    // carries none, so that it never reads as claimed.
     Engine::Image& check = PanelParts::AddIcon(node, "Check", {kTileWidth - 30, kTileHeight - 30, 36, 36}, pictures.Check);
-    check.SetColor(DailyBonusLayout::kWaitingCheck);
+    check.GetNode().SetActive(false);
     return tile;
 }
 

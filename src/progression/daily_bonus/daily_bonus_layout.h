@@ -14,10 +14,9 @@ class PlayerStatsManager;
 
 namespace DailyBonusLayout {
 
-// How a tile not reached yet looks: its tint, its opacity and its check mark's colour.
+// How a tile not reached yet looks: its tint and its opacity (it shows no check mark).
 inline constexpr Tazmerin::Engine::Color kWaitingTint{0.45f, 0.45f, 0.5f, 1.0f};
 inline constexpr float kWaitingOpacity = 0.6f;
-inline constexpr Tazmerin::Engine::Color kWaitingCheck{0.36f, 0.29f, 0.55f, 1.0f};
 
 // The panel, built full-screen under its parent.
 Tazmerin::Engine::Template<DailyBonusView> Panel();

@@ -39,8 +39,10 @@ void DailyBonusView::MarkReached(std::size_t day)
     }
     Node& node = tile->GetNode();
     if (node.ChildCount() > 0) {
-        if (Image* check = node.Child(node.ChildCount() - 1).GetComponent<Image>()) {
+        Node& mark = node.Child(node.ChildCount() - 1);
+        if (Image* check = mark.GetComponent<Image>()) {
             check->SetColor(kReachedCheck);
+            mark.SetActive(true);
         }
     }
     if (Tazmerin::Engine::CanvasGroup* group = node.GetComponent<Tazmerin::Engine::CanvasGroup>()) {

@@ -24,6 +24,9 @@ constexpr int kLanguageCount = 5;
 constexpr std::size_t kMaxCodeBytes = 200;
 // Password checks waiting for a worker, over all connections, before new ones are refused.
 constexpr std::size_t kMaxPasswordBacklog = 64;
+// The queued or running password jobs one address may have: a client with many connections
+// gets no more of the queue than one with a few.
+constexpr std::size_t kPasswordWorkPerAddress = 4;
 
 template <class Wire>
 Wire Clamp(std::int64_t value)
@@ -62,7 +65,8 @@ AccountService::AccountService(Dependencies dependencies, const ServerSettings& 
                  .PerConnection = settings.LoginFailuresPerConnection,
                  .Window = std::chrono::seconds(settings.LoginFailureWindowSeconds),
                  .PerNameAndSource = settings.LoginFailuresPerNameAndSource}),
-      _dailySuggestions(settings.DailySuggestions), _maxBacklog(kMaxPasswordBacklog), _random(seed)
+      _dailySuggestions(settings.DailySuggestions), _maxBacklog(kMaxPasswordBacklog),
+      _registrationsPerHour(settings.RegistrationsPerAddressPerHour), _random(seed)
 {
     for (const PromotionalCode& code : settings.Codes) {
         _codes.push_back({NameKey(code.Code), code});
@@ -75,6 +79,13 @@ void AccountService::OnConnected(ConnectionId connection, std::int32_t playerId,
         source = "connection " + std::to_string(connection);
     }
     _connections[connection] = ConnectionState{playerId, std::nullopt, false, std::move(source)};
+}
+
+void AccountService::Renumber(ConnectionId connection, std::int32_t playerId)
+{
+    if (ConnectionState* state = Find(connection)) {
+        state->PlayerId = playerId;
+    }
 }
 
 void AccountService::OnDisconnected(ConnectionId connection)
@@ -120,11 +131,50 @@ std::optional<AccountId> AccountService::RequireSession(ConnectionId connection)
 // workers' queue is bounded: a flood of sign-ins costs the flooder, not everyone.
 bool AccountService::AdmitPasswordWork(ConnectionId connection, ConnectionState& state)
 {
-    if (state.HashPending || _work.Backlog() >= _maxBacklog) {
+    if (state.HashPending) {
         _out.Fail(connection, Keys::TooManyRequests);
         return false;
     }
+    const auto share = _passwordWorkByAddress.find(state.Source);
+    if (_work.Backlog() >= _maxBacklog ||
+        (share != _passwordWorkByAddress.end() && share->second >= kPasswordWorkPerAddress)) {
+        // Busy for now, not refused: the client tells the player to try again shortly.
+        _out.Fail(connection, Keys::ServerBusy);
+        return false;
+    }
     return true;
+}
+
+void AccountService::PostPasswordWork(const std::string& address, BackgroundWork::Job job)
+{
+    ++_passwordWorkByAddress[address];
+    _work.Post([service = this, address, job = std::move(job)]() -> BackgroundWork::Continuation {
+        BackgroundWork::Continuation then = job();
+        return [service, address, then = std::move(then)] {
+            if (const auto share = service->_passwordWorkByAddress.find(address);
+                share != service->_passwordWorkByAddress.end() && --share->second == 0) {
+                service->_passwordWorkByAddress.erase(share);
+            }
+            if (then) {
+                then();
+            }
+        };
+    });
+}
+
+// At most the configured number of accounts created from one address within an hour.
+bool AccountService::RegistrationAllowed(const std::string& address)
+{
+    auto& created = _registrationsByAddress[address];
+    const auto now = _clock.Steady();
+    while (!created.empty() && now - created.front() >= std::chrono::hours(1)) {
+        created.pop_front();
+    }
+    if (created.empty()) {
+        _registrationsByAddress.erase(address);
+        return true;
+    }
+    return created.size() < static_cast<std::size_t>(_registrationsPerHour);
 }
 
 void AccountService::RunGuarded(ConnectionId connection, std::string_view what, const std::function<void()>& step)
@@ -157,12 +207,17 @@ void AccountService::Handle(ConnectionId connection, const Request::RegisterRequ
     if (_store.FindByName(request.UserName)) {
         return _out.Fail(connection, Keys::UsernameTaken);
     }
+    if (!RegistrationAllowed(state->Source)) {
+        _log.Info(Describe(connection) + ": registration refused, " + std::to_string(_registrationsPerHour) +
+                  " accounts made from " + ServerLog::Printable(state->Source) + " within the hour");
+        return _out.Fail(connection, Keys::TooManyRegistrations);
+    }
     NewAccount account{request.UserName, {}, std::clamp<int>(request.AvatarId, 0, AvatarCatalog::kFreeAvatars - 1)};
     state->HashPending = true;
     // The job runs on a worker and touches only the hasher and its own copies; the service is
     // reached again only by the continuation, on the network thread.
-    _work.Post([&hasher = _hasher, service = this, connection, account,
-                digest = request.Password]() mutable -> BackgroundWork::Continuation {
+    PostPasswordWork(state->Source, [&hasher = _hasher, service = this, connection, account,
+                                     digest = request.Password]() mutable -> BackgroundWork::Continuation {
         try {
             account.PasswordHash = hasher.Hash(digest);
         } catch (const std::exception&) {
@@ -188,6 +243,7 @@ void AccountService::FinishRegister(ConnectionId connection, const NewAccount& a
     if (!id) {
         return _out.Fail(connection, Keys::UsernameTaken);
     }
+    _registrationsByAddress[state->Source].push_back(_clock.Steady());
     _log.Info(Describe(connection) + ": registered \"" + ServerLog::Printable(account.UserName) + "\"");
     SignIn(connection, *state, *id);
 }
@@ -213,8 +269,8 @@ void AccountService::Handle(ConnectionId connection, const Request::LoginRequest
     const std::optional<AccountId> id = account ? std::optional<AccountId>(account->Id) : std::nullopt;
     const std::string stored = account ? account->PasswordHash : std::string();
     state->HashPending = true;
-    _work.Post([&hasher = _hasher, service = this, connection, nameKey, source, id, stored,
-                digest = request.Password]() -> BackgroundWork::Continuation {
+    PostPasswordWork(state->Source, [&hasher = _hasher, service = this, connection, nameKey, source, id, stored,
+                                     digest = request.Password]() -> BackgroundWork::Continuation {
         auto check = PasswordHasher::Check::Mismatch;
         std::string newHash;
         try {
@@ -376,8 +432,9 @@ void AccountService::Handle(ConnectionId connection, const Request::RemoveAccoun
         return _out.Fail(connection, Keys::WrongPassword);
     }
     state->HashPending = true;
-    _work.Post([&hasher = _hasher, service = this, connection, id = *id, nameKey, stored = account->PasswordHash,
-                digest = request.Password]() -> BackgroundWork::Continuation {
+    PostPasswordWork(state->Source, [&hasher = _hasher, service = this, connection, id = *id, nameKey,
+                                     stored = account->PasswordHash,
+                                     digest = request.Password]() -> BackgroundWork::Continuation {
         auto check = PasswordHasher::Check::Mismatch;
         try {
             check = hasher.Verify(stored, digest);

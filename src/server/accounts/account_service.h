@@ -53,8 +53,11 @@ public:
     AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed = std::random_device{}());
 
     // `source` is the peer's address without its port; failed sign-ins are throttled by it
-    // together with the name (none given: the connection stands for its own source).
+    // together with the name, and password work and registrations are shared out by it (none
+    // given: the connection stands for its own source).
     void OnConnected(Net::ConnectionId connection, std::int32_t playerId, std::string source = {});
+    // The connection goes by another player id from now on (a player back in a held seat).
+    void Renumber(Net::ConnectionId connection, std::int32_t playerId);
     // Ends the connection's session; answers to its pending work are dropped.
     void OnDisconnected(Net::ConnectionId connection);
 
@@ -93,6 +96,9 @@ private:
     ConnectionState* Find(Net::ConnectionId connection);
     std::optional<AccountId> RequireSession(Net::ConnectionId connection);
     bool AdmitPasswordWork(Net::ConnectionId connection, ConnectionState& state);
+    // Queues password work counted against the address's share of the queue.
+    void PostPasswordWork(const std::string& address, BackgroundWork::Job job);
+    bool RegistrationAllowed(const std::string& address);
     void RunGuarded(Net::ConnectionId connection, std::string_view what, const std::function<void()>& step);
 
     void FinishRegister(Net::ConnectionId connection, const NewAccount& account);
@@ -119,6 +125,10 @@ private:
     std::vector<Code> _codes;
     int _dailySuggestions;
     std::size_t _maxBacklog;
+    int _registrationsPerHour;
+    // Password jobs queued or running, by address; registrations in the last hour, by address.
+    std::unordered_map<std::string, std::size_t> _passwordWorkByAddress;
+    std::unordered_map<std::string, std::deque<std::chrono::steady_clock::time_point>> _registrationsByAddress;
     std::mt19937 _random;
     std::unordered_map<Net::ConnectionId, ConnectionState> _connections;
     std::unordered_map<AccountId, Net::ConnectionId> _sessions;

@@ -2,7 +2,13 @@
 
 #include <SQLiteCpp/Transaction.h>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "server/accounts/account_rules.h"
@@ -40,7 +46,67 @@ bool PrepareLocation(const std::string& path)
     return true;
 }
 
+// What stands in the way of writing `path`, in words, or empty when nothing visible does.
+std::string AccessProblem(const std::string& path)
+{
+    const fs::path file(path);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::error_code error;
+    if (!fs::exists(folder, error)) {
+        return "the folder " + folder.string() + " does not exist";
+    }
+    if (!fs::is_directory(folder, error)) {
+        return folder.string() + " is not a folder";
+    }
+    if (::access(folder.c_str(), W_OK) != 0) {
+        return "the folder " + folder.string() + " is not writable (" + std::strerror(errno) + ")";
+    }
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), R_OK | W_OK) != 0) {
+        return "the file is not readable and writable (" + std::string(std::strerror(errno)) + ")";
+    }
+    return {};
+}
+
+[[noreturn]] void FailAtStart(const std::string& path, const std::string& cause)
+{
+    const std::string access = AccessProblem(path);
+    throw SQLite::Exception("the account database " + path + " cannot be used: " + cause +
+                            (access.empty() ? "" : "; " + access));
+}
+
+// Proves at start that the database is sound and can be written, so that the server never
+// reports itself listening on a store whose every request would fail.
+void CheckAtStart(SQLite::Database& database, const std::string& path)
+{
+    const std::string check = database.execAndGet("PRAGMA quick_check").getString();
+    if (check != "ok") {
+        FailAtStart(path, "it is damaged (integrity check: " + check + ")");
+    }
+    if (sqlite3_db_readonly(database.getHandle(), "main") == 1) {
+        FailAtStart(path, "it is read-only");
+    }
+    database.exec("BEGIN IMMEDIATE");
+    try {
+        database.exec("CREATE TABLE start_write_check (x)");
+    } catch (const SQLite::Exception&) {
+        database.exec("ROLLBACK");
+        throw;
+    }
+    database.exec("ROLLBACK");
+}
+
+SQLite::Database OpenChecked(const std::string& path);
+
 SQLite::Database OpenDatabase(const std::string& path)
+{
+    try {
+        return OpenChecked(path);
+    } catch (const SQLite::Exception& error) {
+        FailAtStart(path, error.what());
+    }
+}
+
+SQLite::Database OpenChecked(const std::string& path)
 {
     const bool created = PrepareLocation(path);
     SQLite::Database database(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
@@ -54,6 +120,7 @@ SQLite::Database OpenDatabase(const std::string& path)
     }
     database.exec("PRAGMA synchronous = NORMAL");
     database.exec("PRAGMA foreign_keys = ON");
+    CheckAtStart(database, path);
     return database;
 }
 
@@ -158,7 +225,11 @@ struct AccountStore::Statements {
 
 AccountStore::AccountStore(const std::string& path) : _database(OpenDatabase(path))
 {
-    MigrateSchema(_database);
+    try {
+        MigrateSchema(_database);
+    } catch (const SQLite::Exception& error) {
+        FailAtStart(path, error.what());
+    }
     _statements = std::make_unique<Statements>(_database);
 }
 

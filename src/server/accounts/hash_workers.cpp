@@ -44,6 +44,9 @@ struct WipedOnExit {
     T& value;
     ~WipedOnExit() { sodium_memzero(&value, sizeof value); }
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <typename T>
+WipedOnExit(T&) -> WipedOnExit<T>;
 
 bool SendAll(int socket, const void* data, std::size_t size)
 {

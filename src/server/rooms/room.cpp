@@ -184,24 +184,15 @@ void Room::Hold(std::int32_t playerId, std::chrono::steady_clock::time_point now
     NoteAlone(now);
 }
 
-void Room::Return(std::int32_t oldPlayerId, std::int32_t newPlayerId, Net::ConnectionId connection)
+void Room::Return(std::int32_t playerId, Net::ConnectionId connection)
 {
-    RoomMember* member = Find(oldPlayerId);
+    RoomMember* member = Find(playerId);
     if (member == nullptr) {
         return;
     }
-    member->PlayerId = newPlayerId;
     member->Connection = connection;
     member->DroppedAt.reset();
-    // The ids are per connection, so the others learn the new one; the seat, its place in the
-    // host order and the host itself stay.
-    SendToAllBut(newPlayerId, Response::PlayerLeftResponse{.Id = oldPlayerId});
-    SendToAllBut(newPlayerId, Response::PlayerJoinedResponse{.Player = Seat(*member)});
-    if (_hostId == oldPlayerId) {
-        _hostId = newPlayerId;
-        SendToAllBut(newPlayerId, Response::RoomHostChangedResponse{.Id = newPlayerId});
-    }
-    SendTo(newPlayerId, Describe(newPlayerId));
+    SendTo(playerId, Describe(playerId));
     if (_services != nullptr) {
         NoteAlone(_services->Clock().Steady());
     }

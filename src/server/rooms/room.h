@@ -73,10 +73,9 @@ public:
 
     // The seat is held: its player is gone for now, and nobody is told.
     void Hold(std::int32_t playerId, std::chrono::steady_clock::time_point now);
-    // A held seat's player is back on `connection`, under the new connection's player id. The
-    // player gets the room as a joiner does; the others see the old id go and the new one come,
-    // in the same seat, and the host's id follows it.
-    void Return(std::int32_t oldPlayerId, std::int32_t newPlayerId, Net::ConnectionId connection);
+    // A held seat's player is back on `connection`, under the same player id: they get the room
+    // as a joiner does, and nobody else is told, since nothing changed for them.
+    void Return(std::int32_t playerId, Net::ConnectionId connection);
 
     // What the room browser shows of it.
     TazmerinServer::Common::LobbyInfo Info() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "protocol/responses.h"
 #include "protocol/utf8.h"
 #include "server/failure_keys.h"
 
@@ -409,16 +410,16 @@ void RoomRegistry::OnSignedIn(ConnectionId connection)
     if (held == _held.end()) {
         return;
     }
-    const std::int32_t oldId = held->second;
-    Room& room = *_seats.at(oldId);
+    const std::int32_t playerId = held->second;
+    Room& room = *_seats.at(playerId);
     _held.erase(held);
     // A connection that had a seat of its own gives it up first.
     LeaveCurrent(connection);
-    _seats.erase(oldId);
-    _seats[profile->PlayerId] = &room;
-    _seated[connection] = profile->PlayerId;
-    room.Return(oldId, profile->PlayerId, connection);
-    Log(room, "player " + std::to_string(profile->PlayerId) + " returned (was player " + std::to_string(oldId) + ")");
+    _players.Renumber(connection, playerId);
+    _out.Send(connection, TazmerinServer::Common::PlayerConnectionResponse{.Id = playerId});
+    _seated[connection] = playerId;
+    room.Return(playerId, connection);
+    Log(room, "player " + std::to_string(playerId) + " returned");
 }
 
 void RoomRegistry::OnSignedOut(ConnectionId connection, bool takenOver)

@@ -1,7 +1,8 @@
 // Every open room, in memory: creating, joining by code, quick games, the room list, leaving,
 // kicking, settings, chat, gifts, avatar changes and starts, with the checks of who may do
 // what. A signed-in player whose connection drops keeps their seat for a while; signing in
-// again within it puts them back. Network thread only.
+// again within it puts them back under the player id the room knows them by, so that the others
+// see no change. Network thread only.
 #pragma once
 
 #include <chrono>
@@ -46,7 +47,7 @@ public:
         Outbox& Out;
         ServerLog& Log;
         const ServerClock& Clock;
-        const PlayerDirectory& Players;
+        PlayerDirectory& Players;
         // The word data matches are played with; without it no match starts.
         const Words::WordLibrary* Words = nullptr;
         // Where awards are stored; without it they are only announced.
@@ -75,7 +76,9 @@ public:
 
     // The player on `connection` now shows this avatar (the accounts accepted it).
     void OnAvatarChanged(Net::ConnectionId connection, std::int16_t avatarId);
-    // A sign-in on `connection`: a seat held for that account gets its player back.
+    // A sign-in on `connection`: a seat held for that account gets its player back. The
+    // connection takes over the seat's player id and is told so (PlayerConnectionResponse)
+    // before it gets the room.
     void OnSignedIn(Net::ConnectionId connection);
     // The session on `connection` ended. Signing out leaves the room; an account taken over by
     // a newer sign-in keeps its seat for that sign-in.
@@ -131,7 +134,7 @@ private:
     Outbox& _out;
     ServerLog& _log;
     const ServerClock& _clock;
-    const PlayerDirectory& _players;
+    PlayerDirectory& _players;
     Limits _limits;
     RoomCodes _codes;
     std::uint64_t _nextSequence = 1;

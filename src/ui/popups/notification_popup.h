@@ -1,4 +1,5 @@
-// A short banner, not a dialog: it slides from (0, -250) to (0, -100) in 0.3 seconds, shows its
+// A short banner, not a dialog: it slides from (0, -340) to (0, -190) in 0.3 seconds, below the
+// screens' top bars (the profile and the coin, emerald and crown counters stay readable), shows its
 // text while its foreground effect turns (a full turn every 2 seconds), stays `seconds`, slides
 // back in 0.3 seconds and destroys itself, `seconds` + 0.3 seconds after it began. All of it
 // runs on real time, whatever the game's time scale. Several may overlap at the same place.
@@ -19,8 +20,8 @@ class NotificationPopup final : public Tazmerin::Engine::Behaviour {
 public:
     static constexpr float kSlideSeconds = 0.3f;
     static constexpr float kSpinSeconds = 2.0f;
-    static constexpr Tazmerin::Engine::Vector2 kHiddenPosition{0.0f, -250.0f};
-    static constexpr Tazmerin::Engine::Vector2 kShownPosition{0.0f, -100.0f};
+    static constexpr Tazmerin::Engine::Vector2 kHiddenPosition{0.0f, -340.0f};
+    static constexpr Tazmerin::Engine::Vector2 kShownPosition{0.0f, -190.0f};
 
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> Text;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> ForegroundEffect;

@@ -84,9 +84,35 @@ PopupElement* PopupManager::InstantiateElementOfType(std::type_index type, Engin
     return &built;
 }
 
+bool PopupManager::WouldPileUp(const IPopup& popup)
+{
+    const auto* message = dynamic_cast<const MessagePopup*>(&popup);
+    if (message == nullptr) {
+        return false;
+    }
+    std::size_t shownMessages = 0;
+    bool sameShown = false;
+    for (const Shown& shown : _createdPopups) {
+        if (const auto* other = dynamic_cast<const MessagePopup*>(shown.Popup.get())) {
+            ++shownMessages;
+            sameShown = sameShown || other->Message() == message->Message();
+        }
+    }
+    if (!sameShown && shownMessages < kMaxShownMessages) {
+        return false;
+    }
+    // Counted, and logged at 1, 10, 100, ... so that a flood cannot flood the log either.
+    ++_droppedMessages;
+    if (std::to_string(_droppedMessages).find_first_not_of('0', 1) == std::string::npos) {
+        Engine::Log::Info("Popup messages dropped so far, as repeats or beyond " + std::to_string(kMaxShownMessages) +
+                          " at once: " + std::to_string(_droppedMessages));
+    }
+    return true;
+}
+
 void PopupManager::Show(std::shared_ptr<IPopup> popup)
 {
-    if (!popup) {
+    if (!popup || WouldPileUp(*popup)) {
         return;
     }
     // Containers go under the manager's own node unless the scene named another parent.

@@ -21,6 +21,10 @@
 
 class PopupManager final : public Tazmerin::Engine::Behaviour, public IPopupManager {
 public:
+    // Message popups shown at once; more are dropped (and counted in the log) until one is
+    // hidden, and a message already on screen is not stacked again.
+    static constexpr std::size_t kMaxShownMessages = 3;
+
     // How long a container takes to fade and slide in or out, and when a hidden one goes.
     static constexpr float kShowSeconds = 0.25f;
     static constexpr float kHideSeconds = 0.25f;
@@ -73,8 +77,11 @@ private:
     Tazmerin::Engine::Coroutine ClearHiddenAtEndOfFrame();
     void AnimateIn(PopupContainer& container);
     void AnimateOut(PopupContainer& container);
+    // Whether a message popup would pile up: its text is on screen already, or enough are.
+    bool WouldPileUp(const IPopup& popup);
 
     std::vector<Shown> _createdPopups;
+    std::size_t _droppedMessages = 0;
     // A popup was hidden in this frame; cleared at its end.
     bool _hidThisFrame = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/popups/popup_templates.h"
 
 #include "engine/core/node.h"
+#include "engine/services/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/content_size_fitter.h"
@@ -99,7 +100,9 @@ PopupButton& BuildButton(Engine::Node& parent)
     return element;
 }
 
-// The label on the left, the price on the right on a darker chip.
+constexpr float kPriceIconSize = 24.0f;
+
+// The label on the left, the price with the emerald icon on the right on a darker chip.
 PopupButtonWithPrice& BuildButtonWithPrice(Engine::Node& parent)
 {
     Engine::Button& button = Engine::DefaultControls::CreateButton(parent, "PopupButtonWithPrice", "", {200.0f, kRowHeight}, Theme::PrimaryControls());
@@ -117,8 +120,20 @@ PopupButtonWithPrice& BuildButtonWithPrice(Engine::Node& parent)
     auto& chipImage = chip.AddComponent<Engine::Image>();
     chipImage.SetColor(Theme::OnAccent.WithAlpha(0.85f));
     chipImage.SetRaycastTarget(false);
+    // Prices are in emeralds: the icon beside the number says so.
+    Engine::Node& icon = chip.AddChild("EmeraldIcon");
+    icon.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+    icon.SetPivot({0.0f, 0.5f});
+    icon.SetSizeDelta({kPriceIconSize, kPriceIconSize});
+    icon.SetAnchoredPosition({Theme::SpaceXSmall, 0.0f});
+    auto& iconImage = icon.AddComponent<Engine::Image>();
+    iconImage.SetSprite(Engine::Resources().LoadSprite("icons/emerald"));
+    iconImage.SetPreserveAspect(true);
+    iconImage.SetRaycastTarget(false);
     Engine::Text& price = Engine::DefaultControls::CreateText(chip, "PriceText", "", {0.0f, 0.0f}, Theme::Controls());
     price.GetNode().Stretch();
+    price.GetNode().SetSizeDelta({-(kPriceIconSize + Theme::SpaceXSmall), 0.0f});
+    price.GetNode().SetAnchoredPosition({(kPriceIconSize + Theme::SpaceXSmall) * 0.5f, 0.0f});
     price.SetColor(Theme::Accent);
     price.SetAlignment(Engine::TextAnchor::MiddleCenter);
     price.SetRaycastTarget(false);

@@ -115,6 +115,18 @@ TEST_F(GuestAccount, RegistersAsAGuestAndSignsInAgainAfterARestart)
 // The menu's controller in the active scene.
 MenuController* Menu(ClientRun& run) { return run.harness.App().SceneRoot().GetComponentInChildren<MenuController>(); }
 
+// Registers `name`, then signs out and waits for the panel again; false if a step went unanswered.
+bool RegisterAndSignOut(ClientRun& run, const std::string& name, const std::string& password)
+{
+    Menu(run)->Register(name, password);
+    if (!run.RunUntil([] { return UserData::LoggedIn; })) {
+        return false;
+    }
+    Menu(run)->AskToSignOut();
+    Testing::ShownPopup<QuestionPopup>()->Submit();
+    return run.RunUntil([&] { return UserData::LogOut && run.InMenu(); });
+}
+
 TEST_F(GuestAccount, SignOutReloadsAtThePanelAndDeletionRemovesTheAccount)
 {
     ClientRun run(Services());
@@ -151,11 +163,7 @@ TEST_F(GuestAccount, AWrongPasswordShowsTheServersKeyTranslatedAndTheClientStays
 {
     ClientRun run(Services());
     ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
-    Menu(run)->Register("owner1", "rightpass");
-    ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
-    Menu(run)->AskToSignOut();
-    Testing::ShownPopup<QuestionPopup>()->Submit();
-    ASSERT_TRUE(run.RunUntil([&] { return UserData::LogOut && run.InMenu(); }));
+    ASSERT_TRUE(RegisterAndSignOut(run, "owner1", "rightpass"));
 
     Menu(run)->Login("owner1", "wrongpass");
     ASSERT_TRUE(run.RunUntil([] { return !Testing::ShownMessages().empty(); }));
@@ -170,6 +178,37 @@ TEST_F(GuestAccount, AWrongPasswordShowsTheServersKeyTranslatedAndTheClientStays
     Menu(run)->Login("owner1", "rightpass");
     ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
     EXPECT_TRUE(run.harness.App().FindNode("MenuPanel")->ActiveSelf());
+}
+
+// Registering a name someone else owns is refused; the stored account stays the one that was
+// accepted, and the next start signs in with it rather than with the refused values.
+TEST_F(GuestAccount, ARegistrationRefusedAsTakenKeepsTheStoredAccountForTheNextStart)
+{
+    {
+        ClientRun run(Services());
+        ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
+        // The name's owner, on what is another device for the server's purposes.
+        ASSERT_TRUE(RegisterAndSignOut(run, "taken1", "ownerpass"));
+        ASSERT_TRUE(RegisterAndSignOut(run, "mine1", "mypass1"));
+        ASSERT_EQ(UserData::Username(), "mine1");
+
+        Menu(run)->Register("taken1", "otherpass");
+        ASSERT_TRUE(run.RunUntil([] { return !Testing::ShownMessages().empty(); }));
+        EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{Language::Get("USERNAME_TAKEN")});
+        EXPECT_FALSE(UserData::LoggedIn);
+        EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
+        EXPECT_EQ(UserData::Username(), "mine1");
+        EXPECT_EQ(UserData::Password(), "mypass1");
+    }
+    ASSERT_TRUE(preferences->Save());
+
+    Restart();
+    ClientRun again(Services());
+    ASSERT_TRUE(again.RunUntil([] { return UserData::LoggedIn || !Testing::ShownMessages().empty(); }));
+    EXPECT_TRUE(Testing::ShownMessages().empty()) << Testing::ShownMessages().front();
+    EXPECT_TRUE(UserData::LoggedIn);
+    EXPECT_EQ(UserData::User().UserName, "mine1");
+    EXPECT_EQ(UserData::Username(), "mine1");
 }
 
 TEST_F(GuestAccount, APasswordAndItsDigestAppearInNoLogAndNotInThePreferences)

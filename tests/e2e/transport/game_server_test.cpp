@@ -11,6 +11,7 @@
 #include "protocol/responses.h"
 #include "server/game_server.h"
 #include "support/bytes.h"
+#include "support/server_doubles.h"
 #include "support/temp_dir.h"
 #include "support/transport_recorder.h"
 
@@ -226,5 +227,41 @@ INSTANTIATE_TEST_SUITE_P(
                       BadMessage{"CutProperties", Testing::Concat({Testing::Little(kLoginId, 8), Testing::Little(40, 4)})},
                       BadMessage{"Empty", Bytes{}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A connection that holds its slot without signing in is dropped after the sign-in time; one
+// that signed in stays, however long it then idles.
+TEST_F(GameServerTest, AConnectionThatDoesNotSignInInTimeIsDropped)
+{
+    Testing::ManualServerClock clock;
+    Server::ServerSettings settings = Settings();
+    settings.SignInSeconds = 30;
+    Start(settings, &clock);
+    auto idle = ConnectedBot();
+    auto player = ConnectedBot();
+    player->Send(Request::RegisterRequest{.UserName = "Sabirli", .Password = std::string(32, 'a'), .AvatarId = 0});
+    bool signedIn = false;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            while (const auto answer = player->NextAnswer(Bot::BotClient::Clock::now())) {
+                signedIn = signedIn || std::holds_alternative<TazmerinServer::Common::Packets::Response::LoginResponse>(*answer);
+            }
+            return signedIn;
+        },
+        {ServerSource(), EventSource::Of(*player), EventSource::Of(*idle)}));
+
+    clock.Advance(std::chrono::seconds(29));
+    server->RunOnce(std::chrono::milliseconds(0));
+    EXPECT_EQ(server->ConnectionCount(), 2u);
+
+    clock.Advance(std::chrono::seconds(1));
+    ASSERT_TRUE(PumpUntil([&] { return idle->LastDisconnect().has_value(); },
+                          {ServerSource(), EventSource::Of(*player), EventSource::Of(*idle)}));
+    EXPECT_EQ(idle->LastDisconnect(), Net::DisconnectReason::HandshakeTimeout);
+    EXPECT_EQ(LinesWith("not signed in within 30 s"), 1u);
+    clock.Advance(std::chrono::hours(1));
+    server->RunOnce(std::chrono::milliseconds(0));
+    EXPECT_TRUE(player->IsConnected());
+    EXPECT_FALSE(player->LastDisconnect().has_value());
+}
 
 } // namespace

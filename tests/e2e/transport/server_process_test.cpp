@@ -92,7 +92,8 @@ TEST(ServerProcess, HttpServesTheRemoteConfigurationAndTheReachabilityPage)
     EXPECT_EQ(nlohmann::json::parse(config->body), (nlohmann::json{{"show_info", true},
                                                                     {"info_message_tr", "Yakında döneceğiz"},
                                                                     {"info_message_en", "from the file"},
-                                                                    {"is_server_closed", true}}));
+                                                                    {"is_server_closed", true},
+                                                                    {"server_key", server.serverKey}}));
 
     const auto page = http.Get("/");
     ASSERT_TRUE(page);

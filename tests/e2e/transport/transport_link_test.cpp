@@ -1,5 +1,5 @@
 // The transport's two ends against each other over 127.0.0.1, in one process: the key
-// handshake, the disconnect reasons each end hears, message delivery and its limits, and
+// handshake, the check of the server's key, the disconnect reasons each end hears, message delivery and its limits, and
 // reconnecting on the same client object.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 #include <numeric>
 
 #include "net/transport/client_transport.h"
+#include "net/transport/server_key.h"
 #include "net/transport/server_transport.h"
+#include "support/temp_dir.h"
 #include "support/silent_port.h"
 #include "support/transport_recorder.h"
 
@@ -212,6 +214,99 @@ TEST(ServerTransportStart, ABadBindAddressThrows)
     options.Port = 0;
     options.BindAddress = "no-such-host.invalid";
     EXPECT_THROW(ServerTransport(events, options), std::runtime_error);
+}
+
+// How a client checks the server's key: a configured key must match, and without one the key
+// first seen for the address is remembered and a different one later is refused.
+class ServerKeyCheck : public ::testing::Test {
+protected:
+    std::unique_ptr<ServerTransport> StartServer(std::uint16_t port = 0, std::optional<KeyPair> identity = {})
+    {
+        ServerOptions options;
+        options.Port = port;
+        options.ConnectionKey = kKey;
+        options.Identity = identity;
+        return std::make_unique<ServerTransport>(serverEvents, options);
+    }
+
+    // Connects once with `options`; the client's events.
+    EventRecorder ConnectOnce(ServerTransport& server, ClientOptions options)
+    {
+        EventRecorder events;
+        options.ConnectionKey = kKey;
+        ClientTransport client(events, options);
+        client.Connect("127.0.0.1", server.Port());
+        EXPECT_TRUE(PumpUntil([&] { return events.Has(Kind::Connected) || events.Has(Kind::Disconnected); },
+                              {EventSource::Of(client), EventSource::Of(server)}));
+        return events;
+    }
+
+    EventRecorder serverEvents;
+    Tazmerin::Testing::TempDir folder;
+};
+
+TEST_F(ServerKeyCheck, TheConfiguredKeyConnects)
+{
+    const auto server = StartServer();
+    ClientOptions options;
+    options.ServerKey = ToHex(server->ServerKey());
+    EXPECT_TRUE(ConnectOnce(*server, options).Has(Kind::Connected));
+}
+
+TEST_F(ServerKeyCheck, AWrongConfiguredKeyIsRefusedWithAClearMessage)
+{
+    const auto server = StartServer();
+    const std::string wrong = ToHex(GenerateKeyPair().Public);
+    ClientOptions options;
+    options.ServerKey = wrong;
+    const EventRecorder events = ConnectOnce(*server, options);
+
+    EXPECT_FALSE(events.Has(Kind::Connected));
+    ASSERT_TRUE(events.Has(Kind::Disconnected));
+    EXPECT_EQ(events.First(Kind::Disconnected)->Reason, DisconnectReason::ServerKeyMismatch);
+    ASSERT_EQ(events.Errors.size(), 1u);
+    EXPECT_NE(events.Errors[0].find(ToHex(server->ServerKey())), std::string::npos) << events.Errors[0];
+    EXPECT_NE(events.Errors[0].find(wrong), std::string::npos) << events.Errors[0];
+    EXPECT_NE(events.Errors[0].find("refusing to connect"), std::string::npos) << events.Errors[0];
+    // The server never accepted it: the connection key was not sent.
+    EXPECT_FALSE(serverEvents.Has(Kind::Connected));
+}
+
+TEST_F(ServerKeyCheck, AKeyIsRememberedOnFirstSightAndAChangedOneIsRefused)
+{
+    ClientOptions options;
+    options.KnownServersFile = folder / "known_servers";
+    std::uint16_t port = 0;
+    {
+        const auto server = StartServer();
+        port = server->Port();
+        EXPECT_TRUE(ConnectOnce(*server, options).Has(Kind::Connected));
+        EXPECT_TRUE(ConnectOnce(*server, options).Has(Kind::Connected)); // the same key again
+    }
+    // Another server, another key, on the same address.
+    const auto impostor = StartServer(port);
+    const EventRecorder events = ConnectOnce(*impostor, options);
+    EXPECT_FALSE(events.Has(Kind::Connected));
+    EXPECT_EQ(events.First(Kind::Disconnected)->Reason, DisconnectReason::ServerKeyMismatch);
+    ASSERT_EQ(events.Errors.size(), 1u);
+    EXPECT_NE(events.Errors[0].find("not the key remembered"), std::string::npos) << events.Errors[0];
+}
+
+TEST_F(ServerKeyCheck, AnUnencryptedClientIsRefusedByADefaultServerAndTakenByOneThatAllowsIt)
+{
+    const auto strict = StartServer();
+    ClientOptions options;
+    options.Unencrypted = true;
+    const EventRecorder refused = ConnectOnce(*strict, options);
+    EXPECT_EQ(refused.First(Kind::Disconnected)->Reason, DisconnectReason::Rejected);
+
+    ServerOptions lenientOptions;
+    lenientOptions.Port = 0;
+    lenientOptions.ConnectionKey = kKey;
+    lenientOptions.AllowUnencrypted = true;
+    EventRecorder lenientEvents;
+    ServerTransport lenient(lenientEvents, lenientOptions);
+    EXPECT_TRUE(ConnectOnce(lenient, options).Has(Kind::Connected));
 }
 
 } // namespace

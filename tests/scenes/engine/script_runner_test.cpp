@@ -30,6 +30,11 @@ protected:
             const Vector2 at = input.PointerPosition();
             Lines.push_back(frame + "down " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
         }
+        const Vector2 at = input.PointerPosition();
+        if (input.PointerHeld() && !input.PointerDown() && (at.x != _last.x || at.y != _last.y)) {
+            Lines.push_back(frame + "held at " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
+        }
+        _last = at;
         if (input.PointerUp()) {
             Lines.push_back(frame + "up");
         }
@@ -45,6 +50,9 @@ protected:
             Lines.push_back(frame + "text " + std::string(input.TextTyped()));
         }
     }
+
+private:
+    Vector2 _last;
 };
 
 // Takes "pictures" at once, failing with `error` when it is set.
@@ -73,6 +81,9 @@ protected:
         left.SetSize({100, 50});
         left.SetAnchoredPosition({-200, 0});
         journal = &left.AddComponent<InputJournal>();
+        Node& right = app->SceneRoot().AddChild("Right");
+        right.SetSize({100, 50});
+        right.SetAnchoredPosition({200, 0});
         app->SceneRoot().AddChild("Hidden").SetActive(false);
     }
 
@@ -102,6 +113,14 @@ TEST_F(ScriptRunnerTest, GesturesTakeFramesOfTheirOwnInScriptOrder)
     EXPECT_EQ(app->ExitCode(), 4);
     EXPECT_TRUE(runner->Finished());
     EXPECT_FALSE(runner->Failed());
+}
+
+TEST_F(ScriptRunnerTest, APressStaysDownWhileMovesCarryItUntilTheRelease)
+{
+    Start("press Left\nmove Right\nwait 0.1\nmove Left\nrelease\nkey A\n");
+    Frames(20);
+    EXPECT_EQ(journal->Lines, (std::vector<std::string>{"1: down 440,360", "2: held at 840,360", "10: held at 440,360",
+                                                        "11: up", "12: key A", "13: release A"}));
 }
 
 TEST_F(ScriptRunnerTest, WaitCountsRealSecondsWhateverTheTimeScale)
@@ -148,6 +167,8 @@ TEST_P(ScriptRunnerFailure, StopsWithTheLineAndAFailingExitCode)
 INSTANTIATE_TEST_SUITE_P(Steps, ScriptRunnerFailure, ::testing::Values(
     FailingCase{"wait 0\n# then\nclick Nowhere\nkey A\nquit 0", "test.txt:3: no node 'Nowhere' to click", ""},
     FailingCase{"click Hidden\nkey A", "test.txt:1: node 'Hidden' is inactive", ""},
+    FailingCase{"wait 0\nmove Nowhere\nkey A", "test.txt:2: no node 'Nowhere' to move to", ""},
+    FailingCase{"press Hidden\nkey A", "test.txt:1: node 'Hidden' is inactive and cannot be pressed", ""},
     FailingCase{"screenshot shot.png\nkey A", "test.txt:1: screenshot failed: disk full", "disk full"},
     FailingCase{"screenshot shot.png\nkey A", "test.txt:1: this backend cannot take screenshots", "", false}));
 

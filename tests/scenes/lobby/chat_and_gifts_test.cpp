@@ -6,6 +6,7 @@
 #include "engine/headless/recording_audio_device.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/layout_element.h"
 #include "lobby/chat_controller.h"
 #include "lobby/chat_message_view.h"
 #include "lobby/lobby_gift_controller.h"
@@ -13,6 +14,7 @@
 #include "protocol/responses.h"
 #include "protocol/utf8.h"
 #include "scenes/lobby/lobby_scene_fixture.h"
+#include "session/user_validator.h"
 
 namespace Tazmerin::Testing {
 namespace {
@@ -92,6 +94,37 @@ TEST_F(RoomChat, OwnAndOthersMessagesUseTheirRowsAndShowMarkupLiterally)
     const auto sent = channel.Sent<Requests::ChatMessageRequest>();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Message, "<b>selam</b>");
+}
+
+TEST_F(RoomChat, AReceivedMessageIsShownAsTheMessageRuleGivesIt)
+{
+    const std::vector<std::string> texts = {"{0} <i>x</i> [b]", "Çok güzel, ğüşöı!", "\xF0\x9F\x92\xA3 boom"};
+    for (const std::string& text : texts) {
+        Deliver(Responses::ChatMessageResponse{.Id = 2, .Message = text});
+    }
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), texts.size());
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        std::string validated;
+        ASSERT_TRUE(UserValidator::CheckPlayerMessageIsValid(texts[index], validated));
+        EXPECT_EQ(RowText(*rows[index]), validated);
+        EXPECT_EQ(validated, texts[index]);
+    }
+}
+
+TEST_F(RoomChat, ALongMessageThatCameWhileClosedIsAsTallAsItsLinesOnceOpened)
+{
+    Deliver(Responses::ChatMessageResponse{.Id = 2, .Message = "kısa"});
+    std::string text;
+    for (int word = 0; word < 14; ++word) {
+        text += "kelime ";
+    }
+    Deliver(Responses::ChatMessageResponse{.Id = 2, .Message = text});
+    chat->Toggle();
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    const auto height = [](Engine::Node& row) { return row.GetComponent<Engine::LayoutElement>()->PreferredHeight(); };
+    EXPECT_GT(height(*rows[1]), height(*rows[0]));
 }
 
 TEST_F(RoomChat, AMessageFromSomeoneNotInTheRoomIsNotShown)

@@ -46,10 +46,12 @@ protected:
         Engine::Image* tile = panel.Days[day].Get();
         Engine::Node& node = tile->GetNode();
         const auto* check = node.Child(node.ChildCount() - 1).GetComponent<Engine::Image>();
-        const bool marked = tile->Color() == kWhite && check->Color() == kGreen &&
+        const bool checked = check->GetNode().ActiveInHierarchy();
+        const bool marked = tile->Color() == kWhite && checked && check->Color() == kGreen &&
                             node.GetComponent<Engine::CanvasGroup>()->Alpha() == 1.0f;
-        // A tile not reached keeps the look it was built with.
-        const bool waiting = tile->Color() == DailyBonusLayout::kWaitingTint && check->Color() == DailyBonusLayout::kWaitingCheck &&
+        // A tile not reached keeps the look it was built with and carries no check at all, so
+        // that it cannot be read as claimed.
+        const bool waiting = tile->Color() == DailyBonusLayout::kWaitingTint && !checked &&
                              node.GetComponent<Engine::CanvasGroup>()->Alpha() == DailyBonusLayout::kWaitingOpacity;
         EXPECT_NE(marked, waiting) << "tile " << day + 1 << " is neither marked nor as built";
         return marked;

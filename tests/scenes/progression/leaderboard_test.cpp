@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "progression/leaderboard/leaderboard_layout.h"
 #include "protocol/requests.h"
+#include "protocol/utf8.h"
 #include "panel_fixture.h"
 
 namespace Tazmerin::Testing {
@@ -149,10 +150,12 @@ TEST_P(LeaderboardNames, AreShownLiterally)
     ranking.LeaderboardData[0].DisplayName = GetParam();
     ranking.LeaderboardData[1].DisplayName = GetParam();
     Answer(ranking);
-    EXPECT_EQ(TextOf(panel.FirstPlaceNameLabel), GetParam());
+    // Literally, cut only to the name limit (20 UTF-16 units) as every server-sent name is.
+    const std::string shown(TazmerinServer::Common::TruncateToUtf16Units(GetParam(), 20));
+    EXPECT_EQ(TextOf(panel.FirstPlaceNameLabel), shown);
     EXPECT_FALSE(panel.FirstPlaceNameLabel->RichText());
     ASSERT_EQ(panel.Rows().size(), 1u);
-    EXPECT_EQ(TextOf(panel.Rows()[0]->DisplayNameLabel), GetParam());
+    EXPECT_EQ(TextOf(panel.Rows()[0]->DisplayNameLabel), shown);
     EXPECT_FALSE(panel.Rows()[0]->DisplayNameLabel->RichText());
 }
 

@@ -20,6 +20,7 @@
 #include "progression/avatars/select_avatar_popup.h"
 #include "protocol/requests.h"
 #include "session/event_bus.h"
+#include "session/game_setup.h"
 #include "session/localization/language.h"
 #include "session/user_data.h"
 #include "signin/menu_controller.h"
@@ -30,6 +31,7 @@
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/enter_input_popup.h"
 #include "ui/popups/message_popup.h"
+#include "ui/popups/notification_popup.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/popups/popup_manager.h"
 
@@ -93,6 +95,16 @@ protected:
             harness.RunFrames(2);
         }
         return popup;
+    }
+
+    // The texts of the overlay's banners on screen now.
+    std::vector<std::string> Banners()
+    {
+        std::vector<std::string> texts;
+        for (NotificationPopup* banner : CanvasUtilities::Instance()->GetNode().GetComponentsInChildren<NotificationPopup>()) {
+            texts.push_back(banner->Text->GetText());
+        }
+        return texts;
     }
 
     Engine::Headless::Harness harness;
@@ -345,7 +357,6 @@ TEST_F(MainMenu, F1OpensTheCodeEntryWithItsHintAndOnlyShortCodesAreSent)
 
     controller->SubmitCode(std::string(49, 'K'));
     controller->SubmitCode(std::string(50, 'K'));
-    controller->SubmitCode("");
     const auto codes = channel.Sent<Requests::CheatCodeRequest>();
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes[0].Code, std::string(49, 'K'));
@@ -410,6 +421,145 @@ TEST_F(MainMenu, TheCommunityButtonOpensTheConfiguredLink)
     Ui().Click("CommunityButton");
     EXPECT_EQ(urls.Opened(), std::vector<std::string>{"https://community.example/invite"});
 }
+
+TEST_F(MainMenu, ASentSuggestionIsConfirmedInABanner)
+{
+    OpenSignedIn();
+    controller->SuggestWord("a", 0);
+    EXPECT_TRUE(Banners().empty()); // refused before sending
+    controller->SuggestWord("kalem", 1);
+    ASSERT_EQ(channel.Sent<Requests::SuggestWordRequest>().size(), 1u);
+    EXPECT_EQ(Banners(), std::vector<std::string>{Language::Get("SUGGEST_WORD_SENT")});
+}
+
+// A code's reward comes as the local player's award; the banner says what it gave. An award
+// without a code (a match's) and one for another player show no such banner.
+TEST_F(MainMenu, ARedeemedCodeTellsWhatItGave)
+{
+    Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = 4;
+    OpenSignedIn(10.0f);
+    listener.OnUpdateUserData.Raise(Responses::UpdateUserData{.Id = 4, .Coin = 9, .Emerald = 1, .XP = 5});
+    EXPECT_TRUE(Banners().empty());
+
+    controller->SubmitCode("WELCOME");
+    listener.OnUpdateUserData.Raise(Responses::UpdateUserData{.Id = 7, .Coin = 9, .Emerald = 1, .XP = 5});
+    EXPECT_TRUE(Banners().empty());
+    listener.OnUpdateUserData.Raise(Responses::UpdateUserData{.Id = 4, .Coin = 200, .Emerald = 150, .XP = 25});
+    const std::string redeemed = Language::Get("CODE_REDEEMED", {200, 150, 25});
+    EXPECT_NE(redeemed.find("200"), std::string::npos);
+    EXPECT_EQ(Banners(), std::vector<std::string>{redeemed});
+    listener.OnUpdateUserData.Raise(Responses::UpdateUserData{.Id = 4, .Coin = 1, .Emerald = 1, .XP = 1});
+    EXPECT_EQ(Banners().size(), 1u);
+
+    // A refused code is over: the next award is not taken for it.
+    controller->SubmitCode("NOPE");
+    listener.OnOperationFail.Raise("INVALID_CODE");
+    listener.OnUpdateUserData.Raise(Responses::UpdateUserData{.Id = 4, .Coin = 3, .Emerald = 0, .XP = 0});
+    EXPECT_EQ(Banners().size(), 1u);
+    Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = -1;
+}
+
+// The banner hangs below the top bar: the profile and the counters stay in sight.
+TEST_F(MainMenu, ABannerLeavesTheProfileAndTheCountersUncovered)
+{
+    OpenSignedIn();
+    NotificationPopup* banner = CanvasUtilities::Instance()->ShowNotification("Level 3!", 3);
+    ASSERT_NE(banner, nullptr);
+    harness.Run(NotificationPopup::kSlideSeconds + 0.1);
+    const Engine::Rect shown = banner->GetNode().WorldRect();
+    for (const char* part : {"Amounts", "ProfileCard", "CollecttedLetterText Chip", "EmeraldCountText Chip"}) {
+        const Engine::Rect covered = harness.Get(part).WorldRect();
+        EXPECT_GE(covered.y, shown.y + shown.height) << part << " lies under the banner";
+    }
+}
+
+struct BlankCase {
+    const char* Name;
+    bool RoomCode;
+    const char* Text;
+};
+
+class MainMenuBlankEntry : public MainMenu, public ::testing::WithParamInterface<BlankCase> {};
+
+// An empty entry is answered with a hint, and nothing is sent.
+TEST_P(MainMenuBlankEntry, IsAnsweredWithAHint)
+{
+    OpenSignedIn();
+    SubmitInput([this] { GetParam().RoomCode ? controller->LoginLobby() : controller->EnterCode(); }, GetParam().Text);
+    EXPECT_TRUE(channel.Sent<Requests::JoinRoomRequest>().empty());
+    EXPECT_TRUE(channel.Sent<Requests::CheatCodeRequest>().empty());
+    EXPECT_EQ(ShownMessages(), std::vector<std::string>{Language::Get(GetParam().RoomCode ? "ROOM_CODE_EMPTY" : "CODE_EMPTY")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, MainMenuBlankEntry,
+                         ::testing::Values(BlankCase{"EmptyRoomCode", true, ""}, BlankCase{"SpacesRoomCode", true, "   "},
+                                           BlankCase{"EmptyCode", false, ""}, BlankCase{"SpacesCode", false, " \t"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainMenu, ADeletedAccountIsConfirmedAfterTheServerAnswers)
+{
+    OpenSignedIn();
+    controller->AskToSignOut();
+    harness.RunFrames(2);
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(2);
+    listener.OnLogout.Raise(Responses::LogoutResponse{});
+    harness.RunFrames(2);
+    EXPECT_TRUE(Banners().empty()); // a sign-out is no deletion
+
+    UserData::LoggedIn = true;
+    harness.LoadScene("Menu");
+    harness.RunFrames(2);
+    controller->AskToDeleteAccount();
+    harness.RunFrames(2);
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(2);
+    ASSERT_EQ(channel.Sent<Requests::RemoveAccountRequest>().size(), 1u);
+    EXPECT_TRUE(Banners().empty()); // not before the server's answer
+    listener.OnLogout.Raise(Responses::LogoutResponse{});
+    harness.RunFrames(2);
+    EXPECT_EQ(Banners(), std::vector<std::string>{Language::Get("ACCOUNT_DELETED")});
+}
+
+struct BrowserCase {
+    const char* Name;
+    Engine::UrlOpening::Outcome AtOnce;
+    // What a pending opening turns into later.
+    bool OpensLater;
+    bool AddressShown;
+};
+
+class MainMenuCommunityLink : public MainMenu, public ::testing::WithParamInterface<BrowserCase> {};
+
+// Without a browser the address is shown in a field, to copy from.
+TEST_P(MainMenuCommunityLink, ShowsTheAddressOnlyWhenNoBrowserOpensIt)
+{
+    OpenSignedIn();
+    urls.Result = GetParam().AtOnce;
+    Ui().Click("CommunityButton");
+    harness.RunFrames(2);
+    if (GetParam().AtOnce == Engine::UrlOpening::Outcome::Pending) {
+        EXPECT_EQ(ShownPopup<EnterInputPopup>(), nullptr);
+        urls.Latest()->Finish(GetParam().OpensLater);
+        harness.RunFrames(3);
+    }
+    auto popup = ShownPopup<EnterInputPopup>();
+    ASSERT_EQ(popup != nullptr, GetParam().AddressShown);
+    if (popup != nullptr) {
+        EXPECT_EQ(popup->Title, Language::Get("COMMUNITY_LINK_NOT_OPENED"));
+        EXPECT_EQ(popup->CurrentText(), "https://community.example/invite");
+        // Shown once, not again every frame.
+        EXPECT_EQ(PopupManager::Instance()->ShownPopups().size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Browsers, MainMenuCommunityLink,
+    ::testing::Values(BrowserCase{"Opened", Engine::UrlOpening::Outcome::Opened, false, false},
+                      BrowserCase{"RefusedAtOnce", Engine::UrlOpening::Outcome::Failed, false, true},
+                      BrowserCase{"FailsLater", Engine::UrlOpening::Outcome::Pending, false, true},
+                      BrowserCase{"OpensLater", Engine::UrlOpening::Outcome::Pending, true, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace Tazmerin::Testing

@@ -3,6 +3,7 @@
 // guest, the device password, the refused inputs, the two panel modes and a successful sign-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/services/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/text.h"
 #include "lobby/lobby_manager.h"
 #include "net/network_room_event_listener.h"
@@ -32,6 +34,7 @@
 #include "ui/popups/message_popup.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -164,8 +167,18 @@ TEST_F(MenuSignIn, AfterSignOutTheMenuReloadsAtThePanelWithoutSigningIn)
 
     EXPECT_EQ(channel.Sent<Requests::LoginRequest>().size(), 1u); // only the first start's
     EXPECT_TRUE(NodeNamed("SignInPanel").ActiveSelf());
-    EXPECT_EQ(NodeNamed("LoginAnonymousUserNameInputField").GetComponent<Engine::InputField>()->GetText(), "ayse");
+    // The registration form does not offer the signed-out name (it could only be refused as
+    // taken); the sign-in mode has the stored account ready, and leaving it takes the name away.
+    auto* name = NodeNamed("LoginAnonymousUserNameInputField").GetComponent<Engine::InputField>();
+    EXPECT_FALSE(controller->IsLoginMode());
+    EXPECT_EQ(name->GetText(), "");
+    controller->ShowLoginPanel();
+    harness.Run(MenuController::kModeSwitchSeconds + 0.05);
+    EXPECT_EQ(name->GetText(), "ayse");
     EXPECT_EQ(NodeNamed("PasswordInputField").GetComponent<Engine::InputField>()->GetText(), "secret1");
+    controller->ShowLoginPanel();
+    harness.Run(MenuController::kModeSwitchSeconds + 0.05);
+    EXPECT_EQ(name->GetText(), "");
 }
 
 TEST_F(MenuSignIn, RegisteringWithAnEmptyNameSendsAGuestNameAndTheDevicePassword)
@@ -445,5 +458,49 @@ TEST_F(MenuSignIn, DeletingAnOrdinaryAccountSignsOutAndSendsTheDevicePasswordDig
     ASSERT_EQ(removals.size(), 1u);
     EXPECT_EQ(removals[0].Password, PasswordDigest(MenuController::DevicePassword()));
 }
+
+// The form's rows close up in both modes: no band is left where a row the mode hides would be,
+// and while the form slides between the modes it is clipped to an area inside the card.
+class MenuSignInForm : public MenuSignIn, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MenuSignInForm, RowsCloseUpAndTheSlideStaysInTheCard)
+{
+    OpenMenu();
+    if (GetParam()) {
+        controller->ShowLoginPanel();
+        harness.Run(MenuController::kModeSwitchSeconds * 2 + 0.05);
+    }
+    ASSERT_EQ(controller->IsLoginMode(), GetParam());
+    harness.RunFrames(1);
+    Engine::Node& form = NodeNamed("LoginRegisterPanel");
+    std::vector<Engine::Rect> rows;
+    for (std::size_t i = 0; i < form.ChildCount(); ++i) {
+        if (form.Child(i).ActiveSelf()) {
+            rows.push_back(form.Child(i).WorldRect());
+        }
+    }
+    ASSERT_EQ(rows.size(), GetParam() ? 6u : 5u);
+    std::sort(rows.begin(), rows.end(), [](const Engine::Rect& a, const Engine::Rect& b) { return a.y > b.y; });
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const float gap = rows[i - 1].y - (rows[i].y + rows[i].height);
+        EXPECT_GE(gap, 0.0f) << "row " << i << " overlaps the one above";
+        EXPECT_LE(gap, Theme::SpaceSmall + 0.5f) << "an empty band above row " << i;
+    }
+
+    const Engine::Rect card = NodeNamed("Card").WorldRect();
+    const Engine::Node* clip = form.Parent();
+    while (clip != nullptr && clip->GetComponent<Engine::Mask>() == nullptr) {
+        clip = clip->Parent();
+    }
+    ASSERT_NE(clip, nullptr) << "nothing clips the sliding form";
+    const Engine::Rect area = clip->WorldRect();
+    EXPECT_GE(area.x, card.x);
+    EXPECT_GE(area.y, card.y);
+    EXPECT_LE(area.x + area.width, card.x + card.width);
+    EXPECT_LE(area.y + area.height, card.y + card.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MenuSignInForm, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "SignIn" : "Registration"); });
 
 } // namespace

@@ -3,6 +3,9 @@
 // callbacks that run only when set and before the popup hides.
 #include <gtest/gtest.h>
 
+#include "engine/services/resources.h"
+#include "engine/services/sprite.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "scenes/ui/ui_scene.h"
@@ -122,6 +125,16 @@ TEST_F(StandardPopups, TheInputPopupShowsItsPriceOnOk)
     auto* withPrice = pricedButtons[1]->GetComponent<PopupButtonWithPrice>();
     ASSERT_NE(withPrice, nullptr);
     EXPECT_EQ(withPrice->PriceText->GetText(), "10");
+    // The price is in emeralds, and its chip shows the emerald beside the number.
+    const Engine::Node* icon = withPrice->GetNode().Find("Price/EmeraldIcon");
+    ASSERT_NE(icon, nullptr);
+    const auto* picture = icon->GetComponent<Engine::Image>();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->Sprite(), nullptr);
+    EXPECT_EQ(picture->Sprite()->Name(), Engine::Resources().LoadSprite("icons/emerald")->Name());
+    const Engine::Rect iconRect = icon->WorldRect();
+    const Engine::Rect number = withPrice->PriceText->GetNode().WorldRect();
+    EXPECT_LE(iconRect.x + iconRect.width, number.x + 0.5f) << "the icon covers the number";
     for (const auto& popup : {free, zero}) {
         EXPECT_EQ(manager->ContainerOf(*popup)->GetNode().GetComponentInChildren<PopupButtonWithPrice>(), nullptr);
         EXPECT_EQ(Buttons(*popup).size(), 2u);

@@ -8,6 +8,7 @@
 
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace Tazmerin::Engine {
 namespace {
@@ -88,6 +89,31 @@ TEST(DesktopUrlOpener, ReportsAProgramThatCannotStart)
     EXPECT_FALSE(opener.OpenUrl("https://example.org"));
     EXPECT_TRUE(log.HasError("cannot start /nonexistent/xdg-open"));
 }
+
+struct HelperCase {
+    const char* program;
+    UrlOpening::Outcome outcome;
+};
+
+class UrlHelpers : public ::testing::TestWithParam<HelperCase> {};
+
+// A helper that starts but finds no browser ("false") is a failure too, known when it ends.
+TEST_P(UrlHelpers, TheOutcomeFollowsTheHelpersExitStatus)
+{
+    ScopedLogCapture log;
+    DesktopUrlOpener opener(GetParam().program);
+    const std::shared_ptr<const UrlOpening> opening = opener.Open("https://example.org/invite");
+    ASSERT_NE(opening, nullptr);
+    while (opening->Current() == UrlOpening::Outcome::Pending) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(opening->Current(), GetParam().outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, UrlHelpers,
+                         ::testing::Values(HelperCase{"true", UrlOpening::Outcome::Opened},
+                                           HelperCase{"false", UrlOpening::Outcome::Failed},
+                                           HelperCase{"/nonexistent/xdg-open", UrlOpening::Outcome::Failed}));
 
 TEST(RecordingUrlOpener, RemembersOnlyAcceptedAddresses)
 {

@@ -499,5 +499,52 @@ TEST_F(LetterboxedRendererTest, NothingSpillsIntoTheBars)
     EXPECT_EQ(AtPixel(0, 230), (Rgb{0, 255, 0}));
 }
 
+TEST_F(LetterboxedRendererTest, TheBarsTakeTheClearColour)
+{
+    drawer->SetClearColor(Color::FromHex(0x1B1230));
+    list.AddQuad(nullptr, Corners({0, 0, 1280, 720}), kGreen);
+    Draw();
+    EXPECT_EQ(AtPixel(500, 100), (Rgb{0x1B, 0x12, 0x30}));
+    EXPECT_EQ(AtPixel(500, 900), (Rgb{0x1B, 0x12, 0x30}));
+    EXPECT_EQ(AtPixel(500, 500), (Rgb{0, 255, 0}));
+}
+
+// A window at half the canvas's size: a label drawn at 18 canvas units would be 9 pixels tall.
+class SmallWindowRendererTest : public DrawListRendererTest {
+protected:
+    SmallWindowRendererTest() : DrawListRendererTest(640, 360) {}
+
+    // The rows of pixels the text lit inside `box`.
+    int InkHeight(Rect box) const
+    {
+        const PixelRect area = transform.PixelRectFromCanvas(box);
+        int top = -1, bottom = -1;
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                if (AtPixel(x, y).r > 100) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        return top < 0 ? 0 : bottom - top + 1;
+    }
+};
+
+TEST_F(SmallWindowRendererTest, SmallLabelsStayReadable)
+{
+    const Rect small{100, 300, 400, 40};
+    const Rect large{100, 500, 400, 80};
+    list.AddText("HHHH", 18, kRed, Corners({small.x, small.y + 10, small.width, 22}));
+    list.AddText("HHHH", 48, kRed, Corners({large.x, large.y + 10, large.width, 58}));
+    Draw();
+    // The capitals of a 12-pixel face light about 10 rows; of a 9-pixel one, 8.
+    EXPECT_GE(InkHeight(small), 9);
+    // Larger text scales with the window as before: 24 pixels, capitals of about 17.
+    EXPECT_LE(InkHeight(large), 20);
+    EXPECT_GE(InkHeight(large), 14);
+}
+
 } // namespace
 } // namespace Tazmerin::Engine::Sdl

@@ -187,6 +187,48 @@ TEST_F(ListenerTest, AJoinedRoomListsTheServersPlayersThenTheLocalOne)
     EXPECT_EQ(room->InGamePlayers[0], room->Players[1]);
 }
 
+// Text from the server is cut to the protocol's limits (UTF-16 units) before anything shows
+// it: names to 20, room titles to 32, chat to 100, and never inside a character.
+TEST_F(ListenerTest, ServerTextIsCutToItsLimitsForDisplay)
+{
+    std::string longName;
+    for (int i = 0; i < 500; ++i) {
+        longName += "ş";
+    }
+    const std::string emojiAtTheEdge = std::string(19, 'a') + "\U0001F600";
+    Response::JoinRoomResponse join;
+    join.RoomCode = "ABCDE";
+    join.RoomTitle = std::string(200, 'T');
+    join.Players = {MakePlayer(1, longName.c_str()), MakePlayer(2, emojiAtTheEdge.c_str())};
+    channel.Receive(join);
+    const auto room = NetworkRoomEventListener::CurrentRoom;
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->Title, std::string(32, 'T'));
+    EXPECT_EQ(room->Players[0]->UserName, longName.substr(0, 2 * 20));
+    EXPECT_EQ(room->Players[1]->UserName, std::string(19, 'a'));
+
+    Response::PlayerJoinedResponse joined;
+    joined.Player = MakePlayer(3, longName.c_str());
+    channel.Receive(joined);
+    EXPECT_EQ(room->Players.back()->UserName, longName.substr(0, 2 * 20));
+
+    std::string chat;
+    auto chatSubscription = listener.OnChatMessageReceive.Subscribe([&](int, const std::string& text) { chat = text; });
+    channel.Receive(Response::ChatMessageResponse{.Id = 1, .Message = std::string(300, 'c')});
+    EXPECT_EQ(chat, std::string(100, 'c'));
+
+    std::vector<std::string> titles;
+    auto lobbySubscription = listener.OnLobbyQuery.Subscribe([&](const Response::LobbiesQueryResponse& response) {
+        for (const auto& lobby : response.Lobbies) {
+            titles.push_back(lobby.Title);
+        }
+    });
+    Response::LobbiesQueryResponse lobbies;
+    lobbies.Lobbies.push_back(Common::LobbyInfo{.Title = std::string(90, 'L'), .Code = "QWERT"});
+    channel.Receive(lobbies);
+    EXPECT_EQ(titles, std::vector<std::string>{std::string(32, 'L')});
+}
+
 TEST_F(ListenerTest, ASecondJoinReplacesTheRoomAndLeavesTheOldOneStale)
 {
     const auto first = JoinRoomOf({MakePlayer(1, "Ayşe")});

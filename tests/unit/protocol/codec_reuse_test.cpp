@@ -123,6 +123,16 @@ protected:
         codec.Subscribe<JoinRoomResponse>([this](const JoinRoomResponse& join) { last = &join; });
     }
 
+    // Registers the Player kind again, with a factory that marks what it makes `mark`.
+    void RegisterAgain(std::string mark)
+    {
+        codec.RegisterRecord<Player>([mark] {
+            Player player;
+            player.RoomCode = mark;
+            return player;
+        });
+    }
+
     void Receive(const JoinRoomResponse& join)
     {
         const std::vector<std::uint8_t> bytes = sender.Encode(join);
@@ -191,6 +201,48 @@ TEST_F(ReusedRecords, TheSameRoomAgainAllocatesNothing)
     EXPECT_EQ(AllocationCount(), before);
     EXPECT_EQ(last->Players.size(), 4u);
     EXPECT_EQ(last->Players[3].UserName, "\xC4\xB0" "brahim \xC5\x9E" "en");
+}
+
+
+// Kept elements are set to the empty record only when it may have changed: after a kind is
+// registered again they must take the new factory's values, even when a packet cut short came
+// between and set none of them.
+TEST_F(ReusedRecords, AKindRegisteredAgainSetsEveryKeptElementToItsNewEmptyRecord)
+{
+    Receive(Room({"Ece", "Can", "Nil"}));
+    RegisterAgain("again");
+    Receive(Room({"\xC3\x96zlem", "Su"}));
+    EXPECT_EQ(Seats(), (std::vector<std::string>{"1 \xC3\x96zlem again", "2 Su again"}));
+}
+
+TEST_F(ReusedRecords, APacketCutShortDoesNotStopTheNextFromSettingEveryKeptElement)
+{
+    Receive(Room({"Ece", "Can", "Nil"}));
+    RegisterAgain("again");
+    std::vector<std::uint8_t> cut = sender.Encode(Room({"Ece", "Can", "Nil"}));
+    cut.resize(cut.size() - 20); // too short for three players: none of them is read
+    const auto* before = last;
+    EXPECT_EQ(codec.Decode(cut).Status, DecodeStatus::Truncated);
+    EXPECT_EQ(last, before);
+    Receive(Room({"a", "b", "c"}));
+    EXPECT_EQ(Seats(), (std::vector<std::string>{"1 a again", "2 b again", "3 c again"}));
+}
+
+TEST_F(ReusedRecords, ARecordPropertyTakesTheFactoryRegisteredNow)
+{
+    std::vector<std::string> seen;
+    codec.Subscribe<PlayerJoinedResponse>([&](const PlayerJoinedResponse& joined) {
+        seen.push_back(joined.Player.UserName + " " + joined.Player.RoomCode);
+    });
+    const auto receive = [&](std::string name) {
+        const std::vector<std::uint8_t> bytes = sender.Encode(PlayerJoinedResponse{.Player = Seat(1, std::move(name))});
+        EXPECT_EQ(codec.Decode(bytes).Status, DecodeStatus::Ok);
+    };
+    receive("Ece");
+    receive("Can");
+    RegisterAgain("again");
+    receive("Nil");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Ece made", "Can made", "Nil again"}));
 }
 
 } // namespace

@@ -334,4 +334,60 @@ TEST_F(AccountServiceTest, OnePasswordCheckAtATimePerConnection)
     EXPECT_EQ(Only<Response::LoginResponse>(2, out.Take(2)).UserName, "Kaan");
 }
 
+// Password work is shared out by address: one address with many connections gets a few jobs in
+// the queue at a time and is told to try again shortly; another address still gets its turn.
+TEST_F(AccountServiceTest, OneAddressGetsOnlyItsShareOfThePasswordWork)
+{
+    for (ConnectionId connection = 100; connection < 110; ++connection) {
+        service.OnConnected(connection, static_cast<std::int32_t>(connection), "10.0.0.1");
+    }
+    service.OnConnected(200, 200, "10.0.0.2");
+    // The jobs are held (not run) so that they stay queued.
+    for (ConnectionId connection = 100; connection < 110; ++connection) {
+        service.Handle(connection, Request::LoginRequest{"Flooder" + std::to_string(connection), kDigest});
+    }
+    std::size_t busy = 0;
+    for (ConnectionId connection = 100; connection < 110; ++connection) {
+        for (const Answer& answer : out.Take(connection)) {
+            const auto* failure = std::get_if<Response::FailedOperationResponse>(&answer);
+            busy += failure != nullptr && failure->Error == Keys::ServerBusy ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(busy, 6u); // four queued, six told to come back
+    service.Handle(200, Request::RegisterRequest{"Sabirli", kDigest, 0});
+    EXPECT_TRUE(out.Take(200).empty()); // queued, not refused
+
+    // Finished work frees the address's share.
+    work.RunCompleted();
+    out.Take(200);
+    for (ConnectionId connection = 100; connection < 110; ++connection) {
+        out.Take(connection);
+    }
+    EXPECT_NE(FailureOf(105, Request::LoginRequest{"Flooder105", kDigest}), Keys::ServerBusy);
+}
+
+TEST_F(AccountServiceTest, RegistrationsFromOneAddressAreLimitedPerHour)
+{
+    ServerSettings settings = TestSettings();
+    settings.RegistrationsPerAddressPerHour = 2;
+    AccountService limited{{store, catalog, hasher, work, out, log, clock, nullptr}, settings, 1};
+    for (ConnectionId connection = 300; connection < 304; ++connection) {
+        limited.OnConnected(connection, static_cast<std::int32_t>(connection), connection < 303 ? "10.0.0.7" : "10.0.0.8");
+    }
+    const auto registerAs = [&](ConnectionId connection, const std::string& name) {
+        limited.Handle(connection, Request::RegisterRequest{name, kDigest, 0});
+        work.RunCompleted();
+        const std::vector<Answer> answers = out.Take(connection);
+        EXPECT_EQ(answers.size(), 1u);
+        const auto* failure = answers.empty() ? nullptr : std::get_if<Response::FailedOperationResponse>(&answers.front());
+        return failure != nullptr ? failure->Error : std::string("ok");
+    };
+    EXPECT_EQ(registerAs(300, "Birinci"), "ok");
+    EXPECT_EQ(registerAs(301, "Ikinci"), "ok");
+    EXPECT_EQ(registerAs(302, "Ucuncu"), Keys::TooManyRegistrations);
+    EXPECT_EQ(registerAs(303, "Baskasi"), "ok"); // another address
+    clock.Advance(std::chrono::hours(1));
+    EXPECT_EQ(registerAs(302, "Ucuncu"), "ok");
+}
+
 } // namespace

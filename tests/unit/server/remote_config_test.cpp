@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <regex>
 
 #include "server/http_listener.h"
@@ -26,6 +27,7 @@ TEST(RemoteConfig, HoldsExactlyTheFourKeysClientsRead)
                                                                   {"info_message_tr", ""},
                                                                   {"info_message_en", ""},
                                                                   {"is_server_closed", false}}));
+    EXPECT_EQ(RemoteConfigJson(ServerSettings{}, "ab12").at("server_key"), "ab12");
 }
 
 TEST(ServerLog, StampsEachLineWithTheUtcTimeAndLevel)
@@ -44,6 +46,39 @@ TEST(ServerLog, OutsideTextCannotBreakALine)
 {
     EXPECT_EQ(ServerLog::Printable("/a\nb\r\x1b[31m\x7f"), "/a?b??[31m?");
     EXPECT_EQ(ServerLog::Printable("/çalışma"), "/çalışma");
+}
+
+TEST(ServerLog, DirectionMarksAndC1ControlsCannotDisguiseAName)
+{
+    // "Ali" then RIGHT-TO-LEFT OVERRIDE, a C1 control (U+0085), the Arabic letter mark and
+    // the isolates: each one shown as '?', everything else kept.
+    EXPECT_EQ(ServerLog::Printable("Ali\u202Egnp.exe"), "Ali?gnp.exe");
+    EXPECT_EQ(ServerLog::Printable("a\u0085b\u061Cc\u2066d\u2069e\u200Ff"), "a?b?c?d?e?f");
+    EXPECT_EQ(ServerLog::Printable("Gökçe \u2014 ok"), "Gökçe \u2014 ok");
+}
+
+TEST(RepeatedLines, AFloodOfOneLineIsWrittenOnceAndCountedAfterTheWindow)
+{
+    std::vector<std::string> lines;
+    ServerLog log([&](std::string_view line) { lines.emplace_back(line); });
+    RepeatedLines repeated(log, std::chrono::seconds(10));
+    const std::chrono::steady_clock::time_point start{std::chrono::seconds(100)};
+    for (int i = 0; i < 4900; ++i) {
+        repeated.Write(ServerLog::Level::Error, "network error 0: cut short", start + std::chrono::milliseconds(i));
+    }
+    repeated.Write(ServerLog::Level::Error, "another cause", start + std::chrono::seconds(1));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("network error 0: cut short"), std::string::npos);
+
+    repeated.Flush(start + std::chrono::seconds(10));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].find("network error 0: cut short ... and 4899 more like it in the last 10 s"), std::string::npos)
+        << lines[2];
+    // The other kind had no repeats: nothing more about it; a new window starts with a line.
+    repeated.Flush(start + std::chrono::seconds(11));
+    EXPECT_EQ(lines.size(), 3u);
+    repeated.Write(ServerLog::Level::Error, "network error 0: cut short", start + std::chrono::seconds(12));
+    EXPECT_EQ(lines.size(), 4u);
 }
 
 } // namespace

@@ -315,7 +315,7 @@ TEST_F(RoomMatchTest, ADroppedPlayerIsOutOfTheMatchAndComesBackToTheRoomToWait)
     ASSERT_NE(Current(), nullptr);
     EXPECT_EQ(OnTurn(), onTurn) << "the turn of someone else goes on";
 
-    // Signing in again within the hold, on a new connection with a new id.
+    // Signing in again within the hold, on a new connection, which takes back the old id.
     Advance(10s);
     players.signedIn.erase(dropping);
     SignIn(9, static_cast<AccountId>(dropping), 209);
@@ -325,8 +325,9 @@ TEST_F(RoomMatchTest, ADroppedPlayerIsOutOfTheMatchAndComesBackToTheRoomToWait)
     for (const TazmerinServer::Common::Player& player : back.front().Players) {
         EXPECT_TRUE(player.GameLoaded) << "player " << player.Id << " is still playing";
     }
-    EXPECT_FALSE(rooms->Find(code)->Find(209)->GameLoaded);
-    EXPECT_FALSE(Current()->IsAlive(209));
+    ASSERT_NE(rooms->Find(code)->Find(droppedId), nullptr);
+    EXPECT_FALSE(rooms->Find(code)->Find(droppedId)->GameLoaded);
+    EXPECT_EQ(rooms->Find(code)->Find(209), nullptr);
     EXPECT_FALSE(Current()->IsAlive(droppedId));
 
     // A word from the waiting player is no part of the match.
@@ -335,7 +336,7 @@ TEST_F(RoomMatchTest, ADroppedPlayerIsOutOfTheMatchAndComesBackToTheRoomToWait)
 
     ExpireUntilWinner();
     ASSERT_EQ(Current(), nullptr);
-    EXPECT_NE(rooms->Find(code)->Find(209), nullptr) << "the returned player is still in the room";
+    EXPECT_NE(rooms->Find(code)->Find(droppedId), nullptr) << "the returned player is still in the room";
 }
 
 TEST_F(RoomMatchTest, APlayerJoiningDuringAMatchWaitsWhileTheOthersShowAsPlaying)

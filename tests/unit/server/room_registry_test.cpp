@@ -25,7 +25,7 @@ using RecordingOutbox = Tazmerin::Testing::RecordingOutbox<
     Response::PlayerJoinedResponse, Response::PlayerLeftResponse, Response::RoomHostChangedResponse,
     Response::KickPlayerResponse, Response::RoomSettingsChangedResponse, Response::ChatMessageResponse,
     Response::GiftPlayerResponse, Response::UpdatePlayerInfoResponse, Response::QuickGameResponse,
-    Response::LobbiesQueryResponse>;
+    Response::LobbiesQueryResponse, TazmerinServer::Common::PlayerConnectionResponse>;
 using Answer = RecordingOutbox::Answer;
 
 using Directory = Tazmerin::Testing::SignedInDirectory;
@@ -367,17 +367,32 @@ protected:
         players.signedIn.erase(2);
     }
 
-    // Signs account 2 in on connection 9 under player id 900.
+    // Signs account 2 in on connection 9, which the server first gave player id 900.
     void SignInAgain()
     {
         SignIn(9, 2, 900);
         rooms.OnSignedIn(9);
     }
 
+    // What a returning connection hears: its old player id, then the room.
+    Response::JoinRoomResponse Returned(ConnectionId connection, std::int32_t oldId)
+    {
+        const std::vector<Answer> heard = out.Take(connection);
+        EXPECT_EQ(heard.size(), 2u);
+        if (heard.size() != 2u) {
+            return {};
+        }
+        const auto* id = std::get_if<TazmerinServer::Common::PlayerConnectionResponse>(&heard[0]);
+        EXPECT_TRUE(id != nullptr && id->Id == oldId);
+        const auto* room = std::get_if<Response::JoinRoomResponse>(&heard[1]);
+        EXPECT_NE(room, nullptr);
+        return room != nullptr ? *room : Response::JoinRoomResponse{};
+    }
+
     std::string code;
 };
 
-TEST_F(RoomReturn, WithinTheHoldTheSeatIsKeptAndTheReturnGetsTheRoom)
+TEST_F(RoomReturn, WithinTheHoldTheSeatIsKeptAndTheReturnGetsItsOldIdAndTheRoom)
 {
     clock.steady += 59s;
     rooms.ExpireHeldSeats();
@@ -389,29 +404,33 @@ TEST_F(RoomReturn, WithinTheHoldTheSeatIsKeptAndTheReturnGetsTheRoom)
     out.Take(3);
 
     SignInAgain();
-    const auto room = Only<Response::JoinRoomResponse>(9, out.Take(9));
+    EXPECT_EQ(players.renumbered, (std::vector<std::pair<ConnectionId, std::int32_t>>{{9, Id(2)}}));
+    const auto room = Returned(9, Id(2));
     EXPECT_EQ(room.RoomCode, code);
     EXPECT_EQ(room.HostId, Id(1));
     ASSERT_EQ(room.Players.size(), 3u);
     for (const auto& player : room.Players) {
-        EXPECT_NE(player.Id, 900);
+        EXPECT_NE(player.Id, Id(2)); // the client adds itself
     }
-    // The others learn the new id of the same seat.
-    const std::vector<Answer> heard = out.Take(1);
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(std::get<Response::PlayerLeftResponse>(heard[0]).Id, Id(2));
-    EXPECT_EQ(std::get<Response::PlayerJoinedResponse>(heard[1]).Player.Id, 900);
-    EXPECT_EQ(rooms.Find(code)->Members()[1].PlayerId, 900);
+    // The others see no change at all: the same seat under the same id.
+    for (const ConnectionId other : {1u, 3u, 4u}) {
+        EXPECT_TRUE(out.Take(other).empty()) << "connection " << other;
+    }
+    EXPECT_EQ(rooms.Find(code)->Members()[1].PlayerId, Id(2));
 
-    // The seat is live again: the hold is over and chat flows.
+    // The seat is live again: the hold is over and chat flows both ways under the old id.
     clock.steady += 10s;
     rooms.ExpireHeldSeats();
     EXPECT_TRUE(out.Take(1).empty());
     Ask(9, Request::ChatMessageRequest{"back"});
-    EXPECT_EQ(Only<Response::ChatMessageResponse>(1, out.Take(1)).Id, 900);
+    EXPECT_EQ(Only<Response::ChatMessageResponse>(1, out.Take(1)).Id, Id(2));
+    Ask(1, Request::ChatMessageRequest{"welcome"});
+    EXPECT_EQ(Only<Response::ChatMessageResponse>(9, out.Take(9)).Id, Id(1));
+    EXPECT_TRUE(Ask(1, Request::KickPlayerRequest{Id(2)}).size() == 2u);
+    EXPECT_EQ(Only<Response::KickPlayerResponse>(9, out.Take(9)).Id, Id(2));
 }
 
-TEST_F(RoomReturn, AfterTheHoldThePlayerHasLeftAndSigningInGivesNoRoom)
+TEST_F(RoomReturn, AfterTheHoldThePlayerHasLeftAndSigningInGivesNoRoomNorAnId)
 {
     clock.steady += 60s;
     rooms.ExpireHeldSeats();
@@ -422,9 +441,10 @@ TEST_F(RoomReturn, AfterTheHoldThePlayerHasLeftAndSigningInGivesNoRoom)
     SignInAgain();
     EXPECT_TRUE(out.Take(9).empty());
     EXPECT_TRUE(out.Take(1).empty());
+    EXPECT_TRUE(players.renumbered.empty());
 }
 
-TEST_F(RoomReturn, AHostWhoComesBackIsStillTheHost)
+TEST_F(RoomReturn, AHostWhoComesBackIsStillTheHostUnderTheSameId)
 {
     rooms.OnDisconnected(1);
     players.signedIn.erase(1);
@@ -433,11 +453,24 @@ TEST_F(RoomReturn, AHostWhoComesBackIsStillTheHost)
 
     SignIn(8, 1, 800);
     rooms.OnSignedIn(8);
-    EXPECT_EQ(Only<Response::JoinRoomResponse>(8, out.Take(8)).HostId, 800);
-    const std::vector<Answer> heard = out.Take(3);
-    ASSERT_EQ(heard.size(), 3u);
-    EXPECT_EQ(std::get<Response::RoomHostChangedResponse>(heard[2]).Id, 800);
-    EXPECT_EQ(FailureOf(3, Request::KickPlayerRequest{800}), Keys::NotHost);
+    EXPECT_EQ(Returned(8, Id(1)).HostId, Id(1));
+    EXPECT_TRUE(out.Take(3).empty());
+    EXPECT_EQ(FailureOf(3, Request::KickPlayerRequest{Id(1)}), Keys::NotHost);
+    EXPECT_EQ(Ask(8, Request::KickPlayerRequest{Id(3)}).size(), 2u);
+}
+
+TEST_F(RoomReturn, AConnectionWithASeatOfItsOwnLeavesItBeforeTakingTheHeldOne)
+{
+    // Connection 9 is account 7 in another room, then signs in as account 2.
+    const std::string other = Create(7);
+    Join(9, other);
+    out.Take(7);
+    out.Take(9);
+    players.signedIn[9].Account = 2;
+    rooms.OnSignedIn(9);
+    EXPECT_EQ(Only<Response::PlayerLeftResponse>(7, out.Take(7)).Id, Id(9));
+    EXPECT_EQ(Returned(9, Id(2)).RoomCode, code);
+    EXPECT_TRUE(out.Take(1).empty());
 }
 
 TEST_F(RoomReturn, SigningOutLeavesAtOnceAndATakenOverAccountKeepsItsSeat)
@@ -445,11 +478,11 @@ TEST_F(RoomReturn, SigningOutLeavesAtOnceAndATakenOverAccountKeepsItsSeat)
     rooms.OnSignedOut(3, /*takenOver*/ false);
     EXPECT_EQ(Only<Response::PlayerLeftResponse>(1, out.Take(1)).Id, Id(3));
 
-    // Player 1 signs in elsewhere: the seat moves with the account.
+    // Player 1 signs in elsewhere: the seat moves with the account, and with it the id.
     rooms.OnSignedOut(1, /*takenOver*/ true);
     SignIn(8, 1, 800);
     rooms.OnSignedIn(8);
-    EXPECT_EQ(Only<Response::JoinRoomResponse>(8, out.Take(8)).RoomCode, code);
+    EXPECT_EQ(Returned(8, Id(1)).RoomCode, code);
 }
 
 TEST_F(RoomRegistryTest, EachRoomEventIsOneLogLineWithTheRoomCode)

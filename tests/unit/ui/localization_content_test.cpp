@@ -52,7 +52,8 @@ const std::vector<std::string> kGameTypeKeys = {
 // The keys fetched with arguments, and the items their texts must hold; every other text holds none.
 const std::map<std::string, std::set<std::string>> kItemsByKey = {
     {"LEVEL", {"{0}"}}, {"LEVEL_UP", {"{0}"}}, {"USER_WELCOME", {"{0}"}}, {"ROUND", {"{0}"}},
-    {"USERNAME_IS_PLAYING", {"{0}"}}, {"WAITING_FOR_PLAYERS", {"{0}", "{1}"}}, {"KICK_PLAYER_QUESTION", {"{0}"}}};
+    {"USERNAME_IS_PLAYING", {"{0}"}}, {"WAITING_FOR_PLAYERS", {"{0}", "{1}"}}, {"KICK_PLAYER_QUESTION", {"{0}"}},
+    {"CODE_REDEEMED", {"{0}", "{1}", "{2}"}}};
 
 // Words that read the same in both languages.
 const std::set<std::string> kSameInBothLanguages = {"NORMAL"};

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "signin/user_validator.h"
+#include "session/user_validator.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "signin/user_validator.h"
+#include "session/user_validator.h"
 
 #include "text/utf8.h"
 #include "protocol/utf8.h"

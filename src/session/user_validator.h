@@ -1,4 +1,5 @@
-// The rules a player's name, password and chat message must meet before they are sent.
+// The rules a player's name, password and chat message must meet: names and passwords before
+// they are sent (sign-in), chat messages before they are shown (the room's chat).
 // Lengths count UTF-16 code units, as the server counts them.
 #pragma once
 

@@ -1,0 +1,104 @@
+// The real game server as the server harnesses drive it: its transport bound to a free port of
+// 127.0.0.1 that nobody sends to, its accounts in a scratch folder, its log discarded and its
+// time a manual clock. Connections are made up by calling the server's listener directly, so
+// every message goes through the same decoding and handlers as one from the network.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+#include "server/accounts/account_resources.h"
+#include "server/game_server.h"
+#include "server/server_clock.h"
+#include "server/server_log.h"
+#include "server/server_settings.h"
+
+namespace Tazmerin::Fuzz {
+
+class ManualClock final : public Server::ServerClock {
+public:
+    std::chrono::steady_clock::time_point Steady() const override { return _steady; }
+    std::chrono::system_clock::time_point Wall() const override { return _wall; }
+    void Advance(std::chrono::milliseconds by)
+    {
+        _steady += by;
+        _wall += by;
+    }
+
+private:
+    std::chrono::steady_clock::time_point _steady{std::chrono::hours(1)};
+    std::chrono::system_clock::time_point _wall{std::chrono::sys_days(std::chrono::year(2025) / 3 / 1)};
+};
+
+class ServerUnderFuzz {
+public:
+    ServerUnderFuzz() : _folder(MakeFolder()), _log([](std::string_view) {})
+    {
+        Server::ServerSettings settings;
+        settings.UdpPort = 0;
+        settings.HttpPort = 0;
+        settings.DatabasePath = (_folder / "accounts.db").string();
+        settings.HashThreads = 1;
+        // Generous limits, so that the fuzzer reaches the handlers rather than the limiters.
+        settings.RequestRate = 1000000;
+        settings.RequestBurst = 1000000;
+        settings.MaxBadMessages = 1000000;
+        _accounts = std::make_unique<Server::AccountResources>(settings, _log);
+        _server = std::make_unique<Server::GameServer>(settings, _log, *_accounts, &_clock);
+    }
+    ~ServerUnderFuzz()
+    {
+        _server.reset();
+        _accounts.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
+    }
+    ServerUnderFuzz(const ServerUnderFuzz&) = delete;
+    ServerUnderFuzz& operator=(const ServerUnderFuzz&) = delete;
+
+    void Connect(Net::ConnectionId connection)
+    {
+        Listener().OnConnectionPending(connection, Address(connection));
+        Listener().OnConnected(connection, Address(connection));
+    }
+    void Message(Net::ConnectionId connection, std::span<const std::uint8_t> message)
+    {
+        Listener().OnMessage(connection, message);
+    }
+    void Disconnect(Net::ConnectionId connection) { Listener().OnDisconnected(connection, Net::DisconnectReason::Closed); }
+    // Lets time pass and runs one round of the server's loop (finished password work, expiries).
+    void Tick(std::chrono::milliseconds by)
+    {
+        _clock.Advance(by);
+        _server->RunOnce(std::chrono::milliseconds(0));
+    }
+
+private:
+    static std::filesystem::path MakeFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tazmerin-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        return pattern;
+    }
+    static Net::PeerAddress Address(Net::ConnectionId connection)
+    {
+        return {"127.0.0.1", static_cast<std::uint16_t>(40000 + connection % 20000)};
+    }
+    Net::TransportListener& Listener() { return *_server; }
+
+    std::filesystem::path _folder;
+    Server::ServerLog _log;
+    ManualClock _clock;
+    std::unique_ptr<Server::AccountResources> _accounts;
+    std::unique_ptr<Server::GameServer> _server;
+};
+
+} // namespace Tazmerin::Fuzz

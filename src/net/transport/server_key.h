@@ -1,0 +1,23 @@
+// The server's long-term key: kept in a file of its own (the secret key, 0600) with the public
+// key beside it, written as 64 hexadecimal digits wherever people see or configure it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/transport/sealed_session.h"
+
+namespace Tazmerin::Net {
+
+std::string ToHex(const PublicKey& key);
+// A key written as 64 hexadecimal digits (either case); nothing otherwise.
+std::optional<PublicKey> ParsePublicKey(std::string_view hex);
+
+// Reads the key pair kept in `secretFile`, or creates one there (0600, and the public key in
+// `secretFile` + ".pub") when the file does not exist. Throws std::runtime_error naming the file
+// and the cause when it cannot be read or written, is not a key, or is readable by others.
+KeyPair LoadOrCreateServerKey(const std::filesystem::path& secretFile);
+
+} // namespace Tazmerin::Net
