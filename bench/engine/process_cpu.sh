@@ -3,16 +3,18 @@
 # from /proc/PID/stat before and after a measured span, as a percentage of one core. Each case runs
 # in its own virtual display, one after another, so that they do not share a server.
 #
-#   bench/engine/process_cpu.sh [--build DIR] [--seconds N] [--settle N] [--rounds N] [CASE...]
+#   bench/engine/process_cpu.sh [--build DIR] [--client FILE] [--seconds N] [--settle N] [--rounds N] [CASE...]
 #
 # A case is a showcase name (`loader`, `message`, ...), `intro` (the game against no server: the
 # Intro scene's loader spins while it tries to connect) or `menu` (the game signed in to a local
 # reference server: the still main menu). Default cases: loader message intro menu.
-# Extra client flags can be given in TAZMERIN_CLIENT_FLAGS (say `--window 1600x900`).
+# --client measures another build of the client (one kept from before a change) with this build's
+# server. Extra client flags can be given in TAZMERIN_CLIENT_FLAGS (say `--window 1600x900`).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build=build/release
+client=
 seconds=20
 settle=3
 rounds=1
@@ -20,16 +22,17 @@ cases=()
 while (($#)); do
   case "$1" in
     --build) build=$2; shift 2 ;;
+    --client) client=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --settle) settle=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) cases+=("$1"); shift ;;
   esac
 done
 ((${#cases[@]})) || cases=(loader message intro menu)
 
-client="$build/src/app/tazmerin"
+client=${client:-$build/src/app/tazmerin}
 server="$build/src/server/tazmerin-server"
 [[ -x $client ]] || { echo "process_cpu: no client at $client (build the release preset)" >&2; exit 1; }
 

@@ -17,6 +17,7 @@
 #include "engine/services/resources.h"
 #include "engine/services/sprite.h"
 #include "support/temp_dir.h"
+#include "quad_corners.h"
 
 namespace Tazmerin::Engine::Sdl {
 namespace {
@@ -24,11 +25,8 @@ namespace {
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 
-std::array<Vector2, 4> Corners(Rect rect)
-{
-    return {Vector2{rect.x, rect.y}, Vector2{rect.x, rect.y + rect.height}, Vector2{rect.x + rect.width, rect.y + rect.height},
-            Vector2{rect.x + rect.width, rect.y}};
-}
+using Testing::Corners;
+using Testing::Turned;
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -226,18 +224,6 @@ TEST_F(DrawListRendererTest, RunsOfShapesAndTextGoOutTogetherUntilAClipOrPicture
     EXPECT_EQ(drawer->Batches(), 3); // before, inside and after the clip
     EXPECT_EQ(At({450, 50}), (Rgb{255, 0, 0}));
     EXPECT_EQ(At({650, 50}), (Rgb{255, 0, 0}));
-}
-
-// A quad from four corners in the draw list's order, turned by `angle` radians about its centre.
-std::array<Vector2, 4> Turned(Rect rect, float angle)
-{
-    const Vector2 centre{rect.x + rect.width / 2, rect.y + rect.height / 2};
-    std::array<Vector2, 4> corners = Corners(rect);
-    for (Vector2& corner : corners) {
-        const float dx = corner.x - centre.x, dy = corner.y - centre.y;
-        corner = {centre.x + dx * std::cos(angle) - dy * std::sin(angle), centre.y + dx * std::sin(angle) + dy * std::cos(angle)};
-    }
-    return corners;
 }
 
 // A picture that shows which way round it is drawn: quadrants red, green / blue, white, 64 pixels

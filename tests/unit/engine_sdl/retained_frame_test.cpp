@@ -16,27 +16,13 @@
 #include "engine/sdl/retained_frame.h"
 #include "engine/services/resources.h"
 #include "engine/services/sprite.h"
+#include "quad_corners.h"
 
 namespace Tazmerin::Engine::Sdl {
 namespace {
 
-std::array<Vector2, 4> Corners(Rect rect)
-{
-    return {Vector2{rect.x, rect.y}, Vector2{rect.x, rect.y + rect.height},
-            Vector2{rect.x + rect.width, rect.y + rect.height}, Vector2{rect.x + rect.width, rect.y}};
-}
-
-// A spinner turned by `angle` radians around its centre.
-std::array<Vector2, 4> Turned(Rect rect, float angle)
-{
-    const Vector2 centre{rect.x + rect.width / 2, rect.y + rect.height / 2};
-    std::array<Vector2, 4> corners = Corners(rect);
-    for (Vector2& corner : corners) {
-        const float dx = corner.x - centre.x, dy = corner.y - centre.y;
-        corner = {centre.x + dx * std::cos(angle) - dy * std::sin(angle), centre.y + dx * std::sin(angle) + dy * std::cos(angle)};
-    }
-    return corners;
-}
+using Testing::Corners;
+using Testing::Turned;
 
 // A screen with a spinner over a panel, a label under a clip and a caret, and pictures: the
 // spinner's turning the other way over one at its own size and one scaled. The label must outlive
