@@ -15,13 +15,18 @@
 //                    seconds, outside the timing, so that the choreography keeps running)
 //   BusyScreenDraw   the drawing alone: one frame's draw list of the screen drawn again and again
 //                    by the backend's renderer, without the engine around it
+//   LoaderRegion     the loader's frame as the software renderer redraws it in place: the
+//                    region of a turning spinner over the background, a blended veil and a label,
+//                    on a plain surface (no window); /Triangles with every quad as triangles
 // Vsync and frame pacing are off, so that each figure is the frame's own cost. The "Process"
 // variants count every thread (the software GL driver rasterises on threads of its own).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -42,6 +47,8 @@
 #include "engine/headless/harness.h"
 #include "engine/sdl/draw_list_renderer.h"
 #include "engine/sdl/font_cache.h"
+#include "engine/sdl/retained_frame.h"
+#include "engine/services/sprite.h"
 #include "engine/services/resources.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/ui/canvas_renderer.h"
@@ -283,6 +290,61 @@ void MatchScreen(benchmark::State& state, MatchMoment moment)
 void MatchScreenFrame(benchmark::State& state) { MatchScreen(state, MatchMoment::WheelLongWord); }
 void MatchScreenWonFrame(benchmark::State& state) { MatchScreen(state, MatchMoment::WheelWon); }
 
+// The loader at `angle` radians: what the overlay draws while the client waits.
+void FillLoader(DrawList& list, const Sprite* spinner, float angle)
+{
+    const auto corners = [](float x, float y, float width, float height) {
+        return std::array<Vector2, 4>{Vector2{x, y}, Vector2{x, y + height}, Vector2{x + width, y + height}, Vector2{x + width, y}};
+    };
+    list.Clear();
+    list.AddQuad(nullptr, corners(0, 0, 1280, 720), {0.106f, 0.071f, 0.188f, 1});
+    list.AddQuad(nullptr, corners(0, 0, 1280, 720), {0.106f, 0.071f, 0.188f, 0.92f});
+    std::array<Vector2, 4> turned = corners(592, 352, 96, 96);
+    for (Vector2& corner : turned) {
+        const float dx = corner.x - 640, dy = corner.y - 400;
+        corner = {640 + dx * std::cos(angle) - dy * std::sin(angle), 400 + dx * std::sin(angle) + dy * std::cos(angle)};
+    }
+    list.AddQuad(spinner, turned, Color::White());
+    list.AddText("Connecting...", 28, Color::White(), corners(549, 293, 182, 34));
+}
+
+void LoaderRegion(benchmark::State& state, bool blits)
+{
+    const auto spinner = Sprite::FromPngFile("spinner", Resources::DefaultRoot() / "icons" / "spinner.png");
+    if (!spinner) {
+        state.SkipWithError(spinner.Error.c_str());
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        Sdl::FontCache fonts(Sdl::FontCache::BundledFont(Resources::DefaultRoot()));
+        Sdl::DrawListRenderer drawer(renderer, fonts);
+        drawer.SetBlitQuads(blits);
+        Sdl::RetainedFrame frame(renderer, drawer, Sdl::RetainedFrame::Keeping::OnTarget);
+        const Sdl::CanvasTransform transform({1280, 720}, {1280, 720}, {1280, 720});
+        DrawList list;
+        float angle = 0.0f;
+        for (auto _ : state) {
+            angle += 0.1f; // six degrees a frame: a turn a second at 60 frames a second
+            FillLoader(list, spinner.Value.get(), angle);
+            frame.Update(list, transform);
+        }
+        long area = 0;
+        for (const Sdl::PixelRect& region : frame.LastRegions()) {
+            area += long(region.width) * region.height;
+        }
+        state.counters["pixels"] = static_cast<double>(area);
+        state.counters["blits"] = drawer.Blits();
+        state.counters["batches"] = drawer.Batches();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+void LoaderRegionBlits(benchmark::State& state) { LoaderRegion(state, true); }
+void LoaderRegionTriangles(benchmark::State& state) { LoaderRegion(state, false); }
+
 void BusyScreenFrame(benchmark::State& state) { RunScreen(state, false, true); }
 void BusyScreenIdle(benchmark::State& state) { RunScreen(state, true, false); }
 void BusyScreenWholeRedraw(benchmark::State& state) { RunScreen(state, false, true, false); }
@@ -295,6 +357,8 @@ BENCHMARK(BusyScreenIdle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MatchScreenFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MatchScreenWonFrame)->Name("MatchScreenFrame/Won")->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoaderRegionBlits)->Name("LoaderRegion")->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoaderRegionTriangles)->Name("LoaderRegion/Triangles")->Unit(benchmark::kMicrosecond);
 BENCHMARK(EmptySdlLoop)->Name("EmptySdlLoop/Process")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenFrame)->Name("BusyScreenFrame/Process")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenWholeRedraw)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/services/log.h"
 #include "engine/services/sprite.h"
@@ -59,12 +60,140 @@ bool IsUpright(const std::array<SDL_FPoint, 4>& quad)
            quad[1].y < quad[0].y && quad[1].x < quad[2].x;
 }
 
+bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+SDL_FPoint Minus(SDL_FPoint a, SDL_FPoint b) { return {a.x - b.x, a.y - b.y}; }
+
+bool Near(float a, float b, float tolerance = 0.01f) { return std::fabs(a - b) <= tolerance; }
+
+// The nearest whole number, if `value` is one give or take a rounding error.
+std::optional<int> Whole(float value)
+{
+    const float rounded = std::round(value);
+    return Near(value, rounded, 0.001f) ? std::optional<int>(static_cast<int>(rounded)) : std::nullopt;
+}
+
+// A vertex on the target; `flatUv`, when given, replaces its uv (flat shapes sample one texel).
+SDL_Vertex InPixels(const DrawVertex& vertex, const CanvasTransform& transform, const SDL_FPoint* flatUv)
+{
+    const Vector2 pixel = transform.PixelFromCanvas(vertex.position);
+    const SDL_FPoint uv = flatUv != nullptr ? *flatUv : SDL_FPoint{vertex.uv.x, vertex.uv.y};
+    return {{pixel.x, pixel.y}, ToSdl(vertex.color), uv};
+}
+
+bool Uniform(const std::array<SDL_Vertex, 4>& quad)
+{
+    return SameColor(quad[1].color, quad[0].color) && SameColor(quad[2].color, quad[0].color)
+           && SameColor(quad[3].color, quad[0].color);
+}
+
+// Whether the quad abcd has parallel opposite sides (a + c = b + d).
+bool Parallelogram(const std::array<SDL_Vertex, 4>& quad)
+{
+    const auto& [a, b, c, d] = quad;
+    return Near(a.position.x + c.position.x, b.position.x + d.position.x)
+           && Near(a.position.y + c.position.y, b.position.y + d.position.y);
+}
+
+// Whether a parallelogram's sides are level and plumb.
+bool Upright(const std::array<SDL_Vertex, 4>& quad)
+{
+    const auto& [a, b, c, d] = quad;
+    return (Near(a.position.x, b.position.x) && Near(b.position.y, c.position.y))
+           || (Near(a.position.y, b.position.y) && Near(b.position.x, c.position.x));
+}
+
+// The pixels whose centres lie inside an upright quad: those a triangle fill covers.
+SDL_Rect PixelsInside(const std::array<SDL_Vertex, 4>& quad)
+{
+    float left = quad[0].position.x, right = left, top = quad[0].position.y, bottom = top;
+    for (const SDL_Vertex& vertex : quad) {
+        left = std::min(left, vertex.position.x);
+        right = std::max(right, vertex.position.x);
+        top = std::min(top, vertex.position.y);
+        bottom = std::max(bottom, vertex.position.y);
+    }
+    const int x = static_cast<int>(std::lround(left)), y = static_cast<int>(std::lround(top));
+    return {x, y, static_cast<int>(std::lround(right)) - x, static_cast<int>(std::lround(bottom)) - y};
+}
+
+// Where a quad puts a texture's rectangle: its axes on the target, the rectangle it shows (in
+// texture pixels) and its centre. Empty for a quad that is no rectangle showing an upright,
+// unmirrored rectangle of the texture.
+struct Placement {
+    SDL_FPoint xAxis; // the texture's x axis across the quad, as long as the quad is wide
+    SDL_FPoint yAxis;
+    SDL_Rect source;
+    SDL_FPoint centre;
+
+    float Width() const { return std::hypot(xAxis.x, xAxis.y); }
+    float Height() const { return std::hypot(yAxis.x, yAxis.y); }
+    bool Upright() const { return Near(xAxis.y, 0.0f) && Near(yAxis.x, 0.0f); }
+};
+
+std::optional<Placement> PlacementOf(const std::array<SDL_Vertex, 4>& quad, int textureWidth, int textureHeight)
+{
+    const SDL_FPoint firstEdge = Minus(quad[1].position, quad[0].position);
+    const SDL_FPoint secondEdge = Minus(quad[3].position, quad[0].position);
+    const SDL_FPoint firstStep = Minus(quad[1].tex_coord, quad[0].tex_coord);
+    const SDL_FPoint secondStep = Minus(quad[3].tex_coord, quad[0].tex_coord);
+    const SDL_FPoint farStep = Minus(quad[2].tex_coord, quad[0].tex_coord);
+    constexpr float kFlat = 1e-6f;
+    if (!Near(farStep.x, firstStep.x + secondStep.x, kFlat) || !Near(farStep.y, firstStep.y + secondStep.y, kFlat)) {
+        return std::nullopt;
+    }
+    Placement placement{};
+    float du = 0.0f, dv = 0.0f;
+    if (std::fabs(firstStep.y) < kFlat && std::fabs(secondStep.x) < kFlat) {
+        placement.xAxis = firstEdge;
+        placement.yAxis = secondEdge;
+        du = firstStep.x;
+        dv = secondStep.y;
+    } else if (std::fabs(firstStep.x) < kFlat && std::fabs(secondStep.y) < kFlat) {
+        placement.xAxis = secondEdge;
+        placement.yAxis = firstEdge;
+        du = secondStep.x;
+        dv = firstStep.y;
+    } else {
+        return std::nullopt;
+    }
+    if (std::fabs(du) < kFlat || std::fabs(dv) < kFlat) {
+        return std::nullopt;
+    }
+    if (du < 0.0f) {
+        placement.xAxis = {-placement.xAxis.x, -placement.xAxis.y};
+    }
+    if (dv < 0.0f) {
+        placement.yAxis = {-placement.yAxis.x, -placement.yAxis.y};
+    }
+    const SDL_FPoint x = placement.xAxis, y = placement.yAxis;
+    const float width = placement.Width(), height = placement.Height();
+    // Square corners, and y a quarter turn clockwise from x on the target (not mirrored).
+    if (width < 1.0f || height < 1.0f || std::fabs(x.x * y.x + x.y * y.y) > 1e-3f * width * height
+        || x.x * y.y - x.y * y.x <= 0.0f) {
+        return std::nullopt;
+    }
+    const float u = std::min({quad[0].tex_coord.x, quad[1].tex_coord.x, quad[3].tex_coord.x});
+    const float v = std::min({quad[0].tex_coord.y, quad[1].tex_coord.y, quad[3].tex_coord.y});
+    const auto left = Whole(u * static_cast<float>(textureWidth)), top = Whole(v * static_cast<float>(textureHeight));
+    const auto across = Whole(std::fabs(du) * static_cast<float>(textureWidth));
+    const auto down = Whole(std::fabs(dv) * static_cast<float>(textureHeight));
+    if (!left || !top || !across || !down) {
+        return std::nullopt; // part of a texel: only triangles sample it as asked
+    }
+    placement.source = {*left, *top, *across, *down};
+    placement.centre = {(quad[0].position.x + quad[2].position.x) * 0.5f, (quad[0].position.y + quad[2].position.y) * 0.5f};
+    return placement;
+}
+
 } // namespace
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, FontCache& fonts, int maxTextureWidth)
     : _renderer(renderer), _texts(renderer, fonts, 2048, maxTextureWidth)
 {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    _blitQuads = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 DrawListRenderer::~DrawListRenderer() = default;
@@ -76,6 +205,7 @@ void DrawListRenderer::Draw(const DrawList& list, const CanvasTransform& transfo
     SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(_renderer);
     _batches = 0;
+    _blits = 0;
     Pass(list, transform, transform.CanvasPixels(), nullptr);
     _texts.EndFrame();
 }
@@ -84,21 +214,53 @@ void DrawListRenderer::DrawRegions(const DrawList& list, const CanvasTransform& 
                                    const std::vector<PixelRect>& regions, const std::vector<Rect>& commandBounds)
 {
     _batches = 0;
+    _blits = 0;
     for (const PixelRect& region : regions) {
         if (region.Empty()) {
             continue;
         }
-        // What was there goes first: the region is cleared as a full redraw clears the target.
-        const SDL_Rect rect{region.x, region.y, region.width, region.height};
-        SDL_RenderSetClipRect(_renderer, &rect);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-        const SDL_Color clear = ToSdl(_clear);
-        SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, 255);
-        SDL_RenderFillRect(_renderer, &rect);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        // What was there goes first: the region is cleared as a full redraw clears the target,
+        // unless the list's first shape paints over all of it anyway.
+        if (!PaintedFirst(list, transform, region)) {
+            const SDL_Rect rect{region.x, region.y, region.width, region.height};
+            SDL_RenderSetClipRect(_renderer, &rect);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            const SDL_Color clear = ToSdl(_clear);
+            SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, 255);
+            SDL_RenderFillRect(_renderer, &rect);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        }
         Pass(list, transform, region.Intersect(transform.CanvasPixels()), &commandBounds);
     }
     _texts.EndFrame();
+}
+
+bool DrawListRenderer::PaintedFirst(const DrawList& list, const CanvasTransform& transform, const PixelRect& region) const
+{
+    if (!_blitQuads || list.Commands().empty()) {
+        return false;
+    }
+    const DrawCommand& command = list.Commands().front();
+    const auto& vertices = list.Vertices();
+    const auto& indices = list.Indices();
+    if (command.kind != DrawKind::Triangles || command.sprite != nullptr || command.indexCount < 6
+        || command.firstIndex + std::size_t{6} > indices.size()) {
+        return false;
+    }
+    const std::uint32_t* index = indices.data() + command.firstIndex;
+    if (index[3] != index[0] || index[4] != index[2]
+        || *std::max_element(index, index + 6) >= vertices.size()) {
+        return false;
+    }
+    const std::array<SDL_Vertex, 4> quad{InPixels(vertices[index[0]], transform, nullptr), InPixels(vertices[index[1]], transform, nullptr),
+                                         InPixels(vertices[index[2]], transform, nullptr), InPixels(vertices[index[5]], transform, nullptr)};
+    if (quad[0].color.a != 255 || !Uniform(quad) || !Parallelogram(quad) || !Upright(quad)) {
+        return false;
+    }
+    // Blitted as an opaque fill, clipped to the canvas: exactly these pixels, whatever was there.
+    const SDL_Rect fill = PixelsInside(quad);
+    const PixelRect painted = PixelRect{fill.x, fill.y, fill.w, fill.h}.Intersect(transform.CanvasPixels());
+    return !region.Empty() && painted.Intersect(region) == region;
 }
 
 PixelRect DrawListRenderer::Reach(const Rect& canvas, const CanvasTransform& transform)
@@ -161,7 +323,6 @@ void DrawListRenderer::AddTriangles(const DrawList& list, const DrawCommand& com
     const SDL_FPoint white = _texts.WhiteUv();
     const auto& vertices = list.Vertices();
     const auto& indices = list.Indices();
-    // The command's indices reach a contiguous range of vertices; copy that range once.
     const auto first = indices.begin() + command.firstIndex;
     const auto last = first + command.indexCount;
     const auto [lowest, highest] = std::minmax_element(first, last);
@@ -169,24 +330,55 @@ void DrawListRenderer::AddTriangles(const DrawList& list, const DrawCommand& com
         return; // indices past the vertices: a broken list draws nothing
     }
     Use(texture);
+    const auto convert = [&](std::uint32_t index) { return InPixels(vertices[index], transform, flat ? &white : nullptr); };
+    if (_blitQuads) {
+        // Quads (the triangles abc and acd) that a blit can draw are blitted, the rest batched.
+        for (auto index = first; last - index >= 3;) {
+            if (last - index >= 6 && index[3] == index[0] && index[4] == index[2]) {
+                const std::array<SDL_Vertex, 4> quad{convert(index[0]), convert(index[1]), convert(index[2]), convert(index[5])};
+                index += 6;
+                if (!Blit(quad, flat)) {
+                    AddTriangle(quad[0], quad[1], quad[2]);
+                    AddTriangle(quad[0], quad[2], quad[3]);
+                }
+                continue;
+            }
+            AddTriangle(convert(index[0]), convert(index[1]), convert(index[2]));
+            index += 3;
+        }
+        return;
+    }
+    // The command's indices reach a contiguous range of vertices; copy that range once.
     const int base = static_cast<int>(_vertices.size()) - static_cast<int>(*lowest);
     for (std::uint32_t i = *lowest; i <= *highest; ++i) {
-        const DrawVertex& vertex = vertices[i];
-        const Vector2 pixel = transform.PixelFromCanvas(vertex.position);
-        const SDL_FPoint uv = flat ? white : SDL_FPoint{vertex.uv.x, vertex.uv.y};
-        _vertices.push_back({{pixel.x, pixel.y}, ToSdl(vertex.color), uv});
+        _vertices.push_back(convert(i));
     }
-    // Triangles nobody can see (clear hit areas, faded-out shapes) cost the GPU as much as any:
-    // they are left out.
     for (auto index = first; last - index >= 3; index += 3) {
         const int a = base + static_cast<int>(index[0]);
         const int b = base + static_cast<int>(index[1]);
         const int c = base + static_cast<int>(index[2]);
-        if (_vertices[a].color.a == 0 && _vertices[b].color.a == 0 && _vertices[c].color.a == 0) {
+        if (!Visible(_vertices[a], _vertices[b], _vertices[c])) {
             continue;
         }
         _indices.insert(_indices.end(), {a, b, c});
     }
+}
+
+// Triangles nobody can see (clear hit areas, faded-out shapes) cost as much as any: they are left
+// out.
+bool DrawListRenderer::Visible(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c)
+{
+    return a.color.a != 0 || b.color.a != 0 || c.color.a != 0;
+}
+
+void DrawListRenderer::AddTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c)
+{
+    if (!Visible(a, b, c)) {
+        return;
+    }
+    const int base = static_cast<int>(_vertices.size());
+    _vertices.insert(_vertices.end(), {a, b, c});
+    _indices.insert(_indices.end(), {base, base + 1, base + 2});
 }
 
 void DrawListRenderer::AddText(const DrawCommand& command, const CanvasTransform& transform)
@@ -243,14 +435,77 @@ void DrawListRenderer::AddText(const DrawCommand& command, const CanvasTransform
 
 void DrawListRenderer::AddQuad(const std::array<SDL_FPoint, 4>& corners, SDL_Color color, const SDL_FRect& uv)
 {
+    const std::array<SDL_Vertex, 4> quad{SDL_Vertex{corners[0], color, {uv.x, uv.y + uv.h}},
+                                         SDL_Vertex{corners[1], color, {uv.x, uv.y}},
+                                         SDL_Vertex{corners[2], color, {uv.x + uv.w, uv.y}},
+                                         SDL_Vertex{corners[3], color, {uv.x + uv.w, uv.y + uv.h}}};
+    if (_blitQuads && Blit(quad, false)) {
+        return;
+    }
     const int base = static_cast<int>(_vertices.size());
-    _vertices.push_back({corners[0], color, {uv.x, uv.y + uv.h}});
-    _vertices.push_back({corners[1], color, {uv.x, uv.y}});
-    _vertices.push_back({corners[2], color, {uv.x + uv.w, uv.y}});
-    _vertices.push_back({corners[3], color, {uv.x + uv.w, uv.y + uv.h}});
+    _vertices.insert(_vertices.end(), quad.begin(), quad.end());
     for (const int corner : {0, 1, 2, 0, 2, 3}) {
         _indices.push_back(base + corner);
     }
+}
+
+bool DrawListRenderer::Blit(const std::array<SDL_Vertex, 4>& quad, bool flat)
+{
+    const SDL_Color color = quad[0].color;
+    if (!Uniform(quad) || !Parallelogram(quad)) {
+        return false;
+    }
+    if (color.a == 0) {
+        return true; // nothing to see, as with triangles
+    }
+    if (flat) {
+        if (!Upright(quad)) {
+            return false;
+        }
+        const SDL_Rect rect = PixelsInside(quad);
+        Flush();
+        SDL_SetRenderDrawBlendMode(_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+        if (rect.w > 0 && rect.h > 0) {
+            SDL_RenderFillRect(_renderer, &rect);
+        }
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        ++_blits;
+        return true;
+    }
+    int textureWidth = 0, textureHeight = 0;
+    if (SDL_QueryTexture(_batchTexture, nullptr, nullptr, &textureWidth, &textureHeight) != 0) {
+        return false;
+    }
+    const std::optional<Placement> placement = PlacementOf(quad, textureWidth, textureHeight);
+    if (!placement) {
+        return false;
+    }
+    const SDL_Rect& source = placement->source;
+    const bool upright = placement->Upright();
+    // SDL's scaled copy picks its texels from the clipped part alone: clipped, it would differ
+    // from the same copy drawn whole. Turned copies are made whole first, then clipped.
+    if (upright && (!Near(placement->Width(), static_cast<float>(source.w)) || !Near(placement->Height(), static_cast<float>(source.h)))) {
+        return false;
+    }
+    const int width = upright ? source.w : static_cast<int>(std::lround(placement->Width()));
+    const int height = upright ? source.h : static_cast<int>(std::lround(placement->Height()));
+    const SDL_Rect target{static_cast<int>(std::lround(placement->centre.x - static_cast<float>(width) * 0.5f)),
+                          static_cast<int>(std::lround(placement->centre.y - static_cast<float>(height) * 0.5f)), width, height};
+    Flush();
+    SDL_SetTextureColorMod(_batchTexture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(_batchTexture, color.a);
+    if (upright) {
+        SDL_RenderCopy(_renderer, _batchTexture, &source, &target);
+    } else {
+        constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+        const double angle = std::atan2(placement->xAxis.y, placement->xAxis.x) * kDegrees;
+        SDL_RenderCopyEx(_renderer, _batchTexture, &source, &target, angle, nullptr, SDL_FLIP_NONE);
+    }
+    SDL_SetTextureColorMod(_batchTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(_batchTexture, 255);
+    ++_blits;
+    return true;
 }
 
 void DrawListRenderer::Use(SDL_Texture* texture)

@@ -4,7 +4,11 @@
 // decoded with SDL2_image on first use and kept in the sprite's texture slot; text is rendered at
 // the window's pixel scale (crisp at any window size); nested clips intersect; blending is
 // straight alpha. Everything outside the canvas (the bars of a window of another shape) stays
-// clear.
+// clear. On SDL's software renderer, whose triangles cost a test and a texture lookup per pixel,
+// rectangular quads are blitted instead: flat upright ones filled, pictures at their own size
+// copied, rotated ones turned by the renderer's blitter (these give the same pixels however they
+// are clipped, so that a redrawn region matches a whole redraw); scaled upright pictures stay
+// triangles, as SDL's scaled copy samples differently when clipped.
 #pragma once
 
 #include <SDL.h>
@@ -48,14 +52,27 @@ public:
     TextAtlas& Texts() { return _texts; }
     // SDL_RenderGeometry calls of the last frame.
     int Batches() const { return _batches; }
+    // Quads of the last frame that were blitted rather than sent as triangles.
+    int Blits() const { return _blits; }
+    // Whether rectangular quads are blitted (by default on a software renderer only).
+    bool BlitsQuads() const { return _blitQuads; }
+    void SetBlitQuads(bool blit) { _blitQuads = blit; }
 
 private:
+    // Whether the list's first primitive is an opaque fill over all of `region` (which then needs
+    // no clearing first).
+    bool PaintedFirst(const DrawList& list, const CanvasTransform& transform, const PixelRect& region) const;
     // Draws the list clipped to `area`, skipping commands that miss it when bounds are given.
     void Pass(const DrawList& list, const CanvasTransform& transform, const PixelRect& area,
               const std::vector<Rect>* commandBounds);
     void AddTriangles(const DrawList& list, const DrawCommand& command, const CanvasTransform& transform);
     void AddText(const DrawCommand& command, const CanvasTransform& transform);
+    void AddTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    static bool Visible(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void AddQuad(const std::array<SDL_FPoint, 4>& corners, SDL_Color color, const SDL_FRect& uv);
+    // Draws the quad (a, b, c, d: the triangles abc and acd) of the batch's texture with a blit,
+    // in its place in the painter's order; false when a blit would not draw it as triangles do.
+    bool Blit(const std::array<SDL_Vertex, 4>& quad, bool flat);
     // Starts collecting for `texture`, sending what was collected for another one first.
     void Use(SDL_Texture* texture);
     void Flush();
@@ -74,6 +91,8 @@ private:
     std::vector<int> _indices;
     std::vector<PixelRect> _clips;
     int _batches = 0;
+    int _blits = 0;
+    bool _blitQuads = false;
     Color _clear{0.0f, 0.0f, 0.0f, 1.0f};
 };
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/services/resources.h"
 #include "engine/services/sprite.h"
 #include "support/temp_dir.h"
+#include "quad_corners.h"
 
 namespace Tazmerin::Engine::Sdl {
 namespace {
@@ -23,11 +25,8 @@ namespace {
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 
-std::array<Vector2, 4> Corners(Rect rect)
-{
-    return {Vector2{rect.x, rect.y}, Vector2{rect.x, rect.y + rect.height}, Vector2{rect.x + rect.width, rect.y + rect.height},
-            Vector2{rect.x + rect.width, rect.y}};
-}
+using Testing::Corners;
+using Testing::Turned;
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -208,6 +207,7 @@ TEST_F(DrawListRendererTest, AnUndecodablePictureDrawsNothingAndIsReportedOnce)
 
 TEST_F(DrawListRendererTest, RunsOfShapesAndTextGoOutTogetherUntilAClipOrPictureIntervenes)
 {
+    drawer->SetBlitQuads(false); // batches are what a GPU's renderer is given
     list.AddQuad(nullptr, Corners({0, 0, 100, 100}), kRed);
     list.AddText("bir", 20, kGreen, Corners({0, 200, 60, 24}));
     list.AddQuad(nullptr, Corners({200, 0, 100, 100}), kGreen);
@@ -224,6 +224,143 @@ TEST_F(DrawListRendererTest, RunsOfShapesAndTextGoOutTogetherUntilAClipOrPicture
     EXPECT_EQ(drawer->Batches(), 3); // before, inside and after the clip
     EXPECT_EQ(At({450, 50}), (Rgb{255, 0, 0}));
     EXPECT_EQ(At({650, 50}), (Rgb{255, 0, 0}));
+}
+
+// A picture that shows which way round it is drawn: quadrants red, green / blue, white, 64 pixels
+// square.
+LoadResult<Sprite> QuadrantPicture(const Tazmerin::Testing::TempDir& folder)
+{
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 64; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(picture->pixels) + y * picture->pitch);
+        for (int x = 0; x < 64; ++x) {
+            row[x] = y < 32 ? (x < 32 ? 0xFFFF0000 : 0xFF00FF00) : (x < 32 ? 0xFF0000FF : 0xFFFFFFFF);
+        }
+    }
+    const auto file = folder / "quadrants.png";
+    IMG_SavePNG(picture, file.c_str());
+    SDL_FreeSurface(picture);
+    return Sprite::FromPngFile("quadrants", file);
+}
+
+struct BlitCase {
+    const char* name;
+    void (*fill)(DrawList& list, const Sprite* picture);
+    int blits; // quads drawn by a blit; the others stay triangles
+};
+
+class QuadBlits : public DrawListRendererTest, public ::testing::WithParamInterface<BlitCase> {};
+
+// Rectangular quads blitted on the software renderer land where its triangles put them, in their
+// colours and the right way round (a turned picture is smoothed, so its edges differ a little).
+TEST_P(QuadBlits, DrawWhatTrianglesDraw)
+{
+    const Tazmerin::Testing::TempDir folder;
+    const auto picture = QuadrantPicture(folder);
+    ASSERT_TRUE(picture) << picture.Error;
+    list.AddQuad(nullptr, Corners({0, 0, 1280, 720}), Color{0.1f, 0.07f, 0.2f, 1});
+    GetParam().fill(list, picture.Value.get());
+    ASSERT_TRUE(drawer->BlitsQuads());
+    Draw();
+    EXPECT_EQ(drawer->Blits(), 1 + GetParam().blits); // the background too
+    const std::string blitted(static_cast<const char*>(surface->pixels), std::size_t(surface->pitch) * surface->h);
+    drawer->SetBlitQuads(false);
+    Draw();
+    EXPECT_EQ(drawer->Blits(), 0);
+
+    // A blitted pixel matches when a pixel of the triangles within one pixel of it is close in
+    // colour: smoothing and edges may move by a pixel, a shape or picture drawn elsewhere may not.
+    const auto blittedAt = [&](int x, int y) {
+        return reinterpret_cast<const std::uint32_t*>(blitted.data() + std::size_t(y) * surface->pitch)[x];
+    };
+    const auto close = [](std::uint32_t a, std::uint32_t b) {
+        for (const int shift : {0, 8, 16}) {
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 48) {
+                return false;
+            }
+        }
+        return true;
+    };
+    int shown = 0, unmatched = 0;
+    for (int y = 1; y + 1 < surface->h; ++y) {
+        for (int x = 1; x + 1 < surface->w; ++x) {
+            const std::uint32_t pixel = blittedAt(x, y);
+            if (pixel == 0xFF1A1233 && AtPixel(x, y) == Rgb{0x1A, 0x12, 0x33}) {
+                continue; // background in both
+            }
+            ++shown;
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy) {
+                for (int dx = -1; dx <= 1 && !matched; ++dx) {
+                    const Rgb other = AtPixel(x + dx, y + dy);
+                    matched = close(pixel, 0xFF000000u | std::uint32_t(other.r) << 16 | std::uint32_t(other.g) << 8 | std::uint32_t(other.b));
+                }
+            }
+            unmatched += !matched;
+        }
+    }
+    ASSERT_GT(shown, 100);
+    EXPECT_LE(unmatched, shown / 50) << unmatched << " of " << shown << " pixels are nowhere near";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quads, QuadBlits,
+    ::testing::Values(
+        BlitCase{"Opaque", [](DrawList& list, const Sprite*) { list.AddQuad(nullptr, Corners({100, 100, 200, 100}), kRed); }, 1},
+        BlitCase{"Blended",
+                 [](DrawList& list, const Sprite*) {
+                     list.AddQuad(nullptr, Corners({100, 100, 200, 100}), kGreen);
+                     list.AddQuad(nullptr, Corners({150, 120, 200, 100}), Color{1, 1, 1, 0.5f});
+                 },
+                 2},
+        BlitCase{"BetweenPixels",
+                 [](DrawList& list, const Sprite*) { list.AddQuad(nullptr, Corners({100.3f, 100.6f, 50.4f, 30.2f}), kRed); }, 1},
+        BlitCase{"Text", [](DrawList& list, const Sprite*) { list.AddText("Bağlanıyor", 28, kGreen, Corners({300, 300, 200, 36})); }, 1},
+        BlitCase{"PictureAtItsSize",
+                 [](DrawList& list, const Sprite* picture) { list.AddQuad(picture, Corners({400, 200, 64, 64}), Color::White()); }, 1},
+        BlitCase{"PictureTurned",
+                 [](DrawList& list, const Sprite* picture) { list.AddQuad(picture, Turned({400, 200, 96, 96}, 0.6f), Color::White()); },
+                 1},
+        BlitCase{"PictureTurnedBack",
+                 [](DrawList& list, const Sprite* picture) { list.AddQuad(picture, Turned({400, 200, 96, 96}, -2.2f), Color::White()); },
+                 1},
+        BlitCase{"PictureTurnedAndFaded",
+                 [](DrawList& list, const Sprite* picture) {
+                     list.AddQuad(picture, Turned({400, 200, 96, 96}, 2.0f), Color{1, 0.8f, 0.6f, 0.5f});
+                 },
+                 1},
+        BlitCase{"PictureScaled",
+                 [](DrawList& list, const Sprite* picture) { list.AddQuad(picture, Corners({400, 200, 150, 90}), Color::White()); }, 0},
+        BlitCase{"PictureMirrored",
+                 [](DrawList& list, const Sprite* picture) {
+                     list.AddQuad(picture, Corners({400, 200, 64, 64}), Color::White(), {1, 0, -1, 1});
+                 },
+                 0},
+        BlitCase{"FlatTurned", [](DrawList& list, const Sprite*) { list.AddQuad(nullptr, Turned({600, 300, 80, 80}, 0.4f), kRed); }, 0},
+        BlitCase{"Gradient",
+                 [](DrawList& list, const Sprite*) {
+                     const std::array<Vector2, 4> corners = Corners({100, 100, 200, 100});
+                     const DrawVertex vertices[4] = {{corners[0], kRed, {}}, {corners[1], kRed, {}}, {corners[2], kGreen, {}},
+                                                     {corners[3], kGreen, {}}};
+                     static constexpr std::uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+                     list.AddTriangles(nullptr, list.AddVertices(vertices, 4), kQuad, 6);
+                 },
+                 0}),
+    [](const ::testing::TestParamInfo<BlitCase>& info) { return std::string(info.param.name); });
+
+// SDL's software renderer takes two triangles of a picture turned a quarter turn for an upright
+// copy, and shows the picture mirrored; blitted, it is turned.
+TEST_F(DrawListRendererTest, APictureTurnedAQuarterTurnShowsItsCornersTurned)
+{
+    const Tazmerin::Testing::TempDir folder;
+    const auto picture = QuadrantPicture(folder);
+    ASSERT_TRUE(picture) << picture.Error;
+    list.AddQuad(picture.Value.get(), Turned({400, 200, 64, 64}, 1.5707964f), Color::White());
+    Draw();
+    EXPECT_EQ(At({416, 248}), (Rgb{0, 255, 0}));     // the top right corner turned to the top left
+    EXPECT_EQ(At({448, 248}), (Rgb{255, 255, 255})); // the bottom right to the top right
+    EXPECT_EQ(At({416, 216}), (Rgb{255, 0, 0}));     // the top left to the bottom left
+    EXPECT_EQ(At({448, 216}), (Rgb{0, 0, 255}));
 }
 
 // Lines in a small atlas (room for a few), drawn with a software renderer.

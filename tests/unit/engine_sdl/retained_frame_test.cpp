@@ -15,36 +15,27 @@
 #include "engine/sdl/draw_list_renderer.h"
 #include "engine/sdl/retained_frame.h"
 #include "engine/services/resources.h"
+#include "engine/services/sprite.h"
+#include "quad_corners.h"
 
 namespace Tazmerin::Engine::Sdl {
 namespace {
 
-std::array<Vector2, 4> Corners(Rect rect)
-{
-    return {Vector2{rect.x, rect.y}, Vector2{rect.x, rect.y + rect.height},
-            Vector2{rect.x + rect.width, rect.y + rect.height}, Vector2{rect.x + rect.width, rect.y}};
-}
+using Testing::Corners;
+using Testing::Turned;
 
-// A spinner turned by `angle` radians around its centre.
-std::array<Vector2, 4> Turned(Rect rect, float angle)
-{
-    const Vector2 centre{rect.x + rect.width / 2, rect.y + rect.height / 2};
-    std::array<Vector2, 4> corners = Corners(rect);
-    for (Vector2& corner : corners) {
-        const float dx = corner.x - centre.x, dy = corner.y - centre.y;
-        corner = {centre.x + dx * std::cos(angle) - dy * std::sin(angle), centre.y + dx * std::sin(angle) + dy * std::cos(angle)};
-    }
-    return corners;
-}
-
-// A screen with a spinner over a panel, a label under a clip and a caret. The label must outlive
+// A screen with a spinner over a panel, a label under a clip and a caret, and pictures: the
+// spinner's turning the other way over one at its own size and one scaled. The label must outlive
 // the list (a literal).
-void FillScreen(DrawList& list, float angle, bool caret, std::string_view label)
+void FillScreen(DrawList& list, float angle, bool caret, std::string_view label, const Sprite* picture)
 {
     list.Clear();
     list.AddQuad(nullptr, Corners({0, 0, 1280, 720}), {0.1f, 0.07f, 0.2f, 1});
     list.AddQuad(nullptr, Corners({500, 250, 280, 220}), {0.3f, 0.3f, 0.5f, 0.8f});
     list.AddQuad(nullptr, Turned({600, 320, 80, 80}, angle), {1, 0.8f, 0.2f, 0.7f});
+    list.AddQuad(picture, Corners({820, 300, 128, 128}), {1, 1, 1, 1});
+    list.AddQuad(picture, Corners({780, 260, 100, 70}), {1, 1, 1, 0.6f});
+    list.AddQuad(picture, Turned({830, 310, 96, 96}, -angle), {1, 1, 1, 0.9f});
     list.PushClip({100, 80, 300, 60});
     list.AddText(label, 28, {1, 1, 1, 1}, Corners({110, 90, 200, 36}));
     list.PopClip();
@@ -102,6 +93,7 @@ protected:
     RetainedFrame::Keeping Keeping() const { return std::get<1>(GetParam()); }
 
     FontCache fonts{FontCache::BundledFont(Resources::DefaultRoot())};
+    LoadResult<Sprite> spinner = Sprite::FromPngFile("spinner", Resources::DefaultRoot() / "icons" / "spinner.png");
 };
 
 TEST_P(RetainedFrameTest, PartialRedrawShowsWhatAWholeRedrawShows)
@@ -109,7 +101,8 @@ TEST_P(RetainedFrameTest, PartialRedrawShowsWhatAWholeRedrawShows)
     Target kept(Size().width, Size().height, fonts, Keeping());
     Target whole(Size().width, Size().height, fonts);
     DrawList list;
-    FillScreen(list, 0.0f, true, "Loading");
+    ASSERT_TRUE(spinner) << spinner.Error;
+    FillScreen(list, 0.0f, true, "Loading", spinner.Value.get());
     ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
     ASSERT_TRUE(kept.Frame().Retains());
     kept.Frame().Show(list, kept.transform);
@@ -118,9 +111,10 @@ TEST_P(RetainedFrameTest, PartialRedrawShowsWhatAWholeRedrawShows)
         float angle;
         bool caret;
         const char* label;
-    } steps[] = {{0.3f, true, "Loading"}, {0.6f, false, "Loading"}, {0.9f, false, "Loading."}, {1.2f, true, "Loading.."}};
+    } steps[] = {{0.3f, true, "Loading"},   {0.6f, false, "Loading"},   {0.9f, false, "Loading."},
+                 {1.2f, true, "Loading.."}, {1.5707964f, true, "Loading.."}, {3.1415927f, false, "Loading..."}};
     for (const auto& step : steps) {
-        FillScreen(list, step.angle, step.caret, step.label);
+        FillScreen(list, step.angle, step.caret, step.label, spinner.Value.get());
         ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
         kept.Frame().Show(list, kept.transform);
         // Partial: far less than the window was redrawn.
@@ -139,9 +133,9 @@ TEST_P(RetainedFrameTest, AnUnchangedFrameDrawsNothingAndInvalidateDrawsAll)
 {
     Target kept(Size().width, Size().height, fonts, Keeping());
     DrawList list;
-    FillScreen(list, 0.0f, true, "Loading");
+    FillScreen(list, 0.0f, true, "Loading", spinner.Value.get());
     ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
-    FillScreen(list, 0.0f, true, "Loading");
+    FillScreen(list, 0.0f, true, "Loading", spinner.Value.get());
     EXPECT_FALSE(kept.Frame().Update(list, kept.transform));
     EXPECT_TRUE(kept.Frame().LastRegions().empty());
     kept.Frame().Invalidate();
