@@ -9,6 +9,10 @@
 //   BusyScreenFrame/WholeRedraw  the same with every frame drawn whole, for comparison
 //   BusyScreenIdle   the same screen standing still, when a frame that shows nothing new is
 //                    not drawn again: the engine's share of a frame without the drawing
+//   MatchScreenFrame the match screen at its busiest, the real Game scene: eight seats, the
+//                    letter wheel and a tile row of 25 while another player is on turn; /Won adds
+//                    the win screen's choreography over it (the scene is played again every two
+//                    seconds, outside the timing, so that the choreography keeps running)
 //   BusyScreenDraw   the drawing alone: one frame's draw list of the screen drawn again and again
 //                    by the backend's renderer, without the engine around it
 //   LoaderRegion     the loader's frame as the software renderer redraws it in place: the
@@ -21,9 +25,23 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
+
+#include <unistd.h>
+
+#include "app/match_showcase.h"
+#include "audio/sound_manager.h"
+#include "engine/core/scene_manager.h"
+#include "engine/headless/recording_audio_device.h"
+#include "engine/services/credential_store.h"
+#include "engine/services/preferences.h"
+#include "match/game_scene.h"
+#include "session/localization/language.h"
+#include "session/user_data.h"
 
 #include "engine/core/application.h"
 #include "engine/headless/harness.h"
@@ -189,6 +207,89 @@ void BusyScreenDraw(benchmark::State& state)
     UiContext::Of(harness.App()).SetFontMetrics(nullptr);
 }
 
+// The match screen in a window, with the texts, the stores (in a folder of its own) and a silent
+// sound device it needs.
+struct WindowedMatch {
+    std::filesystem::path folder;
+    std::unique_ptr<Sdl::SdlBackend> backend;
+    std::unique_ptr<Headless::RecordingAudioDevice> audio;
+    Resources resources;
+    std::unique_ptr<Application> app;
+
+    explicit WindowedMatch(MatchMoment moment)
+        : folder(std::filesystem::temp_directory_path() / ("tazmerin-bench-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(folder);
+        UserData::Configure(std::make_shared<Preferences>(folder / "preferences.json"),
+                            std::make_shared<MemoryCredentialStore>(), "en-US");
+        if (!Language::Initialize(Resources::DefaultRoot() / "localization" / "Localization.csv").empty()) {
+            throw std::runtime_error("the interface texts did not load");
+        }
+        Sdl::SdlBackendOptions options;
+        options.vsync = false;
+        options.minimumFrameSeconds = 0.0;
+        backend = std::make_unique<Sdl::SdlBackend>(options);
+        app = std::make_unique<Application>(*backend);
+        // The device's clock outlives the application, whose sources it still hears when they go.
+        audio = std::make_unique<Headless::RecordingAudioDevice>([start = std::chrono::steady_clock::now()] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        UiContext::Of(*app).SetFontMetrics(&backend->Fonts());
+        SoundManager::Configure(*app, *audio, resources);
+        app->Scenes().Register("BenchMatch", [moment](Node& root) { BuildMatchShowcase(root, moment); });
+        Replay();
+    }
+    ~WindowedMatch()
+    {
+        app.reset();
+        ResetMatchStatics();
+        UserData::Reset();
+        Language::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    WindowedMatch(const WindowedMatch&) = delete;
+    WindowedMatch& operator=(const WindowedMatch&) = delete;
+
+    // The scene from its start, past the first frames that build the seats, tiles and wheel.
+    void Replay()
+    {
+        ResetMatchStatics();
+        app->Scenes().LoadScene("BenchMatch");
+        for (int i = 0; i < 10; ++i) {
+            app->RunFrame();
+        }
+    }
+};
+
+void MatchScreen(benchmark::State& state, MatchMoment moment)
+{
+    constexpr double kReplaySeconds = 2.0;
+    std::unique_ptr<WindowedMatch> match;
+    try {
+        match = std::make_unique<WindowedMatch>(moment);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    std::int64_t replays = 0;
+    for (auto _ : state) {
+        match->app->RunFrame();
+        if (match->app->Time().TimeSinceSceneLoad() > kReplaySeconds) {
+            state.PauseTiming();
+            match->Replay();
+            ++replays;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["nodes"] = static_cast<double>(WindowedScreen::Nodes(match->app->SceneRoot()));
+    state.counters["commands"] = static_cast<double>(UiContext::Of(*match->app).Canvas().List().Commands().size());
+    state.counters["replays"] = static_cast<double>(replays);
+}
+
+void MatchScreenFrame(benchmark::State& state) { MatchScreen(state, MatchMoment::WheelLongWord); }
+void MatchScreenWonFrame(benchmark::State& state) { MatchScreen(state, MatchMoment::WheelWon); }
+
 // The loader at `angle` radians: what the overlay draws while the client waits.
 void FillLoader(DrawList& list, const Sprite* spinner, float angle)
 {
@@ -255,6 +356,8 @@ BENCHMARK(BusyScreenFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenWholeRedraw)->Name("BusyScreenFrame/WholeRedraw")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenIdle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusyScreenDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MatchScreenFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MatchScreenWonFrame)->Name("MatchScreenFrame/Won")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoaderRegionBlits)->Name("LoaderRegion")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoaderRegionTriangles)->Name("LoaderRegion/Triangles")->Unit(benchmark::kMicrosecond);
 BENCHMARK(EmptySdlLoop)->Name("EmptySdlLoop/Process")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

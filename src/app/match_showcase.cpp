@@ -1,5 +1,6 @@
 #include "app/match_showcase.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "session/localization/language.h"
 #include "match/radial_input_controller.h"
 #include "match/radial_letter_view.h"
+#include "match/key_controller.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include <algorithm>
@@ -63,9 +65,10 @@ protected:
     {
         ScriptedServer& server = Server();
         const bool turkish = Language::SelectedLocale() == "tr";
+        const bool wheelGame = IsWheelMoment(_moment);
         Responses::StartCountdownResponse start;
         start.Countdown = _moment == MatchMoment::Countdown ? 3 : 0;
-        start.FirstWordPart = _moment == MatchMoment::WheelDrag ? (turkish ? "KİTAPLI" : "PLANETS") : "AR";
+        start.FirstWordPart = wheelGame ? (turkish ? "KİTAPLI" : "PLANETS") : "AR";
         start.Timer = 12;
         start.TargetLength = _moment == MatchMoment::LengthMode ? 7 : 0;
         start.OrderOfPlayers = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -103,10 +106,28 @@ protected:
         turn.Index = _moment == MatchMoment::LengthMode ? 0 : 6;
         turn.Timer = 8;
         turn.Round = 4;
-        turn.NewWordPart = "LER";
+        turn.NewWordPart = wheelGame ? start.FirstWordPart : "LER";
         turn.TargetLength = start.TargetLength;
         server.Deliver(turn);
         if (_moment == MatchMoment::LengthMode) {
+            return;
+        }
+        if (wheelGame) {
+            // The player on turn drags a word as long as the tile row goes, letters of the wheel
+            // over and over.
+            static constexpr std::array<const char*, 7> kTurkish{"K", "İ", "T", "A", "P", "L", "I"};
+            static constexpr std::array<const char*, 7> kEnglish{"P", "L", "A", "N", "E", "T", "S"};
+            const auto& letters = turkish ? kTurkish : kEnglish;
+            std::string word;
+            for (std::size_t count = 0; count < KeyController::kMaxTiles; ++count) {
+                word += letters[(count * 3) % letters.size()];
+            }
+            Responses::WordUpdateResponse dragging;
+            dragging.Word = word;
+            server.Deliver(dragging);
+            if (_moment == MatchMoment::WheelWon) {
+                AnnounceWinner();
+            }
             return;
         }
         Responses::SubmitWordResponse wrong;
@@ -119,19 +140,30 @@ protected:
         typing.Word = "BİLGİSAYARLER";
         server.Deliver(typing);
         if (_moment == MatchMoment::Won) {
-            for (const std::int32_t id : {8, 6, 3, 2, 7, 4}) {
-                Responses::EliminatePlayerResponse next;
-                next.Id = id;
-                server.Deliver(next);
-            }
-            Responses::MatchWinnerResponse winner;
-            winner.Id = 1;
-            winner.Countdown = 10;
-            server.Deliver(winner);
+            AnnounceWinner();
         }
     }
 
 private:
+    static bool IsWheelMoment(MatchMoment moment)
+    {
+        return moment == MatchMoment::WheelDrag || moment == MatchMoment::WheelLongWord || moment == MatchMoment::WheelWon;
+    }
+
+    // Everyone else goes out and the local player wins.
+    static void AnnounceWinner()
+    {
+        for (const std::int32_t id : {8, 6, 3, 2, 7, 4}) {
+            Responses::EliminatePlayerResponse next;
+            next.Id = id;
+            Server().Deliver(next);
+        }
+        Responses::MatchWinnerResponse winner;
+        winner.Id = 1;
+        winner.Countdown = 10;
+        Server().Deliver(winner);
+    }
+
     static constexpr float kPressAt = 0.8f;
     static constexpr float kSecondsPerLetter = 0.25f;
     static constexpr float kLettersDragged = 2.5f;
@@ -171,7 +203,7 @@ void BuildMatchShowcase(Engine::Node& root, MatchMoment moment)
     auto room = std::make_shared<Lobby>();
     room->Language = 1;
     room->Mode = moment == MatchMoment::LengthMode ? 2 : 0;
-    room->GameType = moment == MatchMoment::WheelDrag ? 1 : 0;
+    room->GameType = moment == MatchMoment::WheelDrag || moment == MatchMoment::WheelLongWord || moment == MatchMoment::WheelWon ? 1 : 0;
     const char* names[] = {"ayşe", "Mehmet", "zeynep_k", "<b>Deniz</b>", "Ömer", "Çağla", "İlker", "Sophie"};
     for (int id = 1; id <= 8; ++id) {
         auto player = std::make_shared<Lobby::Player>();

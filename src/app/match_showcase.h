@@ -16,6 +16,8 @@ enum class MatchMoment : std::uint8_t {
     LengthMode, // the length-limited game with its target
     WheelDrag, // the wheel game, the local player dragging across the letters
     Won,       // the win screen over the match
+    WheelLongWord, // the wheel game, another player on turn with the longest word the tile row shows
+    WheelWon,      // the same, then the win screen over it
 };
 
 void BuildMatchShowcase(Engine::Node& root, MatchMoment moment = MatchMoment::TypedTurn);

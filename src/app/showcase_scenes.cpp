@@ -51,6 +51,8 @@ constexpr std::pair<std::string_view, MatchMoment> kMatchMoments[] = {
     {"game-length", MatchMoment::LengthMode},
     {"game-wheel", MatchMoment::WheelDrag},
     {"game-won", MatchMoment::Won},
+    {"game-wheel-word", MatchMoment::WheelLongWord},
+    {"game-wheel-won", MatchMoment::WheelWon},
 };
 constexpr std::string_view kMenuSettings = "menu-settings";
 constexpr std::string_view kSettings = "settings";

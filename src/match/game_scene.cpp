@@ -67,7 +67,7 @@ struct ScreenPlan {
 constexpr ScreenPlan kTypedPlan{{640.0f, 405.0f}, 1.0f, {480.0f, 240.0f}, {24, 232, 130, 84}, {24, 140, 260, 80},
                                 {470, 228, 340, 40}, {}};
 constexpr ScreenPlan kWheelPlan{{412.0f, 375.0f}, 0.8f, {302.0f, 190.0f}, {530, 630, 120, 80}, {670, 636, 340, 76},
-                                {880, 36, 360, 40}, {1060.0f, 330.0f}};
+                                {880, 84, 360, 40}, {1060.0f, 330.0f}};
 
 constexpr std::uint8_t kWheelGame = 1;
 

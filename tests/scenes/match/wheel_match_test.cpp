@@ -157,6 +157,15 @@ TEST_F(WheelMatch, EightSeatsTheBombAndTheWheelNeverOverlap)
     EXPECT_LE(wheel.x + wheel.width, 1280.0f);
 }
 
+TEST_F(WheelMatch, TheFeedbackPanelCoversNeitherTheTileRowNorTheWheel)
+{
+    StartWheel(8);
+    harness.RunFrames(1);
+    const Rect feedback = harness.Get("FeedbackPanel").WorldRect();
+    EXPECT_FALSE(Overlap(feedback, harness.Get("LetterArea").WorldRect()));
+    EXPECT_FALSE(Overlap(feedback, harness.Get("RadialBorder").WorldRect()));
+}
+
 TEST_F(WheelMatch, TheWinnerRemovesTheWheelAndTheWinScreenGivesWayToTheRoom)
 {
     StartWheel(3);
