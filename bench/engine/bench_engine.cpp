@@ -315,7 +315,8 @@ void LoaderRegion(benchmark::State& state, bool blits)
         state.SkipWithError(spinner.Error.c_str());
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The format of a window's pixels on a 24-bit display (as under xvfb-run).
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         Sdl::FontCache fonts(Sdl::FontCache::BundledFont(Resources::DefaultRoot()));

@@ -500,7 +500,12 @@ bool DrawListRenderer::Blit(const std::array<SDL_Vertex, 4>& quad, bool flat)
     } else {
         constexpr double kDegrees = 180.0 / 3.14159265358979323846;
         const double angle = std::atan2(placement->xAxis.y, placement->xAxis.x) * kDegrees;
+        // Turned texel by texel, as triangles sample: SDL's smoothed turn costs five times as much.
+        SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+        SDL_GetTextureScaleMode(_batchTexture, &scaleMode);
+        SDL_SetTextureScaleMode(_batchTexture, SDL_ScaleModeNearest);
         SDL_RenderCopyEx(_renderer, _batchTexture, &source, &target, angle, nullptr, SDL_FLIP_NONE);
+        SDL_SetTextureScaleMode(_batchTexture, scaleMode);
     }
     SDL_SetTextureColorMod(_batchTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(_batchTexture, 255);

@@ -252,7 +252,8 @@ struct BlitCase {
 class QuadBlits : public DrawListRendererTest, public ::testing::WithParamInterface<BlitCase> {};
 
 // Rectangular quads blitted on the software renderer land where its triangles put them, in their
-// colours and the right way round (a turned picture is smoothed, so its edges differ a little).
+// colours and the right way round (a turned picture is sampled otherwise, so its edges differ a
+// little).
 TEST_P(QuadBlits, DrawWhatTrianglesDraw)
 {
     const Tazmerin::Testing::TempDir folder;
