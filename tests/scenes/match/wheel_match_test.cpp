@@ -3,10 +3,16 @@
 // screen that replaces the wheel and gives way to the room, and the sounds of lost hearts.
 #include "match_scene.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "match/bomb_controller.h"
 #include "match/radial_input_controller.h"
 #include "match/radial_letter_view.h"
 #include "match/turn_controller.h"
@@ -186,6 +192,76 @@ TEST_F(WheelMatch, TheWinnerRemovesTheWheelAndTheWinScreenGivesWayToTheRoom)
     harness.Run(0.2);
     EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Lobby");
 }
+
+// True when the convex quadrilateral `quad` and `rect` have no point in common: some axis (the
+// rect's two or the quad's edge normals) has their projections apart.
+bool Apart(const std::array<Engine::Vector2, 4>& quad, const Rect& rect)
+{
+    const std::array<Engine::Vector2, 4> box{{{rect.x, rect.y},
+                                              {rect.x, rect.y + rect.height},
+                                              {rect.x + rect.width, rect.y + rect.height},
+                                              {rect.x + rect.width, rect.y}}};
+    std::vector<Engine::Vector2> axes{{1, 0}, {0, 1}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Engine::Vector2 edge = quad[i + 1] - quad[i];
+        axes.push_back({-edge.y, edge.x});
+    }
+    const auto span = [](const std::array<Engine::Vector2, 4>& points, Engine::Vector2 axis) {
+        std::pair<float, float> range{points[0].x * axis.x + points[0].y * axis.y, 0.0f};
+        range.second = range.first;
+        for (const Engine::Vector2& point : points) {
+            const float along = point.x * axis.x + point.y * axis.y;
+            range = {std::min(range.first, along), std::max(range.second, along)};
+        }
+        return range;
+    };
+    return std::any_of(axes.begin(), axes.end(), [&](Engine::Vector2 axis) {
+        const auto a = span(quad, axis);
+        const auto b = span(box, axis);
+        return a.second < b.first || b.second < a.first;
+    });
+}
+
+// Every seat count in both games: the seats stay on the screen, apart and off the wheel, and the
+// bomb's arrow, turned to each seat in turn, is covered by no seat (the seats are drawn over it).
+class SeatRingAt : public WheelMatch, public ::testing::WithParamInterface<std::tuple<std::uint8_t, int>> {};
+
+TEST_P(SeatRingAt, TheArrowToEachSeatIsUnderNoSeat)
+{
+    const auto [gameType, count] = GetParam();
+    OpenRoom(count, 0, 0, gameType);
+    StartMatchOf(count);
+    std::vector<Rect> seats;
+    for (Engine::Node& seat : harness.Get("PlayerUIContent").Children()) {
+        seats.push_back(seat.WorldRect());
+    }
+    ASSERT_EQ(seats.size(), static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+        EXPECT_GE(seats[i].x, 0.0f) << "seat " << i;
+        EXPECT_LE(seats[i].x + seats[i].width, 1280.0f) << "seat " << i;
+        if (gameType == kWheelGame) {
+            EXPECT_FALSE(Overlap(seats[i], harness.Get("RadialBorder").WorldRect())) << "seat " << i;
+        }
+        for (std::size_t j = i + 1; j < seats.size(); ++j) {
+            EXPECT_FALSE(Overlap(seats[i], seats[j])) << "seats " << i << " and " << j;
+        }
+    }
+    for (int index = 0; index < count; ++index) {
+        Turn(index + 1, index);
+        harness.Run(BombController::kArrowSeconds + 0.1);
+        const auto head = harness.Get("ArrowHead").WorldCorners();
+        for (std::size_t seat = 0; seat < seats.size(); ++seat) {
+            EXPECT_TRUE(Apart(head, seats[seat])) << "the arrow to seat " << index << " is under seat " << seat;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothGames, SeatRingAt,
+                         ::testing::Combine(::testing::Values(std::uint8_t{0}, kWheelGame), ::testing::Range(2, 9)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == kWheelGame ? "Wheel" : "Typed") +
+                                    std::to_string(std::get<1>(info.param)) + "Seats";
+                         });
 
 TEST_F(MatchScene, ALostHeartSoundsTheExplosionAndGoingOutItsOwnSound)
 {
