@@ -410,15 +410,16 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     start._firstPlayerPanel->SetActive(false);
     overlay.SetActive(false);
 
+    if (KeyController::UsePhoneKeyboard) {
+        // The bridge's one line, under the win screen and clear of the wheel's rim.
+        auto& bridge = controllers.AddComponent<PhoneKeyboard>();
+        bridge.Text = &KeepOnOneLine(AddLabel(root, "PhoneKeyboardText", {800, 130, 464, 20}, "", Theme::SmallSize - 4,
+                                              Theme::TextMuted, TextAnchor::MiddleRight));
+    }
     game._winScreenTemplate = WinScreenLayout::Screen();
     game._winScreenContent = &AddFill(root, "WinScreenContent");
     game.OriginalModeObjects = {&keys._focusIndicatorText->GetNode(), &keys.KeyboardButton->GetNode(), length.LengthObject};
 
-    if (KeyController::UsePhoneKeyboard) {
-        auto& bridge = controllers.AddComponent<PhoneKeyboard>();
-        bridge.Text = &AddLabel(root, "PhoneKeyboardText", {900, 128, 364, 24}, "", Theme::SmallSize - 4, Theme::TextMuted,
-                                TextAnchor::MiddleRight);
-    }
     // The round picture: loaded by name on request, from the configured address or our assets.
     Image& picture = AddPanel(root, "RoundPicture", {plan.BombCentre.x - 80, plan.BombCentre.y - 80, 160, 160}, Color::White());
     picture.SetRaycastTarget(false);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/headless/ui_driver.h"
+#include "engine/render/draw_list.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "match/bomb_controller.h"
@@ -170,6 +172,46 @@ TEST_F(WheelMatch, TheFeedbackPanelCoversNeitherTheTileRowNorTheWheel)
     const Rect feedback = harness.Get("FeedbackPanel").WorldRect();
     EXPECT_FALSE(Overlap(feedback, harness.Get("LetterArea").WorldRect()));
     EXPECT_FALSE(Overlap(feedback, harness.Get("RadialBorder").WorldRect()));
+}
+
+TEST_F(WheelMatch, AnotherPlayersOverlongWordStaysOnOneLineBetweenTheWheelAndTheCoins)
+{
+    StartWheel(2);
+    Turn(2, 1, 10, 1, "TEA");
+    Responses::WordUpdateResponse typing;
+    typing.Word = std::string(60, 'W');
+    Deliver(typing);
+    harness.RunFrames(1);
+    const Rect output = harness.Get("RadialOutput").WorldRect();
+    int drawn = 0;
+    for (const Engine::DrawCommand& command : harness.Extension<Engine::Headless::UiDriver>().Draw().Commands()) {
+        // The tile row draws one letter a tile; the wheel's line is the run of them.
+        if (command.kind != Engine::DrawKind::Text || command.text.find("WWW") == std::string_view::npos) {
+            continue;
+        }
+        ++drawn;
+        for (const Engine::Vector2& corner : command.corners) {
+            EXPECT_TRUE(corner.x >= output.x - 0.5f && corner.x <= output.x + output.width + 0.5f &&
+                        corner.y >= output.y - 0.5f && corner.y <= output.y + output.height + 0.5f)
+                << command.text << " at (" << corner.x << ", " << corner.y << ")";
+        }
+    }
+    EXPECT_EQ(drawn, 1);
+    EXPECT_FALSE(Overlap(output, harness.Get("RadialBorder").WorldRect()));
+    EXPECT_FALSE(Overlap(output, harness.Get("EmeraldCircles").WorldRect()));
+}
+
+// On a phone the keyboard bridge's line is there in the wheel game too: off the wheel, and under
+// the win screen when the match ends.
+TEST_F(WheelMatch, ThePhoneBridgeLineKeepsOffTheWheelAndUnderTheWinScreen)
+{
+    KeyController::UsePhoneKeyboard = true;
+    StartWheel(2);
+    Engine::Node& line = harness.Get("PhoneKeyboardText");
+    EXPECT_FALSE(Overlap(line.WorldRect(), harness.Get("RadialBorder").WorldRect()));
+    EXPECT_LE(line.WorldRect().x + line.WorldRect().width, 1280.0f);
+    EXPECT_EQ(line.Parent(), harness.Get("WinScreenContent").Parent());
+    EXPECT_LT(line.SiblingIndex(), harness.Get("WinScreenContent").SiblingIndex());
 }
 
 TEST_F(WheelMatch, TheWinnerRemovesTheWheelAndTheWinScreenGivesWayToTheRoom)
