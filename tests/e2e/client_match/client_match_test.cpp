@@ -211,11 +211,10 @@ protected:
                 // Letter by letter, each a whole character (a Turkish word has letters of two bytes).
                 for (std::string_view letter : Words::SplitLetters(typed)) {
                     Engine::Node* found = nullptr;
-                    for (int i = 0; i < 12 && found == nullptr; ++i) {
-                        Engine::Node* node = harness->Find("RadialLetterView " + std::to_string(i));
-                        const auto* view = node != nullptr ? node->GetComponent<RadialLetterView>() : nullptr;
-                        if (view != nullptr && view->Letter == letter && !used.contains(node)) {
-                            found = node;
+                    for (auto* view : harness->App().SceneRoot().GetComponentsInChildren<RadialLetterView>()) {
+                        if (found == nullptr && view->GetNode().ActiveInHierarchy() && view->Letter == letter &&
+                            !used.contains(&view->GetNode())) {
+                            found = &view->GetNode();
                         }
                     }
                     ASSERT_NE(found, nullptr) << "no letter " << letter << " of " << typed << " on the wheel";

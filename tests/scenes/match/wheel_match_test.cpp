@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -94,6 +95,32 @@ TEST_F(WheelMatch, ATurnSpeltOnTheWheelIsSentAndTheTypedPartsStayHidden)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Word, "ARK");
     EXPECT_TRUE(Wheel().Connections().empty());
+}
+
+// A script knows the letters, not where the shuffle put them: it presses them by name.
+TEST_F(WheelMatch, EachLetterIsNamedByItsLetterAndARepeatByItsCount)
+{
+    StartWheel(2, "KALEMLİ");
+    std::multiset<std::string> names;
+    for (const auto& letter : Wheel().Letters()) {
+        names.insert(letter->GetNode().Name());
+    }
+    EXPECT_EQ(names, (std::multiset<std::string>{"RadialLetter K", "RadialLetter A", "RadialLetter L", "RadialLetter L 2",
+                                                 "RadialLetter E", "RadialLetter M", "RadialLetter İ"}));
+    bool first = true;
+    for (const char* name : {"RadialLetter L", "RadialLetter E", "RadialLetter M", "RadialLetter L 2", "RadialLetter İ"}) {
+        harness.MovePointer(harness.Get(name).WorldCenter());
+        if (first) {
+            harness.PressPointer();
+            first = false;
+        }
+        harness.RunFrames(1);
+    }
+    harness.ReleasePointer();
+    harness.RunFrames(1);
+    const auto sent = channel.Sent<Requests::SubmitWordRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Word, "LEMLİ");
 }
 
 TEST_F(WheelMatch, OneLetterReleasedSendsNothing)
