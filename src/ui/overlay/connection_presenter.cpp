@@ -16,6 +16,7 @@ ConnectionPresenter::ConnectionPresenter()
         [](const std::string& message) { PopupManager::Show(message); });
     _reports += TazmerinNetworkManager::OnMaintenance.Subscribe(&ShowMaintenance);
     _reports += TazmerinNetworkManager::OnVersionRejected.Subscribe(&ShowVersionError);
+    _reports += TazmerinNetworkManager::OnServerKeyRefused.Subscribe(&ShowServerKeyRefused);
 }
 
 void ConnectionPresenter::ShowStep(const std::string& step) { CanvasUtilities::Toggle(true, step); }
@@ -39,10 +40,23 @@ void ConnectionPresenter::ShowVersionError()
             manager->OpenStorePage();
         }
     };
-    CanvasUtilities::Toggle(true, text);
+    ShowLasting(popup, text);
+}
+
+void ConnectionPresenter::ShowServerKeyRefused(const ServerKeyRefusal& refusal)
+{
+    const std::string text = refusal.KnownServersFile.empty()
+                                 ? Language::Get("SERVER_KEY_MISMATCH", {refusal.Server})
+                                 : Language::Get("SERVER_KEY_CHANGED", {refusal.Server, refusal.KnownServersFile});
+    ShowLasting(std::make_shared<MessagePopup>(text), Language::Get("SERVER_KEY_REFUSED"));
+}
+
+void ConnectionPresenter::ShowLasting(const std::shared_ptr<MessagePopup>& popup, const std::string& loaderText)
+{
+    CanvasUtilities::Toggle(true, loaderText);
     if (PopupManager* popups = PopupManager::Instance()) {
         popups->Show(popup);
     } else {
-        Tazmerin::Engine::Log::Error("No popup manager in this scene to show: " + text);
+        Tazmerin::Engine::Log::Error("No popup manager in this scene to show: " + popup->Message());
     }
 }
