@@ -40,20 +40,25 @@ void ConnectionPresenter::ShowVersionError()
             manager->OpenStorePage();
         }
     };
-    ShowLasting(popup, text);
+    CanvasUtilities::Toggle(true, text);
+    ShowPopup(popup);
 }
 
+// The popup comes alone: the loader would cover it. Once read, the loader says why the client
+// stays where it is.
 void ConnectionPresenter::ShowServerKeyRefused(const ServerKeyRefusal& refusal)
 {
     const std::string text = refusal.KnownServersFile.empty()
                                  ? Language::Get("SERVER_KEY_MISMATCH", {refusal.Server})
                                  : Language::Get("SERVER_KEY_CHANGED", {refusal.Server, refusal.KnownServersFile});
-    ShowLasting(std::make_shared<MessagePopup>(text), Language::Get("SERVER_KEY_REFUSED"));
+    auto popup = std::make_shared<MessagePopup>(text);
+    popup->OnSubmit = [] { CanvasUtilities::Toggle(true, Language::Get("SERVER_KEY_REFUSED")); };
+    CanvasUtilities::Toggle(false, "");
+    ShowPopup(popup);
 }
 
-void ConnectionPresenter::ShowLasting(const std::shared_ptr<MessagePopup>& popup, const std::string& loaderText)
+void ConnectionPresenter::ShowPopup(const std::shared_ptr<MessagePopup>& popup)
 {
-    CanvasUtilities::Toggle(true, loaderText);
     if (PopupManager* popups = PopupManager::Instance()) {
         popups->Show(popup);
     } else {

@@ -22,9 +22,8 @@ private:
     static void ShowMaintenance(bool informationShown);
     static void ShowVersionError();
     static void ShowServerKeyRefused(const ServerKeyRefusal& refusal);
-    // Shows `popup` with `loaderText` on the loader beneath it, which stays up: the
-    // client does not connect after it.
-    static void ShowLasting(const std::shared_ptr<MessagePopup>& popup, const std::string& loaderText);
+    // Shows `popup` in the active scene, or logs its text when the scene has no popups.
+    static void ShowPopup(const std::shared_ptr<MessagePopup>& popup);
 
     Tazmerin::Engine::SubscriptionSet _reports;
 };

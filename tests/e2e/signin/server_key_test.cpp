@@ -58,9 +58,9 @@ protected:
     // The address the client connects to, as the messages name it.
     static std::string Target(const RunningServer& running) { return "localhost:" + std::to_string(running.udpPort); }
 
-    // Waits for the refusal's popup; then checks that it is the only popup, that the loader
-    // says why the client stays where it is, that no retry question comes even after the
-    // connect wait has long passed, and that closing the popup leaves the loader's reason up.
+    // Waits for the refusal's popup; then checks that it is the only popup and that nothing
+    // covers it, that no retry question comes even after the connect wait has long passed, and
+    // that closing it leaves the loader up with the reason the client stays where it is.
     void ExpectRefusal(SignInRun& run, const std::string& scene, const std::string& message)
     {
         ASSERT_TRUE(run.RunUntil([] { return !Testing::ShownMessages().empty(); })) << "no popup";
@@ -70,8 +70,8 @@ protected:
         EXPECT_TRUE(manager->ServerKeyRefused());
         EXPECT_EQ(manager->Id(), -1);
         EXPECT_EQ(manager->ConnectionStatus(), Connection::Disconnected);
-        EXPECT_TRUE(CanvasUtilities::Instance()->LoaderVisible());
-        EXPECT_EQ(CanvasUtilities::Instance()->LoaderText(), Language::Get("SERVER_KEY_REFUSED"));
+        // The loader would cover it.
+        EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
 
         run.harness.Run(3 * Tovik::Tazmerin::ConnectionSceneController::kConnectTimeoutSeconds);
         EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{message});
@@ -81,6 +81,7 @@ protected:
         Testing::ShownPopup<MessagePopup>()->Submit();
         run.harness.RunFrames(2);
         EXPECT_EQ(Testing::ShownMessages(), std::vector<std::string>{});
+        EXPECT_TRUE(CanvasUtilities::Instance()->LoaderVisible());
         EXPECT_EQ(CanvasUtilities::Instance()->LoaderText(), Language::Get("SERVER_KEY_REFUSED"));
         EXPECT_EQ(run.harness.App().Scenes().ActiveSceneName(), scene);
 
