@@ -5,8 +5,8 @@
 // connects. Every frame (in the network-poll phase) it lets the transport deliver its events,
 // and it turns connects and disconnects into OnConnectedToServer and OnDisconnectedFromServer.
 // Every request goes out through SendPacket. It shows nothing itself: what the player should see
-// of the start-up (its steps, the information and maintenance messages, a rejected version) it
-// reports through the events below, and the overlay presents them.
+// of the start-up (its steps, the information and maintenance messages, a rejected version, a
+// refused server key) it reports through the events below, and the overlay presents them.
 #pragma once
 
 #include <cstdint>
