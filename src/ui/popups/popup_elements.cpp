@@ -79,4 +79,15 @@ void PopupToggle::SetIcon(std::shared_ptr<Tazmerin::Engine::Sprite> sprite)
     }
 }
 
+float PopupToggle::MinWidth() const
+{
+    const Tazmerin::Engine::Text* label = Text.Get();
+    if (label == nullptr || !label->GetNode().ActiveSelf()) {
+        return -1.0f;
+    }
+    // The label stretches with the toggle, inset by the box on its left: that inset stays.
+    const float inset = GetNode().Size().x - label->GetNode().Size().x;
+    return inset + label->WidestWordWidth();
+}
+
 Tazmerin::Engine::ToggleGroup* PopupToggleGroup::ToggleGroup() const { return GetComponent<Tazmerin::Engine::ToggleGroup>(); }

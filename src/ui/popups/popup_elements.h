@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/weak.h"
+#include "engine/ui/layout_element.h"
 #include "engine/ui/text_anchor.h"
 
 namespace Tazmerin::Engine {
@@ -95,7 +96,9 @@ private:
     Tazmerin::Engine::Subscription _changed;
 };
 
-class PopupToggle : public PopupElement {
+// In a row of toggles it asks for room for its box and its label's widest word, so that a row
+// sharing its width never breaks a label's word between letters while the row can fit it.
+class PopupToggle : public PopupElement, public Tazmerin::Engine::ILayoutElement {
 public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Toggle> Toggle;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> Text;
@@ -103,6 +106,8 @@ public:
 
     // Shows `sprite` in Icon and makes Icon visible.
     void SetIcon(std::shared_ptr<Tazmerin::Engine::Sprite> sprite);
+
+    float MinWidth() const override;
 };
 
 class PopupToggleGroup : public PopupElement {

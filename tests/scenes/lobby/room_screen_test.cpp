@@ -3,6 +3,9 @@
 // lock, the code copy, back handling and the in-match markers.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string_view>
+
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
@@ -295,6 +298,39 @@ TEST_F(LobbyScene, TheSettingsPopupReportsWhatItOpenedWithAndCancelReportsNothin
     harness.RunFrames(2);
     EXPECT_EQ(channel.Sent<Requests::ChangeRoomSettingRequest>().size(), 1u);
 }
+
+// Each toggle of the settings popup gets room for its label's widest word: no line of a label
+// starts or ends inside a word ("Continuous" once broke after "Continuo" in English).
+class SettingsPopupLabels : public LobbyScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SettingsPopupLabels, NeverBreakAWordBetweenLetters)
+{
+    Language::SelectLocale(GetParam());
+    OpenRoom(2);
+    controller->OpenSettings();
+    harness.RunFrames(2);
+    ASSERT_NE(ShownPopup<LobbySettingsPopup>(), nullptr);
+    const auto toggles = PopupManager::Instance()->GetNode().GetComponentsInChildren<PopupToggle>();
+    ASSERT_FALSE(toggles.empty());
+    const auto inWord = [](std::string_view text, std::size_t at) {
+        return at > 0 && at < text.size() && text[at - 1] != ' ' && text[at] != ' ';
+    };
+    std::map<const Engine::Node*, float> rowWidths;
+    for (const PopupToggle* toggle : toggles) {
+        rowWidths[toggle->GetNode().Parent()] += toggle->GetNode().Size().x;
+        const Engine::Text& label = *toggle->Text;
+        const std::string_view shown = label.Styled().Visible;
+        for (const Engine::TextLine& line : label.Layout().Lines) {
+            EXPECT_FALSE(inWord(shown, line.Begin) || inWord(shown, line.End)) << shown << " at " << line.Begin << ".." << line.End;
+        }
+    }
+    // And the rows still fit the popup: the room comes out of what the other toggles spare.
+    for (const auto& [row, width] : rowWidths) {
+        EXPECT_LE(width, row->Size().x) << row->Name();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, SettingsPopupLabels, ::testing::Values(0, 1));
 
 TEST_F(LobbyScene, ALetterWheelRoomsSettingsHaveNoModesAndReportModeZero)
 {
