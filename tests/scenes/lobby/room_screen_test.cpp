@@ -3,6 +3,7 @@
 // lock, the code copy, back handling and the in-match markers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -454,6 +455,34 @@ TEST_F(LobbyScene, AProfileCardOffersAHeartExceptOnTheLocalPlayer)
     ASSERT_EQ(gifts.size(), 1u);
     EXPECT_EQ(gifts[0].TargetId, 2);
 }
+
+// The card fits what it shows: as much room below its lowest part as above its highest, for the
+// local player's card (no heart control) as for another's.
+class ProfileCardFit : public LobbyScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProfileCardFit, LeavesNoEmptyBandBelowItsParts)
+{
+    OpenRoom(3);
+    controller->ShowProfile(GetParam());
+    harness.Run(0.5);
+    auto* card = harness.SceneRoot().GetComponentInChildren<LobbyPlayerProfileController>();
+    ASSERT_NE(card, nullptr);
+    const Engine::Rect panel = card->Panel->WorldRect();
+    float top = panel.y;
+    float bottom = panel.y + panel.height;
+    for (std::size_t i = 0; i < card->Panel->ChildCount(); ++i) {
+        const Engine::Node& part = card->Panel->Child(i);
+        if (part.ActiveSelf()) {
+            const Engine::Rect rect = part.WorldRect();
+            top = std::max(top, rect.y + rect.height);
+            bottom = std::min(bottom, rect.y);
+        }
+    }
+    EXPECT_GT(top - bottom, 0.0f);
+    EXPECT_NEAR(bottom - panel.y, panel.y + panel.height - top, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalAndOther, ProfileCardFit, ::testing::Values(LobbyScene::kLocalId, 2));
 
 TEST_F(LobbyScene, AnAvatarUpdateChangesThatSeatOnly)
 {
