@@ -97,7 +97,9 @@ private:
 };
 
 // In a row of toggles it asks for room for its box and its label's widest word, so that a row
-// sharing its width never breaks a label's word between letters while the row can fit it.
+// sharing its width never breaks a label's word between letters while the row can fit it. It
+// prefers the width the row's widest toggle needs: where the row has that for each, its toggles
+// stay equal columns.
 class PopupToggle : public PopupElement, public Tazmerin::Engine::ILayoutElement {
 public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Toggle> Toggle;
@@ -107,7 +109,12 @@ public:
     // Shows `sprite` in Icon and makes Icon visible.
     void SetIcon(std::shared_ptr<Tazmerin::Engine::Sprite> sprite);
 
-    float MinWidth() const override;
+    float MinWidth() const override { return NeededWidth(); }
+    float PreferredWidth() const override;
+
+private:
+    // The box and the label's widest word; no opinion without a shown label.
+    float NeededWidth() const;
 };
 
 class PopupToggleGroup : public PopupElement {

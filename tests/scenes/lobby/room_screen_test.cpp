@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -329,6 +330,16 @@ TEST_P(SettingsPopupLabels, NeverBreakAWordBetweenLetters)
     for (const auto& [row, width] : rowWidths) {
         EXPECT_LE(width, row->Size().x) << row->Name();
     }
+    // A row whose labels all fit an equal share keeps equal columns.
+    std::vector<float> speeds;
+    for (const PopupToggle* toggle : toggles) {
+        if (toggle->GetNode().Name().rfind("Speed", 0) == 0) {
+            speeds.push_back(toggle->GetNode().Size().x);
+        }
+    }
+    ASSERT_EQ(speeds.size(), 3u);
+    EXPECT_NEAR(speeds[0], speeds[1], 0.5f);
+    EXPECT_NEAR(speeds[1], speeds[2], 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SettingsPopupLabels, ::testing::Values(0, 1));
