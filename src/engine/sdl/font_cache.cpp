@@ -118,8 +118,10 @@ void FontCache::Runs(std::string_view utf8, int pixelSize, std::vector<Run>& out
     if (main == nullptr) {
         return;
     }
-    const bool reorders = NeedsReordering(utf8);
-    if (IsAscii(utf8) || (_chain.size() == 1 && !reorders)) {
+    // ASCII first, the cheapest check: one piece in the bundled font, as always.
+    const bool ascii = IsAscii(utf8);
+    const bool reorders = !ascii && NeedsReordering(utf8);
+    if (ascii || (_chain.size() == 1 && !reorders)) {
         out.push_back({std::string(utf8), main, TextDirection::LeftToRight, {}});
         return;
     }
