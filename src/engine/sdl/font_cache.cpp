@@ -3,7 +3,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -12,11 +11,51 @@
 
 namespace Tazmerin::Engine::Sdl {
 
-FontCache::FontCache(std::filesystem::path file, std::filesystem::path fallback) : _file(std::move(file))
+namespace {
+
+// A font set up to shape one run, put back to left to right and the default script after it.
+// Left-to-right runs leave the font as it is.
+class Shaping {
+public:
+    Shaping(TTF_Font* font, TextDirection direction, std::string_view script) : _font(font)
+    {
+        if (direction == TextDirection::RightToLeft) {
+            _changed = true;
+            TTF_SetFontDirection(font, TTF_DIRECTION_RTL);
+            const std::string tag(script.empty() ? std::string_view("Zzzz") : script);
+            TTF_SetFontScriptName(font, tag.c_str());
+        }
+    }
+    ~Shaping()
+    {
+        if (_changed) {
+            TTF_SetFontDirection(_font, TTF_DIRECTION_LTR);
+            TTF_SetFontScriptName(_font, "Zzzz");
+        }
+    }
+    Shaping(const Shaping&) = delete;
+    Shaping& operator=(const Shaping&) = delete;
+
+private:
+    TTF_Font* _font;
+    bool _changed = false;
+};
+
+bool IsAscii(std::string_view utf8)
 {
-    std::error_code error;
-    if (!fallback.empty() && std::filesystem::is_regular_file(fallback, error)) {
-        _fallbackFile = std::move(fallback);
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+FontCache::FontCache(std::filesystem::path file, std::vector<std::filesystem::path> fallbacks) : _file(std::move(file))
+{
+    _chain.push_back({_file, {}});
+    for (std::filesystem::path& fallback : fallbacks) {
+        std::error_code error;
+        if (!fallback.empty() && std::filesystem::is_regular_file(fallback, error)) {
+            _chain.push_back({std::move(fallback), {}});
+        }
     }
     if (TTF_Init() != 0) { // counted: every FontCache starts and stops its own use of SDL2_ttf
         throw std::runtime_error(std::string("SDL2_ttf could not start: ") + TTF_GetError());
@@ -30,112 +69,141 @@ FontCache::FontCache(std::filesystem::path file, std::filesystem::path fallback)
 
 FontCache::~FontCache()
 {
-    for (const auto& [size, font] : _fonts) {
-        TTF_CloseFont(font);
-    }
-    for (const auto& [size, font] : _fallbacks) {
-        TTF_CloseFont(font);
+    for (const Face& face : _chain) {
+        for (const auto& [size, font] : face.sizes) {
+            TTF_CloseFont(font);
+        }
     }
     TTF_Quit();
 }
 
-TTF_Font* FontCache::At(int pixelSize)
+std::vector<std::filesystem::path> FontCache::Fallbacks() const
+{
+    std::vector<std::filesystem::path> files;
+    for (std::size_t i = 1; i < _chain.size(); ++i) {
+        files.push_back(_chain[i].file);
+    }
+    return files;
+}
+
+TTF_Font* FontCache::At(int pixelSize) { return FaceAt(0, pixelSize); }
+
+TTF_Font* FontCache::FaceAt(std::size_t face, int pixelSize)
 {
     pixelSize = std::max(pixelSize, 1);
-    if (const auto found = _fonts.find(pixelSize); found != _fonts.end()) {
+    auto& sizes = _chain[face].sizes;
+    if (const auto found = sizes.find(pixelSize); found != sizes.end()) {
         return found->second;
     }
-    TTF_Font* font = TTF_OpenFont(_file.c_str(), pixelSize);
+    TTF_Font* font = TTF_OpenFont(_chain[face].file.c_str(), pixelSize);
     if (font == nullptr) {
-        return nullptr; // the file opened at 16 px in the constructor; a size cannot fail alone
+        if (face > 0) {
+            // Unreadable after all: the characters it would draw go to the next font, or stay boxes.
+            for (const auto& [size, opened] : sizes) {
+                TTF_CloseFont(opened);
+            }
+            _chain.erase(_chain.begin() + static_cast<std::ptrdiff_t>(face));
+        }
+        return nullptr; // the bundled file opened at 16 px in the constructor; a size cannot fail alone
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    _fonts.emplace(pixelSize, font);
+    sizes.emplace(pixelSize, font);
     return font;
 }
 
-TTF_Font* FontCache::FallbackAt(int pixelSize)
+void FontCache::Runs(std::string_view utf8, int pixelSize, std::vector<Run>& out)
 {
-    if (_fallbackFile.empty()) {
-        return nullptr;
-    }
-    pixelSize = std::max(pixelSize, 1);
-    if (const auto found = _fallbacks.find(pixelSize); found != _fallbacks.end()) {
-        return found->second;
-    }
-    TTF_Font* font = TTF_OpenFont(_fallbackFile.c_str(), pixelSize);
-    if (font == nullptr) {
-        _fallbackFile.clear(); // unreadable after all: the bundled font's box stays
-        return nullptr;
-    }
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    _fallbacks.emplace(pixelSize, font);
-    return font;
-}
-
-std::vector<FontCache::Run> FontCache::Runs(std::string_view utf8, int pixelSize)
-{
-    std::vector<Run> runs;
+    out.clear();
     TTF_Font* main = At(pixelSize);
     if (main == nullptr) {
-        return runs;
+        return;
     }
-    TTF_Font* fallback = FallbackAt(pixelSize);
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (fallback == nullptr || ascii) {
-        runs.push_back({std::string(utf8), main});
-        return runs;
+    // ASCII first, the cheapest check: one piece in the bundled font, as always.
+    const bool ascii = IsAscii(utf8);
+    const bool reorders = !ascii && NeedsReordering(utf8);
+    if (ascii || (_chain.size() == 1 && !reorders)) {
+        out.push_back({std::string(utf8), main, TextDirection::LeftToRight, {}});
+        return;
     }
-    for (std::size_t offset = 0; offset < utf8.size();) {
-        const std::size_t start = offset;
-        const char32_t codePoint = Tazmerin::Utf8::NextCodePoint(utf8, offset);
-        TTF_Font* font = main;
-        if (fallback != nullptr && TTF_GlyphIsProvided32(main, static_cast<Uint32>(codePoint)) == 0 &&
-            TTF_GlyphIsProvided32(fallback, static_cast<Uint32>(codePoint)) != 0) {
-            font = fallback;
+    // Every face of the chain open at this size (a fallback that cannot open leaves the chain, so
+    // the same index is tried again).
+    std::vector<TTF_Font*> faces;
+    for (std::size_t face = 0; face < _chain.size();) {
+        TTF_Font* font = FaceAt(face, pixelSize);
+        if (font != nullptr) {
+            faces.push_back(font);
+            ++face;
+        } else if (face == 0) {
+            return;
         }
-        if (runs.empty() || runs.back().font != font) {
-            runs.push_back({std::string(), font});
-        }
-        runs.back().text.append(utf8.substr(start, offset - start));
     }
-    return runs;
+    if (reorders) {
+        VisualRuns(utf8, _directed);
+    } else {
+        _directed.assign(1, {0, utf8.size(), TextDirection::LeftToRight, {}});
+    }
+    const auto has = [&faces](int face, char32_t codePoint) {
+        return TTF_GlyphIsProvided32(faces[static_cast<std::size_t>(face)], static_cast<Uint32>(codePoint)) != 0;
+    };
+    for (const DirectedRun& directed : _directed) {
+        _pieces.clear();
+        SplitByFont(utf8, directed.Begin, directed.Length, static_cast<int>(faces.size()), has, _pieces);
+        if (directed.Direction == TextDirection::RightToLeft) {
+            // Pieces of a right-to-left run go from right to left.
+            std::reverse(_pieces.begin(), _pieces.end());
+        }
+        for (const FontRun& piece : _pieces) {
+            out.push_back({std::string(utf8.substr(piece.Begin, piece.Length)), faces[static_cast<std::size_t>(piece.Font)],
+                           directed.Direction, directed.Script});
+        }
+    }
+}
+
+int FontCache::RunWidth(const Run& run)
+{
+    const Shaping shaping(run.font, run.direction, run.script);
+    int width = 0;
+    int height = 0;
+    return TTF_SizeUTF8(run.font, run.text.c_str(), &width, &height) == 0 ? width : 0;
+}
+
+SDL_Surface* FontCache::RenderRun(const Run& run)
+{
+    constexpr SDL_Color kWhite{255, 255, 255, 255};
+    const Shaping shaping(run.font, run.direction, run.script);
+    return TTF_RenderUTF8_Blended(run.font, run.text.c_str(), kWhite);
 }
 
 int FontCache::LineWidth(std::string_view utf8, int pixelSize)
 {
+    Runs(utf8, pixelSize, _runs);
     int total = 0;
-    for (const Run& run : Runs(utf8, pixelSize)) {
-        int width = 0;
-        int height = 0;
-        if (TTF_SizeUTF8(run.font, run.text.c_str(), &width, &height) == 0) {
-            total += width;
-        }
+    for (const Run& run : _runs) {
+        total += RunWidth(run);
     }
     return total;
 }
 
 SDL_Surface* FontCache::RenderLine(std::string_view utf8, int pixelSize)
 {
-    const std::vector<Run> runs = Runs(utf8, pixelSize);
-    if (runs.empty()) {
+    Runs(utf8, pixelSize, _runs);
+    if (_runs.empty()) {
         return nullptr;
     }
-    constexpr SDL_Color kWhite{255, 255, 255, 255};
-    if (runs.size() == 1) {
-        SDL_Surface* rendered = TTF_RenderUTF8_Blended(runs.front().font, runs.front().text.c_str(), kWhite);
+    if (_runs.size() == 1) {
+        SDL_Surface* rendered = RenderRun(_runs.front());
         SDL_Surface* line = rendered != nullptr ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
         SDL_FreeSurface(rendered);
         return line;
     }
-    // Runs of both fonts side by side, on the bundled font's baseline.
+    // The runs side by side, on the bundled font's baseline.
     TTF_Font* main = At(pixelSize);
     const int ascent = TTF_FontAscent(main);
     std::vector<SDL_Surface*> pieces;
     int width = 0;
     int height = TTF_FontHeight(main);
-    for (const Run& run : runs) {
-        SDL_Surface* piece = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), kWhite);
+    for (const Run& run : _runs) {
+        SDL_Surface* piece = RenderRun(run);
         pieces.push_back(piece);
         if (piece != nullptr) {
             width += piece->w;
@@ -144,14 +212,14 @@ SDL_Surface* FontCache::RenderLine(std::string_view utf8, int pixelSize)
     }
     SDL_Surface* line = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
     int x = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
+    for (std::size_t i = 0; i < _runs.size(); ++i) {
         SDL_Surface* piece = pieces[i];
         if (piece == nullptr) {
             continue;
         }
         if (line != nullptr) {
             SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
-            SDL_Rect at{x, std::max(0, ascent - TTF_FontAscent(runs[i].font)), piece->w, piece->h};
+            SDL_Rect at{x, std::max(0, ascent - TTF_FontAscent(_runs[i].font)), piece->w, piece->h};
             SDL_BlitSurface(piece, nullptr, line, &at);
         }
         x += piece->w;
@@ -165,20 +233,46 @@ std::filesystem::path FontCache::BundledFont(const std::filesystem::path& assets
     return assetsRoot / "fonts" / "DejaVuSans.ttf";
 }
 
-std::filesystem::path FontCache::SystemFallbackFont()
+namespace {
+
+std::filesystem::path FirstInstalled(std::initializer_list<const char*> candidates)
 {
-    // Debian's fonts-symbola: outlines for symbols and most emoji, drawn like any other glyph.
-    static const std::array<const char*, 2> kCandidates{
-        "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
-        "/usr/share/fonts/truetype/ancient-scripts/Symbola.ttf",
-    };
-    for (const char* candidate : kCandidates) {
+    for (const char* candidate : candidates) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error)) {
             return candidate;
         }
     }
     return {};
+}
+
+} // namespace
+
+std::filesystem::path FontCache::SymbolFont()
+{
+    // Debian's fonts-symbola: outlines for symbols and most emoji, drawn like any other glyph.
+    return FirstInstalled({
+        "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+        "/usr/share/fonts/truetype/ancient-scripts/Symbola.ttf",
+    });
+}
+
+std::filesystem::path FontCache::CjkFont()
+{
+    // Debian's fonts-wqy-microhei: Chinese ideographs, Japanese kana and Korean hangul, and the
+    // fullwidth forms (the collection's first face, the proportional one).
+    return FirstInstalled({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"});
+}
+
+std::vector<std::filesystem::path> FontCache::SystemFallbackFonts()
+{
+    std::vector<std::filesystem::path> fonts;
+    for (std::filesystem::path font : {SymbolFont(), CjkFont()}) {
+        if (!font.empty()) {
+            fonts.push_back(std::move(font));
+        }
+    }
+    return fonts;
 }
 
 float SdlFontMetrics::LineWidth(std::string_view utf8, int fontSize) const

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/render/text_runs.h"
 #include "text/utf8.h"
 
 
@@ -24,26 +25,6 @@ int SizeAt(const StyledText& text, int baseSize, std::size_t offset)
         }
     }
     return size;
-}
-
-// Whether a code point is drawn as part of the character before it: combining marks (Latin,
-// Greek, Cyrillic, Hebrew and Arabic points among them), variation selectors, the emoji joiner,
-// skin tones and flag tags.
-bool JoinsPrevious(char32_t c)
-{
-    constexpr std::pair<char32_t, char32_t> kRanges[] = {
-        {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
-        {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
-        {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x1AB0, 0x1AFF},
-        {0x1DC0, 0x1DFF}, {0x200D, 0x200D}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
-        {0x1F3FB, 0x1F3FF}, {0xE0020, 0xE007F}, {0xE0100, 0xE01EF},
-    };
-    for (const auto& [first, last] : kRanges) {
-        if (c >= first && c <= last) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The end of the character that starts at `offset`: its code point and every one drawn with it
@@ -178,10 +159,10 @@ private:
     const TextLayoutSettings& _settings;
 };
 
-void AddPieces(const StyledText& text, const FontMetrics& fonts, const TextLine& line, TextLayout& out)
+// The pieces of `line` from `x` on.
+void AddPieces(const StyledText& text, const FontMetrics& fonts, const TextLine& line, float x, TextLayout& out)
 {
     const std::string_view view = text.Visible;
-    float x = line.X;
     for (const TextRun& run : text.Runs) {
         const std::size_t begin = std::max(run.Begin, line.Begin);
         const std::size_t end = std::min(run.End, line.End);
@@ -228,6 +209,15 @@ void CutWithEllipsis(const StyledText& text, const FontMetrics& fonts, const Tex
     line.End = trimmed(cut);
     line.Ellipsis = true;
     line.Width = widthTo(line.End);
+}
+
+// The paragraph (between line breaks) that holds `offset`.
+std::string_view ParagraphAt(std::string_view text, std::size_t offset)
+{
+    const std::size_t before = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+    const std::size_t begin = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t end = std::min(text.find('\n', offset), text.size());
+    return text.substr(begin, end - begin);
 }
 
 } // namespace
@@ -301,13 +291,18 @@ void LayOutText(const StyledText& text, const FontMetrics& fonts, const TextLayo
         line.Bottom = top - above - line.Height;
         above += line.Height * settings.LineSpacing;
         out.Width = std::max(out.Width, line.Width);
-        AddPieces(text, fonts, line, out);
-        if (line.Ellipsis) {
-            const int size = SizeAt(text, settings.BaseFontSize, line.End > line.Begin ? line.End - 1 : line.Begin);
-            const float width = fonts.LineWidth(kEllipsis, size);
-            out.Pieces.push_back({line.End, 0, size, line.X + line.Width - width, line.Bottom, width,
-                                  fonts.LineHeight(size), true});
+        if (!line.Ellipsis) {
+            AddPieces(text, fonts, line, line.X, out);
+            continue;
         }
+        // The ellipsis stands where the text was cut: at the right end, or at the left end of a
+        // right-to-left paragraph, which is read from the right.
+        const int size = SizeAt(text, settings.BaseFontSize, line.End > line.Begin ? line.End - 1 : line.Begin);
+        const float width = fonts.LineWidth(kEllipsis, size);
+        const bool fromTheRight = ParagraphDirection(ParagraphAt(text.Visible, line.Begin)) == TextDirection::RightToLeft;
+        AddPieces(text, fonts, line, fromTheRight ? line.X + width : line.X, out);
+        out.Pieces.push_back({line.End, 0, size, fromTheRight ? line.X : line.X + line.Width - width, line.Bottom, width,
+                              fonts.LineHeight(size), true});
     }
 }
 

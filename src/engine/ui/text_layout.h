@@ -24,7 +24,8 @@ struct TextLayoutSettings {
     // A line wider than the rect, and the last line kept when truncating leaves lines out, is
     // cut to fit and ends in an ellipsis, so that no line leaves the rect's width. A cut keeps
     // whole characters: a combining mark, a variation selector or a joined emoji stays with
-    // the character it belongs to.
+    // the character it belongs to. The ellipsis goes at the right end, or at the left end in
+    // a paragraph whose first letter is written right to left (Hebrew, Arabic).
     bool Ellipsis = false;
     TextAnchor Alignment = TextAnchor::UpperLeft;
     // Distance between lines as a multiple of their height.

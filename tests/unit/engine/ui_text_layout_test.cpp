@@ -238,12 +238,18 @@ Shown ShownWithEllipsis(const std::string& text, float width, float height, bool
     LayOutText(styled, FixedFontMetrics(), settings, layout);
     Shown shown;
     for (const TextLine& line : layout.Lines) {
-        std::string drawn;
+        // The line's pieces from left to right as they stand.
+        std::vector<const TextPiece*> pieces;
         for (const TextPiece& piece : layout.Pieces) {
             if (piece.Bottom == line.Bottom) {
-                drawn += piece.Ellipsis ? std::string(kEllipsis) : styled.Visible.substr(piece.Begin, piece.Length);
+                pieces.push_back(&piece);
             }
             shown.InsideWidth = shown.InsideWidth && piece.X >= -0.01f && piece.X + piece.Width <= width + 0.01f;
+        }
+        std::sort(pieces.begin(), pieces.end(), [](const TextPiece* a, const TextPiece* b) { return a->X < b->X; });
+        std::string drawn;
+        for (const TextPiece* piece : pieces) {
+            drawn += piece->Ellipsis ? std::string(kEllipsis) : styled.Visible.substr(piece->Begin, piece->Length);
         }
         shown.Lines.push_back(drawn);
     }
@@ -285,7 +291,18 @@ INSTANTIATE_TEST_SUITE_P(
                       EllipsisCase{"NothingFitsButTheEllipsis", "abcdef", 15, 24, false, {"\u2026"}},
                       // Wrapped: the last line kept ends in the ellipsis when lines below it go.
                       EllipsisCase{"LastLineKeptWhenTruncated", "abcde fghij klmno", 55, 48, true, {"abcde", "fghi\u2026"}},
-                      EllipsisCase{"AllLinesFit", "abcde fghij", 55, 48, true, {"abcde", "fghij"}}),
+                      EllipsisCase{"AllLinesFit", "abcde fghij", 55, 48, true, {"abcde", "fghij"}},
+                      // A paragraph that starts in Hebrew or Arabic is read from the right, so
+                      // the ellipsis that ends it stands on the left; one that starts in Latin
+                      // keeps it on the right whatever follows.
+                      EllipsisCase{"HebrewCutOnTheLeft", "שלוםעולם", 55, 24, false,
+                                   {"…שלום"}},
+                      EllipsisCase{"ArabicAfterDigitsCutOnTheLeft", "12مرحبا", 55, 24, false,
+                                   {"…12مر"}},
+                      EllipsisCase{"LatinFirstCutOnTheRight", "abשלוםעו", 55, 24, false,
+                                   {"abשל…"}},
+                      EllipsisCase{"SecondLineOfAHebrewParagraph", "שלוםע abעולם", 55, 48,
+                                   true, {"שלוםע", "…abעו"}}),
     [](const ::testing::TestParamInfo<EllipsisCase>& info) { return info.param.name; });
 
 TEST(EllipsisLayout, OffLeavesTheLineAsItIs)

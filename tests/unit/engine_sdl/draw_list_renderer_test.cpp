@@ -436,15 +436,15 @@ TEST_F(LimitedTextureRendererTest, AVeryLongLineIsDrawnWhereverItIsOnScreen)
 
 TEST(FontFallback, CharactersTheBundledFontLacksComeFromTheFallbackWhenThereIsOne)
 {
-    const std::filesystem::path fallback = FontCache::SystemFallbackFont();
+    const std::filesystem::path fallback = FontCache::SymbolFont();
     if (fallback.empty()) {
         GTEST_SKIP() << "no symbol font installed (tools/install-deps installs fonts-symbola)";
     }
-    FontCache with(FontCache::BundledFont(Resources::DefaultRoot()), fallback);
-    FontCache without(FontCache::BundledFont(Resources::DefaultRoot()), "");
+    FontCache with(FontCache::BundledFont(Resources::DefaultRoot()), {fallback});
+    FontCache without(FontCache::BundledFont(Resources::DefaultRoot()), {""});
     ASSERT_TRUE(with.HasFallback());
     EXPECT_FALSE(without.HasFallback());
-    EXPECT_FALSE(FontCache(FontCache::BundledFont(Resources::DefaultRoot()), "/nonexistent/font.ttf").HasFallback());
+    EXPECT_FALSE(FontCache(FontCache::BundledFont(Resources::DefaultRoot()), {"/nonexistent/font.ttf"}).HasFallback());
 
     // U+1F355, a slice of pizza the bundled font has no glyph for: a box without a fallback, the
     // slice with one; the letters around it stay in the bundled font.
