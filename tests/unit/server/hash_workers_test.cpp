@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,39 +188,61 @@ TEST(HashWorkersStart, AProgramThatIsNotAWorkerIsAnError)
     EXPECT_THROW(HashWorkers("/bin/true", 1), std::runtime_error);
 }
 
-// The server's accounts with a worker program that cannot start: the log says so once, and
-// the hashing threads compute every hash instead.
+// The server's accounts opened with a given worker program, and the lines they logged.
+class AccountsWithWorkers {
+public:
+    AccountsWithWorkers(const std::string& program, int threads)
+    {
+        settings.DatabasePath = (folder.Path() / "accounts.db").string();
+        settings.HashThreads = threads;
+        settings.HashWorkerProgram = program;
+        accounts = std::make_unique<AccountResources>(settings, log);
+    }
+
+    // The logged lines that hold `text`.
+    std::vector<std::string> LinesWith(const std::string& text) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : lines) {
+            if (line.find(text) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+    const Tazmerin::Testing::TempDir folder;
+    ServerSettings settings;
+    std::vector<std::string> lines;
+    ServerLog log{[this](std::string_view line) { lines.emplace_back(line); }};
+    std::unique_ptr<AccountResources> accounts;
+};
+
+constexpr const char* kFallbackLine = "the hashing threads compute password hashes themselves";
+
+// A worker program that cannot start: the log says so once, naming it, and the hashing threads
+// compute every hash instead.
 struct Fallback {
     const char* name;
     const char* program;
 };
 
-class HashWorkerFallback : public ::testing::TestWithParam<Fallback> {};
+class HashWorkerFallback : public ::testing::TestWithParam<Fallback> {
+protected:
+    void SetUp() override { ASSERT_GE(sodium_init(), 0); }
+};
 
 TEST_P(HashWorkerFallback, HashesInTheThreadsAndSaysSoOnce)
 {
-    ASSERT_GE(sodium_init(), 0);
-    const Tazmerin::Testing::TempDir folder;
-    ServerSettings settings;
-    settings.DatabasePath = (folder.Path() / "accounts.db").string();
-    settings.HashThreads = 2;
-    settings.HashWorkerProgram = GetParam().program;
-    std::vector<std::string> lines;
-    ServerLog log([&lines](std::string_view line) { lines.emplace_back(line); });
-    AccountResources accounts(settings, log);
-
+    const AccountsWithWorkers opened(GetParam().program, 2);
+    const PasswordHasher& hasher = opened.accounts->Hasher;
     const std::string digest = "5f4dcc3b5aa765d61d8327deb882cf99";
-    const std::string stored = accounts.Hasher.Hash(digest);
-    EXPECT_EQ(accounts.Hasher.Verify(stored, digest), PasswordHasher::Check::Match);
-    EXPECT_EQ(accounts.Hasher.Verify(stored, "0cc175b9c0f1b6a831c399e269772661"), PasswordHasher::Check::Mismatch);
-    int said = 0;
-    for (const std::string& line : lines) {
-        if (line.find("the hashing threads compute password hashes themselves") != std::string::npos) {
-            ++said;
-            EXPECT_NE(line.find(GetParam().program), std::string::npos) << line;
-        }
-    }
-    EXPECT_EQ(said, 1);
+    const std::string stored = hasher.Hash(digest);
+    EXPECT_EQ(hasher.Verify(stored, digest), PasswordHasher::Check::Match);
+    EXPECT_EQ(hasher.Verify(stored, "0cc175b9c0f1b6a831c399e269772661"), PasswordHasher::Check::Mismatch);
+    const std::vector<std::string> said = opened.LinesWith(kFallbackLine);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said.front().find(GetParam().program), std::string::npos) << said.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HashWorkerFallback,
@@ -227,23 +250,15 @@ INSTANTIATE_TEST_SUITE_P(Programs, HashWorkerFallback,
                                            Fallback{"NotAWorker", "/bin/true"}),
                          [](const ::testing::TestParamInfo<Fallback>& info) { return std::string(info.param.name); });
 
-TEST(HashWorkerFallback, AWorkingProgramIsUsedAndLogged)
+TEST(HashWorkersInUse, AWorkingProgramIsUsedAndLogged)
 {
     ASSERT_GE(sodium_init(), 0);
-    const Tazmerin::Testing::TempDir folder;
-    ServerSettings settings;
-    settings.DatabasePath = (folder.Path() / "accounts.db").string();
-    settings.HashThreads = 1;
-    settings.HashWorkerProgram = TAZMERIN_HASH_WORKER_PROGRAM;
-    std::vector<std::string> lines;
-    ServerLog log([&lines](std::string_view line) { lines.emplace_back(line); });
-    AccountResources accounts(settings, log);
-    bool used = false;
-    for (const std::string& line : lines) {
-        EXPECT_EQ(line.find("themselves"), std::string::npos) << line;
-        used = used || line.find("password hashes computed by 1 hash worker processes of") != std::string::npos;
-    }
-    EXPECT_TRUE(used);
+    const AccountsWithWorkers opened(TAZMERIN_HASH_WORKER_PROGRAM, 1);
+    EXPECT_TRUE(opened.LinesWith(kFallbackLine).empty());
+    EXPECT_EQ(opened.LinesWith(std::string("password hashes computed by 1 hash worker processes of ") +
+                               TAZMERIN_HASH_WORKER_PROGRAM)
+                  .size(),
+              1u);
 }
 
 } // namespace
