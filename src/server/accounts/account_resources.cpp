@@ -1,9 +1,9 @@
 #include "server/accounts/account_resources.h"
 
+#include <stdexcept>
+
 #include "server/accounts/hash_workers.h"
 #include "server/accounts/pepper.h"
-
-#include <stdexcept>
 
 namespace Tazmerin::Server {
 

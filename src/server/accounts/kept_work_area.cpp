@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 namespace Tazmerin::Server::KeptWorkArea {
 
 #if TAZMERIN_KEEP_WORK_AREA
@@ -44,8 +46,8 @@ bool IsWorkAreaRequest(void* address, std::size_t length, int protection, int fl
 
 bool Overlaps(const void* address, std::size_t length)
 {
-    const auto* begin = static_cast<const unsigned char*>(address);
-    const auto* region = static_cast<const unsigned char*>(state.Region);
+    const auto begin = reinterpret_cast<std::uintptr_t>(address);
+    const auto region = reinterpret_cast<std::uintptr_t>(state.Region);
     return state.Region != nullptr && begin < region + state.RegionBytes && region < begin + length;
 }
 
