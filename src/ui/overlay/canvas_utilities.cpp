@@ -1,5 +1,7 @@
 #include "ui/overlay/canvas_utilities.h"
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/ui/ui_context.h"
 #include "engine/services/log.h"
@@ -10,6 +12,7 @@
 #include "session/game_setup.h"
 #include "session/localization/language.h"
 #include "ui/overlay/overlay_layout.h"
+#include "ui/popups/popup_manager.h"
 
 namespace Engine = Tazmerin::Engine;
 using Tovik::Tazmerin::Session::GameSetup;
@@ -88,9 +91,16 @@ NotificationPopup* CanvasUtilities::ShowNotification(std::string text, int secon
         Engine::Log::Error("The overlay has no notification template to show: " + text);
         return nullptr;
     }
+    // A row is free again once its banner has slid away and gone.
+    std::erase_if(_banners, [](const Engine::Weak<NotificationPopup>& shown) { return !shown; });
+    int row = 0;
+    while (std::any_of(_banners.begin(), _banners.end(), [row](const auto& shown) { return shown->Row() == row; })) {
+        ++row;
+    }
     NotificationPopup* banner = NotificationPopupTemplate.Instantiate(GetNode());
     if (banner != nullptr) {
-        banner->Initialize(std::move(text), static_cast<float>(seconds));
+        banner->Initialize(std::move(text), static_cast<float>(seconds), row);
+        _banners.emplace_back(banner);
     }
     return banner;
 }
@@ -132,6 +142,21 @@ void CanvasUtilities::Update()
         SimulatePause = !SimulatePause;
     }
     ShowCornerLabel(SimulatePause ? kPausedLabel : GameSetup::Version);
+    GiveWayToPopups();
+}
+
+// The loader lies above every scene, and so above a scene's popups: while one is open the loader
+// gives way, so that the popup shown with it (a version error, maintenance, a refusal) can be read
+// and answered. It comes back, with the same text, when the popup is closed.
+void CanvasUtilities::GiveWayToPopups()
+{
+    Engine::CanvasGroup* group = Loader.Group.Get();
+    if (group == nullptr) {
+        return;
+    }
+    const PopupManager* popups = PopupManager::Instance();
+    const bool popupOpen = popups != nullptr && popups->ActivePopup() != nullptr;
+    group->GetNode().SetActive(_loaderVisible && !popupOpen);
 }
 
 void CanvasUtilities::ShowCornerLabel(std::string_view text)
