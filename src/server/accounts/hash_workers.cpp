@@ -69,6 +69,14 @@ HashWorkers::HashWorkers(std::string program, int count) : _program(std::move(pr
 
 HashWorkers::~HashWorkers()
 {
+    // Every worker is told first, so that they all leave side by side and a shutdown waits for
+    // the slowest one only.
+    for (Worker& worker : _workers) {
+        if (worker.Socket >= 0) {
+            close(worker.Socket);
+            worker.Socket = -1;
+        }
+    }
     for (Worker& worker : _workers) {
         Stop(worker);
     }
