@@ -1,12 +1,12 @@
 // Sign-in cost on the server. First, password checks per second through the worker pool with 1,
 // 2, 4 and 8 hashing threads and through 8 separate single-threaded processes, for the
-// PasswordHasher with as many hash worker processes as threads (libsodium's argon2 in each), for
-// the PasswordHasher alone (libargon2 in the hashing threads, a kept work area each) and for
-// libsodium's crypto_pwhash_str_verify in the hashing threads, which maps and unmaps its 19 MiB
-// for every hash. Then a real server in this process, with its hash workers and without: the
-// round trip of a cheap request (the leaderboard) while idle and while connections flood it with
-// sign-ins. This program is also its own hash worker. Prints tables; run it from the release
-// preset:
+// PasswordHasher with as many tazmerin-hash-worker processes as threads (libsodium's argon2 in
+// each, its work area kept between hashes), for the PasswordHasher alone (libargon2 in the
+// hashing threads, a kept work area each) and for libsodium's crypto_pwhash_str_verify in the
+// hashing threads, which maps and unmaps its 19 MiB for every hash. Then a real server in this
+// process, with its hash workers and without: the round trip of a cheap request (the
+// leaderboard) while idle and while connections flood it with sign-ins. Prints tables; run it
+// from the release preset:
 //   build/release/bench/bench_signin [--seconds 3] [--hash-threads 8]
 #include <sodium.h>
 #include <sys/wait.h>
@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "server/accounts/hash_workers.h"
 #include "server/accounts/password_hasher.h"
 #include "server/background_work.h"
+#include "server/failure_keys.h"
 #include "server/game_server.h"
 #include "server/server_log.h"
 #include "server/server_settings.h"
@@ -54,13 +56,16 @@ struct Method {
 };
 
 const std::vector<unsigned char> kPepper(32, 7);
-constexpr const char* kSelf = "/proc/self/exe";
+constexpr const char* kWorkerProgram = TAZMERIN_HASH_WORKER_PROGRAM;
 
 // A hasher with `workers` hash worker processes, or none, and a hash it made.
 struct HasherUnderTest {
     explicit HasherUnderTest(int workers)
-        : Hasher(kPepper, workers > 0 ? std::make_unique<Server::HashWorkers>(kSelf, workers) : nullptr),
-          Stored(Hasher.Hash(kDigest))
+        : HasherUnderTest(workers > 0 ? std::make_unique<Server::HashWorkers>(kWorkerProgram, workers) : nullptr)
+    {
+    }
+    explicit HasherUnderTest(std::unique_ptr<Server::HashWorkers> workers)
+        : Workers(workers.get()), Hasher(kPepper, std::move(workers)), Stored(Hasher.Hash(kDigest))
     {
     }
 
@@ -73,6 +78,7 @@ struct HasherUnderTest {
         };
     }
 
+    Server::HashWorkers* Workers; // owned by the hasher; none without workers
     Server::PasswordHasher Hasher;
     std::string Stored;
 };
@@ -175,8 +181,13 @@ void HashingTable(double seconds)
                 "8thr/8proc");
     for (const Method& method : methods) {
         std::vector<double> rates;
+        bool keptArea = false;
         for (int threads : {1, 2, 4, 8}) {
             rates.push_back(PoolRate(method.For(threads), threads, seconds));
+            keptArea = keptArea || (withWorkers && withWorkers->Workers->KeptAreaJobs() > 0);
+        }
+        if (withWorkers) {
+            std::printf("(the hash workers %s their work area between hashes)\n", keptArea ? "kept" : "did not keep");
         }
         withWorkers.reset();
         const double processes = ProcessRate(method, 8, seconds);
@@ -188,12 +199,13 @@ void HashingTable(double seconds)
     }
 }
 
-// A server on a free port of this machine, run on its own thread as the network thread.
+// A server on a free port of this machine, run on its own thread as the network thread, with
+// admission limits that let the bench's `connections` in from one address.
 class ServerThread {
 public:
-    ServerThread(const std::filesystem::path& folder, int hashThreads, bool hashWorkers)
+    ServerThread(const std::filesystem::path& folder, int hashThreads, bool hashWorkers, int connections)
     {
-        _settings.HashWorkerProgram = hashWorkers ? kSelf : "";
+        _settings.HashWorkerProgram = hashWorkers ? kWorkerProgram : "";
         _settings.UdpPort = 0;
         _settings.DatabasePath = (folder / "accounts.db").string();
         _settings.AssetsDirectory = TAZMERIN_ASSETS_DIR;
@@ -202,6 +214,10 @@ public:
         _settings.RequestBurst = 100000;
         _settings.LoginFailuresPerName = 1 << 30;
         _settings.LoginFailuresPerConnection = 1 << 30;
+        _settings.MaxConnectionsPerAddress = std::max(_settings.MaxConnectionsPerAddress, connections);
+        _settings.MaxConnections = std::max(_settings.MaxConnections, connections);
+        // One sign-in in flight per connection, all from this address.
+        _settings.PasswordWorkPerAddress = std::max(_settings.PasswordWorkPerAddress, connections);
         _resources = std::make_unique<Server::AccountResources>(_settings, _log);
         _server = std::make_unique<Server::GameServer>(_settings, _log, *_resources);
         _thread = std::thread([this] {
@@ -218,34 +234,71 @@ public:
     }
 
     std::uint16_t Port() const { return _server->Port(); }
+    const Server::ServerSettings& Settings() const { return _settings; }
+
+    // The server's last log lines, for a failure's message.
+    std::string RecentLog() const
+    {
+        std::lock_guard lock(_linesMutex);
+        std::string text;
+        for (const std::string& line : _lines) {
+            text += "  " + line + "\n";
+        }
+        return text;
+    }
 
 private:
+    static constexpr std::size_t kKeptLines = 8;
+
+    void Keep(std::string_view line)
+    {
+        std::lock_guard lock(_linesMutex);
+        if (_lines.size() == kKeptLines) {
+            _lines.erase(_lines.begin());
+        }
+        _lines.emplace_back(line);
+    }
+
+    mutable std::mutex _linesMutex;
+    std::vector<std::string> _lines;
     Server::ServerSettings _settings;
-    Server::ServerLog _log{[](std::string_view) {}};
+    Server::ServerLog _log{[this](std::string_view line) { Keep(line); }};
     std::unique_ptr<Server::AccountResources> _resources;
     std::unique_ptr<Server::GameServer> _server;
     std::atomic<bool> _stop{false};
     std::thread _thread;
 };
 
-std::unique_ptr<Bot::BotClient> Connected(std::uint16_t port)
+// A connection to `server`, the `index`th (from 1) that the bench holds from this address; says
+// which admission limit it met when it cannot connect.
+std::unique_ptr<Bot::BotClient> Connected(const ServerThread& server, int index)
 {
     auto bot = std::make_unique<Bot::BotClient>(Net::ClientOptions{});
-    bot->Connect({"127.0.0.1", port});
-    if (!bot->WaitForPlayerId(Clock::now() + 10s)) {
-        std::fprintf(stderr, "bench_signin: no connection to the server\n");
-        std::exit(1);
+    bot->Connect({"127.0.0.1", server.Port()});
+    if (bot->WaitForPlayerId(Clock::now() + 10s)) {
+        return bot;
     }
-    return bot;
+    const Server::ServerSettings& settings = server.Settings();
+    const auto ended = bot->LastDisconnect();
+    std::fprintf(stderr,
+                 "bench_signin: no connection to the server: this is connection %d from 127.0.0.1, the server "
+                 "takes %d per address (--max-connections-per-address)%s and %d in all (--max-connections); "
+                 "the connection %s; the server's last log lines:\n%s",
+                 index, settings.MaxConnectionsPerAddress,
+                 index > settings.MaxConnectionsPerAddress ? ", which refused it" : "", settings.MaxConnections,
+                 ended ? ("ended: " + std::string(Net::ToString(*ended))).c_str() : "did not end, no player id came",
+                 server.RecentLog().c_str());
+    std::exit(1);
 }
 
 // Connections that keep one sign-in each in flight (unknown names: a full hash each, refused).
 class SignInFlood {
 public:
-    SignInFlood(std::uint16_t port, int connections)
+    // The flood's connections are the 2nd to the (connections + 1)th from this address.
+    SignInFlood(const ServerThread& server, int connections)
     {
         for (int i = 0; i < connections; ++i) {
-            _bots.push_back(Connected(port));
+            _bots.push_back(Connected(server, i + 2));
         }
         _thread = std::thread([this] { Run(); });
     }
@@ -255,7 +308,15 @@ public:
         _thread.join();
     }
 
+    // Sign-ins answered after a full hash (refused as unknown names).
     std::size_t Answered() const { return _answered; }
+    // The first answer that was not a hashed refusal (an admission limit), if any came.
+    std::string FirstOtherAnswer() const
+    {
+        std::lock_guard lock(_otherMutex);
+        return _firstOther;
+    }
+    std::size_t OtherAnswers() const { return _others; }
 
 private:
     void Send(Bot::BotClient& bot)
@@ -270,8 +331,8 @@ private:
         }
         while (!_stop) {
             for (auto& bot : _bots) {
-                while (bot->NextAnswer(Clock::now())) {
-                    ++_answered;
+                while (auto answer = bot->NextAnswer(Clock::now())) {
+                    Count(*answer);
                     Send(*bot);
                 }
             }
@@ -279,9 +340,25 @@ private:
         }
     }
 
+    void Count(const Bot::Answer& answer)
+    {
+        const auto* failure = std::get_if<Response::FailedOperationResponse>(&answer);
+        if (failure != nullptr && failure->Error == Server::FailureKeys::LoginFailed) {
+            ++_answered;
+            return;
+        }
+        if (_others++ == 0) {
+            std::lock_guard lock(_otherMutex);
+            _firstOther = failure != nullptr ? failure->Error : std::string("an answer other than a refusal");
+        }
+    }
+
     std::vector<std::unique_ptr<Bot::BotClient>> _bots;
     std::size_t _sent = 0;
     std::atomic<std::size_t> _answered{0};
+    std::atomic<std::size_t> _others{0};
+    mutable std::mutex _otherMutex;
+    std::string _firstOther;
     std::atomic<bool> _stop{false};
     std::thread _thread;
 };
@@ -319,13 +396,15 @@ void LatencyTable(double seconds, int hashThreads, bool hashWorkers)
         std::filesystem::temp_directory_path() / ("bench_signin_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     {
-        ServerThread server(folder, hashThreads, hashWorkers);
-        auto probe = Connected(server.Port());
+        const int floodConnections = 2 * hashThreads;
+        ServerThread server(folder, hashThreads, hashWorkers, floodConnections + 1);
+        auto probe = Connected(server, 1);
         const auto registered = Bot::SignIn(
             *probe, Request::RegisterRequest{.UserName = "probe", .Password = kDigest, .AvatarId = 0},
             Clock::now() + 10s);
         if (!registered.Profile) {
-            std::fprintf(stderr, "bench_signin: the probe could not register\n");
+            std::fprintf(stderr, "bench_signin: the probe could not register: %s\n",
+                         registered.Failure ? registered.Failure->c_str() : "no answer");
             std::exit(1);
         }
         std::printf("\nleaderboard round trip on a server with %d hashing threads%s, %.1f s each\n", hashThreads,
@@ -338,7 +417,7 @@ void LatencyTable(double seconds, int hashThreads, bool hashWorkers)
         };
         print("idle", RoundTrips(*probe, seconds), 0);
         {
-            SignInFlood flood(server.Port(), 2 * hashThreads);
+            SignInFlood flood(server, floodConnections);
             std::this_thread::sleep_for(500ms); // the flood reaches its pace
             const std::size_t before = flood.Answered();
             const auto start = Clock::now();
@@ -346,6 +425,10 @@ void LatencyTable(double seconds, int hashThreads, bool hashWorkers)
             const double rate = static_cast<double>(flood.Answered() - before)
                                 / std::chrono::duration<double>(Clock::now() - start).count();
             print("sign-in flood", samples, rate);
+            if (flood.OtherAnswers() > 0) {
+                std::printf("  (%zu sign-ins were not hashed but answered %s: an admission limit of the server)\n",
+                            flood.OtherAnswers(), flood.FirstOtherAnswer().c_str());
+            }
         }
         print("idle again", RoundTrips(*probe, seconds), 0);
     }
@@ -356,9 +439,6 @@ void LatencyTable(double seconds, int hashThreads, bool hashWorkers)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], Server::kHashWorkerFlag) == 0) {
-        return Server::RunHashWorker(0);
-    }
     double seconds = 3;
     int hashThreads = 8;
     for (int i = 1; i + 1 < argc; i += 2) {

@@ -3,11 +3,13 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 
 #include "net/transport/server_key.h"
 #include "server/accounts/account_resources.h"
@@ -100,14 +102,24 @@ int Serve(const Tazmerin::Server::ServerSettings& settings, ShutdownRequest& shu
     return 0;
 }
 
+// The hash worker program in this executable's folder, as the build and an install lay them
+// out; empty (the hashing threads compute the hashes) when that folder cannot be known.
+std::string WorkerBesideThisProgram(Tazmerin::Server::ServerLog& log)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        log.Error("cannot find this program's folder (" + error.message() +
+                  "); the hashing threads compute password hashes themselves");
+        return {};
+    }
+    return (self.parent_path() / Tazmerin::Server::kHashWorkerProgramName).string();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // A password hash worker that this server started: jobs on the standard input.
-    if (argc == 2 && std::string_view(argv[1]) == Tazmerin::Server::kHashWorkerFlag) {
-        return Tazmerin::Server::RunHashWorker(0);
-    }
     auto parsed = Tazmerin::Server::ParseServerCommandLine(argc, argv);
     std::fputs(parsed.Output.c_str(), stdout);
     std::fputs(parsed.Errors.c_str(), stderr);
@@ -125,8 +137,9 @@ int main(int argc, char** argv)
         shutdown.Request();
     });
 
-    // The hashing workers are this very program, started again in its worker mode.
-    parsed.Settings->HashWorkerProgram = "/proc/self/exe";
+    if (parsed.Settings->HashWorkerProgram.empty()) {
+        parsed.Settings->HashWorkerProgram = WorkerBesideThisProgram(log);
+    }
     try {
         return Serve(*parsed.Settings, shutdown, log);
     } catch (const std::exception& error) {

@@ -162,6 +162,8 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
          [](ServerSettings& s, const json& v, const std::string& k) { s.LoginFailureWindowSeconds = ReadPositive(v, k); }},
         {"hash_threads",
          [](ServerSettings& s, const json& v, const std::string& k) { s.HashThreads = ReadInRange(v, k, 1, 64); }},
+        {"hash_worker_program",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.HashWorkerProgram = ReadString(v, k); }},
         {"daily_suggestions",
          [](ServerSettings& s, const json& v, const std::string& k) { s.DailySuggestions = ReadPositive(v, k); }},
         {"seat_hold",
@@ -169,6 +171,10 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
         {"registrations_per_address_per_hour",
          [](ServerSettings& s, const json& v, const std::string& k) {
              s.RegistrationsPerAddressPerHour = ReadInRange(v, k, 1, 100000);
+         }},
+        {"password_work_per_address",
+         [](ServerSettings& s, const json& v, const std::string& k) {
+             s.PasswordWorkPerAddress = ReadInRange(v, k, 1, 4096);
          }},
         {"max_connections",
          [](ServerSettings& s, const json& v, const std::string& k) { s.MaxConnections = ReadInRange(v, k, 1, 4095); }},
@@ -343,6 +349,8 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
         ->check(CLI::PositiveNumber);
     option("--hash-threads", &ServerSettings::HashThreads, "threads that hash and check passwords")
         ->check(CLI::Range(1, 64));
+    option("--hash-worker-program", &ServerSettings::HashWorkerProgram,
+           "the password hash worker program; default: tazmerin-hash-worker beside this server");
     option("--daily-suggestions", &ServerSettings::DailySuggestions, "words one account may suggest in 24 hours")
         ->check(CLI::PositiveNumber);
     option("--seat-hold", &ServerSettings::SeatHoldSeconds,
@@ -365,6 +373,9 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
     option("--registrations-per-address", &ServerSettings::RegistrationsPerAddressPerHour,
            "accounts one network address may create in an hour")
         ->check(CLI::Range(1, 100000));
+    option("--password-work-per-address", &ServerSettings::PasswordWorkPerAddress,
+           "password checks and hashes one network address may have queued or running at once")
+        ->check(CLI::Range(1, 4096));
     option("--max-connections", &ServerSettings::MaxConnections, "connections the game host holds at once")
         ->check(CLI::Range(1, 4095));
     option("--max-connections-per-address", &ServerSettings::MaxConnectionsPerAddress,

@@ -55,12 +55,15 @@ struct ServerSettings {
     int LoginFailuresPerConnection = 5;
     int LoginFailureWindowSeconds = 900;
     int HashThreads = 2;           // workers for password hashing
-    // The program whose worker mode (hash_workers.h) computes password hashes, one process per
-    // hashing thread; set by the server's main() to itself, never by a config or a flag. Empty:
-    // the hashing threads compute them.
+    // The hash worker program (hash_workers.h), one process per hashing thread. The server's
+    // main() makes an empty one the tazmerin-hash-worker beside its own executable. Empty, or
+    // one that cannot start: the hashing threads compute the hashes themselves.
     std::string HashWorkerProgram;
     int DailySuggestions = 50;     // words one account may suggest in 24 hours
     int RegistrationsPerAddressPerHour = 20; // accounts one network address may create in an hour
+    // The queued or running password checks and hashes one network address may have: a client
+    // with many connections gets no more of the hashing threads than one with a few.
+    int PasswordWorkPerAddress = 4;
     int SeatHoldSeconds = 60;      // a dropped player's seat in a room waits this long for them
     // Connection admission: the table's size, the connections one address may hold (half-open
     // ones included), the time a new connection has for the key exchange and its key, and the

@@ -24,9 +24,6 @@ constexpr int kLanguageCount = 5;
 constexpr std::size_t kMaxCodeBytes = 200;
 // Password checks waiting for a worker, over all connections, before new ones are refused.
 constexpr std::size_t kMaxPasswordBacklog = 64;
-// The queued or running password jobs one address may have: a client with many connections
-// gets no more of the queue than one with a few.
-constexpr std::size_t kPasswordWorkPerAddress = 4;
 
 template <class Wire>
 Wire Clamp(std::int64_t value)
@@ -66,7 +63,8 @@ AccountService::AccountService(Dependencies dependencies, const ServerSettings& 
                  .Window = std::chrono::seconds(settings.LoginFailureWindowSeconds),
                  .PerNameAndSource = settings.LoginFailuresPerNameAndSource}),
       _dailySuggestions(settings.DailySuggestions), _maxBacklog(kMaxPasswordBacklog),
-      _registrationsPerHour(settings.RegistrationsPerAddressPerHour), _random(seed)
+      _registrationsPerHour(settings.RegistrationsPerAddressPerHour),
+      _passwordWorkPerAddress(static_cast<std::size_t>(settings.PasswordWorkPerAddress)), _random(seed)
 {
     for (const PromotionalCode& code : settings.Codes) {
         _codes.push_back({NameKey(code.Code), code});
@@ -137,7 +135,7 @@ bool AccountService::AdmitPasswordWork(ConnectionId connection, ConnectionState&
     }
     const auto share = _passwordWorkByAddress.find(state.Source);
     if (_work.Backlog() >= _maxBacklog ||
-        (share != _passwordWorkByAddress.end() && share->second >= kPasswordWorkPerAddress)) {
+        (share != _passwordWorkByAddress.end() && share->second >= _passwordWorkPerAddress)) {
         // Busy for now, not refused: the client tells the player to try again shortly.
         _out.Fail(connection, Keys::ServerBusy);
         return false;

@@ -126,6 +126,7 @@ private:
     int _dailySuggestions;
     std::size_t _maxBacklog;
     int _registrationsPerHour;
+    std::size_t _passwordWorkPerAddress;
     // Password jobs queued or running, by address; registrations in the last hour, by address.
     std::unordered_map<std::string, std::size_t> _passwordWorkByAddress;
     std::unordered_map<std::string, std::deque<std::chrono::steady_clock::time_point>> _registrationsByAddress;

@@ -1,5 +1,6 @@
 #include "server/accounts/hash_workers.h"
 
+#include <poll.h>
 #include <sodium.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -11,78 +12,33 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "server/accounts/hash_job_wire.h"
+
 extern char** environ;
 
 namespace Tazmerin::Server {
 
 namespace {
 
-constexpr std::size_t kMaxInputBytes = 64;
-constexpr std::size_t kMinOutputBytes = 16;
-constexpr std::size_t kMaxOutputBytes = 64;
-constexpr std::size_t kSaltBytes = crypto_pwhash_SALTBYTES;
+using HashWire::WipedOnExit;
 
-// One job on the socket; SOCK_SEQPACKET keeps each in one piece.
-struct WireJob {
-    std::uint8_t Argon2id = 1;
-    std::uint8_t InputBytes = 0;
-    std::uint8_t OutputBytes = 0;
-    std::uint8_t Reserved = 0;
-    std::uint32_t Passes = 0;
-    std::uint32_t MemoryKiB = 0;
-    unsigned char Salt[kSaltBytes] = {};
-    unsigned char Input[kMaxInputBytes] = {};
-};
+static_assert(HashWire::kSaltBytes == crypto_pwhash_SALTBYTES);
 
-struct WireResult {
-    std::uint8_t Computed = 0;
-    unsigned char Output[kMaxOutputBytes] = {};
-};
+// A worker that has not greeted within this time is taken for one that cannot start (a
+// sanitizer build on a loaded machine needs a good part of a second).
+constexpr int kGreetingMilliseconds = 10000;
 
-template <typename T>
-struct WipedOnExit {
-    T& value;
-    ~WipedOnExit() { sodium_memzero(&value, sizeof value); }
-};
-// Spelled out for compilers without deduction for aggregates (clang before 17).
-template <typename T>
-WipedOnExit(T&) -> WipedOnExit<T>;
-
-bool SendAll(int socket, const void* data, std::size_t size)
+bool Greeted(int socket)
 {
-    ssize_t sent;
+    pollfd ready{.fd = socket, .events = POLLIN, .revents = 0};
+    int polled;
     do {
-        sent = send(socket, data, size, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    return sent == static_cast<ssize_t>(size);
-}
-
-// Reads one packet of exactly `size` bytes; 0 at the end of the input, -1 for anything else.
-int ReceiveExactly(int socket, void* data, std::size_t size)
-{
-    ssize_t got;
-    do {
-        got = recv(socket, data, size, MSG_TRUNC);
-    } while (got < 0 && errno == EINTR);
-    if (got == 0) {
-        return 0;
-    }
-    return got == static_cast<ssize_t>(size) ? 1 : -1;
-}
-
-// The libsodium computation of a job, or false when libsodium refuses its costs.
-bool ComputeHere(const WireJob& job, unsigned char* output)
-{
-    const int algorithm = job.Argon2id != 0 ? crypto_pwhash_ALG_ARGON2ID13 : crypto_pwhash_ALG_ARGON2I13;
-    return crypto_pwhash(output, job.OutputBytes, reinterpret_cast<const char*>(job.Input), job.InputBytes, job.Salt,
-                         job.Passes, std::size_t{job.MemoryKiB} * 1024u, algorithm)
-           == 0;
-}
-
-bool WellFormed(const WireJob& job)
-{
-    return job.InputBytes <= kMaxInputBytes && job.OutputBytes >= kMinOutputBytes
-           && job.OutputBytes <= kMaxOutputBytes && job.Argon2id <= 1;
+        polled = poll(&ready, 1, kGreetingMilliseconds);
+    } while (polled < 0 && errno == EINTR);
+    HashWire::Hello hello;
+    const HashWire::Hello expected;
+    return polled == 1 && HashWire::ReceivePacket(socket, &hello, sizeof hello) == 1 &&
+           hello.Magic == expected.Magic && hello.Version == expected.Version;
 }
 
 } // namespace
@@ -91,8 +47,9 @@ bool HashWorkers::Handles(const HashJob& job, std::size_t outputBytes)
 {
     const unsigned long long minPasses =
         job.Argon2id ? crypto_pwhash_argon2id_OPSLIMIT_MIN : crypto_pwhash_argon2i_OPSLIMIT_MIN;
-    return job.Input.size() <= kMaxInputBytes && job.Salt.size() == kSaltBytes && outputBytes >= kMinOutputBytes
-           && outputBytes <= kMaxOutputBytes && job.Passes >= minPasses
+    return job.Input.size() <= HashWire::kMaxInputBytes && job.Salt.size() == HashWire::kSaltBytes
+           && outputBytes >= HashWire::kMinOutputBytes && outputBytes <= HashWire::kMaxOutputBytes
+           && job.Passes >= minPasses
            && std::size_t{job.MemoryKiB} * 1024u >= crypto_pwhash_argon2id_MEMLIMIT_MIN;
 }
 
@@ -112,6 +69,14 @@ HashWorkers::HashWorkers(std::string program, int count) : _program(std::move(pr
 
 HashWorkers::~HashWorkers()
 {
+    // Every worker is told first, so that they all leave side by side and a shutdown waits for
+    // the slowest one only.
+    for (Worker& worker : _workers) {
+        if (worker.Socket >= 0) {
+            close(worker.Socket);
+            worker.Socket = -1;
+        }
+    }
     for (Worker& worker : _workers) {
         Stop(worker);
     }
@@ -135,8 +100,7 @@ void HashWorkers::Start(Worker& worker)
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    std::string flag = kHashWorkerFlag;
-    char* arguments[] = {_program.data(), flag.data(), nullptr};
+    char* arguments[] = {_program.data(), nullptr};
     pid_t process = -1;
     const int error = posix_spawn(&process, _program.c_str(), &actions, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
@@ -148,6 +112,12 @@ void HashWorkers::Start(Worker& worker)
     }
     worker.Process = process;
     worker.Socket = ends[0];
+    if (!Greeted(worker.Socket)) {
+        // Whatever it is, it may never read its input: it is not waited for on its own.
+        kill(worker.Process, SIGKILL);
+        Stop(worker);
+        throw std::runtime_error("the program " + _program + " did not start as a hash worker");
+    }
 }
 
 void HashWorkers::Stop(Worker& worker)
@@ -211,18 +181,19 @@ bool HashWorkers::Compute(const HashJob& job, std::span<unsigned char> output)
 
 bool HashWorkers::Exchange(Worker& worker, const HashJob& job, std::span<unsigned char> output)
 {
-    WireJob wire;
+    HashWire::Job wire;
     const WipedOnExit wipeJob{wire};
     wire.Argon2id = job.Argon2id ? 1 : 0;
     wire.InputBytes = static_cast<std::uint8_t>(job.Input.size());
     wire.OutputBytes = static_cast<std::uint8_t>(output.size());
     wire.Passes = job.Passes;
     wire.MemoryKiB = job.MemoryKiB;
-    std::memcpy(wire.Salt, job.Salt.data(), kSaltBytes);
+    std::memcpy(wire.Salt, job.Salt.data(), HashWire::kSaltBytes);
     std::memcpy(wire.Input, job.Input.data(), job.Input.size());
-    WireResult result;
+    HashWire::Result result;
     const WipedOnExit wipeResult{result};
-    if (!SendAll(worker.Socket, &wire, sizeof wire) || ReceiveExactly(worker.Socket, &result, sizeof result) != 1) {
+    if (!HashWire::SendPacket(worker.Socket, &wire, sizeof wire)
+        || HashWire::ReceivePacket(worker.Socket, &result, sizeof result) != 1) {
         // Gone or confused: a new worker takes its place at the next job.
         Stop(worker);
         return false;
@@ -231,6 +202,9 @@ bool HashWorkers::Exchange(Worker& worker, const HashJob& job, std::span<unsigne
         return false;
     }
     std::memcpy(output.data(), result.Output, output.size());
+    if (result.KeptArea != 0) {
+        ++_keptAreaJobs;
+    }
     return true;
 }
 
@@ -242,34 +216,6 @@ std::vector<pid_t> HashWorkers::Processes() const
         processes.push_back(worker.Process);
     }
     return processes;
-}
-
-int RunHashWorker(int socket)
-{
-    if (sodium_init() < 0) {
-        return 1;
-    }
-    // A terminal's Ctrl-C or a stop of the whole group is the server's to handle: the worker
-    // leaves when the server closes its socket, after the jobs in flight.
-    std::signal(SIGINT, SIG_IGN);
-    std::signal(SIGTERM, SIG_IGN);
-    for (;;) {
-        WireJob job;
-        const WipedOnExit wipeJob{job};
-        const int got = ReceiveExactly(socket, &job, sizeof job);
-        if (got == 0) {
-            return 0;
-        }
-        if (got < 0 || !WellFormed(job)) {
-            return 1;
-        }
-        WireResult result;
-        const WipedOnExit wipeResult{result};
-        result.Computed = ComputeHere(job, result.Output) ? 1 : 0;
-        if (!SendAll(socket, &result, sizeof result)) {
-            return 0;
-        }
-    }
 }
 
 } // namespace Tazmerin::Server

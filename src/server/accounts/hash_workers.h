@@ -1,13 +1,14 @@
 // Password hashes computed in worker processes with libsodium's argon2, which is several times
-// quicker per hash than libargon2 as Debian builds it (SIMD) but maps and unmaps its work area for
-// every hash; in one process those maps serialise every hashing thread on the memory map, while
-// each worker process has a memory map of its own. The workers are the server's own program
-// started in its worker mode (posix_spawn, never a fork of this multi-threaded process); only the
-// peppered input, the salt and the costs cross the socket, and both sides wipe them.
+// quicker per hash than libargon2 as Debian builds it (SIMD). The workers are the program
+// tazmerin-hash-worker (hash_worker_main.cpp), started with posix_spawn (never a fork of this
+// multi-threaded process), one per hashing thread: each has a memory map of its own and keeps
+// libsodium's work area between hashes, so hashing threads never wait on each other for memory.
+// Only the peppered input, the salt and the costs cross the socket, and both sides wipe them.
 #pragma once
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -17,8 +18,8 @@
 
 namespace Tazmerin::Server {
 
-// The first argument that starts a program in worker mode.
-inline constexpr const char* kHashWorkerFlag = "--hash-worker";
+// The worker program's file name, as the build writes it beside tazmerin-server.
+inline constexpr const char* kHashWorkerProgramName = "tazmerin-hash-worker";
 
 // One argon2 computation (version 19, one lane), as the worker is asked for it.
 struct HashJob {
@@ -31,8 +32,8 @@ struct HashJob {
 
 class HashWorkers {
 public:
-    // Starts `count` workers, each `program kHashWorkerFlag`. Throws std::runtime_error when one
-    // cannot be started.
+    // Starts `count` workers of `program` and waits for each one's greeting. Throws
+    // std::runtime_error when one cannot be started or does not greet as a hash worker.
     HashWorkers(std::string program, int count);
     // Closes every worker's socket, so that each leaves, and waits for them.
     ~HashWorkers();
@@ -51,6 +52,10 @@ public:
     // The workers' process ids, for the tests that stop one; read while no job runs.
     std::vector<pid_t> Processes() const;
 
+    // The jobs computed so far that ran in a worker's kept work area (none where the workers
+    // are built with a sanitizer, which maps memory its own way).
+    std::size_t KeptAreaJobs() const { return _keptAreaJobs; }
+
 private:
     struct Worker {
         pid_t Process = -1;
@@ -60,16 +65,13 @@ private:
 
     void Start(Worker& worker);
     static void Stop(Worker& worker);
-    static bool Exchange(Worker& worker, const HashJob& job, std::span<unsigned char> output);
+    bool Exchange(Worker& worker, const HashJob& job, std::span<unsigned char> output);
 
     std::string _program;
     mutable std::mutex _mutex;
     std::condition_variable _idle;
     std::vector<Worker> _workers;
+    std::atomic<std::size_t> _keptAreaJobs{0};
 };
-
-// The worker's side: answers jobs read from `socket` until it is closed. Returns the process's
-// exit code: 0 at the end of the input, 1 on a malformed job.
-int RunHashWorker(int socket);
 
 } // namespace Tazmerin::Server

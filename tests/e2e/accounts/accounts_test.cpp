@@ -262,4 +262,42 @@ TEST(AccountsEndToEnd, NeitherThePasswordNorItsDigestIsInTheLogOrTheDatabase)
     }
 }
 
+// Where the server's password hashes are computed: by the worker program beside it, or, with
+// none to be had, in its own threads; accounts work the same either way, and the log says which.
+struct HashingPlace {
+    const char* name;
+    std::vector<std::string> extra;
+    std::string logged;
+};
+
+class AccountsHashing : public ::testing::TestWithParam<HashingPlace> {};
+
+TEST_P(AccountsHashing, RegistersAndSaysWhereItHashes)
+{
+    RunningServer server(GetParam().extra);
+    const ScopedVariable password("TAZMERIN_BOT_PASSWORD", "correct horse battery");
+    const ProgramRun registered = RunBot(
+        {"--server", server.Address(), "--key", Testing::kServerKey, "--user", "Sevda", "register"});
+    EXPECT_EQ(registered.exitCode, 0) << registered.out << registered.err;
+    const ProgramRun signedIn =
+        RunBot({"--server", server.Address(), "--key", Testing::kServerKey, "--user", "Sevda", "login"});
+    EXPECT_EQ(signedIn.exitCode, 0) << signedIn.out << signedIn.err;
+    server.RequestStop();
+    ASSERT_EQ(server.WaitForExit(), 0);
+    const std::string log = server.process->Stderr();
+    EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, AccountsHashing,
+    ::testing::Values(
+        HashingPlace{"TheWorkerBesideTheServer",
+                     {},
+                     "2 hash worker processes of " +
+                         (std::filesystem::path(TAZMERIN_SERVER_PROGRAM).parent_path() / "tazmerin-hash-worker").string()},
+        HashingPlace{"NoWorkerProgram",
+                     {"--hash-worker-program", "/nonexistent/tazmerin-hash-worker"},
+                     "the hashing threads compute password hashes themselves"}),
+    [](const ::testing::TestParamInfo<HashingPlace>& info) { return std::string(info.param.name); });
+
 } // namespace

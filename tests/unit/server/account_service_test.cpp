@@ -366,6 +366,25 @@ TEST_F(AccountServiceTest, OneAddressGetsOnlyItsShareOfThePasswordWork)
     EXPECT_NE(FailureOf(105, Request::LoginRequest{"Flooder105", kDigest}), Keys::ServerBusy);
 }
 
+// The share is a setting: a server that serves many players behind one address raises it.
+TEST_F(AccountServiceTest, TheShareOfOneAddressIsASetting)
+{
+    ServerSettings settings = TestSettings();
+    settings.PasswordWorkPerAddress = 7;
+    AccountService shared{{store, catalog, hasher, work, out, log, clock, nullptr}, settings, 1};
+    std::size_t busy = 0;
+    for (ConnectionId connection = 400; connection < 410; ++connection) {
+        shared.OnConnected(connection, static_cast<std::int32_t>(connection), "10.0.0.3");
+        shared.Handle(connection, Request::LoginRequest{"Crowd" + std::to_string(connection), kDigest});
+        for (const Answer& answer : out.Take(connection)) {
+            const auto* failure = std::get_if<Response::FailedOperationResponse>(&answer);
+            busy += failure != nullptr && failure->Error == Keys::ServerBusy ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(busy, 3u); // seven queued, three told to come back
+    work.RunCompleted();
+}
+
 TEST_F(AccountServiceTest, RegistrationsFromOneAddressAreLimitedPerHour)
 {
     ServerSettings settings = TestSettings();

@@ -64,12 +64,12 @@ constexpr unsigned long long kPasses = 2;
 constexpr std::size_t kMemory = 19u * 1024u * 1024u;
 
 // Where the hashes are computed: by libargon2 in the calling thread, or by libsodium in worker
-// processes (the server's own program in its worker mode).
+// processes (the hash worker program).
 enum class Where { InThreads, InWorkers };
 
 std::unique_ptr<HashWorkers> WorkersFor(Where where)
 {
-    return where == Where::InWorkers ? std::make_unique<HashWorkers>(TAZMERIN_SERVER_PROGRAM, 2) : nullptr;
+    return where == Where::InWorkers ? std::make_unique<HashWorkers>(TAZMERIN_HASH_WORKER_PROGRAM, 2) : nullptr;
 }
 
 std::string NameOf(Where where)
@@ -282,7 +282,7 @@ TEST_P(PasswordHasherTest, ThreadsHashSideBySide)
 TEST(PasswordHasherWorkers, AWorkerThatDiesIsReplaced)
 {
     ASSERT_GE(sodium_init(), 0);
-    auto workers = std::make_unique<HashWorkers>(TAZMERIN_SERVER_PROGRAM, 1);
+    auto workers = std::make_unique<HashWorkers>(TAZMERIN_HASH_WORKER_PROGRAM, 1);
     HashWorkers& seen = *workers;
     const PasswordHasher hasher(kPepper, std::move(workers));
     const pid_t first = seen.Processes().at(0);
@@ -301,14 +301,14 @@ TEST(PasswordHasherWorkers, AWorkerThatDiesIsReplaced)
 
 TEST(PasswordHasherWorkers, AProgramThatCannotStartIsAnError)
 {
-    EXPECT_THROW(HashWorkers("/nonexistent/tazmerin-server", 1), std::runtime_error);
+    EXPECT_THROW(HashWorkers("/nonexistent/tazmerin-hash-worker", 1), std::runtime_error);
 }
 
 // Jobs libsodium cannot compute are refused before any worker sees them, with nothing left in
 // the output.
 TEST(PasswordHasherWorkers, RefusesWhatLibsodiumCannotCompute)
 {
-    HashWorkers workers(TAZMERIN_SERVER_PROGRAM, 1);
+    HashWorkers workers(TAZMERIN_HASH_WORKER_PROGRAM, 1);
     const std::vector<unsigned char> input(32, 1);
     const std::vector<unsigned char> shortSalt(8, 2);
     std::vector<unsigned char> output(32, 0xee);

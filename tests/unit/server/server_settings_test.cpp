@@ -85,7 +85,8 @@ TEST(ServerSettings, FlagsSetEveryValue)
                                "--assets", "/srv/assets", "--max-bad-messages", "7", "--request-rate", "5",
                                "--request-burst", "6", "--login-failures-per-name", "8",
                                "--login-failures-per-connection", "3", "--login-failure-window", "60",
-                               "--hash-threads", "4", "--daily-suggestions", "9"});
+                               "--hash-threads", "4", "--daily-suggestions", "9", "--hash-worker-program",
+                               "/opt/tazmerin/hash-worker", "--password-work-per-address", "12"});
     ASSERT_TRUE(result.Settings) << result.Errors;
     const ServerSettings& settings = *result.Settings;
     EXPECT_EQ(settings.UdpPort, 0);
@@ -107,6 +108,18 @@ TEST(ServerSettings, FlagsSetEveryValue)
     EXPECT_EQ(settings.LoginFailureWindowSeconds, 60);
     EXPECT_EQ(settings.HashThreads, 4);
     EXPECT_EQ(settings.DailySuggestions, 9);
+    EXPECT_EQ(settings.HashWorkerProgram, "/opt/tazmerin/hash-worker");
+    EXPECT_EQ(settings.PasswordWorkPerAddress, 12);
+}
+
+TEST(ServerSettings, HashingSettingsComeFromTheConfigFile)
+{
+    ServerSettings settings;
+    EXPECT_EQ(settings.HashWorkerProgram, "") << "the server's main() puts the worker beside itself";
+    EXPECT_EQ(settings.PasswordWorkPerAddress, 4);
+    ApplySettingsJson(settings, json::parse(R"({"hash_worker_program": "/srv/worker", "password_work_per_address": 16})"));
+    EXPECT_EQ(settings.HashWorkerProgram, "/srv/worker");
+    EXPECT_EQ(settings.PasswordWorkPerAddress, 16);
 }
 
 TEST(ServerSettings, PromotionalCodesComeFromTheConfigFile)
@@ -176,6 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDocument{"CodeTooLong", R"({"codes": {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA": {}}})",
                                   "1 to 49 characters"},
                       BadDocument{"NoHashThreads", R"({"hash_threads": 0})", "\"hash_threads\""},
+                      BadDocument{"NoPasswordWork", R"({"password_work_per_address": 0})",
+                                  "\"password_work_per_address\""},
+                      BadDocument{"WorkerProgramAsNumber", R"({"hash_worker_program": 1})",
+                                  "\"hash_worker_program\" must be a string"},
                       BadDocument{"MoreBotsThanSeats", R"({"bots": 8})", "\"bots\""},
                       BadDocument{"NoCountdown", R"({"countdown": 0})", "\"countdown\""},
                       BadDocument{"UnknownDifficulty", R"({"bot_difficulty": 3})", "\"bot_difficulty\""}),
