@@ -10,6 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "server/accounts/password_costs.h"
+
 namespace Tazmerin::Server {
 
 // A promotional code and what it gives, once per account. The amounts fit the award message
@@ -59,6 +61,9 @@ struct ServerSettings {
     // hashing thread; set by the server's main() to itself, never by a config or a flag. Empty:
     // the hashing threads compute them.
     std::string HashWorkerProgram;
+    // The argon2id costs of new password hashes: the server's own unless a test or a fuzz harness
+    // lowers them, never by a config or a flag. The hasher refuses costs out of range.
+    PasswordCosts PasswordHashCosts;
     int DailySuggestions = 50;     // words one account may suggest in 24 hours
     int RegistrationsPerAddressPerHour = 20; // accounts one network address may create in an hour
     int SeatHoldSeconds = 60;      // a dropped player's seat in a room waits this long for them
