@@ -3,8 +3,9 @@
 // exists), its log discarded and its time a manual clock. Connections are made up by calling
 // the server's listener directly, so every message goes through the same decoding and handlers
 // as one from the network. Passwords are hashed with argon2's least costs, and every round of
-// the loop first waits for the password work and transport commands posted before it, so that
-// an input plays the same way each time it runs and leaves no allocation in flight.
+// the loop first waits for the password work posted before it, so that an input plays the same
+// way each time it runs; at its end an input waits for the transport's commands as well, so
+// that it leaves no allocation in flight.
 #pragma once
 
 #include <chrono>
@@ -78,19 +79,22 @@ public:
         Listener().OnMessage(connection, message);
     }
     void Disconnect(Net::ConnectionId connection) { Listener().OnDisconnected(connection, Net::DisconnectReason::Closed); }
-    // Waits until the password work and the transport commands posted so far have finished, so
-    // that what they allocate and free happens before the input ends.
+    // Waits until the password work and the transport's commands posted so far have finished,
+    // so that what they allocate and free happens before the input ends.
     void Settle() const
     {
-        while (_server->PendingWork() > 0) {
+        while (_server->PendingWork() > 0 || _server->PendingCommands() > 0) {
             std::this_thread::yield();
         }
     }
     // Lets time pass and runs one round of the server's loop (finished password work, expiries),
-    // once the work posted so far has finished.
+    // once the password work posted so far has finished. The transport's commands need no wait:
+    // nothing comes back from them for connections that exist only here.
     void Tick(std::chrono::milliseconds by)
     {
-        Settle();
+        while (_server->PendingWork() > 0) {
+            std::this_thread::yield();
+        }
         _clock.Advance(by);
         _server->RunOnce(std::chrono::milliseconds(0));
     }
