@@ -352,18 +352,25 @@ TEST(PasswordHasherCosts, NewHashesUseTheGivenCosts)
     EXPECT_EQ(cheap.Verify(small, kDigest), Check::Match);
 }
 
-class PasswordHasherCostRange : public ::testing::TestWithParam<PasswordCosts> {};
+struct CostsOutOfRange {
+    const char* name;
+    PasswordCosts costs;
+};
+
+class PasswordHasherCostRange : public ::testing::TestWithParam<CostsOutOfRange> {};
 
 TEST_P(PasswordHasherCostRange, RefusesCostsOutOfRange)
 {
-    EXPECT_THROW(PasswordHasher(kPepper, nullptr, GetParam()), std::invalid_argument);
+    EXPECT_THROW(PasswordHasher(kPepper, nullptr, GetParam().costs), std::invalid_argument);
 }
 
-INSTANTIATE_TEST_SUITE_P(Costs, PasswordHasherCostRange,
-                         ::testing::Values(PasswordCosts{.Passes = 0, .MemoryKiB = 1024},
-                                           PasswordCosts{.Passes = PasswordCosts::kMaxPasses + 1, .MemoryKiB = 1024},
-                                           PasswordCosts{.Passes = 2, .MemoryKiB = PasswordCosts::kMinMemoryKiB - 1},
-                                           PasswordCosts{.Passes = 2, .MemoryKiB = PasswordCosts::kMaxMemoryKiB + 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Costs, PasswordHasherCostRange,
+    ::testing::Values(CostsOutOfRange{"NoPass", {.Passes = 0, .MemoryKiB = 1024}},
+                      CostsOutOfRange{"TooManyPasses", {.Passes = PasswordCosts::kMaxPasses + 1, .MemoryKiB = 1024}},
+                      CostsOutOfRange{"TooLittleMemory", {.Passes = 2, .MemoryKiB = PasswordCosts::kMinMemoryKiB - 1}},
+                      CostsOutOfRange{"TooMuchMemory", {.Passes = 2, .MemoryKiB = PasswordCosts::kMaxMemoryKiB + 1}}),
+    [](const ::testing::TestParamInfo<CostsOutOfRange>& info) { return std::string(info.param.name); });
 
 TEST(PasswordHasherCosts, AcceptsTheEndsOfTheRange)
 {
