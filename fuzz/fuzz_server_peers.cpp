@@ -54,5 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         server.Disconnect(id);
     }
     server.Tick(std::chrono::minutes(2)); // held seats and rooms run out before the next input
+    server.Settle();
     return 0;
 }

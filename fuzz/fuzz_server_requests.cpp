@@ -26,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Server().Message(connection, std::span<const std::uint8_t>(data, size));
     Server().Tick(std::chrono::milliseconds(10));
     Server().Disconnect(connection);
+    Server().Settle();
     return 0;
 }

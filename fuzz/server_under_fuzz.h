@@ -1,7 +1,11 @@
 // The real game server as the server harnesses drive it: its transport bound to a free port of
-// 127.0.0.1 that nobody sends to, its accounts in a scratch folder, its log discarded and its
-// time a manual clock. Connections are made up by calling the server's listener directly, so
-// every message goes through the same decoding and handlers as one from the network.
+// 127.0.0.1 that nobody sends to, its accounts in a scratch folder (in memory where /dev/shm
+// exists), its log discarded and its time a manual clock. Connections are made up by calling
+// the server's listener directly, so every message goes through the same decoding and handlers
+// as one from the network. Passwords are hashed with argon2's least costs, and every round of
+// the loop first waits for the password work posted before it, so that an input plays the same
+// way each time it runs; at its end an input waits for the transport's commands as well, so
+// that it leaves no allocation in flight.
 #pragma once
 
 #include <chrono>
@@ -11,6 +15,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "server/accounts/account_resources.h"
@@ -45,6 +50,8 @@ public:
         settings.HttpPort = 0;
         settings.DatabasePath = (_folder / "accounts.db").string();
         settings.HashThreads = 1;
+        settings.PasswordHashCosts = {.Passes = Server::PasswordCosts::kMinPasses,
+                                      .MemoryKiB = Server::PasswordCosts::kMinMemoryKiB};
         // Generous limits, so that the fuzzer reaches the handlers rather than the limiters.
         settings.RequestRate = 1000000;
         settings.RequestBurst = 1000000;
@@ -72,9 +79,22 @@ public:
         Listener().OnMessage(connection, message);
     }
     void Disconnect(Net::ConnectionId connection) { Listener().OnDisconnected(connection, Net::DisconnectReason::Closed); }
-    // Lets time pass and runs one round of the server's loop (finished password work, expiries).
+    // Waits until the password work and the transport's commands posted so far have finished,
+    // so that what they allocate and free happens before the input ends.
+    void Settle() const
+    {
+        while (_server->PendingWork() > 0 || _server->PendingCommands() > 0) {
+            std::this_thread::yield();
+        }
+    }
+    // Lets time pass and runs one round of the server's loop (finished password work, expiries),
+    // once the password work posted so far has finished. The transport's commands need no wait:
+    // nothing comes back from them for connections that exist only here.
     void Tick(std::chrono::milliseconds by)
     {
+        while (_server->PendingWork() > 0) {
+            std::this_thread::yield();
+        }
         _clock.Advance(by);
         _server->RunOnce(std::chrono::milliseconds(0));
     }
@@ -82,7 +102,11 @@ public:
 private:
     static std::filesystem::path MakeFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tazmerin-fuzz-XXXXXX").string();
+        std::error_code error;
+        const std::filesystem::path memory = "/dev/shm";
+        const std::filesystem::path base =
+            std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "tazmerin-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }

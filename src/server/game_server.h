@@ -53,6 +53,10 @@ public:
     void Interrupt() { _transport.Interrupt(); }
 
     std::size_t ConnectionCount() const { return _connections.size(); }
+    // Password jobs posted and not yet finished; safe from any thread.
+    std::size_t PendingWork() const { return _workers.Backlog(); }
+    // Sends and disconnects not yet handed to the network; safe from any thread.
+    std::size_t PendingCommands() const { return _transport.PendingCommands(); }
     const RoomRegistry& Rooms() const { return _rooms; }
 
 private:

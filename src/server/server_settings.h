@@ -10,6 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "server/accounts/password_costs.h"
+
 namespace Tazmerin::Server {
 
 // A promotional code and what it gives, once per account. The amounts fit the award message
@@ -59,6 +61,9 @@ struct ServerSettings {
     // main() makes an empty one the tazmerin-hash-worker beside its own executable. Empty, or
     // one that cannot start: the hashing threads compute the hashes themselves.
     std::string HashWorkerProgram;
+    // The argon2id costs of new password hashes: the server's own unless a test or a fuzz harness
+    // lowers them, never by a config or a flag. The hasher refuses costs out of range.
+    PasswordCosts PasswordHashCosts;
     int DailySuggestions = 50;     // words one account may suggest in 24 hours
     int RegistrationsPerAddressPerHour = 20; // accounts one network address may create in an hour
     // The queued or running password checks and hashes one network address may have: a client

@@ -134,6 +134,7 @@ void EnetWorker::Post(Command command)
     {
         std::lock_guard lock(_mutex);
         _posted.push_back(std::move(command));
+        ++_unfinished;
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = write(_wakeFd, &one, sizeof one);
@@ -163,7 +164,9 @@ void EnetWorker::RunCommands()
     for (Command& command : _running) {
         _role.OnCommand(*_host, command);
     }
+    const std::size_t ran = _running.size();
     _running.clear();
+    _unfinished -= ran;
 }
 
 void EnetWorker::Service()

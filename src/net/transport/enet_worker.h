@@ -99,6 +99,9 @@ public:
     EnetWorker& operator=(const EnetWorker&) = delete;
 
     void Post(Command command);
+    // Commands posted and not yet run to their end (a packet to a connection that is gone is
+    // freed then); safe from any thread.
+    std::size_t Unfinished() const { return _unfinished.load(); }
 
 private:
     void Run();
@@ -116,6 +119,7 @@ private:
     std::mutex _mutex;
     std::vector<Command> _posted;
     std::vector<Command> _running;
+    std::atomic<std::size_t> _unfinished{0};
     std::atomic<bool> _stopping{false};
     bool _serviceFailing = false;
 

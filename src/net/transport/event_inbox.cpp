@@ -85,7 +85,9 @@ std::size_t EventInbox::Dispatch(TransportListener& listener)
 bool EventInbox::Wait(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(_mutex);
-    const bool woken = _ready.wait_for(lock, timeout, [this] { return !_queued.empty() || _interrupted; });
+    const auto due = [this] { return !_queued.empty() || _interrupted; };
+    // No time to wait: a look, without a timed wait that would still put the thread to sleep.
+    const bool woken = timeout <= std::chrono::milliseconds(0) ? due() : _ready.wait_for(lock, timeout, due);
     _interrupted = false;
     return woken;
 }

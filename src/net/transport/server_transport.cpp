@@ -44,6 +44,7 @@ public:
     const PublicKey& ServerKey() const { return _identity.Public; }
     std::uint64_t RefusedMessages() const { return _refused.load(); }
     std::uint64_t DroppedHalfOpen() const { return _droppedHalfOpen.load(); }
+    std::size_t PendingCommands() const { return _worker.Unfinished(); }
 
     bool Send(ConnectionId connection, std::span<const std::uint8_t> message)
     {
@@ -330,6 +331,7 @@ std::uint16_t ServerTransport::Port() const { return _impl->Port(); }
 const PublicKey& ServerTransport::ServerKey() const { return _impl->ServerKey(); }
 std::uint64_t ServerTransport::RefusedMessages() const { return _impl->RefusedMessages(); }
 std::uint64_t ServerTransport::DroppedHalfOpen() const { return _impl->DroppedHalfOpen(); }
+std::size_t ServerTransport::PendingCommands() const { return _impl->PendingCommands(); }
 bool ServerTransport::Send(ConnectionId connection, std::span<const std::uint8_t> message)
 {
     return _impl->Send(connection, message);

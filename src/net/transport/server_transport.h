@@ -54,6 +54,8 @@ public:
     std::uint64_t RefusedMessages() const;
     // Connects never completed that were reset to free their slot; safe from any thread.
     std::uint64_t DroppedHalfOpen() const;
+    // Sends and disconnects queued for ENet's thread and not yet run; safe from any thread.
+    std::size_t PendingCommands() const;
 
     // Queues one message for a connected peer, reliable and ordered. Returns false, and sends
     // nothing, when the message is larger than kMaxMessageSize. A message for a connection that

@@ -31,7 +31,8 @@ std::unique_ptr<HashWorkers> WorkersFor(const ServerSettings& settings, ServerLo
 
 AccountResources::AccountResources(const ServerSettings& settings, ServerLog& log)
     : Store(settings.DatabasePath), Catalog(AvatarCatalog::Load(settings.AssetsDirectory)),
-      Hasher(LoadPepper(settings.PepperFile, settings.DatabasePath, Store.AccountCount() > 0, log), WorkersFor(settings, log))
+      Hasher(LoadPepper(settings.PepperFile, settings.DatabasePath, Store.AccountCount() > 0, log), WorkersFor(settings, log),
+             settings.PasswordHashCosts)
 {
     log.Info("accounts in " + ServerLog::Printable(settings.DatabasePath) + " (" + std::to_string(Store.AccountCount()) +
              ")");

@@ -14,8 +14,6 @@ namespace Tazmerin::Server {
 
 namespace {
 
-constexpr std::uint32_t kPasses = 2;
-constexpr std::uint32_t kMemoryKiB = 19u * 1024u;
 constexpr std::uint32_t kLanes = 1;
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
@@ -30,21 +28,24 @@ struct Wiped {
 // The memory one argon2 computation works in, kept for the life of its thread. Mapping and
 // unmapping 19 MiB for every hash serialises all hashing threads on the process's memory map;
 // a kept area costs that once. libargon2 wipes the blocks before it hands them back, so no
-// password-derived data stays in the area between hashes.
+// password-derived data stays in the area between hashes. The area grows to the largest hash
+// up to the default costs; a costlier one gets memory of its own.
 class WorkArea {
 public:
-    static constexpr std::size_t kKeptBytes = std::size_t{kMemoryKiB} * 1024u;
+    static constexpr std::size_t kMaxKeptBytes = std::size_t{PasswordCosts{}.MemoryKiB} * 1024u;
 
     ~WorkArea() { std::free(_kept); }
 
     std::uint8_t* Acquire(std::size_t bytes)
     {
-        if (bytes > kKeptBytes) {
-            // Costlier than today's hashes (an old or foreign one): memory for this hash only.
+        if (bytes > kMaxKeptBytes) {
+            // Costlier than the default hashes (an old or foreign one): memory for this hash only.
             return static_cast<std::uint8_t*>(std::aligned_alloc(kAreaAlignment, Rounded(bytes)));
         }
-        if (_kept == nullptr) {
-            _kept = static_cast<std::uint8_t*>(std::aligned_alloc(kAreaAlignment, kKeptBytes));
+        if (bytes > _keptBytes) {
+            std::free(_kept);
+            _kept = static_cast<std::uint8_t*>(std::aligned_alloc(kAreaAlignment, Rounded(bytes)));
+            _keptBytes = _kept != nullptr ? Rounded(bytes) : 0;
         }
         return _kept;
     }
@@ -60,6 +61,7 @@ private:
     static std::size_t Rounded(std::size_t bytes) { return (bytes + kAreaAlignment - 1) / kAreaAlignment * kAreaAlignment; }
 
     std::uint8_t* _kept = nullptr;
+    std::size_t _keptBytes = 0;
 };
 
 thread_local WorkArea workArea;
@@ -103,17 +105,11 @@ argon2_context ContextFor(const Argon2Encoded& encoded, std::span<unsigned char>
     return context;
 }
 
-bool IsCurrent(const Argon2Encoded& encoded)
-{
-    return encoded.Type == Argon2Encoded::Variant::Argon2id && encoded.Version == ARGON2_VERSION_13
-           && encoded.MemoryKiB == kMemoryKiB && encoded.Passes == kPasses && encoded.Lanes == kLanes
-           && encoded.Salt.size() == kSaltBytes && encoded.Hash.size() == kHashBytes;
-}
-
 } // namespace
 
-PasswordHasher::PasswordHasher(std::vector<unsigned char> pepper, std::unique_ptr<HashWorkers> workers)
-    : _pepper(std::move(pepper)), _workers(std::move(workers))
+PasswordHasher::PasswordHasher(std::vector<unsigned char> pepper, std::unique_ptr<HashWorkers> workers,
+                               PasswordCosts costs)
+    : _pepper(std::move(pepper)), _workers(std::move(workers)), _costs(costs)
 {
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium cannot start");
@@ -121,6 +117,16 @@ PasswordHasher::PasswordHasher(std::vector<unsigned char> pepper, std::unique_pt
     if (_pepper.empty()) {
         throw std::invalid_argument("the password pepper is empty");
     }
+    if (!_costs.InRange()) {
+        throw std::invalid_argument("the password hashing costs are out of range");
+    }
+}
+
+bool PasswordHasher::IsCurrent(const Argon2Encoded& encoded) const
+{
+    return encoded.Type == Argon2Encoded::Variant::Argon2id && encoded.Version == ARGON2_VERSION_13
+           && encoded.MemoryKiB == _costs.MemoryKiB && encoded.Passes == _costs.Passes && encoded.Lanes == kLanes
+           && encoded.Salt.size() == kSaltBytes && encoded.Hash.size() == kHashBytes;
 }
 
 PasswordHasher::~PasswordHasher()
@@ -163,8 +169,8 @@ std::string PasswordHasher::Hash(std::string_view digest) const
     Argon2Encoded encoded;
     encoded.Type = Argon2Encoded::Variant::Argon2id;
     encoded.Version = ARGON2_VERSION_13;
-    encoded.MemoryKiB = kMemoryKiB;
-    encoded.Passes = kPasses;
+    encoded.MemoryKiB = _costs.MemoryKiB;
+    encoded.Passes = _costs.Passes;
     encoded.Lanes = kLanes;
     encoded.Salt.resize(kSaltBytes);
     randombytes_buf(encoded.Salt.data(), encoded.Salt.size());

@@ -1,5 +1,5 @@
 // Turns a password digest into what the database keeps, and checks a digest against it:
-// argon2id (t = 2, m = 19 MiB, p = 1) over HMAC-SHA-256(pepper, digest), stored in the usual
+// argon2id (by default t = 2, m = 19 MiB, p = 1) over HMAC-SHA-256(pepper, digest), stored in the usual
 // "$argon2id$v=19$m=19456,t=2,p=1$salt$hash" form (the one libsodium's crypto_pwhash_str writes,
 // so the hashes of existing accounts keep verifying). The pepper lives outside the database, so
 // a copied database alone cannot be attacked.
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "server/accounts/hash_workers.h"
+#include "server/accounts/password_costs.h"
 
 namespace Tazmerin::Server {
 
@@ -24,9 +25,10 @@ struct Argon2Encoded;
 
 class PasswordHasher {
 public:
-    // Throws std::invalid_argument for an empty pepper, std::runtime_error when libsodium
-    // cannot start.
-    explicit PasswordHasher(std::vector<unsigned char> pepper, std::unique_ptr<HashWorkers> workers = nullptr);
+    // New hashes are made with `costs`. Throws std::invalid_argument for an empty pepper or costs
+    // out of range, std::runtime_error when libsodium cannot start.
+    explicit PasswordHasher(std::vector<unsigned char> pepper, std::unique_ptr<HashWorkers> workers = nullptr,
+                            PasswordCosts costs = {});
     ~PasswordHasher();
     PasswordHasher(const PasswordHasher&) = delete;
     PasswordHasher& operator=(const PasswordHasher&) = delete;
@@ -36,7 +38,7 @@ public:
 
     enum class Check { Mismatch, Match, MatchNeedsRehash };
     // Whether `digest` is the password behind `stored`; MatchNeedsRehash when `stored` was made
-    // with other costs or another argon2 variant than today's.
+    // with other costs or another argon2 variant than the hasher's.
     Check Verify(const std::string& stored, std::string_view digest) const;
 
 private:
@@ -44,8 +46,11 @@ private:
     // The argon2 output for `encoded`'s costs and salt over `input`; false when memory runs out.
     bool Compute(const Argon2Encoded& encoded, std::span<unsigned char> input, std::span<unsigned char> output) const;
 
+    bool IsCurrent(const Argon2Encoded& encoded) const;
+
     std::vector<unsigned char> _pepper;
     std::unique_ptr<HashWorkers> _workers;
+    PasswordCosts _costs;
 };
 
 } // namespace Tazmerin::Server

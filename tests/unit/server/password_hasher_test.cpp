@@ -329,4 +329,55 @@ TEST(PasswordHasherWorkers, RefusesWhatLibsodiumCannotCompute)
     EXPECT_EQ(output, expected);
 }
 
+// A hasher given lower costs (as the fuzz harnesses use) writes its hashes with them and takes
+// them as current; to a hasher with the default costs they ask for a rehash, and the other way
+// round. The same thread's kept area grows from the small hashes to the default ones.
+TEST(PasswordHasherCosts, NewHashesUseTheGivenCosts)
+{
+    const PasswordCosts least{.Passes = PasswordCosts::kMinPasses, .MemoryKiB = PasswordCosts::kMinMemoryKiB};
+    const PasswordHasher cheap(kPepper, nullptr, least);
+    const PasswordHasher standard(kPepper);
+
+    const std::string small = cheap.Hash(kDigest);
+    EXPECT_TRUE(small.starts_with("$argon2id$v=19$m=8,t=1,p=1$")) << small;
+    EXPECT_TRUE(SodiumAccepts(small, kDigest));
+    EXPECT_EQ(cheap.Verify(small, kDigest), Check::Match);
+    EXPECT_EQ(cheap.Verify(small, kOtherDigest), Check::Mismatch);
+    EXPECT_EQ(standard.Verify(small, kDigest), Check::MatchNeedsRehash);
+
+    const std::string usual = standard.Hash(kDigest);
+    EXPECT_TRUE(usual.starts_with("$argon2id$v=19$m=19456,t=2,p=1$")) << usual;
+    EXPECT_EQ(cheap.Verify(usual, kDigest), Check::MatchNeedsRehash);
+    EXPECT_EQ(standard.Verify(usual, kDigest), Check::Match);
+    EXPECT_EQ(cheap.Verify(small, kDigest), Check::Match);
+}
+
+struct CostsOutOfRange {
+    const char* name;
+    PasswordCosts costs;
+};
+
+class PasswordHasherCostRange : public ::testing::TestWithParam<CostsOutOfRange> {};
+
+TEST_P(PasswordHasherCostRange, RefusesCostsOutOfRange)
+{
+    EXPECT_THROW(PasswordHasher(kPepper, nullptr, GetParam().costs), std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Costs, PasswordHasherCostRange,
+    ::testing::Values(CostsOutOfRange{"NoPass", {.Passes = 0, .MemoryKiB = 1024}},
+                      CostsOutOfRange{"TooManyPasses", {.Passes = PasswordCosts::kMaxPasses + 1, .MemoryKiB = 1024}},
+                      CostsOutOfRange{"TooLittleMemory", {.Passes = 2, .MemoryKiB = PasswordCosts::kMinMemoryKiB - 1}},
+                      CostsOutOfRange{"TooMuchMemory", {.Passes = 2, .MemoryKiB = PasswordCosts::kMaxMemoryKiB + 1}}),
+    [](const ::testing::TestParamInfo<CostsOutOfRange>& info) { return std::string(info.param.name); });
+
+TEST(PasswordHasherCosts, AcceptsTheEndsOfTheRange)
+{
+    EXPECT_NO_THROW(PasswordHasher(kPepper, nullptr,
+                                   {.Passes = PasswordCosts::kMaxPasses, .MemoryKiB = PasswordCosts::kMinMemoryKiB}));
+    EXPECT_NO_THROW(PasswordHasher(kPepper, nullptr,
+                                   {.Passes = PasswordCosts::kMinPasses, .MemoryKiB = PasswordCosts::kMaxMemoryKiB}));
+}
+
 } // namespace
