@@ -17,14 +17,6 @@ inline void ResetClientStatics()
     TazmerinNetworkManager::OnDisconnectedFromServer.Clear();
 }
 
-class ClientStateTest : public StoredSettingsTest {
-protected:
-    void SetUp() override
-    {
-        ResetClientStatics();
-        UseStores("en-US");
-    }
-    void TearDown() override { ResetClientStatics(); }
-};
+class ClientStateTest : public FreshStateTest<&ResetClientStatics> {};
 
 } // namespace Tazmerin::Testing

@@ -29,9 +29,18 @@ inline void ResetSessionStatics()
     Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = -1;
 }
 
-// The stores and their folder; a fixture resets the statics of its layer around them.
-class StoredSettingsTest : public ::testing::Test {
+// Resets the statics of a layer with `Reset` before and after each test, and gives the test
+// fresh stores in its own folder.
+template <void (*Reset)()>
+class FreshStateTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        Reset();
+        UseStores("en-US");
+    }
+    void TearDown() override { Reset(); }
+
     // Fresh stores under the temporary directory, as a run on a machine with this culture sees them.
     void UseStores(std::string cultureName)
     {
@@ -47,14 +56,6 @@ protected:
     std::shared_ptr<Engine::MemoryCredentialStore> credentials;
 };
 
-class SessionStateTest : public StoredSettingsTest {
-protected:
-    void SetUp() override
-    {
-        ResetSessionStatics();
-        UseStores("en-US");
-    }
-    void TearDown() override { ResetSessionStatics(); }
-};
+class SessionStateTest : public FreshStateTest<&ResetSessionStatics> {};
 
 } // namespace Tazmerin::Testing
