@@ -39,6 +39,8 @@ std::optional<int> ParseClientOptions(int argc, const char* const* argv, ClientO
         ->type_name("NAME")
         ->check(CLI::IsMember(ShowcaseNames()))
         ->excludes(gallery);
+    app.add_flag("--widest-text", options.WidestText,
+                 "A showcase shows the widest names, titles and chat the server lets through");
     app.add_option("--language", options.Language, "The interface language of a showcase: en or tr")
         ->type_name("LANGUAGE")
         ->check(CLI::IsMember({"en", "tr"}));

@@ -15,6 +15,8 @@ struct ClientOptions {
     bool Gallery = false;
     // Empty unless --showcase: the dialog or overlay part to show alone.
     std::string Showcase;
+    // --widest-text: a showcase's names, titles and chat are the widest the server lets through.
+    bool WidestText = false;
     // Empty unless --language: "en" or "tr" for a showcase, whatever is stored.
     std::string Language;
     // Empty unless --screenshot: the PNG to write `ScreenshotAfter` seconds after start.

@@ -9,6 +9,7 @@
 #include "app/client_options.h"
 #include "app/scene_list.h"
 #include "app/showcase_scenes.h"
+#include "app/widest_text.h"
 #include "audio/sound_manager.h"
 #include "engine/core/application.h"
 #include "engine/script/script_runner.h"
@@ -145,6 +146,7 @@ int RunClient(const ClientOptions& options)
     RegisterScenes(app, &gameOptions);
     RegisterSignInScenes(app.Scenes(), services);
     SelectShowcaseLanguage(options);
+    WidestText::Use(options.WidestText);
     const std::string first = !options.Showcase.empty() ? ShowcaseScene(options.Showcase)
                               : options.Gallery         ? std::string(kGalleryScene)
                                                         : std::string(kIntroScene);

@@ -1,4 +1,5 @@
 #include "app/match_showcase.h"
+#include "app/widest_text.h"
 
 #include <array>
 #include <memory>
@@ -208,7 +209,7 @@ void BuildMatchShowcase(Engine::Node& root, MatchMoment moment)
     for (int id = 1; id <= 8; ++id) {
         auto player = std::make_shared<Lobby::Player>();
         player->Id = id;
-        player->UserName = names[id - 1];
+        player->UserName = WidestText::NameOr(static_cast<std::size_t>(id - 1), names[id - 1]);
         player->AvatarId = static_cast<std::int16_t>(id * 3 % 30);
         room->Players.push_back(player);
     }

@@ -1,4 +1,5 @@
 #include "app/progression_showcases.h"
+#include "app/widest_text.h"
 
 #include <memory>
 #include <string_view>
@@ -87,7 +88,7 @@ private:
         std::int16_t wins = 61;
         for (std::size_t i = 0; i < std::size(kNames); ++i) {
             response.LeaderboardData.push_back(
-                {.DisplayName = kNames[i], .WinCount = wins, .CoinCount = coins, .AvatarID = static_cast<std::int16_t>((i * 7) % 32)});
+                {.DisplayName = WidestText::NameOr(i, kNames[i]), .WinCount = wins, .CoinCount = coins, .AvatarID = static_cast<std::int16_t>((i * 7) % 32)});
             coins -= 730 + static_cast<std::int32_t>(i) * 55;
             wins = static_cast<std::int16_t>(wins - 4 - static_cast<int>(i % 3));
         }

@@ -1,4 +1,5 @@
 #include "app/showcase_scenes.h"
+#include "app/widest_text.h"
 
 #include <algorithm>
 #include <memory>
@@ -246,7 +247,7 @@ void BuildWinScreenShowcase(Engine::Node& root)
     for (int i = 0; i < 8; ++i) {
         auto player = std::make_shared<TazmerinServer::Common::Player>();
         player->Id = i + 1;
-        player->UserName = seats[i].name;
+        player->UserName = WidestText::NameOr(static_cast<std::size_t>(i), seats[i].name);
         player->AvatarId = static_cast<std::int16_t>(seats[i].avatar);
         player->Score = seats[i].score;
         player->MaxCombo = seats[i].maxCombo;
@@ -255,7 +256,7 @@ void BuildWinScreenShowcase(Engine::Node& root)
     }
     WinScreenResults::MatchTotals totals{.EarnedXP = 25, .EarnedCoin = 48, .EarnedEmerald = 2,
                                          .LongestWord = Language::SelectedLocale() == "tr" ? "KÜÇÜKLÜĞÜNDEN" : "EXTRAORDINARY",
-                                         .LongestWordOwnerName = "<b>Zoë</b>"};
+                                         .LongestWordOwnerName = WidestText::NameOr(2, "<b>Zoë</b>")};
     const WinScreenResults::MatchResult result = WinScreenResults::Compose(players, 1, totals);
     WinScreenUIController* screen = WinScreenLayout::Screen().Instantiate(root);
     screen->ShowResult(result.Details, result.Stats, 12);
@@ -288,7 +289,7 @@ void FillShowcaseRoom()
     using TazmerinServer::Common::Player;
     auto room = std::make_shared<Lobby>();
     room->Code = "K7QMZ";
-    room->Title = "Ayşe";
+    room->Title = WidestText::InUse() ? WidestText::Title() : "Ayşe";
     room->Language = 1;
     room->Mode = 2;
     room->Speed = 1;
@@ -296,7 +297,7 @@ void FillShowcaseRoom()
     const auto add = [&room](int id, std::string name, int avatar, float experience, int crowns, bool inMatch) {
         auto player = std::make_shared<Player>();
         player->Id = id;
-        player->UserName = std::move(name);
+        player->UserName = WidestText::NameOr(static_cast<std::size_t>(id - 1), std::move(name));
         player->AvatarId = static_cast<std::int16_t>(avatar);
         player->Experience = experience;
         player->CrownCount = crowns;
@@ -306,6 +307,10 @@ void FillShowcaseRoom()
     add(1, "Ayşe", 2, 420.0f, 7, false);
     add(2, "Çağrı <b>Öztürk</b>", 4, 1260.0f, 31, false);
     add(3, "İlkin", 1, 80.0f, 0, true);
+    // The widest names fill every seat.
+    for (int id = 4; WidestText::InUse() && id <= 8; ++id) {
+        add(id, "", id, 100.0f * static_cast<float>(id), id, id % 2 == 0);
+    }
     MatchmakingService::CurrentRoom = room;
     Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = 1;
 }
@@ -324,6 +329,10 @@ protected:
         }
         switch (_showcase) {
         case LobbyShowcase::Room:
+            // The gift banner quotes its sender's name.
+            if (WidestText::InUse()) {
+                ShowcaseListener().OnGiftPlayer.Raise({.Sender = 4, .Target = 1});
+            }
             break;
         case LobbyShowcase::Profile:
             controller->ShowProfile(2);
@@ -331,6 +340,12 @@ protected:
         case LobbyShowcase::Chat:
             if (auto* chat = controller->Chat.Get()) {
                 chat->Toggle();
+            }
+            if (WidestText::InUse()) {
+                for (int sender : {2, 1, 4}) {
+                    ShowcaseListener().OnChatMessageReceive.Raise(sender, WidestText::Chat());
+                }
+                break;
             }
             ShowcaseListener().OnChatMessageReceive.Raise(2, "Selam! Hazır mısınız? <i>hadi</i>");
             ShowcaseListener().OnChatMessageReceive.Raise(1, "Evet, başlıyorum. İyi şanslar!");
@@ -372,6 +387,11 @@ protected:
             {.Title = "Çiğdem <b>", .Code = "H2WNE", .PlayerCount = 1, .Language = 1, .Mode = 0, .GameType = 1},
             {.Title = "Lucía", .Code = "M9DVB", .PlayerCount = 5, .Language = 4, .Mode = 1, .GameType = 0},
         };
+        if (WidestText::InUse()) {
+            for (auto& lobby : answer.Lobbies) {
+                lobby.Title = WidestText::Title();
+            }
+        }
         ShowcaseListener().OnLobbyQuery.Raise(answer);
     }
 };

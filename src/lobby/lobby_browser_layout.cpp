@@ -37,7 +37,7 @@ Text& AddCell(Node& row, std::string name, float x, float width, int size, Color
     text.SetColor(color);
     text.SetAlignment(alignment);
     text.SetHorizontalOverflow(HorizontalWrapMode::Wrap);
-    text.SetVerticalOverflow(VerticalWrapMode::Truncate);
+    KeepInBox(text);
     text.SetRaycastTarget(false);
     return text;
 }

@@ -83,12 +83,13 @@ Button& AddButton(Node& parent, std::string name, std::string_view text, Rect re
     return button;
 }
 
+// Wrapped in its rect, the last line kept ending in an ellipsis when the text goes on.
 Text& AddWrappedLabel(Node& parent, std::string name, Rect rect, std::string_view text, int size, Color color,
                       TextAnchor alignment)
 {
     Text& label = AddLabel(parent, std::move(name), rect, text, size, color, alignment);
     label.SetHorizontalOverflow(HorizontalWrapMode::Wrap);
-    label.SetVerticalOverflow(VerticalWrapMode::Truncate);
+    KeepInBox(label);
     label.SetRaycastTarget(false);
     return label;
 }
@@ -243,7 +244,7 @@ ChatMessageView& BuildChatRow(Node& parent, bool local)
         text.SetColor(color);
         text.SetAlignment(TextAnchor::UpperLeft);
         text.SetHorizontalOverflow(HorizontalWrapMode::Wrap);
-        text.SetVerticalOverflow(VerticalWrapMode::Truncate);
+        KeepInBox(text);
         text.SetRaycastTarget(false);
         return text;
     };

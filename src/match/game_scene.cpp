@@ -140,14 +140,10 @@ Node& AddSized(Node& parent, std::string name, Vector2 size)
     return node;
 }
 
-// One line of text that never wraps: what does not fit is cut off at the box's edge.
+// One line of text that never wraps: what does not fit ends in an ellipsis at the box's edge.
 Text& AddClippedLine(Node& parent, std::string name, Rect rect, int size, Color color)
 {
-    Node& clip = AddBox(parent, name + "Clip", rect);
-    clip.AddComponent<Mask>().SetShowMaskGraphic(false);
-    Text& label = AddLabel(clip, std::move(name), {0, 0, rect.width, rect.height}, "", size, color);
-    label.SetHorizontalOverflow(HorizontalWrapMode::Overflow);
-    return label;
+    return KeepOnOneLine(AddLabel(parent, std::move(name), rect, "", size, color));
 }
 
 // One seat: a card with the avatar in its ring, name, hearts, last word, score and combo.
@@ -208,8 +204,9 @@ void BuildBanner(Node& root, TurnController& turn)
     turn._border = &AddPanel(root, "TurnBorder", {86, 646, 428, 62}, Theme::Accent);
     turn._border->GetNode().SetActive(false);
     turn._background = &AddPanel(root, "TurnBanner", {90, 650, 420, 54}, Color::White());
-    turn._infoText = &AddCentredLabel(turn._background->GetNode(), "TurnInfoText", {8, 0, 404, 54}, "", Theme::BodySize,
-                                      Theme::OnAccent);
+    // Two lines: a long name keeps "is playing" beside it or below it.
+    turn._infoText = &KeepInBox(AddCentredLabel(turn._background->GetNode(), "TurnInfoText", {8, 0, 404, 54}, "",
+                                                Theme::BodySize, Theme::OnAccent));
     turn.RoundText = &AddLabel(root, "RoundText", {94, 616, 300, 28}, "", Theme::SmallSize, Theme::TextMuted);
 }
 
@@ -340,10 +337,10 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     const Rect& longest = plan.LongestWord;
     AddLocalizedLabel(root, "LongestWordCaption", {longest.x, longest.y + 56, longest.width, 24}, "GAME_LONGESTWORD",
                       Theme::SmallSize, Theme::TextMuted, TextAnchor::MiddleLeft);
-    guess._longestWordText = &AddLabel(root, "LongestWordText", {longest.x, longest.y + 26, longest.width, 30}, "",
-                                       Theme::BodySize, Theme::Text);
-    guess.longestWordOwner = &AddLabel(root, "LongestWordOwner", {longest.x, longest.y, longest.width, 24}, "",
-                                       Theme::SmallSize, Theme::Accent);
+    guess._longestWordText = &KeepOnOneLine(AddLabel(root, "LongestWordText", {longest.x, longest.y + 26, longest.width, 30},
+                                                     "", Theme::BodySize, Theme::Text));
+    guess.longestWordOwner = &KeepOnOneLine(
+        AddLabel(root, "LongestWordOwner", {longest.x, longest.y, longest.width, 24}, "", Theme::SmallSize, Theme::Accent));
 
     auto& length = controllers.AddComponent<LengthController>();
     length._keyController = &keys;

@@ -23,6 +23,8 @@ using Engine::Vector2;
 using Tazmerin::AddBox;
 using Tazmerin::AddLabel;
 using Tazmerin::AddPanel;
+using Tazmerin::KeepInBox;
+using Tazmerin::KeepOnOneLine;
 
 namespace {
 
@@ -108,7 +110,7 @@ WinScreenPlayerView& BuildPlayerRow(Node& parent)
     // Up to two lines for a long name, clear of the score on the right.
     Engine::Text& name = Label(row, "PlayerName", {124.0f, middle - 30.0f, width - 124.0f - 78.0f, 60.0f}, "", Theme::BodySize, Theme::Text);
     name.SetHorizontalOverflow(Engine::HorizontalWrapMode::Wrap);
-    view._playerNameText = name;
+    view._playerNameText = KeepInBox(name);
     view._playerScoreTitleText = Label(row, "ScoreTitle", {width - 76.0f, middle, 68.0f, 28.0f}, "", Theme::SmallSize, Theme::TextMuted, TextAnchor::MiddleRight);
     view._playerScoreValueText = Label(row, "ScoreValue", {width - 76.0f, middle - 30.0f, 68.0f, 30.0f}, "", Theme::SubheadingSize, Theme::Accent, TextAnchor::MiddleRight);
     return view;
@@ -121,8 +123,9 @@ WinScreenStatUIView& BuildStatRow(Node& parent)
     auto& view = row.AddComponent<WinScreenStatUIView>();
     const float inner = width - 2.0f * Theme::SpaceMedium;
     view.StatLabel = Label(row, "StatLabel", {Theme::SpaceMedium, 66.0f, inner, 26.0f}, "", Theme::SmallSize, Theme::TextMuted);
-    view.ValueLabel = Label(row, "ValueLabel", {Theme::SpaceMedium, 30.0f, inner, 36.0f}, "", Theme::SubheadingSize, Theme::Accent);
-    view.StatOwnerLabel = Label(row, "StatOwnerLabel", {Theme::SpaceMedium, 6.0f, inner, 26.0f}, "", Theme::SmallSize, Theme::Text);
+    // The longest word and its owner come from the server.
+    view.ValueLabel = KeepOnOneLine(Label(row, "ValueLabel", {Theme::SpaceMedium, 30.0f, inner, 36.0f}, "", Theme::SubheadingSize, Theme::Accent));
+    view.StatOwnerLabel = KeepOnOneLine(Label(row, "StatOwnerLabel", {Theme::SpaceMedium, 6.0f, inner, 26.0f}, "", Theme::SmallSize, Theme::Text));
     return view;
 }
 
@@ -141,7 +144,7 @@ void BuildFirstPlayer(Node& root, WinScreenUIController& screen, Engine::Resourc
     ring.SetRaycastTarget(false);
     screen.FirstPlaceAvatar = Picture(panel, "FirstPlaceAvatar", {avatarX, 160.0f, kWinnerAvatar, kWinnerAvatar}, nullptr);
     Picture(panel, "Crown", {(rect.width - 84.0f) / 2.0f, 300.0f, 84.0f, 64.0f}, resources.LoadSprite("icons/crown"));
-    screen.FirstPlaceName = Label(panel, "FirstPlaceName", {0.0f, 104.0f, rect.width, 44.0f}, "", Theme::HeadingSize, Theme::Text, TextAnchor::MiddleCenter);
+    screen.FirstPlaceName = KeepOnOneLine(Label(panel, "FirstPlaceName", {0.0f, 104.0f, rect.width, 44.0f}, "", Theme::HeadingSize, Theme::Text, TextAnchor::MiddleCenter));
     Label(panel, "ScoreTitle", {0.0f, 74.0f, rect.width, 26.0f}, Language::Get("SCORE"), Theme::SmallSize, Theme::TextMuted, TextAnchor::MiddleCenter);
     screen.FirstPlaceScore = Label(panel, "FirstPlaceScore", {0.0f, 30.0f, rect.width, 44.0f}, "", Theme::HeadingSize, Theme::Accent, TextAnchor::MiddleCenter);
 }

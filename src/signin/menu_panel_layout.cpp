@@ -63,11 +63,11 @@ void BuildProfileCard(Node& panel, MenuController& controller, Resources& resour
     picture.SetRaycastTarget(false);
     controller.ProfilePicture = picture;
 
-    controller.UserName = AddLabel(card, "UserName", {104, 54, 390, 34}, "", Theme::SubheadingSize, Theme::Text);
+    controller.UserName = KeepOnOneLine(AddLabel(card, "UserName", {104, 54, 390, 34}, "", Theme::SubheadingSize, Theme::Text));
     Button& edit = AddIconButton(card, "EditNameButton", {500, 48, 44, 44}, resources, "icons/pencil");
     controller.EditNameButton = edit;
-    controller.DisplayNameLabel = AddLabel(card, "DisplayNameLabel", {104, 32, 370, 24}, "", Theme::SmallSize,
-                                           Theme::TextMuted);
+    controller.DisplayNameLabel = KeepOnOneLine(
+        AddLabel(card, "DisplayNameLabel", {104, 32, 370, 24}, "", Theme::SmallSize, Theme::TextMuted));
 
     controller.LevelText = AddLabel(card, "LevelText", {104, 6, 120, 26}, "", Theme::SmallSize, Theme::Accent);
     Node& bar = AddBox(card, "XPSlider", {224, 12, 320, 14});

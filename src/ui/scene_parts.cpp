@@ -53,4 +53,20 @@ Text& AddLabel(Node& parent, std::string name, Rect rect, std::string_view text,
     return label;
 }
 
+Text& KeepInBox(Text& label)
+{
+    label.SetRichText(false);
+    label.SetVerticalOverflow(VerticalWrapMode::Truncate);
+    label.SetEllipsis(true);
+    return label;
+}
+
+Text& KeepOnOneLine(Text& label)
+{
+    label.SetRichText(false);
+    label.SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    label.SetEllipsis(true);
+    return label;
+}
+
 } // namespace Tazmerin

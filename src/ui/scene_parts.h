@@ -32,4 +32,11 @@ Engine::Image& AddIcon(Engine::Node& parent, std::string name, Engine::Rect rect
 Engine::Text& AddLabel(Engine::Node& parent, std::string name, Engine::Rect rect, std::string_view text, int size,
                        Engine::Color color, Engine::TextAnchor alignment = Engine::TextAnchor::MiddleLeft);
 
+// Keeps a label's text inside its rect whatever its length, for text that comes from players
+// or the server (names, titles, chat, words): literal, the lines that fit the rect's height
+// kept, and a line cut where the text goes on ends in an ellipsis.
+Engine::Text& KeepInBox(Engine::Text& label);
+// The same on a single line (one line is always shown), cut to the rect's width.
+Engine::Text& KeepOnOneLine(Engine::Text& label);
+
 } // namespace Tazmerin

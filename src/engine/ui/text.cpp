@@ -61,6 +61,14 @@ void Text::SetVerticalOverflow(VerticalWrapMode mode)
     }
 }
 
+void Text::SetEllipsis(bool ellipsis)
+{
+    if (ellipsis != _ellipsis) {
+        _ellipsis = ellipsis;
+        ++_version; // changes what a line shows, asks for no other size
+    }
+}
+
 void Text::SetLineSpacing(float spacing)
 {
     if (spacing != _lineSpacing) {
@@ -97,6 +105,7 @@ TextLayoutSettings Text::Settings(float width, float height) const
     settings.Height = height;
     settings.Wrap = _horizontal == HorizontalWrapMode::Wrap;
     settings.Truncate = _vertical == VerticalWrapMode::Truncate;
+    settings.Ellipsis = _ellipsis;
     settings.Alignment = _alignment;
     settings.LineSpacing = _lineSpacing;
     settings.BaseFontSize = _fontSize;
@@ -151,7 +160,8 @@ void Text::Draw(DrawContext& context)
     for (const TextPiece& piece : layout.Pieces) {
         const Rect box{rect.x + _contentOffset.x + piece.X, rect.y + _contentOffset.y + piece.Bottom, piece.Width,
                        piece.Height};
-        context.List.AddText(visible.substr(piece.Begin, piece.Length), piece.FontSize, color, WorldQuad(box));
+        const std::string_view shown = piece.Ellipsis ? kEllipsis : visible.substr(piece.Begin, piece.Length);
+        context.List.AddText(shown, piece.FontSize, color, WorldQuad(box));
     }
 }
 
@@ -163,6 +173,7 @@ float Text::PreferredWidth() const
         TextLayoutSettings settings = Settings(0.0f, 0.0f);
         settings.Wrap = false;
         settings.Truncate = false;
+        settings.Ellipsis = false;
         LayOutText(Styled(), Fonts(), settings, unwrapped);
         _preferredWidth = unwrapped.Width;
         _preferredWidthKey = key;

@@ -1,8 +1,11 @@
 // A label: UTF-8 text in one font at a pixel size, a colour, one of nine alignments, word wrap
 // measured through the backend's font metrics, and overflow. Text is literal unless rich text is
 // switched on: then `<size=N>` runs change the size (see rich_text.h). Keep player-provided text
-// (names, chat, titles) literal; it then shows exactly as typed, markup included. Each line and
-// run becomes one text command of the draw list. As a layout element it asks for its unwrapped
+// (names, chat, titles) literal; it then shows exactly as typed, markup included. With the
+// ellipsis on, no line leaves the rect's width: a line too wide for it (or the last one kept
+// when lines are truncated) is cut between whole characters and ends in "…"; text whose length
+// comes from outside (player text above all) is shown this way. Each line and run becomes one
+// text command of the draw list, and so does an ellipsis. As a layout element it asks for its unwrapped
 // width and for the height it needs at its current width.
 #pragma once
 
@@ -39,6 +42,9 @@ public:
     void SetHorizontalOverflow(HorizontalWrapMode mode);
     VerticalWrapMode VerticalOverflow() const { return _vertical; }
     void SetVerticalOverflow(VerticalWrapMode mode);
+    // Off by default.
+    bool Ellipsis() const { return _ellipsis; }
+    void SetEllipsis(bool ellipsis);
     float LineSpacing() const { return _lineSpacing; }
     void SetLineSpacing(float spacing);
     // Moves the drawn text within its rect (a text field scrolls its text this way).
@@ -76,6 +82,7 @@ private:
     int _fontSize = 24;
     TextAnchor _alignment = TextAnchor::UpperLeft;
     bool _richText = false;
+    bool _ellipsis = false;
     HorizontalWrapMode _horizontal = HorizontalWrapMode::Wrap;
     VerticalWrapMode _vertical = VerticalWrapMode::Overflow;
     float _lineSpacing = 1.0f;

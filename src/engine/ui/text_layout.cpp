@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "text/utf8.h"
 
@@ -12,6 +13,56 @@ namespace {
 constexpr float kFitTolerance = 0.01f;
 
 bool IsSpace(char c) { return c == ' '; }
+
+// The font size of the run that holds `offset` (or of the last run before it).
+int SizeAt(const StyledText& text, int baseSize, std::size_t offset)
+{
+    int size = baseSize;
+    for (const TextRun& run : text.Runs) {
+        if (run.Begin <= offset) {
+            size = run.FontSize;
+        }
+    }
+    return size;
+}
+
+// Whether a code point is drawn as part of the character before it: combining marks (Latin,
+// Greek, Cyrillic, Hebrew and Arabic points among them), variation selectors, the emoji joiner,
+// skin tones and flag tags.
+bool JoinsPrevious(char32_t c)
+{
+    constexpr std::pair<char32_t, char32_t> kRanges[] = {
+        {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
+        {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
+        {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x1AB0, 0x1AFF},
+        {0x1DC0, 0x1DFF}, {0x200D, 0x200D}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
+        {0x1F3FB, 0x1F3FF}, {0xE0020, 0xE007F}, {0xE0100, 0xE01EF},
+    };
+    for (const auto& [first, last] : kRanges) {
+        if (c >= first && c <= last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The end of the character that starts at `offset`: its code point and every one drawn with it
+// (a code point after a joiner included).
+std::size_t NextCharacter(std::string_view text, std::size_t offset)
+{
+    std::size_t end = offset;
+    char32_t previous = Tazmerin::Utf8::NextCodePoint(text, end);
+    while (end < text.size()) {
+        std::size_t next = end;
+        const char32_t c = Tazmerin::Utf8::NextCodePoint(text, next);
+        if (!JoinsPrevious(c) && previous != 0x200D) {
+            break;
+        }
+        previous = c;
+        end = next;
+    }
+    return end;
+}
 
 class LineBreaker {
 public:
@@ -50,16 +101,7 @@ public:
         return any ? height : _fonts.LineHeight(SizeAt(begin));
     }
 
-    int SizeAt(std::size_t offset) const
-    {
-        int size = _settings.BaseFontSize;
-        for (const TextRun& run : _text.Runs) {
-            if (run.Begin <= offset) {
-                size = run.FontSize;
-            }
-        }
-        return size;
-    }
+    int SizeAt(std::size_t offset) const { return Engine::SizeAt(_text, _settings.BaseFontSize, offset); }
 
 private:
     bool Wraps() const { return _settings.Wrap && _settings.Width > 0.0f; }
@@ -160,6 +202,34 @@ void AddPieces(const StyledText& text, const FontMetrics& fonts, const TextLine&
     }
 }
 
+// Cuts `line` to the whole characters that fit in `width` together with an ellipsis, spaces
+// before the ellipsis left out. When not even one character fits, the ellipsis stands alone.
+void CutWithEllipsis(const StyledText& text, const FontMetrics& fonts, const TextLayoutSettings& settings, TextLine& line)
+{
+    const std::string_view view = text.Visible;
+    const auto trimmed = [&](std::size_t end) {
+        while (end > line.Begin && IsSpace(view[end - 1])) {
+            --end;
+        }
+        return end;
+    };
+    const auto widthTo = [&](std::size_t end) {
+        const std::size_t shown = trimmed(end);
+        const int size = SizeAt(text, settings.BaseFontSize, shown > line.Begin ? shown - 1 : line.Begin);
+        return MeasureText(text, fonts, line.Begin, shown) + fonts.LineWidth(kEllipsis, size);
+    };
+    std::size_t cut = line.Begin;
+    for (std::size_t next = NextCharacter(view, cut); cut < line.End && next <= line.End; next = NextCharacter(view, cut)) {
+        if (widthTo(next) > settings.Width + kFitTolerance) {
+            break;
+        }
+        cut = next;
+    }
+    line.End = trimmed(cut);
+    line.Ellipsis = true;
+    line.Width = widthTo(line.End);
+}
+
 } // namespace
 
 float MeasureText(const StyledText& text, const FontMetrics& fonts, std::size_t begin, std::size_t end)
@@ -191,7 +261,16 @@ void LayOutText(const StyledText& text, const FontMetrics& fonts, const TextLayo
         height += advance;
         ++shown;
     }
+    const bool leftOut = shown < out.Lines.size();
     out.Lines.resize(shown);
+    if (settings.Ellipsis && settings.Width > 0.0f) {
+        for (TextLine& line : out.Lines) {
+            const bool last = &line == &out.Lines.back();
+            if (line.Width > settings.Width + kFitTolerance || (last && leftOut)) {
+                CutWithEllipsis(text, fonts, settings, line);
+            }
+        }
+    }
 
     const float top = settings.Height - (settings.Height - height) * VerticalFractionFromTop(settings.Alignment);
     const float across = HorizontalFraction(settings.Alignment);
@@ -205,6 +284,12 @@ void LayOutText(const StyledText& text, const FontMetrics& fonts, const TextLayo
         above += line.Height * settings.LineSpacing;
         out.Width = std::max(out.Width, line.Width);
         AddPieces(text, fonts, line, out);
+        if (line.Ellipsis) {
+            const int size = SizeAt(text, settings.BaseFontSize, line.End > line.Begin ? line.End - 1 : line.Begin);
+            const float width = fonts.LineWidth(kEllipsis, size);
+            out.Pieces.push_back({line.End, 0, size, line.X + line.Width - width, line.Bottom, width,
+                                  fonts.LineHeight(size), true});
+        }
     }
 }
 

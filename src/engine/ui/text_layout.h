@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/font_metrics.h"
@@ -20,6 +21,11 @@ struct TextLayoutSettings {
     bool Wrap = true;
     // Leave out the lines that do not fit in the rect's height.
     bool Truncate = false;
+    // A line wider than the rect, and the last line kept when truncating leaves lines out, is
+    // cut to fit and ends in an ellipsis, so that no line leaves the rect's width. A cut keeps
+    // whole characters: a combining mark, a variation selector or a joined emoji stays with
+    // the character it belongs to.
+    bool Ellipsis = false;
     TextAnchor Alignment = TextAnchor::UpperLeft;
     // Distance between lines as a multiple of their height.
     float LineSpacing = 1.0f;
@@ -27,17 +33,20 @@ struct TextLayoutSettings {
     int BaseFontSize = 24;
 };
 
-// One line: the visible bytes [Begin, End) (spaces at the end left out) and its box.
+// One line: the visible bytes [Begin, End) (spaces at the end left out) and its box, which
+// includes the ellipsis when the line was cut.
 struct TextLine {
     std::size_t Begin = 0;
     std::size_t End = 0;
+    bool Ellipsis = false;
     float X = 0.0f;
     float Bottom = 0.0f;
     float Width = 0.0f;
     float Height = 0.0f;
 };
 
-// A piece of one line in one size, as drawn: the box of its text at that size.
+// A piece of one line in one size, as drawn: the box of its text at that size. An ellipsis
+// piece draws kEllipsis instead of visible bytes (and has no length in them).
 struct TextPiece {
     std::size_t Begin = 0;
     std::size_t Length = 0;
@@ -46,7 +55,10 @@ struct TextPiece {
     float Bottom = 0.0f;
     float Width = 0.0f;
     float Height = 0.0f;
+    bool Ellipsis = false;
 };
+
+inline constexpr std::string_view kEllipsis = "\u2026";
 
 struct TextLayout {
     std::vector<TextLine> Lines;

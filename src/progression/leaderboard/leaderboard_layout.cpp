@@ -21,6 +21,7 @@ using Engine::Node;
 using Engine::TextAnchor;
 using Tazmerin::AddBox;
 using Tazmerin::AddLabel;
+using Tazmerin::KeepInBox;
 
 namespace {
 
@@ -39,13 +40,13 @@ constexpr float kCoinsWidth = 80.0f;
 constexpr float kWinsX = 436.0f;
 constexpr float kWinsWidth = 94.0f;
 
-// A name as the player chose it: literal, wrapped inside its box and cut below it, so that a
-// long one never runs into the columns beside it.
+// A name as the player chose it: literal, wrapped inside its box and cut below it (ending in an
+// ellipsis), so that a long one never runs into the columns beside it.
 Engine::Text& AddName(Node& parent, std::string name, Engine::Rect rect, int size, TextAnchor alignment)
 {
     Engine::Text& label = AddLabel(parent, std::move(name), rect, "", size, Theme::Text, alignment);
     label.SetHorizontalOverflow(Engine::HorizontalWrapMode::Wrap);
-    label.SetVerticalOverflow(Engine::VerticalWrapMode::Truncate);
+    KeepInBox(label);
     label.SetRaycastTarget(false);
     return label;
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "ui/overlay/canvas_utilities.h"
+#include "ui/scene_parts.h"
 #include "ui/theme.h"
 
 namespace Engine = Tazmerin::Engine;
@@ -89,7 +90,8 @@ NotificationPopup& BuildBanner(Engine::Node& parent, std::shared_ptr<Engine::Spr
     effect.GetNode().SetAnchoredPosition({56.0f, 0.0f});
     Engine::Text& text = AddLabel(node, "Text", kBannerSize - Engine::Vector2{140.0f, 16.0f}, Theme::BodySize, Theme::Text, Engine::TextAnchor::MiddleCenter);
     text.GetNode().SetAnchoredPosition({40.0f, 0.0f});
-    banner.Text = text;
+    // A welcome quotes the player's name.
+    banner.Text = Tazmerin::KeepInBox(text);
     banner.ForegroundEffect = effect.GetNode();
     return banner;
 }

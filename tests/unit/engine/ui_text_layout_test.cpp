@@ -167,3 +167,95 @@ TEST_F(TextPreferredSize, FollowsTheBackendsMetrics)
 
 } // namespace
 } // namespace Tazmerin::Engine
+
+namespace Tazmerin::Engine {
+namespace {
+
+// The lines as shown, an ellipsis included, and whether each stays inside the rect's width.
+struct Shown {
+    std::vector<std::string> Lines;
+    bool InsideWidth = true;
+};
+
+Shown ShownWithEllipsis(const std::string& text, float width, float height, bool wrap)
+{
+    StyledText styled;
+    PlainText(text, kSize, styled);
+    TextLayoutSettings settings;
+    settings.Width = width;
+    settings.Height = height;
+    settings.Wrap = wrap;
+    settings.Truncate = true;
+    settings.Ellipsis = true;
+    settings.BaseFontSize = kSize;
+    TextLayout layout;
+    LayOutText(styled, FixedFontMetrics(), settings, layout);
+    Shown shown;
+    for (const TextLine& line : layout.Lines) {
+        std::string drawn;
+        for (const TextPiece& piece : layout.Pieces) {
+            if (piece.Bottom == line.Bottom) {
+                drawn += piece.Ellipsis ? std::string(kEllipsis) : styled.Visible.substr(piece.Begin, piece.Length);
+            }
+            shown.InsideWidth = shown.InsideWidth && piece.X >= -0.01f && piece.X + piece.Width <= width + 0.01f;
+        }
+        shown.Lines.push_back(drawn);
+    }
+    return shown;
+}
+
+struct EllipsisCase {
+    std::string name;
+    std::string text;
+    float width;
+    float height;
+    bool wrap;
+    std::vector<std::string> lines;
+};
+
+class EllipsisLayout : public ::testing::TestWithParam<EllipsisCase> {};
+
+TEST_P(EllipsisLayout, CutsWholeCharactersAndStaysInside)
+{
+    const EllipsisCase& c = GetParam();
+    const Shown shown = ShownWithEllipsis(c.text, c.width, c.height, c.wrap);
+    EXPECT_EQ(shown.Lines, c.lines);
+    EXPECT_TRUE(shown.InsideWidth);
+}
+
+// 11 units a code point, 24 a line: 55 units hold five code points, or four and the ellipsis.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EllipsisLayout,
+    ::testing::Values(EllipsisCase{"Fits", "abcde", 55, 24, false, {"abcde"}},
+                      EllipsisCase{"OneTooMany", "abcdef", 55, 24, false, {"abcd\u2026"}},
+                      EllipsisCase{"SpacesBeforeTheCutGo", "abc   defgh", 55, 24, false, {"abc\u2026"}},
+                      // A combining tilde stays with its W: the pair goes whole or not at all.
+                      EllipsisCase{"CombiningMarkStaysWithItsLetter", "aW\u0303W\u0303W\u0303", 55, 24, false,
+                                   {"aW\u0303\u2026"}},
+                      // Emoji joined by a joiner (five code points) are one character.
+                      EllipsisCase{"JoinedEmojiStayWhole", "ab\U0001F469\u200D\U0001F467\u200D\U0001F466cd", 55, 24, false,
+                                   {"ab\u2026"}},
+                      EllipsisCase{"SkinToneStaysWithItsEmoji", "abc\U0001F44B\U0001F3FDx", 55, 24, false, {"abc\u2026"}},
+                      EllipsisCase{"NothingFitsButTheEllipsis", "abcdef", 15, 24, false, {"\u2026"}},
+                      // Wrapped: the last line kept ends in the ellipsis when lines below it go.
+                      EllipsisCase{"LastLineKeptWhenTruncated", "abcde fghij klmno", 55, 48, true, {"abcde", "fghi\u2026"}},
+                      EllipsisCase{"AllLinesFit", "abcde fghij", 55, 48, true, {"abcde", "fghij"}}),
+    [](const ::testing::TestParamInfo<EllipsisCase>& info) { return info.param.name; });
+
+TEST(EllipsisLayout, OffLeavesTheLineAsItIs)
+{
+    StyledText styled;
+    PlainText("abcdefgh", kSize, styled);
+    TextLayoutSettings settings;
+    settings.Width = 55;
+    settings.Wrap = false;
+    settings.BaseFontSize = kSize;
+    TextLayout layout;
+    LayOutText(styled, FixedFontMetrics(), settings, layout);
+    ASSERT_EQ(layout.Pieces.size(), 1u);
+    EXPECT_FALSE(layout.Pieces[0].Ellipsis);
+    EXPECT_FLOAT_EQ(layout.Pieces[0].Width, 88.0f);
+}
+
+} // namespace
+} // namespace Tazmerin::Engine
