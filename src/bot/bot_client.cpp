@@ -169,6 +169,8 @@ ProbeResult Probe(const ServerAddress& server, Net::ClientOptions options, std::
         bot.Disconnect();
     } else if (bot.LastDisconnect() == Net::DisconnectReason::Rejected) {
         result.Outcome = ProbeOutcome::Rejected;
+    } else if (bot.LastDisconnect() == Net::DisconnectReason::ServerKeyMismatch) {
+        result.Outcome = ProbeOutcome::ServerKeyRefused;
     } else if (!bot.LastDisconnect()) {
         result.Detail = "connected, but no player id arrived";
     } else if (bot.LastDisconnect() == Net::DisconnectReason::Unreachable) {

@@ -111,7 +111,8 @@ private:
     Net::ClientTransport _transport;
 };
 
-enum class ProbeOutcome { Assigned, Rejected, Unreachable };
+// ServerKeyRefused: the server did not present the key given or remembered for it.
+enum class ProbeOutcome { Assigned, Rejected, Unreachable, ServerKeyRefused };
 
 struct ProbeResult {
     ProbeOutcome Outcome = ProbeOutcome::Unreachable;

@@ -11,6 +11,9 @@
 // The password comes from --password-file or the environment (TAZMERIN_BOT_PASSWORD), never from
 // a flag, which other users could read in the process list. A sign-in prints the profile as
 // key=value lines (exit 0); any refusal prints the server's failure key (exit 4).
+// Every command that connects refuses a server that does not present the key given with
+// --server-key or remembered for its address: it prints "server key mismatch" (exit 5), and
+// on stderr which key was expected and where a remembered one is kept.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -38,6 +41,7 @@ constexpr int kExitUsage = 1;
 constexpr int kExitRejected = 2;
 constexpr int kExitUnreachable = 3;
 constexpr int kExitRefused = 4;
+constexpr int kExitServerKeyRefused = 5;
 constexpr const char* kPasswordVariable = "TAZMERIN_BOT_PASSWORD";
 
 // $XDG_STATE_HOME (or ~/.local/state)/tazmerin-bot/known_servers.
@@ -56,6 +60,14 @@ std::chrono::milliseconds Milliseconds(double seconds)
     return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
 }
 
+// The transport already said on stderr which key it expected and where a remembered one is kept;
+// nothing retries: the same server would be refused again.
+int ServerKeyRefused()
+{
+    std::printf("server key mismatch\n");
+    return kExitServerKeyRefused;
+}
+
 int RunProbe(const Tazmerin::Bot::ServerAddress& server, const Tazmerin::Net::ClientOptions& link, double timeoutSeconds)
 {
     const auto result = Tazmerin::Bot::Probe(server, link, Milliseconds(timeoutSeconds));
@@ -70,6 +82,8 @@ int RunProbe(const Tazmerin::Bot::ServerAddress& server, const Tazmerin::Net::Cl
         std::printf("unreachable\n");
         std::fprintf(stderr, "tazmerin-bot: %s\n", result.Detail.c_str());
         return kExitUnreachable;
+    case Tazmerin::Bot::ProbeOutcome::ServerKeyRefused:
+        return ServerKeyRefused();
     }
     return kExitUnreachable;
 }
@@ -134,8 +148,7 @@ std::optional<int> Connect(Tazmerin::Bot::BotClient& bot, const Tazmerin::Bot::S
     }
     const bool rejected = bot.LastDisconnect() == Tazmerin::Net::DisconnectReason::Rejected;
     if (bot.LastDisconnect() == Tazmerin::Net::DisconnectReason::ServerKeyMismatch) {
-        std::printf("server key mismatch\n");
-        return kExitUnreachable;
+        return ServerKeyRefused();
     }
     std::printf(rejected ? "rejected\n" : "unreachable\n");
     return rejected ? kExitRejected : kExitUnreachable;
@@ -253,10 +266,10 @@ int main(int argc, char** argv)
     bool unencrypted = false;
     app.add_option("--server-key", serverKey,
                    "the server's public key (64 hexadecimal digits, printed by the server at start); a server "
-                   "presenting another one is refused");
+                   "presenting another one is refused (exit 5)");
     app.add_option("--known-servers", knownServers,
                    "without --server-key: file of the keys first seen for each server address; a changed key is "
-                   "refused")
+                   "refused (exit 5)")
         ->capture_default_str();
     app.add_flag("--unencrypted", unencrypted,
                  "debugging only: connect without encryption (the server must allow it)");

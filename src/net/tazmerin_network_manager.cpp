@@ -30,6 +30,7 @@ Tazmerin::Engine::Event<const std::string&> TazmerinNetworkManager::OnStartupSte
 Tazmerin::Engine::Event<const std::string&> TazmerinNetworkManager::OnInformation;
 Tazmerin::Engine::Event<bool> TazmerinNetworkManager::OnMaintenance;
 Tazmerin::Engine::Event<> TazmerinNetworkManager::OnVersionRejected;
+Tazmerin::Engine::Event<const ServerKeyRefusal&> TazmerinNetworkManager::OnServerKeyRefused;
 
 TazmerinNetworkManager::TazmerinNetworkManager(BuildSettings settings, Services services)
     : _settings(std::move(settings)),
@@ -199,6 +200,10 @@ void TazmerinNetworkManager::Connect()
         Log::Error("Cannot connect: the transport has not been started");
         return;
     }
+    if (_serverKeyRefused) {
+        Log::Error("Not connecting: the server's key was refused in this run");
+        return;
+    }
     const ::ConnectionSettings& target = _settings.Connection;
     if (target.PORT < 1 || target.PORT > 65535) {
         Log::Error("Cannot connect: the server port " + std::to_string(target.PORT) + " is out of range");
@@ -206,6 +211,7 @@ void TazmerinNetworkManager::Connect()
     }
     const std::string host =
         target.Type == ::ConnectionSettings::ConnectionType::LocalHost ? std::string("localhost") : target.IPAdress;
+    _target = host + ":" + std::to_string(target.PORT);
     _connection = _transport->Connect(host, static_cast<std::uint16_t>(target.PORT));
 }
 
@@ -266,12 +272,28 @@ void TazmerinNetworkManager::OnDisconnected(Tazmerin::Net::ConnectionId connecti
         OnVersionRejected.Raise();
         return;
     }
+    if (reason == Tazmerin::Net::DisconnectReason::ServerKeyMismatch) {
+        RefuseServerKey();
+        return;
+    }
     OnDisconnectedFromServer.Raise();
     Log::Info("Disconnected from server. (" + std::string(Tazmerin::Net::ToString(reason)) + ")");
     const std::string& scene = App().Scenes().ActiveSceneName();
     if (scene != "Offline" && scene != "Intro") {
         App().Scenes().LoadScene("Offline");
     }
+}
+
+// No Offline scene and no disconnect event: both would connect again, to be refused again.
+void TazmerinNetworkManager::RefuseServerKey()
+{
+    _serverKeyRefused = true;
+    ServerKeyRefusal refusal{_target, _settings.ServerKey.empty() ? _settings.KnownServersFile : std::string()};
+    Log::Error("Refused the server " + refusal.Server + ": its key is not the " +
+               (refusal.KnownServersFile.empty() ? std::string("configured one")
+                                                 : "one remembered in " + refusal.KnownServersFile) +
+               "; not connecting again in this run");
+    OnServerKeyRefused.Raise(refusal);
 }
 
 void TazmerinNetworkManager::OpenStorePage() const

@@ -5,8 +5,8 @@
 // connects. Every frame (in the network-poll phase) it lets the transport deliver its events,
 // and it turns connects and disconnects into OnConnectedToServer and OnDisconnectedFromServer.
 // Every request goes out through SendPacket. It shows nothing itself: what the player should see
-// of the start-up (its steps, the information and maintenance messages, a rejected version) it
-// reports through the events below, and the overlay presents them.
+// of the start-up (its steps, the information and maintenance messages, a rejected version, a
+// refused server key) it reports through the events below, and the overlay presents them.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,15 @@
 #include "net/transport/client_transport.h"
 
 enum class Connection { Connecting = 0, Connected = 1, Disconnected = 2 };
+
+// A server whose key this client refused: the address as connected to, and where the expected
+// key came from.
+struct ServerKeyRefusal {
+    std::string Server; // "host:port"
+    // The file that remembers the key first seen for each server; empty when the key was
+    // configured (a build setting or --server-key).
+    std::string KnownServersFile;
+};
 
 // The server end of the connection, as the transport reported it.
 struct ServerPeer {
@@ -57,7 +66,8 @@ public:
     static NetworkRoomEventListener* EventListener();
     // The transport reported the connection established (after the key was accepted).
     static ConcurrentEvent<const ServerPeer&> OnConnectedToServer;
-    // The connection was lost or could not be made, for any reason but a rejected key.
+    // The connection was lost or could not be made, for any reason but a rejected connection
+    // key or a refused server key.
     static ConcurrentEvent<> OnDisconnectedFromServer;
 
     // Start-up reports, raised on the main thread in the order they happen.
@@ -70,6 +80,9 @@ public:
     static Tazmerin::Engine::Event<bool> OnMaintenance;
     // The server refused this client's connection key: the client is outdated.
     static Tazmerin::Engine::Event<> OnVersionRejected;
+    // The server did not present the key configured or remembered for it, so the client
+    // refused it; it does not connect again in this run.
+    static Tazmerin::Engine::Event<const ServerKeyRefusal&> OnServerKeyRefused;
 
     // Sends a word suggestion through Instance.
     static void SendWordSuggestion(const std::string& word, std::uint8_t language);
@@ -81,7 +94,8 @@ public:
     // One blocking GET of the check page: true when it answered.
     bool CheckForInternetConnection() const;
     // Connects (again) to the configured server on the same transport; when the start-up
-    // stopped at an unreachable check page, it starts over from the check.
+    // stopped at an unreachable check page, it starts over from the check. Once the server's key
+    // was refused it does nothing (logged): the key would be refused again and again.
     void Connect();
     // Opens the store page, where an outdated client is updated.
     void OpenStorePage() const;
@@ -98,6 +112,8 @@ public:
     const std::optional<ServerPeer>& Server() const { return _server; }
     // True once the transport was started.
     bool ClientStarted() const { return _clientStarted; }
+    // True once the server's key was refused in this run.
+    bool ServerKeyRefused() const { return _serverKeyRefused; }
     // The remote maintenance switch as last fetched.
     bool IsServerInMaintenance() const { return _isServerInMaintence; }
     // Null until StartConnection; the same object for every later Connect.
@@ -114,6 +130,7 @@ private:
     void StartConnection();
     void PollTransport();
     void OnPlayerId(std::int32_t id);
+    void RefuseServerKey();
 
     void OnConnected(Tazmerin::Net::ConnectionId connection, const Tazmerin::Net::PeerAddress& address) override;
     void OnDisconnected(Tazmerin::Net::ConnectionId connection, Tazmerin::Net::DisconnectReason reason) override;
@@ -131,9 +148,12 @@ private:
     std::unique_ptr<NetworkRoomEventListener> _eventListener;
     std::unique_ptr<Tazmerin::Net::ClientTransport> _transport;
     Tazmerin::Net::ConnectionId _connection = 0;
+    // The server of the last Connect, as "host:port".
+    std::string _target;
     std::optional<ServerPeer> _server;
     Connection _connectionStatus = Connection::Connecting;
     std::int32_t _id = -1;
     bool _clientStarted = false;
     bool _isServerInMaintence = false;
+    bool _serverKeyRefused = false;
 };

@@ -19,7 +19,8 @@ void ConnectionSceneController::OnEnable()
 {
     _connected = TazmerinNetworkManager::OnConnectedToServer.Subscribe([this](const ServerPeer& peer) { OnConnected(peer); });
     _disconnected = TazmerinNetworkManager::OnDisconnectedFromServer.Subscribe([this] { OnDisconnected(); });
-    if (!_hasConnection) {
+    _keyRefused = TazmerinNetworkManager::OnServerKeyRefused.Subscribe([this](const ServerKeyRefusal&) { StopWaiting(); });
+    if (!_hasConnection && !ServerKeyRefused()) {
         _connectWait = StartCoroutine(WaitForConnection());
     }
 }
@@ -28,10 +29,24 @@ void ConnectionSceneController::OnDisable()
 {
     _connected = {};
     _disconnected = {};
+    _keyRefused = {};
+    StopWaiting();
+}
+
+void ConnectionSceneController::StopWaiting()
+{
     if (_connectWait) {
         StopCoroutine(_connectWait);
         _connectWait = {};
     }
+}
+
+// The connection manager reports a refused server key itself and connects no more in this run:
+// asking whether to retry would only lead to the same refusal.
+bool ConnectionSceneController::ServerKeyRefused()
+{
+    const TazmerinNetworkManager* manager = TazmerinNetworkManager::Instance();
+    return manager != nullptr && manager->ServerKeyRefused();
 }
 
 // No connection within the time-out: nothing else would end the wait (an unreachable check page
@@ -40,7 +55,7 @@ Coroutine ConnectionSceneController::WaitForConnection()
 {
     co_await WaitForSeconds(kConnectTimeoutSeconds);
     _connectWait = {};
-    if (!_hasConnection && !_asking) {
+    if (!_hasConnection && !_asking && !ServerKeyRefused()) {
         CanvasUtilities::Toggle(false, "");
         Ask(UnreachableQuestion());
     }
@@ -49,10 +64,7 @@ Coroutine ConnectionSceneController::WaitForConnection()
 void ConnectionSceneController::OnConnected(const ServerPeer&)
 {
     _hasConnection = true;
-    if (_connectWait) {
-        StopCoroutine(_connectWait);
-        _connectWait = {};
-    }
+    StopWaiting();
     if (_wait) {
         StopCoroutine(_wait);
     }
@@ -114,10 +126,7 @@ void ConnectionSceneController::OnDisconnected()
 {
     // The loader sits above every popup: left up, it would hide the question and take its clicks.
     CanvasUtilities::Toggle(false, "");
-    if (_connectWait) {
-        StopCoroutine(_connectWait);
-        _connectWait = {};
-    }
+    StopWaiting();
     // A run that never had a connection lost none: it was never reached.
     Ask(_hasConnection ? RetryQuestion() : UnreachableQuestion());
     _hasConnection = false;

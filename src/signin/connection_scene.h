@@ -3,7 +3,8 @@
 // assigns, record it and load "Menu"; on a disconnect they ask whether to try again. A
 // connection that has not come within the connect time-out (no network, no server) is asked
 // about in the same way, so that "Connecting..." never spins without an end; declining asks
-// once more before the program quits.
+// once more before the program quits. A server whose key was refused is not asked about: the
+// connection manager reports it and connects no more.
 #pragma once
 
 #include <cstdint>
@@ -59,10 +60,13 @@ private:
     ::Tazmerin::Engine::Coroutine WaitForConnection();
     void Ask(std::string question);
     void AskToQuit(std::string retryQuestion);
+    void StopWaiting();
+    static bool ServerKeyRefused();
     std::int32_t CurrentPlayerId() const;
 
     ::Tazmerin::Engine::Subscription _connected;
     ::Tazmerin::Engine::Subscription _disconnected;
+    ::Tazmerin::Engine::Subscription _keyRefused;
     ::Tazmerin::Engine::CoroutineHandle _wait;
     ::Tazmerin::Engine::CoroutineHandle _connectWait;
     bool _hasConnection = false;

@@ -102,14 +102,20 @@ struct ProgramRun {
 
 // Runs the bot with `arguments`; pointed at a RunningServer, it is given that server's key, and
 // otherwise a store of known keys of its own, so that no run reads or writes the user's store.
+// Arguments that name a store of their own (--known-servers) are left as they are.
 inline ProgramRun RunBot(std::vector<std::string> arguments)
 {
+    const auto given = [&](const char* flag) {
+        return std::find(arguments.begin(), arguments.end(), std::string(flag)) != arguments.end();
+    };
     const auto server = std::find(arguments.begin(), arguments.end(), std::string("--server"));
-    const bool keyGiven = std::find(arguments.begin(), arguments.end(), std::string("--server-key")) != arguments.end();
+    const bool keyGiven = given("--server-key");
     const auto& keys = RunningServer::StartedServerKeys();
     const auto known = server != arguments.end() && server + 1 != arguments.end() ? keys.find(*(server + 1)) : keys.end();
     TempDir store;
-    if (!keyGiven && known != keys.end()) {
+    if (given("--known-servers")) {
+        // the caller's own store
+    } else if (!keyGiven && known != keys.end()) {
         arguments.insert(arguments.begin(), {"--server-key", known->second});
     } else {
         arguments.insert(arguments.begin(), {"--known-servers", (store / "known_servers").string()});

@@ -14,10 +14,14 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
-// Texture coordinates of a local point: u across the rect, v down from its top.
+// Texture coordinates of a local point: u across the rect, v down from its top. The points are
+// on or inside the rect, but a point computed on its edge may land a rounding step outside:
+// clamped, so that a renderer that refuses coordinates outside 0..1 (SDL's drops the whole
+// batch, every picture in it) draws the wedge.
 Vector2 UvOf(Vector2 point, const Rect& rect)
 {
-    return {(point.x - rect.x) / rect.width, 1.0f - (point.y - rect.y) / rect.height};
+    return {std::clamp((point.x - rect.x) / rect.width, 0.0f, 1.0f),
+            std::clamp(1.0f - (point.y - rect.y) / rect.height, 0.0f, 1.0f)};
 }
 
 // Where a ray from the rect's centre at `angle` (radians) leaves the rect.

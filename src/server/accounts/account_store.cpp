@@ -67,10 +67,16 @@ std::string AccessProblem(const std::string& path)
     return {};
 }
 
+// A database found unusable at start, already described with its path and cause.
+class UnusableDatabase final : public SQLite::Exception {
+public:
+    using SQLite::Exception::Exception;
+};
+
 [[noreturn]] void FailAtStart(const std::string& path, const std::string& cause)
 {
     const std::string access = AccessProblem(path);
-    throw SQLite::Exception("the account database " + path + " cannot be used: " + cause +
+    throw UnusableDatabase("the account database " + path + " cannot be used: " + cause +
                             (access.empty() ? "" : "; " + access));
 }
 
@@ -101,6 +107,8 @@ SQLite::Database OpenDatabase(const std::string& path)
 {
     try {
         return OpenChecked(path);
+    } catch (const UnusableDatabase&) {
+        throw; // described once already
     } catch (const SQLite::Exception& error) {
         FailAtStart(path, error.what());
     }
@@ -116,7 +124,7 @@ SQLite::Database OpenChecked(const std::string& path)
     }
     const std::string mode = database.execAndGet("PRAGMA journal_mode = WAL").getString();
     if (mode != "wal") {
-        throw SQLite::Exception("the account database " + path + " cannot use write-ahead logging (mode " + mode + ")");
+        throw SQLite::Exception("it cannot use write-ahead logging (mode " + mode + ")");
     }
     database.exec("PRAGMA synchronous = NORMAL");
     database.exec("PRAGMA foreign_keys = ON");

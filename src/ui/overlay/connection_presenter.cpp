@@ -16,6 +16,7 @@ ConnectionPresenter::ConnectionPresenter()
         [](const std::string& message) { PopupManager::Show(message); });
     _reports += TazmerinNetworkManager::OnMaintenance.Subscribe(&ShowMaintenance);
     _reports += TazmerinNetworkManager::OnVersionRejected.Subscribe(&ShowVersionError);
+    _reports += TazmerinNetworkManager::OnServerKeyRefused.Subscribe(&ShowServerKeyRefused);
 }
 
 void ConnectionPresenter::ShowStep(const std::string& step) { CanvasUtilities::Toggle(true, step); }
@@ -40,9 +41,27 @@ void ConnectionPresenter::ShowVersionError()
         }
     };
     CanvasUtilities::Toggle(true, text);
+    ShowPopup(popup);
+}
+
+// The popup comes alone: the loader would cover it. Once read, the loader says why the client
+// stays where it is.
+void ConnectionPresenter::ShowServerKeyRefused(const ServerKeyRefusal& refusal)
+{
+    const std::string text = refusal.KnownServersFile.empty()
+                                 ? Language::Get("SERVER_KEY_MISMATCH", {refusal.Server})
+                                 : Language::Get("SERVER_KEY_CHANGED", {refusal.Server, refusal.KnownServersFile});
+    auto popup = std::make_shared<MessagePopup>(text);
+    popup->OnSubmit = [] { CanvasUtilities::Toggle(true, Language::Get("SERVER_KEY_REFUSED")); };
+    CanvasUtilities::Toggle(false, "");
+    ShowPopup(popup);
+}
+
+void ConnectionPresenter::ShowPopup(const std::shared_ptr<MessagePopup>& popup)
+{
     if (PopupManager* popups = PopupManager::Instance()) {
         popups->Show(popup);
     } else {
-        Tazmerin::Engine::Log::Error("No popup manager in this scene to show: " + text);
+        Tazmerin::Engine::Log::Error("No popup manager in this scene to show: " + popup->Message());
     }
 }

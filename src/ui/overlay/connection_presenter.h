@@ -1,11 +1,16 @@
 // Shows what the connection manager reports during start-up: each step as the loader text, the
-// remote information message and the maintenance notice as message popups, and a rejected
-// version as a popup whose button opens the store page. The overlay keeps one while it lives.
+// remote information message and the maintenance notice as message popups, a rejected version
+// as a popup whose button opens the store page, and a refused server key as a popup that says
+// what happened and what to do. The overlay keeps one while it lives.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/event.h"
+
+class MessagePopup;
+struct ServerKeyRefusal;
 
 class ConnectionPresenter {
 public:
@@ -16,6 +21,9 @@ private:
     static void ShowStep(const std::string& step);
     static void ShowMaintenance(bool informationShown);
     static void ShowVersionError();
+    static void ShowServerKeyRefused(const ServerKeyRefusal& refusal);
+    // Shows `popup` in the active scene, or logs its text when the scene has no popups.
+    static void ShowPopup(const std::shared_ptr<MessagePopup>& popup);
 
     Tazmerin::Engine::SubscriptionSet _reports;
 };

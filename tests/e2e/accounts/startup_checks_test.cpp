@@ -1,12 +1,16 @@
 // The server's start-up checks of its database: one it cannot use stops it with a message that
-// names the file and the cause, and a non-zero exit, before it reports itself listening.
+// names the file and the cause, and a non-zero exit, before it reports itself listening. File
+// modes do not bind the superuser, so a test run as root starts the server as the unprivileged
+// user "nobody" where the mode of a file is what it checks.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/running_server.h"
@@ -24,14 +28,50 @@ struct Start {
     std::string err;
 };
 
-Start StartOn(const std::string& database)
+// The unprivileged account the server runs as when the tests run as root.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
+// The command that starts the server on `database`, as "nobody" when this process is root.
+std::vector<std::string> ServerCommand(const std::string& database)
 {
-    ChildProcess server({TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--db", database});
+    std::vector<std::string> command;
+    if (::geteuid() == 0) {
+        command = {kSetpriv, "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNoGroup),
+                   "--clear-groups", "--"};
+    }
+    command.insert(command.end(), {TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--db", database});
+    return command;
+}
+
+// How a started server ended, once it has.
+Start Finish(ChildProcess& server)
+{
     Start start;
     start.exitCode = server.Wait(Tazmerin::Testing::kProcessExitLimit);
     start.out = server.Stdout();
     start.err = server.Stderr();
     return start;
+}
+
+Start StartOn(const std::string& database)
+{
+    ChildProcess server({TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--db", database});
+    return Finish(server);
+}
+
+// Gives the folder and everything in it to the user the server runs as (nothing to do when
+// that is this process's own user).
+void HandOver(const std::filesystem::path& folder)
+{
+    if (::geteuid() != 0) {
+        return;
+    }
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNoGroup), 0) << folder;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNoGroup), 0) << entry.path();
+    }
 }
 
 // A database made by a server that ran and stopped.
@@ -49,6 +89,8 @@ void ExpectRefusedStart(const Start& start, const std::string& database, const s
     EXPECT_EQ(start.out.find("listening"), std::string::npos) << start.out;
     EXPECT_NE(start.err.find(database), std::string::npos) << start.err;
     EXPECT_NE(start.err.find(cause), std::string::npos) << start.err;
+    // Said once, not wrapped in itself.
+    EXPECT_EQ(start.err.find(database), start.err.rfind(database)) << start.err;
 }
 
 TEST(StartupChecks, AFileThatIsNoDatabaseStopsTheStart)
@@ -76,18 +118,34 @@ TEST(StartupChecks, ADamagedDatabaseStopsTheStart)
     EXPECT_NE(*start.exitCode, 0);
     EXPECT_EQ(start.out.find("listening"), std::string::npos) << start.out;
     EXPECT_NE(start.err.find(database), std::string::npos) << start.err;
+    EXPECT_EQ(start.err.find(database), start.err.rfind(database)) << start.err;
 }
 
+// The same database starts the server while it is writable, so that the refusal below comes
+// from its mode and not from the user it runs as.
 TEST(StartupChecks, AReadOnlyDatabaseStopsTheStart)
 {
     if (::geteuid() == 0) {
-        GTEST_SKIP() << "file modes do not bind the superuser";
+        ASSERT_EQ(::access(kSetpriv, X_OK), 0) << kSetpriv << " (util-linux) runs the server as an unprivileged user";
     }
     TempDir folder;
     const std::string database = folder / "accounts.db";
     MakeDatabase(database);
-    ::chmod(database.c_str(), 0400);
-    ExpectRefusedStart(StartOn(database), database, "read");
+    HandOver(folder.Path());
+    {
+        ChildProcess writable(ServerCommand(database));
+        const auto keyLine = writable.ReadLine(Tazmerin::Testing::kProcessStartLimit);
+        ASSERT_TRUE(keyLine.has_value()) << writable.Stderr();
+        const auto listening = writable.ReadLine(Tazmerin::Testing::kProcessStartLimit);
+        ASSERT_TRUE(listening.has_value()) << writable.Stderr();
+        ASSERT_EQ(listening->rfind("listening", 0), 0u) << *listening;
+        writable.Signal(SIGTERM);
+        ASSERT_EQ(writable.Wait(Tazmerin::Testing::kProcessExitLimit), 0) << writable.Stderr();
+    }
+
+    ASSERT_EQ(::chmod(database.c_str(), 0400), 0);
+    ChildProcess readOnly(ServerCommand(database));
+    ExpectRefusedStart(Finish(readOnly), database, "read-only");
 }
 
 TEST(StartupChecks, AFolderThatCannotBeCreatedIsNamed)

@@ -253,7 +253,10 @@ protected:
         EXPECT_EQ(MatchmakingService::CurrentRoom->HostId, GameSetup::LocalPlayerId);
     }
 
-    Testing::RunningServer server{{"--countdown", "1", "--turn-seconds", "2", "--bots", "3", "--bot-difficulty", "0"}};
+    // Bots join only when a host starts alone: a public room that waits for its players (the
+    // leaving test's) must not be filled by bots while a loaded machine signs them in slowly.
+    Testing::RunningServer server{
+        {"--countdown", "1", "--turn-seconds", "2", "--bots", "3", "--bot-difficulty", "0", "--bot-wait", "600"}};
     Engine::RecordingUrlOpener urlOpener;
     SignInSceneServices services;
     GameSceneOptions gameOptions;

@@ -23,43 +23,14 @@
 #include "support/shown_popups.h"
 #include "support/client_state.h"
 #include "support/running_server.h"
+#include "support/signin_run.h"
 
 namespace {
 
 using namespace Tazmerin;
 using Testing::RunningServer;
 
-// One run of the client from "Intro" on, with the stores of the fixture.
-class ClientRun {
-public:
-    explicit ClientRun(SignInSceneServices services) : _services(std::move(services))
-    {
-        RegisterSignInScenes(harness.App().Scenes(), _services);
-        harness.LoadScene("Intro");
-    }
-
-    // Frames on the manual clock until `done`, waiting briefly in real time between them for
-    // the sockets; false after `limit` of real time.
-    bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20))
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            harness.RunFrames(1);
-            if (done()) {
-                return true;
-            }
-            harness.App().MainThread().WaitForWork(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
-
-    bool InMenu() { return harness.App().Scenes().ActiveSceneName() == "Menu" && harness.App().FindNode("RegisterButton"); }
-
-    Engine::Headless::Harness harness;
-
-private:
-    SignInSceneServices _services;
-};
+using ClientRun = Testing::SignInRun;
 
 class GuestAccount : public Testing::ClientStateTest {
 protected:

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -184,11 +185,34 @@ TEST(WireCapture, TheBotRefusesAServerWhoseKeyIsNotTheOneGiven)
     RunningServer other;
     const ProgramRun run = RunBot({"--server", server.Address(), "--server-key", other.serverKey, "--key",
                                    Tazmerin::Testing::kServerKey, "probe"});
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_FALSE(Contains(run.out, "id ")) << run.out;
-    EXPECT_TRUE(Contains(run.err, "server key mismatch")) << run.err;
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.out, "server key mismatch\n");
     EXPECT_TRUE(Contains(run.err, "refusing to connect")) << run.err;
     EXPECT_TRUE(Contains(run.err, server.serverKey)) << run.err;
+    EXPECT_TRUE(Contains(run.err, other.serverKey)) << run.err;
+}
+
+// A key remembered for the address that the server no longer has: the bot names the file that
+// remembers it, keeps it, and does not sign in.
+TEST(WireCapture, TheBotRefusesAServerWhoseKeyChangedSinceItWasFirstSeen)
+{
+    RunningServer server;
+    RunningServer other;
+    TempDir store;
+    const std::string knownServers = (store / "known_servers").string();
+    std::ofstream(store / "password") << kPassword << "\n";
+    const std::string remembered = server.Address() + " " + other.serverKey + "\n";
+    std::ofstream(knownServers) << remembered;
+
+    const ProgramRun run = RunBot({"--server", server.Address(), "--known-servers", knownServers, "--key",
+                                   Tazmerin::Testing::kServerKey, "--user", kUser, "--password-file",
+                                   (store / "password").string(), "register"});
+    EXPECT_EQ(run.exitCode, 5) << run.out << run.err;
+    EXPECT_EQ(run.out, "server key mismatch\n");
+    EXPECT_TRUE(Contains(run.err, knownServers)) << run.err;
+    EXPECT_TRUE(Contains(run.err, server.serverKey)) << run.err;
+    std::ifstream file(knownServers);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), remembered);
 }
 
 } // namespace

@@ -112,6 +112,32 @@ protected:
     }
 };
 
+// A radial fill's texture coordinates stay inside the picture at every amount of a drain, from
+// every origin and both ways round: a renderer may refuse (and drop) geometry whose coordinates
+// leave 0..1 by as little as a rounding step.
+TEST_F(CanvasTest, RadialTextureCoordinatesStayInsideThePictureAtEveryAmount)
+{
+    Image& image = AddImage(Root(), "Timer", {520, 284, 240, 240});
+    image.SetType(ImageType::Filled);
+    image.SetFillMethod(FillMethod::Radial360);
+    for (const FillOrigin origin : {FillOrigin::Top, FillOrigin::Left, FillOrigin::Bottom, FillOrigin::Right}) {
+        for (const bool clockwise : {false, true}) {
+            image.SetFillOrigin(origin);
+            image.SetFillClockwise(clockwise);
+            for (int step = 1; step < 400; ++step) {
+                const float amount = 1.0f - static_cast<float>(step) / 400.0f;
+                image.SetFillAmount(amount);
+                const DrawList& list = ui.Draw();
+                for (const DrawVertex& vertex : list.Vertices()) {
+                    ASSERT_TRUE(vertex.uv.x >= 0.0f && vertex.uv.x <= 1.0f && vertex.uv.y >= 0.0f && vertex.uv.y <= 1.0f)
+                        << "uv (" << vertex.uv.x << ", " << vertex.uv.y << ") at amount " << amount << ", origin "
+                        << static_cast<int>(origin) << (clockwise ? ", clockwise" : ", anticlockwise");
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CanvasTest, ParentsDrawUnderChildrenAndTheSceneUnderThePersistentRoot)
 {
     AddImage(harness.App().PersistentRoot(), "Overlay", {0, 0, 10, 10}).SetColor(Color::FromHex(0x0000FF));

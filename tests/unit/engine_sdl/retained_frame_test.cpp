@@ -12,10 +12,13 @@
 #include <string_view>
 #include <tuple>
 
+#include "engine/headless/harness.h"
+#include "engine/headless/ui_driver.h"
 #include "engine/sdl/draw_list_renderer.h"
 #include "engine/sdl/retained_frame.h"
 #include "engine/services/resources.h"
 #include "engine/services/sprite.h"
+#include "engine/ui/image.h"
 #include "quad_corners.h"
 
 namespace Tazmerin::Engine::Sdl {
@@ -142,6 +145,53 @@ TEST_P(RetainedFrameTest, AnUnchangedFrameDrawsNothingAndInvalidateDrawsAll)
     ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
     ASSERT_EQ(kept.Frame().LastRegions().size(), 1u);
     EXPECT_EQ(kept.Frame().LastRegions()[0], (PixelRect{0, 0, Size().width, Size().height}));
+}
+
+// The bomb's timer: a ring picture scaled to its place, the same picture over it as a draining
+// radial fill, and a picture that throbs in the middle. Drawn region by region the ring shows
+// as it does drawn whole, at every step of the drain.
+TEST_P(RetainedFrameTest, DrainingRingOverItsTrackShowsWhatAWholeRedrawShows)
+{
+    LoadResult<Sprite> ring = Sprite::FromPngFile("ring", Resources::DefaultRoot() / "icons" / "ring.png");
+    LoadResult<Sprite> bomb = Sprite::FromPngFile("bomb", Resources::DefaultRoot() / "icons" / "bomb_calm.png");
+    ASSERT_TRUE(ring) << ring.Error;
+    ASSERT_TRUE(bomb) << bomb.Error;
+    std::shared_ptr<Sprite> ringPicture = std::move(ring.Value), bombPicture = std::move(bomb.Value);
+    Headless::Harness harness;
+    Headless::UiDriver& ui = harness.Extension<Headless::UiDriver>();
+    const auto add = [&](const char* name, Rect rect, std::shared_ptr<Sprite> sprite, Color color) -> Image& {
+        Node& node = harness.SceneRoot().AddChild(name);
+        node.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+        node.SetPivot({0.5f, 0.5f});
+        node.SetAnchoredPosition({rect.x + rect.width / 2, rect.y + rect.height / 2});
+        node.SetSizeDelta({rect.width, rect.height});
+        Image& image = node.AddComponent<Image>();
+        image.SetSprite(std::move(sprite));
+        image.SetColor(color);
+        return image;
+    };
+    add("Background", {0, 0, 1280, 720}, nullptr, {0.1f, 0.07f, 0.2f, 1});
+    add("Track", {520, 284, 240, 240}, ringPicture, {0.25f, 0.2f, 0.4f, 1});
+    Image& fill = add("Fill", {520, 284, 240, 240}, ringPicture, {1, 0.7f, 0.25f, 1});
+    fill.SetType(ImageType::Filled);
+    fill.SetFillMethod(FillMethod::Radial360);
+    fill.SetFillOrigin(FillOrigin::Top);
+    fill.SetFillClockwise(false);
+    Image& throb = add("Bomb", {567, 331, 146, 146}, bombPicture, {1, 1, 1, 1});
+
+    Target kept(Size().width, Size().height, fonts, Keeping());
+    Target whole(Size().width, Size().height, fonts);
+    for (int step = 0; step <= 40; ++step) {
+        const float amount = step == 0 ? 1.0f : 1.0f - static_cast<float>(step) / 40.0f;
+        fill.SetFillAmount(amount);
+        const float scale = 1.0f + 0.15f * static_cast<float>(step % 8) / 8.0f;
+        throb.GetNode().SetLocalScale({scale, scale, 1.0f});
+        const DrawList& list = ui.Draw();
+        kept.Frame().Update(list, kept.transform);
+        kept.Frame().Show(list, kept.transform);
+        whole.drawer->Draw(list, whole.transform);
+        ASSERT_TRUE(kept.Pixels() == whole.Pixels()) << "differs at fill " << amount;
+    }
 }
 
 // The canvas's own size, a smaller window with bars at the sides, and an odd scale.

@@ -31,7 +31,8 @@ const std::vector<std::string> kKeysUsedByTheClient = {
     "LEAVING_LOBBY", "LEVEL", "LEVEL_UP", "LOADING", "LOGOUT", "MODINFO_CONTINUOUS", "MODINFO_COUNT",
     "MODINFO_IMAGES", "MODINFO_NORMAL", "Menu_OrLogin", "Menu_OrRegister", "NORMAL", "PASSWORD_LENGTH_ERROR",
     "POPUP_CANCEL", "POPUP_NO", "POPUP_OK", "POPUP_SEND", "POPUP_YES", "RADIAL_GAME_INFO", "RECOMMENDED_USER_COUNT",
-    "ROOMCODE_COPIED", "ROUND", "RUSURE_LOGOUT", "SCENE_LOADING", "SCORE", "SERVER_MAINTENANCE",
+    "ROOMCODE_COPIED", "ROUND", "RUSURE_LOGOUT", "SCENE_LOADING", "SCORE", "SERVER_KEY_CHANGED",
+    "SERVER_KEY_MISMATCH", "SERVER_KEY_REFUSED", "SERVER_MAINTENANCE",
     "SETTINGS_BOMB_SOUND", "SETTINGS_SETTINGS", "SETTINGS_SOUND", "SHOW_DEVICE_PASS", "SIGNING_IN", "SLOW",
     "SUBMIT_WORD_LENGTH_ERROR", "SUGGEST_WORD", "SUGGEST_WORD_LENGTH_ERROR", "TAZMERIN_REGISTERINFO",
     "USERNAME_IS_PLAYING", "USERNAME_LENGTH_ERROR", "USER_WELCOME", "VERSION_ERROR", "WAITING_FOR_PLAYERS", "WORDS",
@@ -53,7 +54,8 @@ const std::vector<std::string> kGameTypeKeys = {
 const std::map<std::string, std::set<std::string>> kItemsByKey = {
     {"LEVEL", {"{0}"}}, {"LEVEL_UP", {"{0}"}}, {"USER_WELCOME", {"{0}"}}, {"ROUND", {"{0}"}},
     {"USERNAME_IS_PLAYING", {"{0}"}}, {"WAITING_FOR_PLAYERS", {"{0}", "{1}"}}, {"KICK_PLAYER_QUESTION", {"{0}"}},
-    {"CODE_REDEEMED", {"{0}", "{1}", "{2}"}}};
+    {"CODE_REDEEMED", {"{0}", "{1}", "{2}"}}, {"SERVER_KEY_CHANGED", {"{0}", "{1}"}},
+    {"SERVER_KEY_MISMATCH", {"{0}"}}};
 
 // Words that read the same in both languages.
 const std::set<std::string> kSameInBothLanguages = {"NORMAL"};
