@@ -10,6 +10,7 @@
 #include "session/game_setup.h"
 #include "session/localization/language.h"
 #include "ui/overlay/overlay_layout.h"
+#include "ui/popups/popup_manager.h"
 
 namespace Engine = Tazmerin::Engine;
 using Tovik::Tazmerin::Session::GameSetup;
@@ -132,6 +133,21 @@ void CanvasUtilities::Update()
         SimulatePause = !SimulatePause;
     }
     ShowCornerLabel(SimulatePause ? kPausedLabel : GameSetup::Version);
+    GiveWayToPopups();
+}
+
+// The loader lies above every scene, and so above a scene's popups: while one is open the loader
+// gives way, so that the popup shown with it (a version error, maintenance, a refusal) can be read
+// and answered. It comes back, with the same text, when the popup is closed.
+void CanvasUtilities::GiveWayToPopups()
+{
+    Engine::CanvasGroup* group = Loader.Group.Get();
+    if (group == nullptr) {
+        return;
+    }
+    const PopupManager* popups = PopupManager::Instance();
+    const bool popupOpen = popups != nullptr && popups->ActivePopup() != nullptr;
+    group->GetNode().SetActive(_loaderVisible && !popupOpen);
 }
 
 void CanvasUtilities::ShowCornerLabel(std::string_view text)

@@ -103,6 +103,7 @@ protected:
 private:
     void SetLoader(bool on, std::string_view text, bool instant);
     void ShowCornerLabel(std::string_view text);
+    void GiveWayToPopups();
 
     bool _loaderVisible = false;
     std::string _loaderText;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/services/log.h"
+#include "engine/ui/canvas_group.h"
 #include "support/client_scenes.h"
 #include "support/client_state.h"
 #include "support/running_server.h"
@@ -121,12 +122,17 @@ TEST_F(ClientConnectionTest, ARejectedKeyShowsTheVersionErrorAndStaysInTheScene)
     EXPECT_TRUE(events->IdsAtConnect.empty());
     EXPECT_EQ(manager->Id(), -1);
     EXPECT_EQ(manager->ConnectionStatus(), Connection::Disconnected);
+    // The loader, above every scene, gives way to the popup it would cover.
+    const Tazmerin::Engine::Node& loader = CanvasUtilities::Instance()->Loader.Group->GetNode();
+    EXPECT_FALSE(loader.ActiveInHierarchy());
 
-    // Confirming sends the user to the store.
+    // Confirming sends the user to the store; the loader comes back with its text.
     scenes->harness.PressKey(Tazmerin::Engine::Key::Return);
     scenes->harness.RunFrames(3);
     EXPECT_EQ(scenes->urlOpener.Opened(), std::vector<std::string>{"https://store.example.org/tazmerin"});
     EXPECT_EQ(scenes->PopupMessages(), std::vector<std::string>{});
+    EXPECT_TRUE(loader.ActiveInHierarchy());
+    EXPECT_EQ(CanvasUtilities::Instance()->LoaderText(), versionError);
 }
 
 struct SceneCase {
