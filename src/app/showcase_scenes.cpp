@@ -60,6 +60,7 @@ constexpr std::string_view kSettings = "settings";
 constexpr std::string_view kSuggestWord = "suggest-word";
 constexpr std::string_view kLobby = "lobby";
 constexpr std::string_view kLobbyProfile = "lobby-profile";
+constexpr std::string_view kLobbyOwnProfile = "lobby-own-profile";
 constexpr std::string_view kLobbyChat = "lobby-chat";
 constexpr std::string_view kLobbySettings = "lobby-settings";
 constexpr std::string_view kLobbyBrowser = "lobby-browser";
@@ -281,7 +282,7 @@ NetworkRoomEventListener& ShowcaseListener()
     return listener;
 }
 
-enum class LobbyShowcase { Room, Profile, Chat, Settings };
+enum class LobbyShowcase { Room, Profile, OwnProfile, Chat, Settings };
 
 // A room of three, the local player hosting a typed game in Turkish; one guest still in a match.
 void FillShowcaseRoom()
@@ -336,6 +337,9 @@ protected:
             break;
         case LobbyShowcase::Profile:
             controller->ShowProfile(2);
+            break;
+        case LobbyShowcase::OwnProfile:
+            controller->ShowProfile(Tovik::Tazmerin::Session::GameSetup::LocalPlayerId);
             break;
         case LobbyShowcase::Chat:
             if (auto* chat = controller->Chat.Get()) {
@@ -423,7 +427,7 @@ std::vector<std::string> ShowcaseNames()
     names.emplace_back(kMenuSettings);
     names.emplace_back(kSettings);
     names.emplace_back(kSuggestWord);
-    for (const std::string_view name : {kLobby, kLobbyProfile, kLobbyChat, kLobbySettings, kLobbyBrowser}) {
+    for (const std::string_view name : {kLobby, kLobbyProfile, kLobbyOwnProfile, kLobbyChat, kLobbySettings, kLobbyBrowser}) {
         names.emplace_back(name);
     }
     names.emplace_back(kWheel);
@@ -464,6 +468,7 @@ void RegisterShowcaseScenes(Engine::Application& app)
     const std::pair<std::string_view, LobbyShowcase> lobbyShowcases[] = {
         {kLobby, LobbyShowcase::Room},
         {kLobbyProfile, LobbyShowcase::Profile},
+        {kLobbyOwnProfile, LobbyShowcase::OwnProfile},
         {kLobbyChat, LobbyShowcase::Chat},
         {kLobbySettings, LobbyShowcase::Settings},
     };

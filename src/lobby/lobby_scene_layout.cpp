@@ -11,10 +11,12 @@
 #include "engine/services/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/content_size_fitter.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout_element.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -162,9 +164,13 @@ Node& BuildEmptySeat(Node& parent)
 }
 
 // The card over the screen: a scrim that closes it, and the panel with avatar, name, level,
-// crowns and the heart control.
+// crowns and the heart control. The panel fits its rows, so the local player's card, which has
+// no heart control, ends below the details instead of leaving an empty half.
 LobbyPlayerProfileController& BuildProfileCard(Node& parent)
 {
+    constexpr float kPadding = 24.0f;
+    constexpr Vector2 kDetailsSize{472.0f, 168.0f};
+    constexpr Vector2 kGiftSize{472.0f, 64.0f};
     Resources resources;
     Node& root = AddFill(parent, "LobbyPlayerProfile");
     auto& group = root.AddComponent<CanvasGroup>();
@@ -178,30 +184,39 @@ LobbyPlayerProfileController& BuildProfileCard(Node& parent)
     Node& panel = root.AddChild("Panel");
     panel.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     panel.SetPivot({0.5f, 0.5f});
-    panel.SetSizeDelta({520, 300});
+    panel.SetSizeDelta({kDetailsSize.x + 2 * kPadding, 300});
     panel.SetAnchoredPosition(LobbyPlayerProfileController::kHiddenPosition);
     panel.AddComponent<Image>().SetColor(Theme::Surface);
     // Clicks on the card stay on it instead of closing it.
     panel.AddComponent<Button>();
+    auto& rows = panel.AddComponent<VerticalLayoutGroup>();
+    rows.SetPadding({kPadding, kPadding, kPadding, kPadding});
+    rows.SetSpacing(20.0f);
+    rows.SetChildControlSize(false, false);
+    rows.SetChildForceExpand(false, false);
+    panel.AddComponent<ContentSizeFitter>().SetVerticalFit(FitMode::PreferredSize);
     card.Panel = panel;
 
-    Image& frame = AddPanel(panel, "AvatarFrame", {24, 108, 168, 168}, Theme::Raised);
+    Node& details = AddBox(panel, "Details", {0, 0, kDetailsSize.x, kDetailsSize.y});
+    details.AddComponent<LayoutElement>().SetPreferredSize(kDetailsSize.x, kDetailsSize.y);
+    Image& frame = AddPanel(details, "AvatarFrame", {0, 0, 168, 168}, Theme::Raised);
     frame.SetRaycastTarget(false);
     Image& avatar = AddPanel(frame.GetNode(), "PlayerProfileIcon", {4, 4, 160, 160}, Color{1, 1, 1, 1});
     avatar.SetPreserveAspect(true);
     avatar.SetRaycastTarget(false);
     card._playerProfileIcon = avatar;
 
-    card._nameLabel = AddWrappedLabel(panel, "NameLabel", {212, 212, 290, 64}, "", Theme::HeadingSize - 4, Theme::Text,
+    card._nameLabel = AddWrappedLabel(details, "NameLabel", {188, 104, 290, 64}, "", Theme::HeadingSize - 4, Theme::Text,
                                       TextAnchor::MiddleLeft);
     card._levelLabel =
-        AddWrappedLabel(panel, "LevelLabel", {212, 172, 290, 34}, "", Theme::BodySize, Theme::Accent, TextAnchor::MiddleLeft);
-    AddIcon(panel, "CrownIcon", {212, 124, 40, 40}, resources, "icons/crown");
+        AddWrappedLabel(details, "LevelLabel", {188, 64, 290, 34}, "", Theme::BodySize, Theme::Accent, TextAnchor::MiddleLeft);
+    AddIcon(details, "CrownIcon", {188, 16, 40, 40}, resources, "icons/crown");
     card._crownLabel =
-        AddWrappedLabel(panel, "CrownLabel", {260, 124, 240, 40}, "", Theme::SubheadingSize, Theme::Text, TextAnchor::MiddleLeft);
+        AddWrappedLabel(details, "CrownLabel", {236, 16, 240, 40}, "", Theme::SubheadingSize, Theme::Text, TextAnchor::MiddleLeft);
 
-    Node& gifts = AddBox(panel, "GiftOptionsPanel", {24, 24, 472, 64});
-    Button& gift = AddButton(gifts, "GiftButton", "", {0, 0, 472, 64}, Theme::PrimaryControls());
+    Node& gifts = AddBox(panel, "GiftOptionsPanel", {0, 0, kGiftSize.x, kGiftSize.y});
+    gifts.AddComponent<LayoutElement>().SetPreferredSize(kGiftSize.x, kGiftSize.y);
+    Button& gift = AddButton(gifts, "GiftButton", "", {0, 0, kGiftSize.x, kGiftSize.y}, Theme::PrimaryControls());
     AddIcon(gift.GetNode(), "Heart", {120, 12, 40, 40}, resources, "icons/heart");
     if (Node* label = gift.GetNode().Find("Label")) {
         label->GetComponent<Text>()->SetText(Language::Get("ROOM_SEND_HEART"));

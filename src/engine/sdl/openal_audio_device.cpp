@@ -220,9 +220,13 @@ private:
     PlaybackTimeline _timeline;
 };
 
-OpenAlAudioDevice::OpenAlAudioDevice() : _context(std::make_shared<Context>())
+OpenAlAudioDevice::OpenAlAudioDevice() : OpenAlAudioDevice(static_cast<const char*>(nullptr)) {}
+
+OpenAlAudioDevice::OpenAlAudioDevice(const std::string& outputName) : OpenAlAudioDevice(outputName.c_str()) {}
+
+OpenAlAudioDevice::OpenAlAudioDevice(const char* outputName) : _context(std::make_shared<Context>())
 {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = alcOpenDevice(outputName);
     if (device == nullptr) {
         Log::Info("No sound device: sound is muted");
         return;

@@ -14,6 +14,9 @@ class OpenAlAudioDevice final : public Engine::AudioDevice {
 public:
     // Opens the default output device. One per process: OpenAL has one current context.
     OpenAlAudioDevice();
+    // Opens the output device of that name (as the sound system lists it); a name it does not
+    // know leaves the device muted, whichever drivers the process uses.
+    explicit OpenAlAudioDevice(const std::string& outputName);
     ~OpenAlAudioDevice() override;
     OpenAlAudioDevice(const OpenAlAudioDevice&) = delete;
     OpenAlAudioDevice& operator=(const OpenAlAudioDevice&) = delete;
@@ -25,6 +28,9 @@ public:
     std::unique_ptr<AudioVoice> CreateVoice() override;
 
 private:
+    // Null: the default output.
+    explicit OpenAlAudioDevice(const char* outputName);
+
     struct Context;
     class Voice;
 

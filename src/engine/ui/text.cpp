@@ -125,6 +125,8 @@ const TextLayout& Text::Layout() const
 
 float Text::Measure(std::size_t begin, std::size_t end) const { return MeasureText(Styled(), Fonts(), begin, end); }
 
+float Text::WidestWordWidth() const { return MeasureWidestWord(Styled(), Fonts()); }
+
 Text::CaretPlace Text::CaretAt(std::size_t offset) const
 {
     const TextLayout& layout = Layout();

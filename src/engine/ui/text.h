@@ -65,6 +65,8 @@ public:
     CaretPlace CaretAt(std::size_t offset) const;
     // The width of the visible bytes [begin, end).
     float Measure(std::size_t begin, std::size_t end) const;
+    // The width of the widest word: narrower than that, wrapping breaks a word between letters.
+    float WidestWordWidth() const;
 
     void Draw(DrawContext& context) override;
 

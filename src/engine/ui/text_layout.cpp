@@ -246,6 +246,24 @@ float MeasureText(const StyledText& text, const FontMetrics& fonts, std::size_t 
     return width;
 }
 
+float MeasureWidestWord(const StyledText& text, const FontMetrics& fonts)
+{
+    const std::string_view view = text.Visible;
+    float widest = 0.0f;
+    std::size_t position = 0;
+    while (position < view.size()) {
+        const std::size_t begin = view.find_first_not_of(" \n", position);
+        if (begin == std::string_view::npos) {
+            break;
+        }
+        std::size_t end = view.find_first_of(" \n", begin);
+        end = end == std::string_view::npos ? view.size() : end;
+        widest = std::max(widest, MeasureText(text, fonts, begin, end));
+        position = end;
+    }
+    return widest;
+}
+
 void LayOutText(const StyledText& text, const FontMetrics& fonts, const TextLayoutSettings& settings, TextLayout& out)
 {
     LineBreaker(text, fonts, settings).Run(out);

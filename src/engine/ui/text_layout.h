@@ -72,4 +72,8 @@ void LayOutText(const StyledText& text, const FontMetrics& fonts, const TextLayo
 // The width of the visible bytes [begin, end), each run at its size.
 float MeasureText(const StyledText& text, const FontMetrics& fonts, std::size_t begin, std::size_t end);
 
+// The width of the widest word (bytes between spaces and line breaks): the narrowest rect in
+// which wrapping never has to break a word between its letters.
+float MeasureWidestWord(const StyledText& text, const FontMetrics& fonts);
+
 } // namespace Tazmerin::Engine

@@ -99,7 +99,9 @@ void BuildFirstPlace(Node& panel, LeaderboardController& controller, Engine::Res
 
 void BuildList(Node& panel, LeaderboardController& controller)
 {
-    Node& headings = AddBox(panel, "Headings", {kListX, kListY + kListHeight + 4, kListWidth, 32});
+    // The rows sit inside the list's padding: the headings move in by as much to stand over
+    // their columns.
+    Node& headings = AddBox(panel, "Headings", {kListX + Theme::SpaceSmall, kListY + kListHeight + 4, kListWidth, 32});
     AddLabel(headings, "CoinsHeading", {kCoinsX - 20, 0, kCoinsWidth + 20, 32}, Language::Get("LEADERBOARD_COINS"), Theme::SmallSize,
              Theme::TextMuted, TextAnchor::MiddleRight);
     AddLabel(headings, "WinsHeading", {kWinsX, 0, kWinsWidth, 32}, Language::Get("LEADERBOARD_WINS"), Theme::SmallSize, Theme::TextMuted,

@@ -1,5 +1,7 @@
 #include "ui/overlay/canvas_utilities.h"
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/ui/ui_context.h"
 #include "engine/services/log.h"
@@ -89,9 +91,16 @@ NotificationPopup* CanvasUtilities::ShowNotification(std::string text, int secon
         Engine::Log::Error("The overlay has no notification template to show: " + text);
         return nullptr;
     }
+    // A row is free again once its banner has slid away and gone.
+    std::erase_if(_banners, [](const Engine::Weak<NotificationPopup>& shown) { return !shown; });
+    int row = 0;
+    while (std::any_of(_banners.begin(), _banners.end(), [row](const auto& shown) { return shown->Row() == row; })) {
+        ++row;
+    }
     NotificationPopup* banner = NotificationPopupTemplate.Instantiate(GetNode());
     if (banner != nullptr) {
-        banner->Initialize(std::move(text), static_cast<float>(seconds));
+        banner->Initialize(std::move(text), static_cast<float>(seconds), row);
+        _banners.emplace_back(banner);
     }
     return banner;
 }

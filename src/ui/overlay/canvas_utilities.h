@@ -79,7 +79,8 @@ public:
     std::vector<SpritePackage> GlobalSprites;
     std::vector<GameModeData> GameModes;
 
-    // A banner with `text` (shown literally) for `seconds`; null without a template.
+    // A banner with `text` (shown literally) for `seconds`, in the highest stack row no banner
+    // still holds; null without a template.
     NotificationPopup* ShowNotification(std::string text, int seconds);
     // The new-avatar notice for `avatar`; null (logged) while no scene gave its template.
     NewAvatarNotice* ShowNewAvatarUnlocked(std::shared_ptr<Tazmerin::Engine::Sprite> avatar);
@@ -110,5 +111,6 @@ private:
     Tazmerin::Engine::Tween _tween;
     Tazmerin::Engine::Tween _loadingTween;
     Tazmerin::Engine::Subscription _levelChanged;
+    std::vector<Tazmerin::Engine::Weak<NotificationPopup>> _banners;
     std::unique_ptr<ConnectionPresenter> _connectionReports;
 };

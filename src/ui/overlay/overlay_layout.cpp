@@ -84,6 +84,7 @@ NotificationPopup& BuildBanner(Engine::Node& parent, std::shared_ptr<Engine::Spr
     fill.SetColor(Theme::Surface);
     fill.SetRaycastTarget(false);
     auto& banner = node.AddComponent<NotificationPopup>();
+    banner.StackStep = node.SizeDelta().y + Theme::SpaceSmall;
 
     Engine::Image& effect = AddImage(node, "ForegroundEffect", {88.0f, 88.0f}, std::move(sparkle));
     effect.GetNode().SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});

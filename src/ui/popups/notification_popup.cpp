@@ -6,13 +6,19 @@
 
 namespace Engine = Tazmerin::Engine;
 
-void NotificationPopup::Initialize(std::string text, float seconds) { StartCoroutine(Run(std::move(text), seconds)); }
+void NotificationPopup::Initialize(std::string text, float seconds, int row)
+{
+    _row = row;
+    StartCoroutine(Run(std::move(text), seconds));
+}
 
 Engine::Coroutine NotificationPopup::Run(std::string text, float seconds)
 {
     Engine::Node& banner = GetNode();
-    banner.SetAnchoredPosition(kHiddenPosition);
-    Engine::DOAnchorPos(banner, kShownPosition, kSlideSeconds).SetIgnoreTimeScale();
+    const Engine::Vector2 drop{0.0f, -StackStep * static_cast<float>(_row)};
+    const Engine::Vector2 hidden = kHiddenPosition + drop;
+    banner.SetAnchoredPosition(hidden);
+    Engine::DOAnchorPos(banner, kShownPosition + drop, kSlideSeconds).SetIgnoreTimeScale();
     if (Engine::Text* label = Text.Get()) {
         label->SetText(text);
     }
@@ -23,7 +29,7 @@ Engine::Coroutine NotificationPopup::Run(std::string text, float seconds)
                     .SetIgnoreTimeScale();
     }
     co_await Engine::WaitForSecondsRealtime(seconds);
-    Engine::DOAnchorPos(banner, kHiddenPosition, kSlideSeconds).SetIgnoreTimeScale();
+    Engine::DOAnchorPos(banner, hidden, kSlideSeconds).SetIgnoreTimeScale();
     co_await Engine::WaitForSecondsRealtime(kSlideSeconds);
     Destroy(banner);
 }

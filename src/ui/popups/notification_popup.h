@@ -2,7 +2,8 @@
 // screens' top bars (the profile and the coin, emerald and crown counters stay readable), shows its
 // text while its foreground effect turns (a full turn every 2 seconds), stays `seconds`, slides
 // back in 0.3 seconds and destroys itself, `seconds` + 0.3 seconds after it began. All of it
-// runs on real time, whatever the game's time scale. Several may overlap at the same place.
+// runs on real time, whatever the game's time scale. Banners shown while others are still up
+// stack below them (the overlay gives each a row), so that each stays readable.
 #pragma once
 
 #include <string>
@@ -25,9 +26,12 @@ public:
 
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> Text;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> ForegroundEffect;
+    // How far apart stacked banners stand: the banner's height and a gap, set with its look.
+    float StackStep = 0.0f;
 
-    // Starts the banner's whole life; the text is shown literally.
-    void Initialize(std::string text, float seconds);
+    // Starts the banner's whole life in stack row `row` (0 at the top); the text is shown literally.
+    void Initialize(std::string text, float seconds, int row = 0);
+    int Row() const { return _row; }
 
 protected:
     void OnDestroy() override;
@@ -36,4 +40,5 @@ private:
     Tazmerin::Engine::Coroutine Run(std::string text, float seconds);
 
     Tazmerin::Engine::Tween _spin;
+    int _row = 0;
 };

@@ -1,5 +1,7 @@
 #include "ui/popups/popup_elements.h"
 
+#include <algorithm>
+
 #include "engine/core/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -77,6 +79,34 @@ void PopupToggle::SetIcon(std::shared_ptr<Tazmerin::Engine::Sprite> sprite)
         icon->SetSprite(std::move(sprite));
         icon->GetNode().SetActive(true);
     }
+}
+
+float PopupToggle::NeededWidth() const
+{
+    const Tazmerin::Engine::Text* label = Text.Get();
+    if (label == nullptr || !label->GetNode().ActiveSelf()) {
+        return -1.0f;
+    }
+    // The label stretches with the toggle, inset by the box on its left: that inset stays.
+    const float inset = GetNode().Size().x - label->GetNode().Size().x;
+    return inset + label->WidestWordWidth();
+}
+
+float PopupToggle::PreferredWidth() const
+{
+    const Tazmerin::Engine::Node* row = GetNode().Parent();
+    if (row == nullptr) {
+        return NeededWidth();
+    }
+    float widest = -1.0f;
+    for (std::size_t i = 0; i < row->ChildCount(); ++i) {
+        const Tazmerin::Engine::Node& sibling = row->Child(i);
+        const PopupToggle* toggle = sibling.ActiveSelf() ? sibling.GetComponent<PopupToggle>() : nullptr;
+        if (toggle != nullptr) {
+            widest = std::max(widest, toggle->NeededWidth());
+        }
+    }
+    return widest;
 }
 
 Tazmerin::Engine::ToggleGroup* PopupToggleGroup::ToggleGroup() const { return GetComponent<Tazmerin::Engine::ToggleGroup>(); }

@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/weak.h"
+#include "engine/ui/layout_element.h"
 #include "engine/ui/text_anchor.h"
 
 namespace Tazmerin::Engine {
@@ -95,7 +96,11 @@ private:
     Tazmerin::Engine::Subscription _changed;
 };
 
-class PopupToggle : public PopupElement {
+// In a row of toggles it asks for room for its box and its label's widest word, so that a row
+// sharing its width never breaks a label's word between letters while the row can fit it. It
+// prefers the width the row's widest toggle needs: where the row has that for each, its toggles
+// stay equal columns.
+class PopupToggle : public PopupElement, public Tazmerin::Engine::ILayoutElement {
 public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Toggle> Toggle;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> Text;
@@ -103,6 +108,13 @@ public:
 
     // Shows `sprite` in Icon and makes Icon visible.
     void SetIcon(std::shared_ptr<Tazmerin::Engine::Sprite> sprite);
+
+    float MinWidth() const override { return NeededWidth(); }
+    float PreferredWidth() const override;
+
+private:
+    // The box and the label's widest word; no opinion without a shown label.
+    float NeededWidth() const;
 };
 
 class PopupToggleGroup : public PopupElement {

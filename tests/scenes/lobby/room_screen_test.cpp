@@ -3,6 +3,11 @@
 // lock, the code copy, back handling and the in-match markers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <vector>
+
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
@@ -296,6 +301,49 @@ TEST_F(LobbyScene, TheSettingsPopupReportsWhatItOpenedWithAndCancelReportsNothin
     EXPECT_EQ(channel.Sent<Requests::ChangeRoomSettingRequest>().size(), 1u);
 }
 
+// Each toggle of the settings popup gets room for its label's widest word: no line of a label
+// starts or ends inside a word ("Continuous" once broke after "Continuo" in English).
+class SettingsPopupLabels : public LobbyScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SettingsPopupLabels, NeverBreakAWordBetweenLetters)
+{
+    Language::SelectLocale(GetParam());
+    OpenRoom(2);
+    controller->OpenSettings();
+    harness.RunFrames(2);
+    ASSERT_NE(ShownPopup<LobbySettingsPopup>(), nullptr);
+    const auto toggles = PopupManager::Instance()->GetNode().GetComponentsInChildren<PopupToggle>();
+    ASSERT_FALSE(toggles.empty());
+    const auto inWord = [](std::string_view text, std::size_t at) {
+        return at > 0 && at < text.size() && text[at - 1] != ' ' && text[at] != ' ';
+    };
+    std::map<const Engine::Node*, float> rowWidths;
+    for (const PopupToggle* toggle : toggles) {
+        rowWidths[toggle->GetNode().Parent()] += toggle->GetNode().Size().x;
+        const Engine::Text& label = *toggle->Text;
+        const std::string_view shown = label.Styled().Visible;
+        for (const Engine::TextLine& line : label.Layout().Lines) {
+            EXPECT_FALSE(inWord(shown, line.Begin) || inWord(shown, line.End)) << shown << " at " << line.Begin << ".." << line.End;
+        }
+    }
+    // And the rows still fit the popup: the room comes out of what the other toggles spare.
+    for (const auto& [row, width] : rowWidths) {
+        EXPECT_LE(width, row->Size().x) << row->Name();
+    }
+    // A row whose labels all fit an equal share keeps equal columns.
+    std::vector<float> speeds;
+    for (const PopupToggle* toggle : toggles) {
+        if (toggle->GetNode().Name().rfind("Speed", 0) == 0) {
+            speeds.push_back(toggle->GetNode().Size().x);
+        }
+    }
+    ASSERT_EQ(speeds.size(), 3u);
+    EXPECT_NEAR(speeds[0], speeds[1], 0.5f);
+    EXPECT_NEAR(speeds[1], speeds[2], 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, SettingsPopupLabels, ::testing::Values(0, 1));
+
 TEST_F(LobbyScene, ALetterWheelRoomsSettingsHaveNoModesAndReportModeZero)
 {
     room = MakeRoom(2);
@@ -418,6 +466,34 @@ TEST_F(LobbyScene, AProfileCardOffersAHeartExceptOnTheLocalPlayer)
     ASSERT_EQ(gifts.size(), 1u);
     EXPECT_EQ(gifts[0].TargetId, 2);
 }
+
+// The card fits what it shows: as much room below its lowest part as above its highest, for the
+// local player's card (no heart control) as for another's.
+class ProfileCardFit : public LobbyScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProfileCardFit, LeavesNoEmptyBandBelowItsParts)
+{
+    OpenRoom(3);
+    controller->ShowProfile(GetParam());
+    harness.Run(0.5);
+    auto* card = harness.SceneRoot().GetComponentInChildren<LobbyPlayerProfileController>();
+    ASSERT_NE(card, nullptr);
+    const Engine::Rect panel = card->Panel->WorldRect();
+    float top = panel.y;
+    float bottom = panel.y + panel.height;
+    for (std::size_t i = 0; i < card->Panel->ChildCount(); ++i) {
+        const Engine::Node& part = card->Panel->Child(i);
+        if (part.ActiveSelf()) {
+            const Engine::Rect rect = part.WorldRect();
+            top = std::max(top, rect.y + rect.height);
+            bottom = std::min(bottom, rect.y);
+        }
+    }
+    EXPECT_GT(top - bottom, 0.0f);
+    EXPECT_NEAR(bottom - panel.y, panel.y + panel.height - top, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalAndOther, ProfileCardFit, ::testing::Values(LobbyScene::kLocalId, 2));
 
 TEST_F(LobbyScene, AnAvatarUpdateChangesThatSeatOnly)
 {

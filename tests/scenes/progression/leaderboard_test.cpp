@@ -130,6 +130,24 @@ TEST_F(Leaderboard, FourEntriesGiveRowsForPlacesTwoToFourWithMedalsForTwoAndThre
     EXPECT_FALSE(rows[2]->PlaceImage->GetNode().ActiveSelf());
 }
 
+TEST_F(Leaderboard, TheColumnHeadingsEndWhereTheirColumnsEnd)
+{
+    LeaderboardController& panel = OpenPanel();
+    Answer(Ranking(3));
+    harness.RunFrames(1);
+    const auto rows = panel.Rows();
+    ASSERT_FALSE(rows.empty());
+    const auto rightEdge = [](const Engine::Node& node) { return node.WorldRect().x + node.WorldRect().width; };
+    const Engine::Node* headings = panel.GetNode().FindDescendant("Headings");
+    ASSERT_NE(headings, nullptr);
+    const Engine::Node* coins = headings->Find("CoinsHeading");
+    const Engine::Node* wins = headings->Find("WinsHeading");
+    ASSERT_NE(coins, nullptr);
+    ASSERT_NE(wins, nullptr);
+    EXPECT_NEAR(rightEdge(*coins), rightEdge(rows[0]->CoinCountLabel->GetNode()), 0.5f);
+    EXPECT_NEAR(rightEdge(*wins), rightEdge(rows[0]->WinCountLabel->GetNode()), 0.5f);
+}
+
 TEST_F(Leaderboard, AnEmptyRankingSaysSo)
 {
     LeaderboardController& panel = OpenPanel();

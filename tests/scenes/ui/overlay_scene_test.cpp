@@ -1,5 +1,5 @@
 // The overlay above every scene: the loader (text, fade, one spin, hidden at once), notification
-// banners on real time (two overlapping, each with its own life), the level-up notice, the End
+// banners on real time (stacked while several are up, each with its own life), the level-up notice, the End
 // key's pause label, the icon and game-mode catalogues and the new-avatar notice.
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST_F(OverlayScene, HidingTheLoaderIsImmediateWhateverTheFade)
     EXPECT_FALSE(overlay->LoaderVisible());
 }
 
-TEST_F(OverlayScene, TwoNotificationsOverlapAndEachLeavesAfterItsOwnTime)
+TEST_F(OverlayScene, TwoNotificationsStackAndEachLeavesAfterItsOwnTime)
 {
     // Real time: a slowed or stopped game clock changes nothing.
     harness.Time().SetTimeScale(0.0f);
@@ -75,8 +75,11 @@ TEST_F(OverlayScene, TwoNotificationsOverlapAndEachLeavesAfterItsOwnTime)
 
     harness.Run(0.35);
     ASSERT_EQ(Banners().size(), 2u);
+    // The second stands below the first, a whole banner and a gap lower: neither covers the other.
     EXPECT_EQ(first->GetNode().AnchoredPosition(), NotificationPopup::kShownPosition);
-    EXPECT_EQ(second->GetNode().AnchoredPosition(), NotificationPopup::kShownPosition);
+    const float step = second->StackStep;
+    EXPECT_GE(step, second->GetNode().Size().y);
+    EXPECT_EQ(second->GetNode().AnchoredPosition(), (NotificationPopup::kShownPosition - Engine::Vector2{0.0f, step}));
 
     harness.Run(0.9); // 2.25 s after the first
     EXPECT_TRUE(firstAlive);
@@ -87,6 +90,29 @@ TEST_F(OverlayScene, TwoNotificationsOverlapAndEachLeavesAfterItsOwnTime)
     EXPECT_TRUE(secondAlive);
     harness.Run(0.1);
     EXPECT_FALSE(secondAlive);
+}
+
+TEST_F(OverlayScene, ARowIsFreeAgainOnceItsBannerHasGone)
+{
+    const Engine::Weak<NotificationPopup> first = overlay->ShowNotification("first", 1);
+    harness.Run(0.5);
+    const Engine::Weak<NotificationPopup> second = overlay->ShowNotification("second", 3);
+    harness.Run(1.0); // the first has gone, the second is still up in the row below
+    ASSERT_FALSE(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Row(), 1);
+    NotificationPopup* third = overlay->ShowNotification("third", 1);
+    EXPECT_EQ(third->Row(), 0);
+    NotificationPopup* fourth = overlay->ShowNotification("fourth", 1);
+    EXPECT_EQ(fourth->Row(), 2);
+    harness.Run(0.35);
+    EXPECT_EQ(third->GetNode().AnchoredPosition(), NotificationPopup::kShownPosition);
+    // The second keeps its row while the others come and go.
+    harness.Run(1.0);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetNode().AnchoredPosition(), (NotificationPopup::kShownPosition - Engine::Vector2{0.0f, second->StackStep}));
+    harness.Run(1.0);
+    EXPECT_FALSE(second);
 }
 
 TEST_F(OverlayScene, ALevelChangeShowsTheLevelUpNoticeForThreeSeconds)

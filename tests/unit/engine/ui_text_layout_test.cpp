@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,51 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"NarrowerThanALetterStillProgresses", "ab", 5, {"a", "b"}},
         WrapCase{"NoWidthNeverWraps", "hello world", 0, {"hello world"}}),
     [](const auto& info) { return info.param.name; });
+
+// A rect as wide as the widest word never breaks a word between its letters, whatever words
+// share its lines; a hair narrower, it must.
+class WidestWord : public ::testing::TestWithParam<std::string> {};
+
+std::vector<std::string> WordsOf(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> words;
+    for (const std::string& line : lines) {
+        std::size_t position = 0;
+        while ((position = line.find_first_not_of(' ', position)) != std::string::npos) {
+            const std::size_t end = std::min(line.find(' ', position), line.size());
+            words.push_back(line.substr(position, end - position));
+            position = end;
+        }
+    }
+    return words;
+}
+
+TEST_P(WidestWord, IsTheNarrowestWidthThatKeepsEveryWordWhole)
+{
+    StyledText styled;
+    PlainText(GetParam(), kSize, styled);
+    const float widest = MeasureWidestWord(styled, FixedFontMetrics());
+    std::vector<std::string> expected;
+    for (std::size_t begin = 0, end = 0; begin <= GetParam().size(); begin = end + 1) {
+        end = std::min(GetParam().find('\n', begin), GetParam().size());
+        expected.push_back(GetParam().substr(begin, end - begin));
+    }
+    EXPECT_EQ(WordsOf(LinesOf(GetParam(), widest)), WordsOf(expected));
+    EXPECT_NE(WordsOf(LinesOf(GetParam(), widest - 1.0f)), WordsOf(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WidestWord,
+                         ::testing::Values("Random Letters", "Continuous", "Fixed Length", "a Continuous b",
+                                           "ab  abcdefg abc", "\xC3\x87ok g\xC3\xBCzel\nS\xC3\xBCrekli", " lead trail "));
+
+TEST(WidestWordWidth, FollowsTheSizeOfEachRunAndIgnoresSpacesAndBreaks)
+{
+    StyledText styled;
+    ParseRichText("abc <size=40>de</size>\n  ", kSize, styled);
+    EXPECT_FLOAT_EQ(MeasureWidestWord(styled, FixedFontMetrics()), 44.0f); // "de" at 40 beats "abc" at 20
+    PlainText("   \n ", kSize, styled);
+    EXPECT_FLOAT_EQ(MeasureWidestWord(styled, FixedFontMetrics()), 0.0f);
+}
 
 TEST(TextWrappingOff, LinesRunPastTheRect) { EXPECT_EQ(LinesOf("hello world", 20, false), (std::vector<std::string>{"hello world"})); }
 

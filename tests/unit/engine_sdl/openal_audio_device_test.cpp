@@ -1,5 +1,7 @@
-// OpenAL Soft reads ALSOFT_DRIVERS once per process; ctest runs every case in its own process,
-// so each case sets the driver list it needs before the first device opens.
+// OpenAL Soft reads ALSOFT_DRIVERS once per process, at its first use. The whole process uses
+// the null driver, set before main() and so before any case, whatever runs first: the cases
+// pass alike one by one under ctest and all together in one process, on machines with or
+// without sound. A missing device is an output name no driver offers.
 #include "engine/audio/audio_source.h"
 #include "engine/sdl/openal_audio_device.h"
 #include "engine/services/log.h"
@@ -7,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace Tazmerin::Engine::Sdl {
 namespace {
+
+const bool kNullDriver = [] { return ::setenv("ALSOFT_DRIVERS", "null", 1) == 0; }();
 
 // A tenth of a second of a 440 Hz square wave, 16-bit mono.
 std::shared_ptr<const AudioClip> Tone(int channels = 1, int bits = 16)
@@ -57,7 +62,7 @@ void PlayEveryWay(AudioDevice& device)
 
 TEST(OpenAlAudioDevice, PlaysOnTheNullDevice)
 {
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    ASSERT_TRUE(kNullDriver);
     ScopedLogCapture log;
     OpenAlAudioDevice device;
     ASSERT_FALSE(device.IsMuted());
@@ -73,9 +78,8 @@ TEST(OpenAlAudioDevice, PlaysOnTheNullDevice)
 
 TEST(OpenAlAudioDevice, WithoutADeviceIsMutedAndSaysSoOnce)
 {
-    ::setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
     ScopedLogCapture log;
-    OpenAlAudioDevice device;
+    OpenAlAudioDevice device(std::string("Tazmerin: no such sound output"));
     EXPECT_TRUE(device.IsMuted());
     EXPECT_TRUE(device.DeviceName().empty());
     // Muted voices still play for the clip's length, so game code behaves the same.
@@ -87,7 +91,7 @@ TEST(OpenAlAudioDevice, WithoutADeviceIsMutedAndSaysSoOnce)
 
 TEST(OpenAlAudioDevice, SourcesMayOutliveTheDevice)
 {
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    ASSERT_TRUE(kNullDriver);
     auto device = std::make_unique<OpenAlAudioDevice>();
     AudioSource source(*device);
     source.SetClip(Tone());
