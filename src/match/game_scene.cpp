@@ -53,7 +53,10 @@ constexpr Rect kLetterRow{40.0f, 22.0f, 1200.0f, 54.0f};
 
 // Where the parts of the match screen stand. The typed game has the bomb and its ring of seats in
 // the middle; the wheel game moves them left, a little smaller, so that the wheel stands beside
-// them on the right, and puts the combo and the longest word along the top.
+// them on the right, and puts the combo and the longest word along the top. The wheel game's ring
+// of seats is as wide and tall as the room between the screen's left edge, the round's line, the
+// tile row and the wheel allows: at every seat count the seats keep apart, and the bomb's arrow
+// stays clear of the seat it points at.
 struct ScreenPlan {
     Vector2 BombCentre;
     float BombScale;
@@ -66,7 +69,7 @@ struct ScreenPlan {
 
 constexpr ScreenPlan kTypedPlan{{640.0f, 405.0f}, 1.0f, {480.0f, 240.0f}, {24, 232, 130, 84}, {24, 140, 260, 80},
                                 {470, 228, 340, 40}, {}};
-constexpr ScreenPlan kWheelPlan{{412.0f, 375.0f}, 0.8f, {302.0f, 190.0f}, {530, 630, 120, 80}, {670, 636, 340, 76},
+constexpr ScreenPlan kWheelPlan{{434.0f, 350.0f}, 0.8f, {320.0f, 214.0f}, {530, 630, 120, 80}, {670, 636, 340, 76},
                                 {880, 84, 360, 40}, {1060.0f, 330.0f}};
 
 constexpr std::uint8_t kWheelGame = 1;
@@ -212,7 +215,10 @@ void BuildBanner(Node& root, TurnController& turn)
 
 void BuildBomb(Node& root, BombController& bomb, Resources& resources, const ScreenPlan& plan)
 {
-    Node& object = AddBox(root, "BombObject", {plan.BombCentre.x - 150, plan.BombCentre.y - 150, 300, 300});
+    Node& object = AddBox(root, "BombObject", {0, 0, 300, 300});
+    // Scaled about its middle, so that the bomb stays where the seats are arranged round it.
+    object.SetPivot({0.5f, 0.5f});
+    object.SetAnchoredPosition(plan.BombCentre);
     object.SetLocalScale({plan.BombScale, plan.BombScale, 1.0f});
     bomb.BombObject = &object;
     bomb.BombEffect = &AddPicture(object, "BombEffect", {0, 0, 300, 300}, resources, "icons/ring", Theme::Danger).GetNode();
@@ -404,15 +410,16 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     start._firstPlayerPanel->SetActive(false);
     overlay.SetActive(false);
 
+    if (KeyController::UsePhoneKeyboard) {
+        // The bridge's one line, under the win screen and clear of the wheel's rim.
+        auto& bridge = controllers.AddComponent<PhoneKeyboard>();
+        bridge.Text = &KeepOnOneLine(AddLabel(root, "PhoneKeyboardText", {800, 130, 464, 20}, "", Theme::SmallSize - 4,
+                                              Theme::TextMuted, TextAnchor::MiddleRight));
+    }
     game._winScreenTemplate = WinScreenLayout::Screen();
     game._winScreenContent = &AddFill(root, "WinScreenContent");
     game.OriginalModeObjects = {&keys._focusIndicatorText->GetNode(), &keys.KeyboardButton->GetNode(), length.LengthObject};
 
-    if (KeyController::UsePhoneKeyboard) {
-        auto& bridge = controllers.AddComponent<PhoneKeyboard>();
-        bridge.Text = &AddLabel(root, "PhoneKeyboardText", {900, 128, 364, 24}, "", Theme::SmallSize - 4, Theme::TextMuted,
-                                TextAnchor::MiddleRight);
-    }
     // The round picture: loaded by name on request, from the configured address or our assets.
     Image& picture = AddPanel(root, "RoundPicture", {plan.BombCentre.x - 80, plan.BombCentre.y - 80, 160, 160}, Color::White());
     picture.SetRaycastTarget(false);

@@ -1,6 +1,7 @@
 #include "match/radial_input_controller.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "audio/sound_manager.h"
@@ -136,6 +137,9 @@ void RadialInputController::ShowLetters(std::string_view letters)
     std::sort(keyed.begin(), keyed.end());
 
     Node* content = LetterViewContent.Get();
+    // Named by their letter, so that a script can spell a word by name: "RadialLetter A", and
+    // "RadialLetter A 2" for a second A.
+    std::map<std::string, int> seen;
     for (std::size_t i = 0; content != nullptr && i < keyed.size(); ++i) {
         RadialLetterView* view = LetterViewTemplate.Instantiate(*content);
         if (view == nullptr) {
@@ -144,7 +148,8 @@ void RadialInputController::ShowLetters(std::string_view letters)
         view->Letter = keyed[i].second;
         view->Index = static_cast<int>(i);
         Node& node = view->GetNode();
-        node.SetName("RadialLetterView " + std::to_string(i));
+        const int repeat = ++seen[view->Letter];
+        node.SetName("RadialLetter " + view->Letter + (repeat > 1 ? " " + std::to_string(repeat) : std::string()));
         node.SetLocalScale(Vector3::Zero());
         DOScale(node, 1.0f, kAppearSeconds);
         _letters.emplace_back(view);

@@ -93,7 +93,10 @@ UILineRenderer& BuildLine(Node& parent)
 void BuildOutput(Node& wheel, RadialInputController& controller)
 {
     const float top = kFaceSize / 2.0f;
-    controller.OutputText = AddCentredText(wheel, "RadialOutput", {0.0f, top + 56.0f}, kOutputSize, Theme::HeadingSize, Theme::Text);
+    // Another player's word comes from the server and may be longer than any wheel spells: it
+    // stays on one line, ending in an ellipsis, clear of the coins above (the tile row shows it all).
+    controller.OutputText = Tazmerin::KeepOnOneLine(
+        AddCentredText(wheel, "RadialOutput", {0.0f, top + 56.0f}, kOutputSize, Theme::HeadingSize, Theme::Text));
 
     Node& fill = AddCentred(wheel, "RadialFill", {0.0f, top + 18.0f}, {kFaceSize, kDotSize});
     auto& row = fill.AddComponent<Engine::HorizontalLayoutGroup>();

@@ -4,7 +4,8 @@
 // per chosen letter, and the shuffle button, reward text and emerald in the middle.
 // Node names, for tests and scripts: "RadialInput" (the root), "RadialGroup", "RadialBorder",
 // "RadialPlate", "RadialBackground", "RadialLines" (one "UILineRenderer" per line),
-// "RadialLetters" (one "RadialLetterView <index>" per letter, with "Background" and "Text"),
+// "RadialLetters" (one "RadialLetter <letter>" per letter, "RadialLetter <letter> <n>" for the
+// n-th of the same letter, each with "Background" and "Text"),
 // "RadialOutput", "RadialFill" (dots "Fill <i>"), "RefreshButton", "InfoText", "DiamondIcon".
 #pragma once
 

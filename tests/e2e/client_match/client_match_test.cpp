@@ -39,6 +39,7 @@
 #include "support/running_server.h"
 #include "support/shown_popups.h"
 #include "ui/popups/question_popup.h"
+#include "words/word_folding.h"
 #include "words/word_library.h"
 
 namespace {
@@ -108,15 +109,18 @@ protected:
         return false;
     }
 
-    // Signs in with a new account and creates a room of `type`, then starts it alone.
-    void StartAloneInARoom(std::uint8_t type)
+    // Signs in with a new account and creates a room of `type` in the word language `language`,
+    // then starts it alone.
+    void StartAloneInARoom(std::uint8_t type, std::uint8_t language = 0)
     {
+        wordLanguage = language;
         ASSERT_TRUE(RunUntil([&] { return Scene() == "Menu" && Menu() != nullptr; }));
         Menu()->Register("matchplayer", "matchplayer-pass");
         ASSERT_TRUE(RunUntil([] { return UserData::LoggedIn; })) << "the registration was not answered";
         _start = std::chrono::steady_clock::now() - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                        std::chrono::duration<double>(harness->Time().UnscaledTime()));
         Listen();
+        UserData::SetGameLanguage(language);
         LobbyManager::CreateLobby(type);
         ASSERT_TRUE(RunUntil([&] { return Scene() == "Lobby" && harness->Find("StartGameButton") != nullptr; }));
         harness->Click("StartGameButton");
@@ -124,6 +128,8 @@ protected:
         ASSERT_TRUE(RunUntil([] { return Testing::ShownPopup<QuestionPopup>() != nullptr; }));
         Testing::ShownPopup<QuestionPopup>()->Submit();
         ASSERT_TRUE(RunUntil([&] { return Scene() == "Game" && countdowns > 0; })) << "the match did not start";
+        ASSERT_NE(MatchmakingService::CurrentRoom, nullptr);
+        EXPECT_EQ(MatchmakingService::CurrentRoom->Language, language);
     }
 
     MenuController* Menu() { return harness->App().SceneRoot().GetComponentInChildren<MenuController>(); }
@@ -157,9 +163,9 @@ protected:
     // A word for the turn now on screen, from the server's own word data, not used yet.
     std::string WordForTheTurn(bool wheel)
     {
-        const Words::Dictionary* words = Library().Find(static_cast<Words::WordLanguage>(0));
+        const Words::Dictionary* words = Library().Find(static_cast<Words::WordLanguage>(wordLanguage));
         if (words == nullptr) {
-            ADD_FAILURE() << "no English word data in " << TAZMERIN_WORDS_DIR;
+            ADD_FAILURE() << "no data of word language " << int(wordLanguage) << " in " << TAZMERIN_WORDS_DIR;
             return {};
         }
         Bot::WordChooser chooser(*words, 7);
@@ -202,13 +208,13 @@ protected:
                 typed = WordForTheTurn(true);
                 ASSERT_FALSE(typed.empty()) << "no word on the wheel " << part;
                 std::set<Engine::Node*> used;
-                for (char letter : typed) {
+                // Letter by letter, each a whole character (a Turkish word has letters of two bytes).
+                for (std::string_view letter : Words::SplitLetters(typed)) {
                     Engine::Node* found = nullptr;
-                    for (int i = 0; i < 12 && found == nullptr; ++i) {
-                        Engine::Node* node = harness->Find("RadialLetterView " + std::to_string(i));
-                        const auto* view = node != nullptr ? node->GetComponent<RadialLetterView>() : nullptr;
-                        if (view != nullptr && view->Letter == std::string(1, letter) && !used.contains(node)) {
-                            found = node;
+                    for (auto* view : harness->App().SceneRoot().GetComponentsInChildren<RadialLetterView>()) {
+                        if (found == nullptr && view->GetNode().ActiveInHierarchy() && view->Letter == letter &&
+                            !used.contains(&view->GetNode())) {
+                            found = &view->GetNode();
                         }
                     }
                     ASSERT_NE(found, nullptr) << "no letter " << letter << " of " << typed << " on the wheel";
@@ -264,6 +270,7 @@ protected:
     std::function<void()> eachFrame;
     bool fast = false;
 
+    std::uint8_t wordLanguage = 0;
     int countdowns = 0;
     std::string part;
     int targetLength = 0;
@@ -285,12 +292,18 @@ TEST_F(ClientMatch, TypedGameOwnWordAcceptedThenTheWinnerTheWinScreenAndBackToTh
     PlayToTheRoom();
 }
 
-TEST_F(ClientMatch, WheelGameOwnWordAcceptedThenTheWinnerTheWinScreenAndBackToTheRoom)
+// The wheel game in English and in Turkish, whose wheels hold letters such as "İ" and "Ş".
+class WheelClientMatch : public ClientMatch, public ::testing::WithParamInterface<std::uint8_t> {};
+
+TEST_P(WheelClientMatch, OwnWordAcceptedThenTheWinnerTheWinScreenAndBackToTheRoom)
 {
-    StartAloneInARoom(1);
+    StartAloneInARoom(1, GetParam());
     DragAWordOnTheFirstOwnTurn();
     PlayToTheRoom();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, WheelClientMatch, ::testing::Values(std::uint8_t{0}, std::uint8_t{1}),
+                         [](const auto& info) { return info.param == 0 ? "English" : "Turkish"; });
 
 // A room of people (a room left to the server's bots alone is closed): the headless player of
 // `tazmerin-bot play` hosts it and starts once two have joined, a bot that never answers and

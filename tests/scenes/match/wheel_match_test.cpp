@@ -3,10 +3,19 @@
 // screen that replaces the wheel and gives way to the room, and the sounds of lost hearts.
 #include "match_scene.h"
 
+#include <algorithm>
+#include <array>
+#include <set>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "engine/headless/ui_driver.h"
+#include "engine/render/draw_list.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "match/bomb_controller.h"
 #include "match/radial_input_controller.h"
 #include "match/radial_letter_view.h"
 #include "match/turn_controller.h"
@@ -88,6 +97,32 @@ TEST_F(WheelMatch, ATurnSpeltOnTheWheelIsSentAndTheTypedPartsStayHidden)
     EXPECT_TRUE(Wheel().Connections().empty());
 }
 
+// A script knows the letters, not where the shuffle put them: it presses them by name.
+TEST_F(WheelMatch, EachLetterIsNamedByItsLetterAndARepeatByItsCount)
+{
+    StartWheel(2, "KALEMLİ");
+    std::multiset<std::string> names;
+    for (const auto& letter : Wheel().Letters()) {
+        names.insert(letter->GetNode().Name());
+    }
+    EXPECT_EQ(names, (std::multiset<std::string>{"RadialLetter K", "RadialLetter A", "RadialLetter L", "RadialLetter L 2",
+                                                 "RadialLetter E", "RadialLetter M", "RadialLetter İ"}));
+    bool first = true;
+    for (const char* name : {"RadialLetter L", "RadialLetter E", "RadialLetter M", "RadialLetter L 2", "RadialLetter İ"}) {
+        harness.MovePointer(harness.Get(name).WorldCenter());
+        if (first) {
+            harness.PressPointer();
+            first = false;
+        }
+        harness.RunFrames(1);
+    }
+    harness.ReleasePointer();
+    harness.RunFrames(1);
+    const auto sent = channel.Sent<Requests::SubmitWordRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Word, "LEMLİ");
+}
+
 TEST_F(WheelMatch, OneLetterReleasedSendsNothing)
 {
     StartWheel(2);
@@ -166,6 +201,46 @@ TEST_F(WheelMatch, TheFeedbackPanelCoversNeitherTheTileRowNorTheWheel)
     EXPECT_FALSE(Overlap(feedback, harness.Get("RadialBorder").WorldRect()));
 }
 
+TEST_F(WheelMatch, AnotherPlayersOverlongWordStaysOnOneLineBetweenTheWheelAndTheCoins)
+{
+    StartWheel(2);
+    Turn(2, 1, 10, 1, "TEA");
+    Responses::WordUpdateResponse typing;
+    typing.Word = std::string(60, 'W');
+    Deliver(typing);
+    harness.RunFrames(1);
+    const Rect output = harness.Get("RadialOutput").WorldRect();
+    int drawn = 0;
+    for (const Engine::DrawCommand& command : harness.Extension<Engine::Headless::UiDriver>().Draw().Commands()) {
+        // The tile row draws one letter a tile; the wheel's line is the run of them.
+        if (command.kind != Engine::DrawKind::Text || command.text.find("WWW") == std::string_view::npos) {
+            continue;
+        }
+        ++drawn;
+        for (const Engine::Vector2& corner : command.corners) {
+            EXPECT_TRUE(corner.x >= output.x - 0.5f && corner.x <= output.x + output.width + 0.5f &&
+                        corner.y >= output.y - 0.5f && corner.y <= output.y + output.height + 0.5f)
+                << command.text << " at (" << corner.x << ", " << corner.y << ")";
+        }
+    }
+    EXPECT_EQ(drawn, 1);
+    EXPECT_FALSE(Overlap(output, harness.Get("RadialBorder").WorldRect()));
+    EXPECT_FALSE(Overlap(output, harness.Get("EmeraldCircles").WorldRect()));
+}
+
+// On a phone the keyboard bridge's line is there in the wheel game too: off the wheel, and under
+// the win screen when the match ends.
+TEST_F(WheelMatch, ThePhoneBridgeLineKeepsOffTheWheelAndUnderTheWinScreen)
+{
+    KeyController::UsePhoneKeyboard = true;
+    StartWheel(2);
+    Engine::Node& line = harness.Get("PhoneKeyboardText");
+    EXPECT_FALSE(Overlap(line.WorldRect(), harness.Get("RadialBorder").WorldRect()));
+    EXPECT_LE(line.WorldRect().x + line.WorldRect().width, 1280.0f);
+    EXPECT_EQ(line.Parent(), harness.Get("WinScreenContent").Parent());
+    EXPECT_LT(line.SiblingIndex(), harness.Get("WinScreenContent").SiblingIndex());
+}
+
 TEST_F(WheelMatch, TheWinnerRemovesTheWheelAndTheWinScreenGivesWayToTheRoom)
 {
     StartWheel(3);
@@ -186,6 +261,76 @@ TEST_F(WheelMatch, TheWinnerRemovesTheWheelAndTheWinScreenGivesWayToTheRoom)
     harness.Run(0.2);
     EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Lobby");
 }
+
+// True when the convex quadrilateral `quad` and `rect` have no point in common: some axis (the
+// rect's two or the quad's edge normals) has their projections apart.
+bool Apart(const std::array<Engine::Vector2, 4>& quad, const Rect& rect)
+{
+    const std::array<Engine::Vector2, 4> box{{{rect.x, rect.y},
+                                              {rect.x, rect.y + rect.height},
+                                              {rect.x + rect.width, rect.y + rect.height},
+                                              {rect.x + rect.width, rect.y}}};
+    std::vector<Engine::Vector2> axes{{1, 0}, {0, 1}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Engine::Vector2 edge = quad[i + 1] - quad[i];
+        axes.push_back({-edge.y, edge.x});
+    }
+    const auto span = [](const std::array<Engine::Vector2, 4>& points, Engine::Vector2 axis) {
+        std::pair<float, float> range{points[0].x * axis.x + points[0].y * axis.y, 0.0f};
+        range.second = range.first;
+        for (const Engine::Vector2& point : points) {
+            const float along = point.x * axis.x + point.y * axis.y;
+            range = {std::min(range.first, along), std::max(range.second, along)};
+        }
+        return range;
+    };
+    return std::any_of(axes.begin(), axes.end(), [&](Engine::Vector2 axis) {
+        const auto a = span(quad, axis);
+        const auto b = span(box, axis);
+        return a.second < b.first || b.second < a.first;
+    });
+}
+
+// Every seat count in both games: the seats stay on the screen, apart and off the wheel, and the
+// bomb's arrow, turned to each seat in turn, is covered by no seat (the seats are drawn over it).
+class SeatRingAt : public WheelMatch, public ::testing::WithParamInterface<std::tuple<std::uint8_t, int>> {};
+
+TEST_P(SeatRingAt, TheArrowToEachSeatIsUnderNoSeat)
+{
+    const auto [gameType, count] = GetParam();
+    OpenRoom(count, 0, 0, gameType);
+    StartMatchOf(count);
+    std::vector<Rect> seats;
+    for (Engine::Node& seat : harness.Get("PlayerUIContent").Children()) {
+        seats.push_back(seat.WorldRect());
+    }
+    ASSERT_EQ(seats.size(), static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+        EXPECT_GE(seats[i].x, 0.0f) << "seat " << i;
+        EXPECT_LE(seats[i].x + seats[i].width, 1280.0f) << "seat " << i;
+        if (gameType == kWheelGame) {
+            EXPECT_FALSE(Overlap(seats[i], harness.Get("RadialBorder").WorldRect())) << "seat " << i;
+        }
+        for (std::size_t j = i + 1; j < seats.size(); ++j) {
+            EXPECT_FALSE(Overlap(seats[i], seats[j])) << "seats " << i << " and " << j;
+        }
+    }
+    for (int index = 0; index < count; ++index) {
+        Turn(index + 1, index);
+        harness.Run(BombController::kArrowSeconds + 0.1);
+        const auto head = harness.Get("ArrowHead").WorldCorners();
+        for (std::size_t seat = 0; seat < seats.size(); ++seat) {
+            EXPECT_TRUE(Apart(head, seats[seat])) << "the arrow to seat " << index << " is under seat " << seat;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothGames, SeatRingAt,
+                         ::testing::Combine(::testing::Values(std::uint8_t{0}, kWheelGame), ::testing::Range(2, 9)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == kWheelGame ? "Wheel" : "Typed") +
+                                    std::to_string(std::get<1>(info.param)) + "Seats";
+                         });
 
 TEST_F(MatchScene, ALostHeartSoundsTheExplosionAndGoingOutItsOwnSound)
 {
