@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 
@@ -30,6 +31,57 @@ Rgb Hex(std::uint32_t value)
 }
 
 void SetColour(cairo_t* cr, Rgb colour, double alpha = 1.0) { cairo_set_source_rgba(cr, colour.R, colour.G, colour.B, alpha); }
+
+// Fills the current path in `colour` and clears it.
+void Fill(cairo_t* cr, Rgb colour, double alpha = 1.0)
+{
+    SetColour(cr, colour, alpha);
+    cairo_fill(cr);
+}
+
+// Fills the current path in `ground` and strokes its outline `width` wide in `line`.
+void FillAndStroke(cairo_t* cr, Rgb ground, double width, Rgb line, double lineAlpha = 1.0)
+{
+    SetColour(cr, ground);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, width);
+    SetColour(cr, line, lineAlpha);
+    cairo_stroke(cr);
+}
+
+struct Point {
+    double X, Y;
+};
+
+// A closed polygon through `corners` as a new piece of the current path.
+void Polygon(cairo_t* cr, std::initializer_list<Point> corners)
+{
+    bool first = true;
+    for (const Point& corner : corners) {
+        if (first) {
+            cairo_move_to(cr, corner.X, corner.Y);
+            first = false;
+        } else {
+            cairo_line_to(cr, corner.X, corner.Y);
+        }
+    }
+    cairo_close_path(cr);
+}
+
+// A whole circle as a new piece of the current path.
+void Disc(cairo_t* cr, double cx, double cy, double radius) { cairo_arc(cr, cx, cy, radius, 0, 2 * kPi); }
+
+// A raised icon's soft shade: `trace` lays the icon's outline, here moved by (dx, dy), and the
+// outline is filled in the shade colour. The caller then traces it again in place for the face.
+template <class Trace>
+void CastShadow(cairo_t* cr, double dx, double dy, const Trace& trace)
+{
+    cairo_save(cr);
+    cairo_translate(cr, dx, dy);
+    trace();
+    cairo_restore(cr);
+    Fill(cr, Hex(0x120A24), 0.35);
+}
 
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
 {
@@ -95,15 +147,10 @@ bool DrawBadge(const std::filesystem::path& folder, const Badge& badge)
 {
     Canvas canvas(96, 64);
     cairo_t* cr = *canvas;
-    RoundedRect(cr, 3, 5, 90, 56, 14);
-    SetColour(cr, Hex(0x120A24), 0.35);
-    cairo_fill(cr);
-    RoundedRect(cr, 3, 2, 90, 56, 14);
-    SetColour(cr, Hex(badge.Plate));
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    SetColour(cr, Hex(0xFFFFFF), 0.55);
-    cairo_stroke(cr);
+    const auto plate = [cr] { RoundedRect(cr, 3, 2, 90, 56, 14); };
+    CastShadow(cr, 0, 3, plate);
+    plate();
+    FillAndStroke(cr, Hex(badge.Plate), 3, Hex(0xFFFFFF), 0.55);
     CentredText(cr, badge.Code, 48, 30, 30, Hex(0xFFFFFF));
     return canvas.Save(folder / (std::string(badge.File) + ".png"));
 }
@@ -124,35 +171,44 @@ void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
     cairo_close_path(cr);
 }
 
+// A bomb's fuse: a round-capped cord curling from the cap at `from` to its tip at `to`.
+void Fuse(cairo_t* cr, Point from, Point bend1, Point bend2, Point to)
+{
+    cairo_move_to(cr, from.X, from.Y);
+    cairo_curve_to(cr, bend1.X, bend1.Y, bend2.X, bend2.Y, to.X, to.Y);
+    cairo_set_line_width(cr, 7);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    SetColour(cr, Hex(0xB7AAD6));
+    cairo_stroke(cr);
+}
+
+// The outer and inner radius of a star's points.
+struct StarSize {
+    double Outer, Inner;
+};
+
+// A fuse's spark: an orange star with a pale core star turned by half a point.
+void Spark(cairo_t* cr, Point centre, int points, StarSize flame, StarSize core)
+{
+    Star(cr, centre.X, centre.Y, flame.Outer, flame.Inner, points);
+    Fill(cr, Hex(0xFFB545));
+    Star(cr, centre.X, centre.Y, core.Outer, core.Inner, points, kPi / points);
+    Fill(cr, Hex(0xFFF4CC));
+}
+
 // A round bomb with a lettered face, a curled fuse and its spark.
 bool DrawWordGame(const std::filesystem::path& folder)
 {
     Canvas canvas(256, 256);
     cairo_t* cr = *canvas;
-    cairo_arc(cr, 120, 150, 88, 0, 2 * kPi);
-    SetColour(cr, Hex(0x2A1B4A));
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 8);
-    SetColour(cr, Hex(0x8A4FE0));
-    cairo_stroke(cr);
-    cairo_arc(cr, 88, 116, 22, 0, 2 * kPi);
-    SetColour(cr, Hex(0xFFFFFF), 0.18);
-    cairo_fill(cr);
+    Disc(cr, 120, 150, 88);
+    FillAndStroke(cr, Hex(0x2A1B4A), 8, Hex(0x8A4FE0));
+    Disc(cr, 88, 116, 22);
+    Fill(cr, Hex(0xFFFFFF), 0.18);
     RoundedRect(cr, 150, 42, 34, 30, 6);
-    SetColour(cr, Hex(0x5A4588));
-    cairo_fill(cr);
-    cairo_move_to(cr, 167, 44);
-    cairo_curve_to(cr, 170, 14, 200, 12, 212, 34);
-    cairo_set_line_width(cr, 7);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    SetColour(cr, Hex(0xB7AAD6));
-    cairo_stroke(cr);
-    Star(cr, 214, 36, 30, 11, 6);
-    SetColour(cr, Hex(0xFFB545));
-    cairo_fill(cr);
-    Star(cr, 214, 36, 14, 6, 6, kPi / 6);
-    SetColour(cr, Hex(0xFFF4CC));
-    cairo_fill(cr);
+    Fill(cr, Hex(0x5A4588));
+    Fuse(cr, {167, 44}, {170, 14}, {200, 12}, {212, 34});
+    Spark(cr, {214, 36}, 6, {30, 11}, {14, 6});
     CentredText(cr, "ABC", 120, 156, 54, Hex(0xF2EEFF));
     return canvas.Save(folder / "gametype_wordbomb.png");
 }
@@ -162,25 +218,19 @@ bool DrawWheelGame(const std::filesystem::path& folder)
 {
     Canvas canvas(256, 256);
     cairo_t* cr = *canvas;
-    cairo_arc(cr, 128, 128, 112, 0, 2 * kPi);
-    SetColour(cr, Hex(0x2A1B4A));
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 10);
-    SetColour(cr, Hex(0x6A2FC2));
-    cairo_stroke(cr);
+    Disc(cr, 128, 128, 112);
+    FillAndStroke(cr, Hex(0x2A1B4A), 10, Hex(0x6A2FC2));
     constexpr std::array kLetters{"K", "E", "L", "İ", "M", "A"};
     for (std::size_t i = 0; i < kLetters.size(); ++i) {
         const double angle = -kPi / 2 + i * 2 * kPi / kLetters.size();
         const double x = 128 + 72 * std::cos(angle);
         const double y = 128 + 72 * std::sin(angle);
         RoundedRect(cr, x - 24, y - 24, 48, 48, 10);
-        SetColour(cr, Hex(0x8A4FE0));
-        cairo_fill(cr);
+        Fill(cr, Hex(0x8A4FE0));
         CentredText(cr, kLetters[i], x, y, 28, Hex(0xFFFFFF));
     }
-    cairo_arc(cr, 128, 128, 14, 0, 2 * kPi);
-    SetColour(cr, Hex(0xFFB545));
-    cairo_fill(cr);
+    Disc(cr, 128, 128, 14);
+    Fill(cr, Hex(0xFFB545));
     return canvas.Save(folder / "gametype_wheel.png");
 }
 
@@ -200,19 +250,17 @@ bool DrawSpinner(const std::filesystem::path& folder)
         cairo_move_to(cr, 64, 64);
         cairo_arc(cr, 64, 64, 54, from, from + kSweep / kSteps);
         cairo_close_path(cr);
-        SetColour(cr, Hex(0xFFB545), 0.1 + 0.9 * (i + 1) / kSteps);
-        cairo_fill(cr);
+        Fill(cr, Hex(0xFFB545), 0.1 + 0.9 * (i + 1) / kSteps);
     }
     cairo_pop_group_to_source(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
     // Only the ring itself shows: a band between radius 42 and 54.
-    cairo_arc(cr, 64, 64, 54, 0, 2 * kPi);
+    Disc(cr, 64, 64, 54);
     cairo_arc_negative(cr, 64, 64, 42, 2 * kPi, 0);
     cairo_fill(cr);
     // The round head the ring turns towards.
-    cairo_arc(cr, 64 + 48 * std::cos(-kPi / 2 + kSweep), 64 + 48 * std::sin(-kPi / 2 + kSweep), 6, 0, 2 * kPi);
-    SetColour(cr, Hex(0xFFB545));
-    cairo_fill(cr);
+    Disc(cr, 64 + 48 * std::cos(-kPi / 2 + kSweep), 64 + 48 * std::sin(-kPi / 2 + kSweep), 6);
+    Fill(cr, Hex(0xFFB545));
     return canvas.Save(folder / "spinner.png");
 }
 
@@ -231,22 +279,25 @@ bool DrawSparkle(const std::filesystem::path& folder)
     return canvas.Save(folder / "sparkle.png");
 }
 
+// The raised rim of a coin or a medal on a 96 by 96 canvas; the face goes inside radius 34.
+void RoundPlate(cairo_t* cr, Rgb rim)
+{
+    const auto plate = [cr] { Disc(cr, 48, 47, 42); };
+    CastShadow(cr, 0, 4, plate);
+    plate();
+    Fill(cr, rim);
+}
 
 // A gold coin with an embossed letter: the coins are the letters a player collects.
 bool DrawCoin(const std::filesystem::path& folder)
 {
     Canvas canvas(96, 96);
     cairo_t* cr = *canvas;
-    cairo_arc(cr, 48, 51, 42, 0, 2 * kPi);
-    SetColour(cr, Hex(0x120A24), 0.35);
-    cairo_fill(cr);
-    cairo_arc(cr, 48, 47, 42, 0, 2 * kPi);
-    SetColour(cr, Hex(0xC98A1B));
-    cairo_fill(cr);
+    RoundPlate(cr, Hex(0xC98A1B));
     cairo_pattern_t* face = cairo_pattern_create_linear(0, 10, 0, 84);
     cairo_pattern_add_color_stop_rgb(face, 0, 1.0, 0.86, 0.42);
     cairo_pattern_add_color_stop_rgb(face, 1, 0.96, 0.66, 0.16);
-    cairo_arc(cr, 48, 47, 34, 0, 2 * kPi);
+    Disc(cr, 48, 47, 34);
     cairo_set_source(cr, face);
     cairo_fill(cr);
     cairo_pattern_destroy(face);
@@ -260,43 +311,21 @@ bool DrawEmerald(const std::filesystem::path& folder)
 {
     Canvas canvas(96, 96);
     cairo_t* cr = *canvas;
-    const auto polygon = [cr](std::initializer_list<std::array<double, 2>> points) {
-        bool first = true;
-        for (const auto& point : points) {
-            if (first) {
-                cairo_move_to(cr, point[0], point[1]);
-                first = false;
-            } else {
-                cairo_line_to(cr, point[0], point[1]);
-            }
-        }
-        cairo_close_path(cr);
-    };
-    cairo_save(cr);
-    cairo_translate(cr, 0, 4);
-    polygon({{26, 16}, {70, 16}, {88, 38}, {48, 86}, {8, 38}});
-    SetColour(cr, Hex(0x120A24), 0.35);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    polygon({{26, 16}, {70, 16}, {88, 38}, {48, 86}, {8, 38}});
-    SetColour(cr, Hex(0x1E9E5A));
-    cairo_fill(cr);
-    polygon({{26, 16}, {70, 16}, {62, 38}, {34, 38}});
-    SetColour(cr, Hex(0x7BEBAE));
-    cairo_fill(cr);
-    polygon({{8, 38}, {34, 38}, {48, 86}});
-    SetColour(cr, Hex(0x29C172));
-    cairo_fill(cr);
-    polygon({{62, 38}, {88, 38}, {48, 86}});
-    SetColour(cr, Hex(0x157A44));
-    cairo_fill(cr);
-    polygon({{26, 16}, {34, 38}, {8, 38}});
-    SetColour(cr, Hex(0x4FD993));
-    cairo_fill(cr);
-    polygon({{70, 16}, {88, 38}, {62, 38}});
-    SetColour(cr, Hex(0x22A862));
-    cairo_fill(cr);
-    polygon({{26, 16}, {70, 16}, {88, 38}, {48, 86}, {8, 38}});
+    const auto outline = [cr] { Polygon(cr, {{26, 16}, {70, 16}, {88, 38}, {48, 86}, {8, 38}}); };
+    CastShadow(cr, 0, 4, outline);
+    outline();
+    Fill(cr, Hex(0x1E9E5A));
+    Polygon(cr, {{26, 16}, {70, 16}, {62, 38}, {34, 38}});
+    Fill(cr, Hex(0x7BEBAE));
+    Polygon(cr, {{8, 38}, {34, 38}, {48, 86}});
+    Fill(cr, Hex(0x29C172));
+    Polygon(cr, {{62, 38}, {88, 38}, {48, 86}});
+    Fill(cr, Hex(0x157A44));
+    Polygon(cr, {{26, 16}, {34, 38}, {8, 38}});
+    Fill(cr, Hex(0x4FD993));
+    Polygon(cr, {{70, 16}, {88, 38}, {62, 38}});
+    Fill(cr, Hex(0x22A862));
+    outline();
     cairo_set_line_width(cr, 2.5);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     SetColour(cr, Hex(0xD8FFE9), 0.7);
@@ -309,20 +338,9 @@ bool DrawCrown(const std::filesystem::path& folder)
 {
     Canvas canvas(96, 96);
     cairo_t* cr = *canvas;
-    const auto body = [cr](double dy) {
-        cairo_move_to(cr, 12, 74 + dy);
-        cairo_line_to(cr, 8, 30 + dy);
-        cairo_line_to(cr, 30, 50 + dy);
-        cairo_line_to(cr, 48, 20 + dy);
-        cairo_line_to(cr, 66, 50 + dy);
-        cairo_line_to(cr, 88, 30 + dy);
-        cairo_line_to(cr, 84, 74 + dy);
-        cairo_close_path(cr);
-    };
-    body(4);
-    SetColour(cr, Hex(0x120A24), 0.35);
-    cairo_fill(cr);
-    body(0);
+    const auto body = [cr] { Polygon(cr, {{12, 74}, {8, 30}, {30, 50}, {48, 20}, {66, 50}, {88, 30}, {84, 74}}); };
+    CastShadow(cr, 0, 4, body);
+    body();
     cairo_pattern_t* gold = cairo_pattern_create_linear(0, 20, 0, 76);
     cairo_pattern_add_color_stop_rgb(gold, 0, 1.0, 0.87, 0.45);
     cairo_pattern_add_color_stop_rgb(gold, 1, 0.93, 0.60, 0.12);
@@ -334,18 +352,15 @@ bool DrawCrown(const std::filesystem::path& folder)
     SetColour(cr, Hex(0xA8650C));
     cairo_stroke(cr);
     for (const auto& [x, y] : {std::array<double, 2>{8, 28}, {48, 17}, {88, 28}}) {
-        cairo_arc(cr, x, y, 6, 0, 2 * kPi);
-        SetColour(cr, Hex(0xFFE28A));
-        cairo_fill(cr);
+        Disc(cr, x, y, 6);
+        Fill(cr, Hex(0xFFE28A));
     }
     cairo_rectangle(cr, 12, 62, 72, 12);
-    SetColour(cr, Hex(0xD98A1A));
-    cairo_fill(cr);
+    Fill(cr, Hex(0xD98A1A));
     const std::uint32_t jewels[] = {0xE5484D, 0x3F7FE0, 0xE5484D};
     for (int i = 0; i < 3; ++i) {
-        cairo_arc(cr, 26 + i * 22, 68, 4.5, 0, 2 * kPi);
-        SetColour(cr, Hex(jewels[i]));
-        cairo_fill(cr);
+        Disc(cr, 26 + i * 22, 68, 4.5);
+        Fill(cr, Hex(jewels[i]));
     }
     return canvas.Save(folder / "crown.png");
 }
@@ -367,8 +382,7 @@ bool DrawGear(const std::filesystem::path& folder)
     cairo_new_sub_path(cr);
     cairo_arc_negative(cr, 48, 48, 13, 2 * kPi, 0);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    SetColour(cr, Hex(0xF2EEFB));
-    cairo_fill(cr);
+    Fill(cr, Hex(0xF2EEFB));
     return canvas.Save(folder / "gear.png");
 }
 
@@ -377,15 +391,8 @@ bool DrawSpeaker(const std::filesystem::path& folder)
 {
     Canvas canvas(96, 96);
     cairo_t* cr = *canvas;
-    cairo_move_to(cr, 12, 36);
-    cairo_line_to(cr, 30, 36);
-    cairo_line_to(cr, 52, 16);
-    cairo_line_to(cr, 52, 80);
-    cairo_line_to(cr, 30, 60);
-    cairo_line_to(cr, 12, 60);
-    cairo_close_path(cr);
-    SetColour(cr, Hex(0xF2EEFB));
-    cairo_fill(cr);
+    Polygon(cr, {{12, 36}, {30, 36}, {52, 16}, {52, 80}, {30, 60}, {12, 60}});
+    Fill(cr, Hex(0xF2EEFB));
     cairo_set_line_width(cr, 6);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (const double radius : {14.0, 28.0}) {
@@ -404,23 +411,13 @@ bool DrawPencil(const std::filesystem::path& folder)
     cairo_translate(cr, 48, 48);
     cairo_rotate(cr, -kPi / 4);
     cairo_rectangle(cr, -26, -9, 44, 18);
-    SetColour(cr, Hex(0xFFB545));
-    cairo_fill(cr);
+    Fill(cr, Hex(0xFFB545));
     cairo_rectangle(cr, -36, -9, 10, 18);
-    SetColour(cr, Hex(0xE5484D));
-    cairo_fill(cr);
-    cairo_move_to(cr, 18, -9);
-    cairo_line_to(cr, 36, 0);
-    cairo_line_to(cr, 18, 9);
-    cairo_close_path(cr);
-    SetColour(cr, Hex(0xF2D7A6));
-    cairo_fill(cr);
-    cairo_move_to(cr, 30, -3);
-    cairo_line_to(cr, 36, 0);
-    cairo_line_to(cr, 30, 3);
-    cairo_close_path(cr);
-    SetColour(cr, Hex(0x24163D));
-    cairo_fill(cr);
+    Fill(cr, Hex(0xE5484D));
+    Polygon(cr, {{18, -9}, {36, 0}, {18, 9}});
+    Fill(cr, Hex(0xF2D7A6));
+    Polygon(cr, {{30, -3}, {36, 0}, {30, 3}});
+    Fill(cr, Hex(0x24163D));
     return canvas.Save(folder / "pencil.png");
 }
 
@@ -438,12 +435,10 @@ bool DrawLock(const std::filesystem::path& folder)
     SetColour(cr, Hex(0xF2EEFB));
     cairo_stroke(cr);
     cairo_rectangle(cr, 20, 46, 56, 40);
-    SetColour(cr, Hex(0xFFB545));
-    cairo_fill(cr);
-    cairo_arc(cr, 48, 62, 6, 0, 2 * kPi);
+    Fill(cr, Hex(0xFFB545));
+    Disc(cr, 48, 62, 6);
     cairo_rectangle(cr, 45, 62, 6, 14);
-    SetColour(cr, Hex(0x24163D));
-    cairo_fill(cr);
+    Fill(cr, Hex(0x24163D));
     return canvas.Save(folder / "lock.png");
 }
 
@@ -461,12 +456,10 @@ bool DrawChat(const std::filesystem::path& folder)
     cairo_line_to(cr, 26, 72);
     cairo_arc(cr, 26, 58, 14, 0.5 * kPi, kPi);
     cairo_close_path(cr);
-    SetColour(cr, Hex(0xF2EEFB));
-    cairo_fill(cr);
+    Fill(cr, Hex(0xF2EEFB));
     for (int i = 0; i < 3; ++i) {
-        cairo_arc(cr, 32 + i * 16, 42, 5, 0, 2 * kPi);
-        SetColour(cr, Hex(0x3B2D63));
-        cairo_fill(cr);
+        Disc(cr, 32 + i * 16, 42, 5);
+        Fill(cr, Hex(0x3B2D63));
     }
     return canvas.Save(folder / "chat.png");
 }
@@ -490,15 +483,9 @@ bool DrawPlaceMedal(const std::filesystem::path& folder, const PlaceMedal& medal
 {
     Canvas canvas(96, 96);
     cairo_t* cr = *canvas;
-    cairo_arc(cr, 48, 51, 42, 0, 2 * kPi);
-    SetColour(cr, Hex(0x120A24), 0.35);
-    cairo_fill(cr);
-    cairo_arc(cr, 48, 47, 42, 0, 2 * kPi);
-    SetColour(cr, Hex(medal.Rim));
-    cairo_fill(cr);
-    cairo_arc(cr, 48, 47, 34, 0, 2 * kPi);
-    SetColour(cr, Hex(medal.Face));
-    cairo_fill(cr);
+    RoundPlate(cr, Hex(medal.Rim));
+    Disc(cr, 48, 47, 34);
+    Fill(cr, Hex(medal.Face));
     CentredText(cr, medal.Number, 48, 48, 44, Hex(medal.Ink));
     return canvas.Save(folder / (std::string(medal.File) + ".png"));
 }
@@ -522,37 +509,20 @@ bool DrawBomb(const std::filesystem::path& folder, const BombLook& look)
 {
     Canvas canvas(256, 256);
     cairo_t* cr = *canvas;
-    cairo_arc(cr, 122, 150, 92, 0, 2 * kPi);
-    SetColour(cr, Hex(0x120A24), 0.35);
-    cairo_fill(cr);
-    cairo_arc(cr, 118, 144, 92, 0, 2 * kPi);
-    SetColour(cr, Hex(look.Body));
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 9);
-    SetColour(cr, Hex(look.Rim));
-    cairo_stroke(cr);
-    cairo_arc(cr, 84, 108, 26, 0, 2 * kPi);
-    SetColour(cr, Hex(0xFFFFFF), 0.2);
-    cairo_fill(cr);
+    const auto body = [cr] { Disc(cr, 118, 144, 92); };
+    CastShadow(cr, 4, 6, body);
+    body();
+    FillAndStroke(cr, Hex(look.Body), 9, Hex(look.Rim));
+    Disc(cr, 84, 108, 26);
+    Fill(cr, Hex(0xFFFFFF), 0.2);
     cairo_save(cr);
     cairo_translate(cr, 178, 72);
     cairo_rotate(cr, kPi / 4);
     RoundedRect(cr, -22, -16, 44, 32, 6);
-    SetColour(cr, Hex(0x5A4588));
-    cairo_fill(cr);
+    Fill(cr, Hex(0x5A4588));
     cairo_restore(cr);
-    cairo_move_to(cr, 190, 58);
-    cairo_curve_to(cr, 198, 30, 222, 28, 230, 40);
-    cairo_set_line_width(cr, 7);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    SetColour(cr, Hex(0xB7AAD6));
-    cairo_stroke(cr);
-    Star(cr, 232, 38, look.Spark, look.Spark * 0.4, 7);
-    SetColour(cr, Hex(0xFFB545));
-    cairo_fill(cr);
-    Star(cr, 232, 38, look.Spark * 0.5, look.Spark * 0.2, 7, kPi / 7);
-    SetColour(cr, Hex(0xFFF4CC));
-    cairo_fill(cr);
+    Fuse(cr, {190, 58}, {198, 30}, {222, 28}, {230, 40});
+    Spark(cr, {232, 38}, 7, {look.Spark, look.Spark * 0.4}, {look.Spark * 0.5, look.Spark * 0.2});
     return canvas.Save(folder / (std::string(look.File) + ".png"));
 }
 
@@ -561,23 +531,19 @@ bool DrawHeart(const std::filesystem::path& folder)
 {
     Canvas canvas(64, 64);
     cairo_t* cr = *canvas;
-    const auto heart = [cr](double dy) {
-        cairo_move_to(cr, 32, 56 + dy);
-        cairo_curve_to(cr, 4, 36 + dy, 2, 10 + dy, 18, 8 + dy);
-        cairo_curve_to(cr, 26, 7 + dy, 31, 13 + dy, 32, 18 + dy);
-        cairo_curve_to(cr, 33, 13 + dy, 38, 7 + dy, 46, 8 + dy);
-        cairo_curve_to(cr, 62, 10 + dy, 60, 36 + dy, 32, 56 + dy);
+    const auto heart = [cr] {
+        cairo_move_to(cr, 32, 56);
+        cairo_curve_to(cr, 4, 36, 2, 10, 18, 8);
+        cairo_curve_to(cr, 26, 7, 31, 13, 32, 18);
+        cairo_curve_to(cr, 33, 13, 38, 7, 46, 8);
+        cairo_curve_to(cr, 62, 10, 60, 36, 32, 56);
         cairo_close_path(cr);
     };
-    heart(3);
-    SetColour(cr, Hex(0x120A24), 0.35);
-    cairo_fill(cr);
-    heart(0);
-    SetColour(cr, Hex(0xE5484D));
-    cairo_fill(cr);
-    cairo_arc(cr, 20, 20, 6, 0, 2 * kPi);
-    SetColour(cr, Hex(0xFFFFFF), 0.45);
-    cairo_fill(cr);
+    CastShadow(cr, 0, 3, heart);
+    heart();
+    Fill(cr, Hex(0xE5484D));
+    Disc(cr, 20, 20, 6);
+    Fill(cr, Hex(0xFFFFFF), 0.45);
     return canvas.Save(folder / "heart.png");
 }
 
@@ -585,11 +551,10 @@ bool DrawHeart(const std::filesystem::path& folder)
 bool DrawDiscs(const std::filesystem::path& folder)
 {
     Canvas disc(128, 128);
-    cairo_arc(*disc, 64, 64, 62, 0, 2 * kPi);
-    SetColour(*disc, Hex(0xFFFFFF));
-    cairo_fill(*disc);
+    Disc(*disc, 64, 64, 62);
+    Fill(*disc, Hex(0xFFFFFF));
     Canvas ring(128, 128);
-    cairo_arc(*ring, 64, 64, 56, 0, 2 * kPi);
+    Disc(*ring, 64, 64, 56);
     cairo_set_line_width(*ring, 10);
     SetColour(*ring, Hex(0xFFFFFF));
     cairo_stroke(*ring);
@@ -601,10 +566,7 @@ bool DrawArrow(const std::filesystem::path& folder)
 {
     Canvas canvas(64, 64);
     cairo_t* cr = *canvas;
-    cairo_move_to(cr, 32, 6);
-    cairo_line_to(cr, 58, 56);
-    cairo_line_to(cr, 6, 56);
-    cairo_close_path(cr);
+    Polygon(cr, {{32, 6}, {58, 56}, {6, 56}});
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_width(cr, 8);
     SetColour(cr, Hex(0xFFFFFF));
@@ -629,9 +591,8 @@ bool DrawBonusTile(const std::filesystem::path& folder)
     cairo_set_line_width(cr, 5);
     SetColour(cr, Hex(0xC9B6F2));
     cairo_stroke(cr);
-    cairo_arc(cr, 64, 70, 40, 0, 2 * kPi);
-    SetColour(cr, Hex(0xFFFFFF), 0.12);
-    cairo_fill(cr);
+    Disc(cr, 64, 70, 40);
+    Fill(cr, Hex(0xFFFFFF), 0.12);
     return canvas.Save(folder / "bonus_tile.png");
 }
 
@@ -640,9 +601,8 @@ bool DrawCheck(const std::filesystem::path& folder)
 {
     Canvas canvas(64, 64);
     cairo_t* cr = *canvas;
-    cairo_arc(cr, 32, 32, 29, 0, 2 * kPi);
-    SetColour(cr, Hex(0xFFFFFF));
-    cairo_fill(cr);
+    Disc(cr, 32, 32, 29);
+    Fill(cr, Hex(0xFFFFFF));
     cairo_move_to(cr, 18, 33);
     cairo_line_to(cr, 28, 43);
     cairo_line_to(cr, 47, 22);

@@ -14,6 +14,23 @@ T ForVariant(const std::array<T, N>& values, int variant)
     return values[static_cast<std::size_t>(variant) % N];
 }
 
+// A note of a melody and the gain it is mixed at.
+struct Voiced {
+    Note Tone;
+    double Gain = 1;
+};
+
+// A short melody: `steps` (in semitones) played one after another, `spacing` seconds apart.
+// `voice(step, last)` makes each note; the last one is often held longer or louder.
+template <std::size_t N, class Voice>
+void Melody(Signal& clip, const std::array<double, N>& steps, double spacing, const Voice& voice)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        const Voiced note = voice(steps[i], i + 1 == N);
+        clip.Mix(Play(note.Tone), i * spacing, note.Gain);
+    }
+}
+
 // A soft wooden "tock": a falling struck tone with a breath of noise for the contact.
 Signal MakeClick(int variant)
 {
@@ -35,14 +52,10 @@ Signal MakeChangedPlayer(int variant)
 {
     const auto notes = ForVariant(std::array{std::array{7.0, 2.0}, std::array{5.0, 0.0}}, variant);
     Signal clip(0.4);
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        clip.Mix(Play({.Frequency = Pitch(notes[i]),
-                       .Length = 0.3,
-                       .Attack = 0.003,
-                       .Decay = 0.09,
-                       .Partials = Timbre::Mallet()}),
-                 i * 0.085, i == 0 ? 0.8 : 1.0);
-    }
+    Melody(clip, notes, 0.085, [](double note, bool last) {
+        return Voiced{{.Frequency = Pitch(note), .Length = 0.3, .Attack = 0.003, .Decay = 0.09, .Partials = Timbre::Mallet()},
+                      last ? 1.0 : 0.8};
+    });
     return clip;
 }
 
@@ -52,15 +65,14 @@ Signal MakeYourTurn(int variant)
     const auto notes =
         ForVariant(std::array{std::array{3.0, 7.0, 10.0}, std::array{5.0, 9.0, 12.0}}, variant);
     Signal clip(0.6);
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        const bool last = i + 1 == notes.size();
-        clip.Mix(Play({.Frequency = Pitch(notes[i]),
+    Melody(clip, notes, 0.065, [](double note, bool last) {
+        return Voiced{{.Frequency = Pitch(note),
                        .Length = last ? 0.46 : 0.3,
                        .Attack = 0.003,
                        .Decay = last ? 0.2 : 0.1,
-                       .Partials = Timbre::Chime()}),
-                 i * 0.065, last ? 1.0 : 0.8);
-    }
+                       .Partials = Timbre::Chime()},
+                      last ? 1.0 : 0.8};
+    });
     return clip;
 }
 
@@ -162,16 +174,15 @@ Signal MakeNewAvatarUnlocked(int variant)
     const double key = ForVariant(std::array{3.0, 5.0}, variant);
     const std::array steps{0.0, 4.0, 7.0, 12.0, 16.0};
     Signal clip(1.5);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const bool last = i + 1 == steps.size();
-        clip.Mix(Play({.Frequency = Pitch(key + steps[i]),
+    Melody(clip, steps, 0.085, [key](double step, bool last) {
+        return Voiced{{.Frequency = Pitch(key + step),
                        .Length = last ? 1.1 : 0.5,
                        .Attack = 0.003,
                        .Decay = last ? 0.38 : 0.16,
                        .Vibrato = last ? 0.003 : 0,
-                       .Partials = Timbre::Chime()}),
-                 i * 0.085, 0.75);
-    }
+                       .Partials = Timbre::Chime()},
+                      0.75};
+    });
     // Glints on the key's pentatonic notes two octaves up, at fixed, uneven times.
     const std::array glints{24.0, 28.0, 31.0, 33.0, 36.0, 31.0, 28.0, 36.0, 33.0};
     for (std::size_t i = 0; i < glints.size(); ++i) {
@@ -189,14 +200,9 @@ Signal MakeNewMessage(int variant)
 {
     const auto notes = ForVariant(std::array{std::array{12.0, 19.0}, std::array{10.0, 17.0}}, variant);
     Signal clip(0.28);
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        clip.Mix(Play({.Frequency = Pitch(notes[i]),
-                       .Length = 0.2,
-                       .Attack = 0.003,
-                       .Decay = 0.055,
-                       .Partials = Timbre::Mallet()}),
-                 i * 0.075);
-    }
+    Melody(clip, notes, 0.075, [](double note, bool) {
+        return Voiced{{.Frequency = Pitch(note), .Length = 0.2, .Attack = 0.003, .Decay = 0.055, .Partials = Timbre::Mallet()}};
+    });
     return clip;
 }
 
@@ -318,17 +324,16 @@ Signal MakeEliminated(int variant)
 {
     const auto notes = ForVariant(std::array{std::array{3.0, -2.0, -9.0}, std::array{5.0, 0.0, -7.0}}, variant);
     Signal clip(1.0);
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        const bool last = i + 1 == notes.size();
-        clip.Mix(Play({.Frequency = Pitch(notes[i]),
+    Melody(clip, notes, 0.14, [](double note, bool last) {
+        return Voiced{{.Frequency = Pitch(note),
                        .Length = last ? 0.6 : 0.2,
                        .Attack = 0.005,
                        .Decay = last ? 0.22 : 0.07,
-                       .GlideTo = last ? Pitch(notes[i] - 1) : 0,
+                       .GlideTo = last ? Pitch(note - 1) : 0,
                        .GlideTime = last ? 0.4 : 0,
-                       .Partials = Timbre::Mallet()}),
-                 i * 0.14, last ? 0.9 : 0.7);
-    }
+                       .Partials = Timbre::Mallet()},
+                      last ? 0.9 : 0.7};
+    });
     clip.LowPass(3000);
     return clip;
 }
@@ -339,16 +344,15 @@ Signal MakeGameStarting(int variant)
     const double key = ForVariant(std::array{0.0, 2.0}, variant);
     const std::array steps{0.0, 4.0, 7.0, 12.0};
     Signal clip(1.0);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const bool last = i + 1 == steps.size();
-        clip.Mix(Play({.Frequency = Pitch(key + steps[i]),
+    Melody(clip, steps, 0.09, [key](double step, bool last) {
+        return Voiced{{.Frequency = Pitch(key + step),
                        .Length = last ? 0.6 : 0.15,
                        .Attack = 0.004,
                        .Decay = last ? 0.25 : 0.06,
                        .Sustain = last ? 0.08 : 0,
-                       .Partials = Timbre::Chime()}),
-                 i * 0.09, last ? 1.0 : 0.75);
-    }
+                       .Partials = Timbre::Chime()},
+                      last ? 1.0 : 0.75};
+    });
     return clip;
 }
 

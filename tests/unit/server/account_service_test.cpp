@@ -9,18 +9,12 @@
 
 #include "protocol/packet_codec.h"
 #include "server/accounts/account_service.h"
-#include "server/failure_keys.h"
-#include "support/server_doubles.h"
 #include "support/temp_dir.h"
+#include "unit/server/server_fixture.h"
 
 namespace {
 
-using namespace Tazmerin::Server;
-using namespace std::chrono_literals;
-namespace Request = TazmerinServer::Common::Packets::Request;
-namespace Response = TazmerinServer::Common::Packets::Response;
-namespace Keys = FailureKeys;
-using Tazmerin::Net::ConnectionId;
+using namespace Tazmerin::Testing::ServerTests;
 
 using RecordingOutbox =
     Tazmerin::Testing::RecordingOutbox<Response::LoginResponse, Response::LogoutResponse, Response::FailedOperationResponse,
@@ -46,8 +40,6 @@ private:
     std::vector<Continuation> _done;
 };
 
-using ManualClock = Tazmerin::Testing::ManualServerClock;
-
 const std::string kDigest = "5f4dcc3b5aa765d61d8327deb882cf99";
 const std::string kOtherDigest = "0cc175b9c0f1b6a831c399e269772661";
 
@@ -61,7 +53,7 @@ ServerSettings TestSettings()
     return settings;
 }
 
-class AccountServiceTest : public ::testing::Test {
+class AccountServiceTest : public ServerFixture<RecordingOutbox> {
 protected:
     AccountServiceTest()
     {
@@ -77,15 +69,6 @@ protected:
         service.Handle(connection, request);
         work.RunCompleted();
         return out.Take(connection);
-    }
-
-    template <class T>
-    T Only(ConnectionId connection, const std::vector<Answer>& answers)
-    {
-        EXPECT_EQ(answers.size(), 1u) << "to connection " << connection;
-        const T* answer = answers.empty() ? nullptr : std::get_if<T>(&answers.front());
-        EXPECT_NE(answer, nullptr) << "to connection " << connection;
-        return answer != nullptr ? *answer : T{};
     }
 
     template <class R>
@@ -110,9 +93,6 @@ protected:
                           {{1, "Small", 15, {"panda", "owl"}}}};
     PasswordHasher hasher{std::vector<unsigned char>(32, 7)};
     InlineWork work;
-    RecordingOutbox out;
-    ServerLog log{[](std::string_view) {}};
-    ManualClock clock;
     // What the rooms hear of sessions: "in 1", "out 1", "taken 1".
     class Sessions final : public SessionListener {
     public:

@@ -7,19 +7,13 @@
 #include <map>
 #include <set>
 
-#include "server/failure_keys.h"
 #include "server/rooms/room_registry.h"
 #include "support/match_fixture.h"
-#include "support/server_doubles.h"
+#include "unit/server/server_fixture.h"
 
 namespace {
 
-using namespace Tazmerin::Server;
-using namespace std::chrono_literals;
-namespace Request = TazmerinServer::Common::Packets::Request;
-namespace Response = TazmerinServer::Common::Packets::Response;
-namespace Keys = FailureKeys;
-using Tazmerin::Net::ConnectionId;
+using namespace Tazmerin::Testing::ServerTests;
 
 using RecordingOutbox = Tazmerin::Testing::RecordingOutbox<
     Response::FailedOperationResponse, Response::CreateRoomResponse, Response::JoinRoomResponse,
@@ -30,35 +24,9 @@ using RecordingOutbox = Tazmerin::Testing::RecordingOutbox<
     Response::UpdateUserData>;
 using Answer = RecordingOutbox::Answer;
 
-using Directory = Tazmerin::Testing::SignedInDirectory;
-
-template <class T>
-std::vector<T> OfType(const std::vector<Answer>& answers)
-{
-    std::vector<T> found;
-    for (const Answer& answer : answers) {
-        if (const T* packet = std::get_if<T>(&answer)) {
-            found.push_back(*packet);
-        }
-    }
-    return found;
-}
-
-// Where in `answers` the first packet of type T is; the size when there is none.
-template <class T>
-std::size_t IndexOf(const std::vector<Answer>& answers)
-{
-    for (std::size_t index = 0; index < answers.size(); ++index) {
-        if (std::holds_alternative<T>(answers[index])) {
-            return index;
-        }
-    }
-    return answers.size();
-}
-
-class RoomMatchTest : public ::testing::Test {
+class RoomMatchTest : public RoomsFixture<RecordingOutbox> {
 protected:
-    explicit RoomMatchTest(bool bots = false)
+    explicit RoomMatchTest(bool bots = false) : RoomsFixture({.AvatarId = 1, .Crowns = 0, .Experience = 0.0f})
     {
         words.Set(Tazmerin::Words::Dictionary::FromLists(
             Tazmerin::Words::WordLanguage::English,
@@ -76,18 +44,6 @@ protected:
                                        .NextPlayerId = [this] { return nextBotId++; }},
             limits, 11u);
     }
-
-    // Connection n signs in as account n with player id n + 100.
-    void SignIn(ConnectionId connection, AccountId account = 0, std::int32_t playerId = 0)
-    {
-        players.signedIn[connection] = {.Account = account != 0 ? account : static_cast<AccountId>(connection),
-                                        .PlayerId = playerId != 0 ? playerId : Id(connection),
-                                        .DisplayName = "Player " + std::to_string(connection),
-                                        .AvatarId = 1,
-                                        .Crowns = 0,
-                                        .Experience = 0.0f};
-    }
-    static std::int32_t Id(ConnectionId connection) { return static_cast<std::int32_t>(connection) + 100; }
 
     // Connection 1 hosts a room of the given settings; the others join it.
     std::string Seat(std::vector<ConnectionId> connections, Request::CreateRoomRequest settings = {})
@@ -162,11 +118,6 @@ protected:
         }
     }
 
-    RecordingOutbox out;
-    std::vector<std::string> lines;
-    ServerLog log{[this](std::string_view line) { lines.emplace_back(line); }};
-    Tazmerin::Testing::ManualServerClock clock;
-    Directory players;
     Tazmerin::Words::WordLibrary words;
     Tazmerin::Testing::RecordingAwards awards;
     std::int32_t nextBotId = 500;
@@ -226,10 +177,10 @@ TEST_F(RoomMatchTest, AWholeMatchRunsThroughTheRoomAndTheRoomWaitsAgainAfterTheW
     for (const RoomMember& member : rooms->Find(code)->Members()) {
         EXPECT_FALSE(member.GameLoaded) << member.PlayerId;
     }
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(), [&](const std::string& line) {
         return line.find("match started room=" + code + " players=2 type=0 language=en") != std::string::npos;
     }));
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(), [&](const std::string& line) {
         return line.find("match ended room=" + code + " winner=" + std::to_string(winners.front().Id)) !=
                std::string::npos;
     }));

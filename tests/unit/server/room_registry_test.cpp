@@ -7,18 +7,12 @@
 #include <functional>
 #include <map>
 
-#include "server/failure_keys.h"
 #include "server/rooms/room_registry.h"
-#include "support/server_doubles.h"
+#include "unit/server/server_fixture.h"
 
 namespace {
 
-using namespace Tazmerin::Server;
-using namespace std::chrono_literals;
-namespace Request = TazmerinServer::Common::Packets::Request;
-namespace Response = TazmerinServer::Common::Packets::Response;
-namespace Keys = FailureKeys;
-using Tazmerin::Net::ConnectionId;
+using namespace Tazmerin::Testing::ServerTests;
 
 using RecordingOutbox = Tazmerin::Testing::RecordingOutbox<
     Response::FailedOperationResponse, Response::CreateRoomResponse, Response::JoinRoomResponse,
@@ -28,38 +22,15 @@ using RecordingOutbox = Tazmerin::Testing::RecordingOutbox<
     Response::LobbiesQueryResponse, TazmerinServer::Common::PlayerConnectionResponse>;
 using Answer = RecordingOutbox::Answer;
 
-using Directory = Tazmerin::Testing::SignedInDirectory;
-
-using ManualClock = Tazmerin::Testing::ManualServerClock;
-
-class RoomRegistryTest : public ::testing::Test {
+class RoomRegistryTest : public RoomsFixture<RecordingOutbox> {
 public: // the refusal table's cases call the helpers
-    // Connection n signs in as account n with player id n + 100, named "Player n".
-    void SignIn(ConnectionId connection, AccountId account = 0, std::int32_t playerId = 0)
-    {
-        players.signedIn[connection] = {.Account = account != 0 ? account : static_cast<AccountId>(connection),
-                                        .PlayerId = playerId != 0 ? playerId : static_cast<std::int32_t>(connection) + 100,
-                                        .DisplayName = "Player " + std::to_string(connection),
-                                        .AvatarId = 2,
-                                        .Crowns = 3,
-                                        .Experience = 150.0f};
-    }
-    static std::int32_t Id(ConnectionId connection) { return static_cast<std::int32_t>(connection) + 100; }
+    RoomRegistryTest() : RoomsFixture({.AvatarId = 2, .Crowns = 3, .Experience = 150.0f}) {}
 
     template <class R>
     std::vector<Answer> Ask(ConnectionId connection, const R& request)
     {
         rooms.Handle(connection, request);
         return out.Take(connection);
-    }
-
-    template <class T>
-    T Only(ConnectionId connection, const std::vector<Answer>& answers)
-    {
-        EXPECT_EQ(answers.size(), 1u) << "to connection " << connection;
-        const T* answer = answers.empty() ? nullptr : std::get_if<T>(&answers.front());
-        EXPECT_NE(answer, nullptr) << "to connection " << connection;
-        return answer != nullptr ? *answer : T{};
     }
 
     template <class R>
@@ -96,11 +67,6 @@ public: // the refusal table's cases call the helpers
         return code;
     }
 
-    RecordingOutbox out;
-    Directory players;
-    ManualClock clock;
-    std::vector<std::string> logLines;
-    ServerLog log{[this](std::string_view line) { logLines.emplace_back(line); }};
     RoomRegistry rooms{{out, log, clock, players}, {}, 99};
 };
 

@@ -8,13 +8,13 @@
 #include <set>
 #include <vector>
 
-#include "support/client_state.h"
+#include "support/session_state.h"
 
 namespace {
 
-using Tazmerin::Testing::ClientStateTest;
+using Tazmerin::Testing::SessionStateTest;
 
-class UserDataTest : public ClientStateTest {
+class UserDataTest : public SessionStateTest {
 protected:
     // What another run would read from the file.
     std::unique_ptr<Tazmerin::Engine::Preferences> Reopened() const
