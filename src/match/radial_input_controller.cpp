@@ -149,7 +149,13 @@ void RadialInputController::ShowLetters(std::string_view letters)
         view->Index = static_cast<int>(i);
         Node& node = view->GetNode();
         const int repeat = ++seen[view->Letter];
-        node.SetName("RadialLetter " + view->Letter + (repeat > 1 ? " " + std::to_string(repeat) : std::string()));
+        std::string name = "RadialLetter ";
+        name += view->Letter;
+        if (repeat > 1) {
+            name += ' ';
+            name += std::to_string(repeat);
+        }
+        node.SetName(name);
         node.SetLocalScale(Vector3::Zero());
         DOScale(node, 1.0f, kAppearSeconds);
         _letters.emplace_back(view);

@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, WheelClientMatch, ::testing::Values(std::uin
 TEST_F(ClientMatch, LeavingMidMatchGoesToTheMenuWhileTheOthersPlayOn)
 {
     setenv("TAZMERIN_BOT_PASSWORD", "match-secret", 1);
-    const std::vector<std::string> account = {TAZMERIN_BOT_PROGRAM, "--server", server.Address(), "--key",
+    const std::vector<std::string> account = {TAZMERIN_BOT_PROGRAM, "--server", server.Address(), "--server-key", server.serverKey, "--key",
                                               Testing::kServerKey, "--user"};
     auto with = [&](std::vector<std::string> rest) {
         std::vector<std::string> arguments = account;

@@ -33,7 +33,7 @@ protected:
 TEST_P(PlayMatch, PlaysAWholeMatchAgainstThreeServerBotsAndExitsAfterTheWinner)
 {
     RunningServer server({"--countdown", "1", "--turn-seconds", "2", "--bots", "3"});
-    ChildProcess player({TAZMERIN_BOT_PROGRAM, "--server", server.Address(), "--key", Tazmerin::Testing::kServerKey,
+    ChildProcess player({TAZMERIN_BOT_PROGRAM, "--server", server.Address(), "--server-key", server.serverKey, "--key", Tazmerin::Testing::kServerKey,
                          "--user", "Player", "play", "--language", GetParam().Language, "--type", GetParam().Type,
                          "--speed", "2"});
     const std::optional<int> exit = player.Wait(kMatchLimit);
@@ -75,7 +75,7 @@ TEST(PlayWaiting, WithBotsItWaitsInAPublicRoomUntilTheServersBotsHaveJoined)
 {
     setenv("TAZMERIN_BOT_PASSWORD", "match-secret", 1);
     RunningServer server({"--countdown", "1", "--turn-seconds", "2", "--bots", "2", "--bot-wait", "1"});
-    ChildProcess player({TAZMERIN_BOT_PROGRAM, "--server", server.Address(), "--key", Tazmerin::Testing::kServerKey,
+    ChildProcess player({TAZMERIN_BOT_PROGRAM, "--server", server.Address(), "--server-key", server.serverKey, "--key", Tazmerin::Testing::kServerKey,
                          "--user", "Waiting", "play", "--bots", "2", "--speed", "2"});
     const std::optional<int> exit = player.Wait(kMatchLimit);
     unsetenv("TAZMERIN_BOT_PASSWORD");

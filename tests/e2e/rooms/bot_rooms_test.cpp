@@ -25,8 +25,10 @@ protected:
 
     std::vector<std::string> Arguments(const std::string& user, std::vector<std::string> command) const
     {
-        std::vector<std::string> arguments = {"--server", server.Address(), "--key", Tazmerin::Testing::kServerKey,
-                                              "--user", user, "room"};
+        // The server's own key: the bot's store of remembered keys is the machine user's, and a
+        // port used again by another test's server would hold another key there.
+        std::vector<std::string> arguments = {"--server", server.Address(), "--server-key", server.serverKey, "--key",
+                                              Tazmerin::Testing::kServerKey, "--user", user, "room"};
         arguments.insert(arguments.end(), command.begin(), command.end());
         return arguments;
     }
