@@ -1,8 +1,9 @@
 // Plays a sequence of steps from four made-up peers through the real server: sign-ins, rooms,
-// matches and whatever else the messages hold, with time passing on the manual clock. Each
-// step is one byte of opcode and, for a message, a two-byte little-endian length and the
-// message. Opcode bits: 0-1 the peer, 2-3 what it does (0 and 1 send a message, 2 leaves and
-// comes back, 3 lets time pass by the next byte times 100 ms). The state lives for one input.
+// matches (on a few words, with the server's bots) and whatever else the messages hold, with
+// time passing on the manual clock. Each step is one byte of opcode and, for a message, a
+// two-byte little-endian length and the message. Opcode bits: 0-1 the peer, 2-3 what it does
+// (0 and 1 send a message, 2 leaves and comes back, 3 lets time pass by the next byte times
+// 100 ms). The state lives for one input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     constexpr Tazmerin::Net::ConnectionId kPeers = 4;
-    static Tazmerin::Fuzz::ServerUnderFuzz server;
+    static Tazmerin::Fuzz::ServerUnderFuzz server(true); // matches too
     // A new connection id for every connect, as the transport gives them.
     static Tazmerin::Net::ConnectionId next = 1;
     Tazmerin::Net::ConnectionId ids[kPeers];

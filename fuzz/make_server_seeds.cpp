@@ -1,6 +1,7 @@
 // Writes the seed corpora of the server harnesses: for fuzz_server_requests one message per
 // request type (default values), and for fuzz_server_peers a few step sequences in which peers
-// register, create and join a room, chat and leave.
+// register, create and join a room, chat and leave, and play matches of both game types (with
+// each other, and alone with the server's bots).
 //   make_server_seeds REQUESTS_DIRECTORY PEERS_DIRECTORY
 #include <cstdint>
 #include <cstdio>
@@ -59,6 +60,43 @@ int Run(const std::filesystem::path& requests, const std::filesystem::path& peer
     Step(rooms, 1, codec.Encode(Request::GetLobbiesRequest{}));
     Wait(rooms, 30);
     Write(peers / "register_room_quick", rooms);
+
+    // Two players in a room play a match to its end: loaded, words typed and sent on their
+    // turns, and turns that run out.
+    for (const std::uint8_t type : {std::uint8_t{0}, std::uint8_t{1}}) {
+        Bytes match;
+        Step(match, 0, codec.Encode(Request::RegisterRequest{.UserName = "Birinci", .Password = digest, .AvatarId = 1}));
+        Step(match, 1, codec.Encode(Request::RegisterRequest{.UserName = "Ikinci", .Password = digest, .AvatarId = 2}));
+        Step(match, 0, codec.Encode(Request::CreateRoomRequest{.GameType = type}));
+        Step(match, 1, codec.Encode(Request::QuickGameRequest{}));
+        Step(match, 0, codec.Encode(Request::GameStartRequest{}));
+        Step(match, 0, codec.Encode(Request::LoadingCompleteRequest{}));
+        Step(match, 1, codec.Encode(Request::LoadingCompleteRequest{}));
+        Wait(match, 60);
+        for (const char* word : {"STATE", "TASTE", "STREET", "TABLE", "WATER", "STARE"}) {
+            for (int peer : {0, 1}) {
+                Step(match, peer, codec.Encode(Request::WordChangeRequest{.Word = std::string(word).substr(0, 2)}));
+                Step(match, peer, codec.Encode(Request::SubmitWordRequest{.Word = word}));
+            }
+            Wait(match, 40);
+        }
+        for (int turn = 0; turn < 12; ++turn) {
+            Wait(match, 250);
+        }
+        Write(peers / (type == 0 ? "match_of_two" : "wheel_match_of_two"), match);
+    }
+
+    // A host who starts alone plays against the server's bots.
+    Bytes bots;
+    Step(bots, 0, codec.Encode(Request::RegisterRequest{.UserName = "Birinci", .Password = digest, .AvatarId = 1}));
+    Step(bots, 0, codec.Encode(Request::CreateRoomRequest{.GameSpeed = 2}));
+    Step(bots, 0, codec.Encode(Request::GameStartRequest{}));
+    Step(bots, 0, codec.Encode(Request::LoadingCompleteRequest{}));
+    for (int turn = 0; turn < 30; ++turn) {
+        Wait(bots, 20);
+        Step(bots, 0, codec.Encode(Request::SubmitWordRequest{.Word = "STATES"}));
+    }
+    Write(peers / "alone_with_bots", bots);
 
     Bytes signIn;
     Step(signIn, 2, codec.Encode(Request::LoginRequest{.UserName = "Birinci", .Password = digest}));

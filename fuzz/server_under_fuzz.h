@@ -17,12 +17,15 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "server/accounts/account_resources.h"
 #include "server/game_server.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
 #include "server/server_settings.h"
+#include "words/dictionary.h"
+#include "words/word_library.h"
 
 namespace Tazmerin::Fuzz {
 
@@ -41,9 +44,22 @@ private:
     std::chrono::system_clock::time_point _wall{std::chrono::sys_days(std::chrono::year(2025) / 3 / 1)};
 };
 
+// A few words, the same in each language that is built from lists in memory, so that rooms can
+// start matches (and the server's bots play them) without the build's word data. Turkish is left
+// out: its words are checked by Hunspell, so a room in Turkish is refused its start.
+inline const std::vector<std::string>& FuzzWords()
+{
+    static const std::vector<std::string> words{
+        "ARTS",  "BATS",  "BATTLE", "CASTLE", "CATS",  "LAST",   "LATE",   "LEAST",  "PASTE", "PLATE",
+        "RATE",  "RATES", "SALT",   "SLATE",  "STALE", "STAR",   "STARE",  "STATE",  "STEAL", "TABLE",
+        "TALES", "TASTE", "TEARS",  "TREAT",  "WATER", "STREET", "STATES", "TASTES", "TOAST", "ZEST"};
+    return words;
+}
+
 class ServerUnderFuzz {
 public:
-    ServerUnderFuzz() : _folder(MakeFolder()), _log([](std::string_view) {})
+    // With `matches`, rooms can play matches on the words above; without, every start is refused.
+    explicit ServerUnderFuzz(bool matches = false) : _folder(MakeFolder()), _log([](std::string_view) {})
     {
         Server::ServerSettings settings;
         settings.UdpPort = 0;
@@ -57,7 +73,15 @@ public:
         settings.RequestBurst = 1000000;
         settings.MaxBadMessages = 1000000;
         _accounts = std::make_unique<Server::AccountResources>(settings, _log);
-        _server = std::make_unique<Server::GameServer>(settings, _log, *_accounts, &_clock);
+        if (matches) {
+            for (const Words::WordLanguage language : Words::kAllLanguages) {
+                if (language != Words::WordLanguage::Turkish) {
+                    _words.Set(Words::Dictionary::FromLists(
+                        language, {Words::WordList::FromWords(FuzzWords()), Words::WordList::FromWords(FuzzWords())}));
+                }
+            }
+        }
+        _server = std::make_unique<Server::GameServer>(settings, _log, *_accounts, &_clock, matches ? &_words : nullptr);
     }
     ~ServerUnderFuzz()
     {
@@ -121,6 +145,7 @@ private:
     std::filesystem::path _folder;
     Server::ServerLog _log;
     ManualClock _clock;
+    Words::WordLibrary _words;
     std::unique_ptr<Server::AccountResources> _accounts;
     std::unique_ptr<Server::GameServer> _server;
 };
