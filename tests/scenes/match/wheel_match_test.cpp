@@ -65,11 +65,12 @@ protected:
         }
         throw std::runtime_error("no letter " + character);
     }
-    void Drag(std::initializer_list<const char*> letters)
+    // Presses on the first node, moves over the others a frame at a time and lets go.
+    void DragOver(const std::vector<const Engine::Node*>& nodes)
     {
         bool first = true;
-        for (const char* letter : letters) {
-            harness.MovePointer(Letter(letter).GetNode().WorldCenter());
+        for (const Engine::Node* node : nodes) {
+            harness.MovePointer(node->WorldCenter());
             if (first) {
                 harness.PressPointer();
                 first = false;
@@ -78,6 +79,14 @@ protected:
         }
         harness.ReleasePointer();
         harness.RunFrames(1);
+    }
+    void Drag(std::initializer_list<const char*> letters)
+    {
+        std::vector<const Engine::Node*> nodes;
+        for (const char* letter : letters) {
+            nodes.push_back(&Letter(letter).GetNode());
+        }
+        DragOver(nodes);
     }
 };
 
@@ -107,17 +116,11 @@ TEST_F(WheelMatch, EachLetterIsNamedByItsLetterAndARepeatByItsCount)
     }
     EXPECT_EQ(names, (std::multiset<std::string>{"RadialLetter K", "RadialLetter A", "RadialLetter L", "RadialLetter L 2",
                                                  "RadialLetter E", "RadialLetter M", "RadialLetter İ"}));
-    bool first = true;
+    std::vector<const Engine::Node*> nodes;
     for (const char* name : {"RadialLetter L", "RadialLetter E", "RadialLetter M", "RadialLetter L 2", "RadialLetter İ"}) {
-        harness.MovePointer(harness.Get(name).WorldCenter());
-        if (first) {
-            harness.PressPointer();
-            first = false;
-        }
-        harness.RunFrames(1);
+        nodes.push_back(&harness.Get(name));
     }
-    harness.ReleasePointer();
-    harness.RunFrames(1);
+    DragOver(nodes);
     const auto sent = channel.Sent<Requests::SubmitWordRequest>();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Word, "LEMLİ");
