@@ -122,6 +122,12 @@ bool RadialInputController::ReleasedThisFrame() const
 void RadialInputController::ShowLetters(std::string_view letters)
 {
     Clear();
+    // A new set of letters has no word yet: the last turn's word would stand over letters it may
+    // not be made of. (A released word was handed to the word entry in the frame it was let go.)
+    Output.clear();
+    if (Tazmerin::Engine::Text* output = OutputText.Get()) {
+        output->SetText(Output);
+    }
     if (Node* content = LetterViewContent.Get()) {
         for (std::size_t i = content->ChildCount(); i-- > 0;) {
             RemoveNode(content->Child(i));

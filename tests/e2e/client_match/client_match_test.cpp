@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -197,38 +198,47 @@ protected:
         };
     }
 
-    // On the first own turn, drags over the wheel's letters of a fitting word and lets go.
+    // On the first own turn, drags over the wheel's letters of a fitting word and lets go. The
+    // letters grow in from nothing when the turn starts, and take their places on the circle at
+    // the end of a frame: the drag starts once every letter has its full size, and each step
+    // finds its letter where it stands then (a letter too small to hit would choose nothing).
     void DragAWordOnTheFirstOwnTurn()
     {
-        eachFrame = [this, path = std::vector<Engine::Vector2>(), sent = false, frame = 0]() mutable {
+        eachFrame = [this, names = std::vector<std::string>(), sent = false, frame = 0]() mutable {
             if (sent || !TurnController::IsMyTurn || part.empty()) {
                 return;
             }
-            if (path.empty()) {
+            const auto views = harness->App().SceneRoot().GetComponentsInChildren<RadialLetterView>();
+            if (names.empty()) {
                 typed = WordForTheTurn(true);
                 ASSERT_FALSE(typed.empty()) << "no word on the wheel " << part;
-                std::set<Engine::Node*> used;
-                // Letter by letter, each a whole character (a Turkish word has letters of two bytes).
+                // Letter by letter, each a whole character (a Turkish word has letters of two
+                // bytes), named as the wheel names them: "RadialLetter A", "RadialLetter A 2".
+                std::map<std::string, int> seen;
                 for (std::string_view letter : Words::SplitLetters(typed)) {
-                    Engine::Node* found = nullptr;
-                    for (auto* view : harness->App().SceneRoot().GetComponentsInChildren<RadialLetterView>()) {
-                        if (found == nullptr && view->GetNode().ActiveInHierarchy() && view->Letter == letter &&
-                            !used.contains(&view->GetNode())) {
-                            found = &view->GetNode();
-                        }
+                    const int repeat = ++seen[std::string(letter)];
+                    std::string name = "RadialLetter " + std::string(letter);
+                    if (repeat > 1) {
+                        name += " " + std::to_string(repeat);
                     }
-                    ASSERT_NE(found, nullptr) << "no letter " << letter << " of " << typed << " on the wheel";
-                    used.insert(found);
-                    path.push_back(found->WorldCenter());
+                    names.push_back(std::move(name));
                 }
+            }
+            const bool grown = !views.empty() && std::all_of(views.begin(), views.end(), [](RadialLetterView* view) {
+                return view->GetNode().LocalScale().x >= 1.0f;
+            });
+            if (frame == 0 && !grown) {
+                return;
             }
             // Down on the first letter, one letter every other frame, up on the last.
             if (++frame % 2 != 0) {
                 return;
             }
             const std::size_t next = static_cast<std::size_t>(frame / 2 - 1);
-            if (next < path.size()) {
-                harness->MovePointer(path[next]);
+            if (next < names.size()) {
+                Engine::Node* letter = harness->Find(names[next]);
+                ASSERT_NE(letter, nullptr) << "no " << names[next] << " of " << typed << " on the wheel";
+                harness->MovePointer(letter->WorldCenter());
                 if (next == 0) {
                     harness->PressPointer();
                 }

@@ -159,6 +159,25 @@ TEST_F(WheelMatch, TheWheelFollowsTheTurn)
     EXPECT_EQ(sent[0].Word, "SEA");
 }
 
+// A new turn's letters start with no word: the last player's word does not stay over letters
+// it may not even be made of.
+TEST_F(WheelMatch, ANewTurnClearsTheWordOfTheTurnBefore)
+{
+    StartWheel(3);
+    Turn(2, 1, 10, 1, "SHE");
+    harness.Run(0.4);
+    Responses::WordUpdateResponse typing;
+    typing.Word = "SHE";
+    Deliver(typing);
+    harness.RunFrames(1);
+    ASSERT_EQ(Wheel().OutputText->GetText(), "SHE");
+
+    Turn(3, 2, 10, 1, "TAR");
+    harness.Run(0.4);
+    EXPECT_EQ(Wheel().Output, "");
+    EXPECT_EQ(Wheel().OutputText->GetText(), "");
+}
+
 TEST_F(WheelMatch, AnAcceptedWordShowsItsCoinsInTheMiddleThenTheShuffleButtonAgain)
 {
     StartWheel(2, "KALEMLER");
