@@ -176,9 +176,15 @@ protected:
     // On the first own turn, types a fitting word key by key (two frames a key) and sends it.
     void TypeAWordOnTheFirstOwnTurn()
     {
-        eachFrame = [this, typing = std::string(), sent = false, frame = 0]() mutable {
+        eachFrame = [this, typing = std::string(), letters = std::string(), sent = false, frame = 0]() mutable {
             if (sent || !TurnController::IsMyTurn || part.empty()) {
                 return;
+            }
+            // A first own turn that ran out on a loaded machine: the next one has another group.
+            if (letters != part) {
+                letters = part;
+                typing.clear();
+                frame = 0;
             }
             if (typing.empty()) {
                 typing = WordForTheTurn(false);
@@ -204,11 +210,22 @@ protected:
     // finds its letter where it stands then (a letter too small to hit would choose nothing).
     void DragAWordOnTheFirstOwnTurn()
     {
-        eachFrame = [this, names = std::vector<std::string>(), sent = false, frame = 0]() mutable {
+        eachFrame = [this, names = std::vector<std::string>(), letters = std::string(), sent = false,
+                     frame = 0]() mutable {
             if (sent || !TurnController::IsMyTurn || part.empty()) {
                 return;
             }
             const auto views = harness->App().SceneRoot().GetComponentsInChildren<RadialLetterView>();
+            // On a loaded machine the first own turn may run out before the drag is done: the
+            // next own turn has other letters, and the word is chosen again for them.
+            if (letters != part) {
+                letters = part;
+                names.clear();
+                if (frame > 0) {
+                    harness->ReleasePointer();
+                }
+                frame = 0;
+            }
             if (names.empty()) {
                 typed = WordForTheTurn(true);
                 ASSERT_FALSE(typed.empty()) << "no word on the wheel " << part;
