@@ -119,6 +119,17 @@ bool RadialInputController::ReleasedThisFrame() const
     return phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
 }
 
+std::string RadialInputController::LetterNodeName(std::string_view letter, int repeat)
+{
+    std::string name = "RadialLetter ";
+    name += letter;
+    if (repeat > 1) {
+        name += ' ';
+        name += std::to_string(repeat);
+    }
+    return name;
+}
+
 void RadialInputController::ShowLetters(std::string_view letters)
 {
     Clear();
@@ -143,8 +154,6 @@ void RadialInputController::ShowLetters(std::string_view letters)
     std::sort(keyed.begin(), keyed.end());
 
     Node* content = LetterViewContent.Get();
-    // Named by their letter, so that a script can spell a word by name: "RadialLetter A", and
-    // "RadialLetter A 2" for a second A.
     std::map<std::string, int> seen;
     for (std::size_t i = 0; content != nullptr && i < keyed.size(); ++i) {
         RadialLetterView* view = LetterViewTemplate.Instantiate(*content);
@@ -155,13 +164,7 @@ void RadialInputController::ShowLetters(std::string_view letters)
         view->Index = static_cast<int>(i);
         Node& node = view->GetNode();
         const int repeat = ++seen[view->Letter];
-        std::string name = "RadialLetter ";
-        name += view->Letter;
-        if (repeat > 1) {
-            name += ' ';
-            name += std::to_string(repeat);
-        }
-        node.SetName(name);
+        node.SetName(LetterNodeName(view->Letter, repeat));
         node.SetLocalScale(Vector3::Zero());
         DOScale(node, 1.0f, kAppearSeconds);
         _letters.emplace_back(view);

@@ -91,6 +91,10 @@ public:
     // A point given as shares of the screen (0..1 each way) in wheel coordinates.
     Tazmerin::Engine::Vector2 ViewportToCanvasPosition(Tazmerin::Engine::Vector2 viewport) const;
 
+    // The node name of the `repeat`th letter `letter` on the wheel ("RadialLetter A", then
+    // "RadialLetter A 2"), so that a script can spell a word by name on a shuffled wheel.
+    static std::string LetterNodeName(std::string_view letter, int repeat);
+
     // What the tests and the word entry read.
     const std::vector<Tazmerin::Engine::Weak<RadialLetterView>>& Letters() const { return _letters; }
     const std::vector<LineConnection>& Connections() const { return _lineConnections; }

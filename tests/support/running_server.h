@@ -78,6 +78,17 @@ public:
     const std::string& DatabasePath() const { return _database; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(udpPort); }
     std::string HttpUrl(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(httpPort) + path; }
+    // The bot's program pointed at this server, with the server's own public key (the bot's store
+    // of remembered keys belongs to the machine's user, where a port used again by another
+    // test's server holds another key) and the connection key, then `rest`.
+    std::vector<std::string> BotCommand(std::vector<std::string> rest) const
+    {
+        std::vector<std::string> command = {TAZMERIN_BOT_PROGRAM, "--server",     Address(),
+                                            "--server-key",       serverKey,      "--key",
+                                            kServerKey};
+        command.insert(command.end(), rest.begin(), rest.end());
+        return command;
+    }
 
     // Asks it to shut down (it tells its clients, which hear it while they keep running).
     void RequestStop() { process->Signal(SIGTERM); }

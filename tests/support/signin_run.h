@@ -7,8 +7,24 @@
 
 #include "engine/headless/harness.h"
 #include "signin/signin_scenes.h"
+#include "support/running_server.h"
 
 namespace Tazmerin::Testing {
+
+// The sign-in scenes' services for a client of `server`: its check page, configuration, ports
+// and connection key.
+inline SignInSceneServices ServicesFor(const RunningServer& server, Engine::Preferences* preferences,
+                                       Engine::UrlOpener* urlOpener)
+{
+    SignInSceneServices services;
+    services.Settings.CheckPageUrl = server.HttpUrl("/");
+    services.Settings.ConfigUrl = server.HttpUrl("/config.json");
+    services.Settings.ConnectionKey = kServerKey;
+    services.Settings.Connection.PORT = server.udpPort;
+    services.Preferences = preferences;
+    services.UrlOpener = urlOpener;
+    return services;
+}
 
 class SignInRun {
 public:

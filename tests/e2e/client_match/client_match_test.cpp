@@ -26,6 +26,7 @@
 #include "lobby/lobby_scene_layout.h"
 #include "match/game_scene.h"
 #include "match/player_ui_view.h"
+#include "match/radial_input_controller.h"
 #include "match/radial_letter_view.h"
 #include "match/turn_controller.h"
 #include "match/win_screen_ui_controller.h"
@@ -38,6 +39,7 @@
 #include "support/child_process.h"
 #include "support/client_state.h"
 #include "support/running_server.h"
+#include "support/signin_run.h"
 #include "support/shown_popups.h"
 #include "ui/popups/question_popup.h"
 #include "words/word_folding.h"
@@ -65,12 +67,7 @@ protected:
     {
         Testing::ClientStateTest::SetUp();
         ResetMatchStatics();
-        services.Settings.CheckPageUrl = server.HttpUrl("/");
-        services.Settings.ConfigUrl = server.HttpUrl("/config.json");
-        services.Settings.ConnectionKey = Testing::kServerKey;
-        services.Settings.Connection.PORT = server.udpPort;
-        services.Preferences = preferences.get();
-        services.UrlOpener = &urlOpener;
+        services = Testing::ServicesFor(server, preferences.get(), &urlOpener);
         harness = std::make_unique<Engine::Headless::Harness>();
         RegisterSignInScenes(harness->App().Scenes(), services);
         RegisterLobbyScenes(harness->App().Scenes());
@@ -230,15 +227,10 @@ protected:
                 typed = WordForTheTurn(true);
                 ASSERT_FALSE(typed.empty()) << "no word on the wheel " << part;
                 // Letter by letter, each a whole character (a Turkish word has letters of two
-                // bytes), named as the wheel names them: "RadialLetter A", "RadialLetter A 2".
+                // bytes), named as the wheel names them.
                 std::map<std::string, int> seen;
                 for (std::string_view letter : Words::SplitLetters(typed)) {
-                    const int repeat = ++seen[std::string(letter)];
-                    std::string name = "RadialLetter " + std::string(letter);
-                    if (repeat > 1) {
-                        name += " " + std::to_string(repeat);
-                    }
-                    names.push_back(std::move(name));
+                    names.push_back(RadialInputController::LetterNodeName(letter, ++seen[std::string(letter)]));
                 }
             }
             const bool grown = !views.empty() && std::all_of(views.begin(), views.end(), [](RadialLetterView* view) {
@@ -338,18 +330,11 @@ INSTANTIATE_TEST_SUITE_P(Languages, WheelClientMatch, ::testing::Values(std::uin
 TEST_F(ClientMatch, LeavingMidMatchGoesToTheMenuWhileTheOthersPlayOn)
 {
     setenv("TAZMERIN_BOT_PASSWORD", "match-secret", 1);
-    const std::vector<std::string> account = {TAZMERIN_BOT_PROGRAM, "--server", server.Address(), "--server-key", server.serverKey, "--key",
-                                              Testing::kServerKey, "--user"};
-    auto with = [&](std::vector<std::string> rest) {
-        std::vector<std::string> arguments = account;
-        arguments.insert(arguments.end(), rest.begin(), rest.end());
-        return arguments;
-    };
-    Testing::ChildProcess host(with({"Host", "play", "--bots", "2", "--speed", "2"}));
+    Testing::ChildProcess host(server.BotCommand({"--user", "Host", "play", "--bots", "2", "--speed", "2"}));
     const auto codeLine = host.ReadLine(20s);
     ASSERT_TRUE(codeLine && codeLine->rfind("code ", 0) == 0) << host.Stderr();
     const std::string code = codeLine->substr(5);
-    Testing::ChildProcess idle(with({"Idle", "room", "join", code, "--for", "60"}));
+    Testing::ChildProcess idle(server.BotCommand({"--user", "Idle", "room", "join", code, "--for", "60"}));
 
     ASSERT_TRUE(RunUntil([&] { return Scene() == "Menu" && Menu() != nullptr; }));
     Menu()->Register("leaver", "leaver-pass");

@@ -33,9 +33,8 @@ protected:
 TEST_P(PlayMatch, PlaysAWholeMatchAgainstThreeServerBotsAndExitsAfterTheWinner)
 {
     RunningServer server({"--countdown", "1", "--turn-seconds", "2", "--bots", "3"});
-    ChildProcess player({TAZMERIN_BOT_PROGRAM, "--server", server.Address(), "--server-key", server.serverKey, "--key", Tazmerin::Testing::kServerKey,
-                         "--user", "Player", "play", "--language", GetParam().Language, "--type", GetParam().Type,
-                         "--speed", "2"});
+    ChildProcess player(server.BotCommand({"--user", "Player", "play", "--language", GetParam().Language, "--type",
+                                           GetParam().Type, "--speed", "2"}));
     const std::optional<int> exit = player.Wait(kMatchLimit);
     ASSERT_EQ(exit, std::optional<int>(0)) << "stdout:\n" << player.Stdout() << "stderr:\n" << player.Stderr();
 
@@ -75,8 +74,7 @@ TEST(PlayWaiting, WithBotsItWaitsInAPublicRoomUntilTheServersBotsHaveJoined)
 {
     setenv("TAZMERIN_BOT_PASSWORD", "match-secret", 1);
     RunningServer server({"--countdown", "1", "--turn-seconds", "2", "--bots", "2", "--bot-wait", "1"});
-    ChildProcess player({TAZMERIN_BOT_PROGRAM, "--server", server.Address(), "--server-key", server.serverKey, "--key", Tazmerin::Testing::kServerKey,
-                         "--user", "Waiting", "play", "--bots", "2", "--speed", "2"});
+    ChildProcess player(server.BotCommand({"--user", "Waiting", "play", "--bots", "2", "--speed", "2"}));
     const std::optional<int> exit = player.Wait(kMatchLimit);
     unsetenv("TAZMERIN_BOT_PASSWORD");
     ASSERT_EQ(exit, std::optional<int>(0)) << "stdout:\n" << player.Stdout() << "stderr:\n" << player.Stderr();

@@ -25,10 +25,8 @@ protected:
 
     std::vector<std::string> Arguments(const std::string& user, std::vector<std::string> command) const
     {
-        // The server's own key: the bot's store of remembered keys is the machine user's, and a
-        // port used again by another test's server would hold another key there.
-        std::vector<std::string> arguments = {"--server", server.Address(), "--server-key", server.serverKey, "--key",
-                                              Tazmerin::Testing::kServerKey, "--user", user, "room"};
+        std::vector<std::string> arguments = {"--server", server.Address(), "--key", Tazmerin::Testing::kServerKey,
+                                              "--user", user, "room"};
         arguments.insert(arguments.end(), command.begin(), command.end());
         return arguments;
     }
@@ -36,10 +34,10 @@ protected:
     // A bot that stays in the room it enters until the test ends.
     std::unique_ptr<ChildProcess> Staying(const std::string& user, std::vector<std::string> command) const
     {
-        command.insert(command.end(), {"--for", "60"});
-        std::vector<std::string> arguments = Arguments(user, std::move(command));
-        arguments.insert(arguments.begin(), TAZMERIN_BOT_PROGRAM);
-        return std::make_unique<ChildProcess>(arguments);
+        std::vector<std::string> arguments = {"--user", user, "room"};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        arguments.insert(arguments.end(), {"--for", "60"});
+        return std::make_unique<ChildProcess>(server.BotCommand(std::move(arguments)));
     }
 
     // The code a creating bot prints first.

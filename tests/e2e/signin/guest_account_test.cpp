@@ -36,14 +36,7 @@ class GuestAccount : public Testing::ClientStateTest {
 protected:
     SignInSceneServices Services()
     {
-        SignInSceneServices services;
-        services.Settings.CheckPageUrl = server.HttpUrl("/");
-        services.Settings.ConfigUrl = server.HttpUrl("/config.json");
-        services.Settings.ConnectionKey = Testing::kServerKey;
-        services.Settings.Connection.PORT = server.udpPort;
-        services.Preferences = preferences.get();
-        services.UrlOpener = &urlOpener;
-        return services;
+        return Testing::ServicesFor(server, preferences.get(), &urlOpener);
     }
 
     // A new run of the program on the same machine: the statics start over and the stores are
