@@ -128,6 +128,11 @@ void LobbyController::OnEnable()
         });
     }
     RefreshSettings();
+    // The server's start came before this screen was up to hear it (in the poll that brought
+    // the join, say): the match loads now.
+    if (room->MatchStarting) {
+        OnGameStart();
+    }
 }
 
 void LobbyController::OnDisable()
@@ -343,10 +348,21 @@ void LobbyController::StartGame()
 
 void LobbyController::OnGameStart()
 {
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
+    if (room != nullptr) {
+        room->MatchStarting = false;
+    }
     NetworkRoomEventListener* listener = RoomListener();
-    App().Scenes().LoadSceneAsync("Game", [listener] {
-        if (listener != nullptr) {
-            listener->SendLoadingCompletedRequest();
+    App().Scenes().LoadSceneAsync("Game", [listener, room] {
+        if (listener == nullptr) {
+            return;
+        }
+        listener->SendLoadingCompletedRequest();
+        // The server waits for slow loaders only so long: a match that began while this screen
+        // was loading is begun here from its start as it arrived.
+        if (room != nullptr && room == MatchmakingService::CurrentRoom && room->MatchStart) {
+            const auto start = *room->MatchStart;
+            listener->OnStartCountdown.Raise(start);
         }
     });
 }

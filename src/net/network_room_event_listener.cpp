@@ -48,13 +48,13 @@ NetworkRoomEventListener::NetworkRoomEventListener(PacketChannel& networkManager
     Handle<Response::KickPlayerResponse>(
         [this](const Response::KickPlayerResponse& response) { OnPlayerKicked.Raise(response.Id); });
     Handle<Response::UpdatePlayerInfoResponse>([this](const auto& response) { OnUpdatePlayer(response); });
-    Handle<Response::GameStartResponse>([this](const Response::GameStartResponse&) { OnGameStart.Raise(); });
-    Handle<Response::StartCountdownResponse>([this](const auto& response) { OnStartCountdown.Raise(response); });
+    Handle<Response::GameStartResponse>([this](const Response::GameStartResponse&) { OnGameStartResponse(); });
+    Handle<Response::StartCountdownResponse>([this](const auto& response) { OnStartCountdownResponse(response); });
     Handle<Response::TurnChangedResponse>([this](const auto& response) { OnTurnChanged.Raise(response); });
     Handle<Response::EliminatePlayerResponse>([this](const auto& response) { OnEliminatePlayer(response); });
     Handle<Response::PlayerDecreaseHealthResponse>(
         [this](const auto& response) { OnPlayerDecreaseHealth.Raise(response); });
-    Handle<Response::MatchWinnerResponse>([this](const auto& response) { OnMatchWinner.Raise(response); });
+    Handle<Response::MatchWinnerResponse>([this](const auto& response) { OnMatchWinnerResponse(response); });
     Handle<Response::WordUpdateResponse>([this](const auto& response) { OnWordUpdate.Raise(response); });
     Handle<Response::SubmitWordResponse>([this](const auto& response) { OnSubmitWord.Raise(response); });
     Handle<Response::GiftPlayerResponse>([this](const auto& response) { OnGiftPlayer.Raise(response); });
@@ -149,6 +149,32 @@ void NetworkRoomEventListener::OnJoinRoomResponse(const Response::JoinRoomRespon
     room->Players.push_back(GetPlayer());
     SetCurrentRoom(room);
     OnJoinRoom.Raise(room);
+}
+
+void NetworkRoomEventListener::OnGameStartResponse()
+{
+    if (const LobbyPtr room = MatchmakingService::CurrentRoom) {
+        room->MatchStarting = true;
+        room->MatchStart.reset();
+    }
+    OnGameStart.Raise();
+}
+
+void NetworkRoomEventListener::OnStartCountdownResponse(const Response::StartCountdownResponse& response)
+{
+    if (const LobbyPtr room = MatchmakingService::CurrentRoom) {
+        room->MatchStart = response;
+    }
+    OnStartCountdown.Raise(response);
+}
+
+void NetworkRoomEventListener::OnMatchWinnerResponse(const Response::MatchWinnerResponse& response)
+{
+    if (const LobbyPtr room = MatchmakingService::CurrentRoom) {
+        room->MatchStarting = false;
+        room->MatchStart.reset();
+    }
+    OnMatchWinner.Raise(response);
 }
 
 void NetworkRoomEventListener::OnRoomSettingsChanged(const Response::RoomSettingsChangedResponse& response)

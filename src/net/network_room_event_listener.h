@@ -102,6 +102,11 @@ private:
     void OnCreateRoomResponse(const TazmerinServer::Common::Packets::Response::CreateRoomResponse& response);
     void OnJoinRoomResponse(const TazmerinServer::Common::Packets::Response::JoinRoomResponse& response);
     void OnRoomSettingsChanged(const TazmerinServer::Common::Packets::Response::RoomSettingsChangedResponse& response);
+    // The match's start and end are kept on the current room as well as raised, for the screens
+    // that open after them.
+    void OnGameStartResponse();
+    void OnStartCountdownResponse(const TazmerinServer::Common::Packets::Response::StartCountdownResponse& response);
+    void OnMatchWinnerResponse(const TazmerinServer::Common::Packets::Response::MatchWinnerResponse& response);
     void OnPlayerJoined(const TazmerinServer::Common::Packets::Response::PlayerJoinedResponse& response);
     void OnEliminatePlayer(const TazmerinServer::Common::Packets::Response::EliminatePlayerResponse& response);
     void OnUpdateDisplayNameResponse(const TazmerinServer::Common::Packets::Request::UpdateDisplayNameResponse& response);

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "protocol/records.h"
+#include "protocol/responses.h"
 
 class Lobby {
 public:
@@ -29,6 +31,14 @@ public:
     PlayerList Players;
     // The players of the running match; in turn order once a match has started.
     PlayerList InGamePlayers;
+
+    // The server started a match that no match screen has taken up yet. The start can arrive in
+    // the same poll as the join, before the room screen is up to hear it; the screen that opens
+    // next loads the match instead.
+    bool MatchStarting = false;
+    // The running match's start (turn order, first group) as it arrived: a match screen that is
+    // still loading when the server stops waiting for it begins from this.
+    std::optional<TazmerinServer::Common::Packets::Response::StartCountdownResponse> MatchStart;
 
     // The first entry of Players with this id, or none.
     std::shared_ptr<Player> GetPlayer(std::int32_t id) const;

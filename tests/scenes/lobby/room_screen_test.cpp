@@ -215,6 +215,53 @@ TEST_F(LobbyScene, TheServersStartLoadsTheGameAndReportsTheLoad)
     EXPECT_EQ(channel.Sent<Requests::LoadingCompleteRequest>().size(), 1u);
 }
 
+// The host may start the moment this client joins: the join and the start then arrive in one
+// poll, before the room screen is up to hear the start. The match loads all the same.
+TEST_F(LobbyScene, AStartThatCameWithTheJoinLoadsTheGameOnceTheRoomIsUp)
+{
+    harness.LoadScene("Menu");
+    harness.RunFrames(1);
+    std::vector<std::string> countdownsHeardIn;
+    auto heard = listener.OnStartCountdown.Subscribe(
+        [&](const auto&) { countdownsHeardIn.push_back(harness.App().Scenes().ActiveSceneName()); });
+
+    Responses::JoinRoomResponse joined;
+    joined.RoomCode = "K7QMZ";
+    joined.HostId = 2;
+    joined.Players.push_back(*MakePlayer(2));
+    Deliver(joined);
+    Deliver(Responses::GameStartResponse{});
+    harness.RunFrames(4);
+    EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Game");
+    EXPECT_EQ(channel.Sent<Requests::LoadingCompleteRequest>().size(), 1u);
+    EXPECT_TRUE(countdownsHeardIn.empty());
+
+    // Back in the room after the match, the old start loads nothing.
+    Deliver(Responses::MatchWinnerResponse{});
+    harness.LoadScene("Lobby");
+    harness.RunFrames(3);
+    EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Lobby");
+}
+
+// The server stops waiting for a slow loader: the match's start that came while the match screen
+// was loading is heard again once it is up, so the screen begins the match instead of waiting.
+TEST_F(LobbyScene, AMatchThatBeganWhileTheGameLoadedIsBegunOnceItIsUp)
+{
+    OpenRoom(2);
+    std::vector<std::string> countdownsHeardIn;
+    auto heard = listener.OnStartCountdown.Subscribe(
+        [&](const auto& start) { countdownsHeardIn.push_back(harness.App().Scenes().ActiveSceneName() + " " + start.FirstWordPart); });
+    Deliver(Responses::GameStartResponse{});
+    Responses::StartCountdownResponse start;
+    start.Countdown = 5;
+    start.FirstWordPart = "AB";
+    start.OrderOfPlayers = {2, 1};
+    Deliver(start);
+    harness.RunFrames(4);
+    ASSERT_EQ(harness.App().Scenes().ActiveSceneName(), "Game");
+    EXPECT_EQ(countdownsHeardIn, (std::vector<std::string>{"Lobby AB", "Game AB"}));
+}
+
 TEST_F(LobbyScene, ALetterWheelRoomShowsTheCaptionAloneAndItsModeReadsZero)
 {
     room = MakeRoom(2);
