@@ -426,7 +426,9 @@ void BuildGifts(Node& root, const LobbySceneOptions& options, Resources& resourc
     avatar.SetRaycastTarget(false);
     gifts._giftOwnerPlayerIcon = avatar;
     gifts._giftOwnerName =
-        AddWrappedLabel(panel, "GiftOwnerName", {86, 10, 230, 64}, "", Theme::SubheadingSize, Theme::Text, TextAnchor::MiddleLeft);
+        AddWrappedLabel(panel, "GiftOwnerName", {86, 40, 230, 38}, "", Theme::SubheadingSize, Theme::Text, TextAnchor::MiddleLeft);
+    gifts._giftTargetName =
+        AddWrappedLabel(panel, "GiftTargetName", {86, 8, 230, 30}, "", Theme::SmallSize, Theme::TextMuted, TextAnchor::MiddleLeft);
     AddIcon(panel, "Heart", {320, 18, 48, 48}, resources, "icons/heart");
 }
 
