@@ -201,10 +201,14 @@ std::string ServerBot::RefusedTry(const TurnView& turn, const std::set<std::stri
     }
     // The letters of the group (or, on the wheel, the word's) in the wrong order: two
     // neighbours swapped where the word holds them.
-    std::vector<std::string_view> letters = Words::SplitLetters(meant);
+    const std::vector<std::string_view> letters = Words::SplitLetters(meant);
+    const std::size_t found = turn.Rule.Wheel ? 0 : meant.find(turn.Rule.Part);
+    if (found == std::string::npos) {
+        return {};
+    }
     const std::size_t groupLetters = turn.Rule.Wheel ? letters.size() : Words::LetterCount(turn.Rule.Part);
-    const std::size_t groupAt = turn.Rule.Wheel ? 0 : Words::LetterCount(meant.substr(0, meant.find(turn.Rule.Part)));
-    if (groupLetters < 2 || meant.find(turn.Rule.Part) == std::string::npos) {
+    const std::size_t groupAt = Words::LetterCount(meant.substr(0, found));
+    if (groupLetters < 2) {
         return {};
     }
     for (std::size_t offset = 0; offset + 1 < groupLetters; ++offset) {

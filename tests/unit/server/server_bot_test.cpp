@@ -309,6 +309,33 @@ TEST_F(BotTurns, ARefusedWordIsOneUsedAlreadyOrTheMeantWordWithTheGroupJumbled)
     EXPECT_GT(jumbled, 0);
 }
 
+TEST_F(BotTurns, OnTheWheelARefusedWordIsOneUsedAlreadyOrNoWordAtAll)
+{
+    BotStyle hasty = Sure();
+    hasty.RefusedTries = 1.0;
+    ServerBot bot(kBot, hasty, 17u);
+    const std::set<std::string> used{"STAR"};
+    int usedTries = 0;
+    int nonWords = 0;
+    for (int turn = 0; turn < 40; ++turn) {
+        start += 1min;
+        const TurnView wheel{kBot, TurnRule{true, "STARE", 0}, 1, 15, start, start + 15s};
+        const TurnRecord record = PlayOut(bot, wheel, used);
+        ASSERT_EQ(record.Refused, 1) << turn;
+        ASSERT_TRUE(record.Accepted) << turn;
+        const auto first = std::find_if(record.Actions.begin(), record.Actions.end(),
+                                        [](const TimedAction& action) { return action.Do.What == Kind::Submit; });
+        if (used.contains(first->Do.Text)) {
+            ++usedTries;
+        } else {
+            EXPECT_FALSE(dictionary->IsWord(first->Do.Text)) << first->Do.Text;
+            ++nonWords;
+        }
+    }
+    EXPECT_GT(usedTries, 0);
+    EXPECT_GT(nonWords, 0);
+}
+
 TEST_F(BotTurns, WithTheSameSeedABotPlaysTheSameTurnsTheSameWay)
 {
     const auto first = Season(BotStyle::For(BotDifficulty::Easy), 21u, 60);
