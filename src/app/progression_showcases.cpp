@@ -30,6 +30,7 @@ namespace Requests = TazmerinServer::Common::Packets::Request;
 namespace Responses = TazmerinServer::Common::Packets::Response;
 
 constexpr std::string_view kRoulette = "roulette";
+constexpr std::string_view kRouletteComplete = "roulette-complete";
 constexpr std::string_view kDailyBonus = "daily-bonus";
 constexpr std::string_view kLeaderboard = "leaderboard";
 
@@ -117,18 +118,34 @@ Engine::Node& BuildGround(Engine::Node& root)
     return content;
 }
 
-void BuildRoulette(Engine::Node& root)
+void BuildRouletteOwning(Engine::Node& root, std::vector<std::string> owned)
 {
     Engine::Node& content = BuildGround(root);
     PlayerData& user = UserData::User();
     user.EmeraldCount = 15;
-    user.UnlockedAvatars = {"pig", "dog", "sheep", "panda"};
+    user.UnlockedAvatars = std::move(owned);
     auto& server = root.AddChild("ScriptedServer").AddComponent<ScriptedServer>();
     Engine::Resources resources;
     server.Boxes = WheelOfFortuneBoxes::Load(resources);
     RouletteBehaviour* roulette = RouletteLayout::Panel(server.Boxes).Instantiate(content);
     roulette->Channel = &server;
     roulette->Listener = &server.Listener();
+}
+
+void BuildRoulette(Engine::Node& root) { BuildRouletteOwning(root, {"pig", "dog", "sheep", "panda"}); }
+
+// The first box with every one of its avatars owned: it cannot be opened.
+void BuildRouletteComplete(Engine::Node& root)
+{
+    Engine::Resources resources;
+    std::vector<std::string> owned;
+    for (const WheelOfFortuneBoxScriptable& box : WheelOfFortuneBoxes::Load(resources)) {
+        for (const Avatar& avatar : box.BoxContainer) {
+            owned.push_back(avatar.Name);
+        }
+        break;
+    }
+    BuildRouletteOwning(root, std::move(owned));
 }
 
 // Raises the sign-in answer once the manager listens.
@@ -160,11 +177,15 @@ void BuildLeaderboard(Engine::Node& root)
 
 } // namespace
 
-std::vector<std::string> ProgressionShowcaseNames() { return {std::string(kRoulette), std::string(kDailyBonus), std::string(kLeaderboard)}; }
+std::vector<std::string> ProgressionShowcaseNames()
+{
+    return {std::string(kRoulette), std::string(kRouletteComplete), std::string(kDailyBonus), std::string(kLeaderboard)};
+}
 
 void RegisterProgressionShowcases(Engine::Application& app, std::string (*sceneName)(std::string_view))
 {
     app.Scenes().Register(sceneName(kRoulette), BuildRoulette);
+    app.Scenes().Register(sceneName(kRouletteComplete), BuildRouletteComplete);
     app.Scenes().Register(sceneName(kDailyBonus), BuildDailyBonus);
     app.Scenes().Register(sceneName(kLeaderboard), BuildLeaderboard);
 }

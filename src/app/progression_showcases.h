@@ -1,6 +1,7 @@
 // The progression panels on their own with scripted data, for looking at them by eye and in
 // screenshots: "roulette" (a player with emeralds for one draw, which a stand-in for the server
-// answers), "daily-bonus" (the fourth day reached) and "leaderboard" (ten places, among them a
+// answers), "roulette-complete" (the first box with all of its avatars owned), "daily-bonus"
+// (the fourth day reached) and "leaderboard" (ten places, among them a
 // long name and one full of symbols).
 #pragma once
 

@@ -64,6 +64,7 @@ constexpr std::string_view kLobbyOwnProfile = "lobby-own-profile";
 constexpr std::string_view kLobbyChat = "lobby-chat";
 constexpr std::string_view kLobbySettings = "lobby-settings";
 constexpr std::string_view kLobbyBrowser = "lobby-browser";
+constexpr std::string_view kLobbyDroppedOut = "lobby-dropped-out";
 constexpr std::string_view kWheel = "wheel";
 constexpr std::string_view kWinScreen = "win-screen";
 // An avatar outside the free six, as a day-seven bonus or a box would unlock.
@@ -282,7 +283,7 @@ NetworkRoomEventListener& ShowcaseListener()
     return listener;
 }
 
-enum class LobbyShowcase { Room, Profile, OwnProfile, Chat, Settings };
+enum class LobbyShowcase { Room, Profile, OwnProfile, Chat, Settings, DroppedOut };
 
 // A room of three, the local player hosting a typed game in Turkish; one guest still in a match.
 void FillShowcaseRoom()
@@ -359,6 +360,9 @@ protected:
         case LobbyShowcase::Settings:
             controller->OpenSettings();
             break;
+        case LobbyShowcase::DroppedOut:
+            ShowcaseListener().OnGiftPlayer.Raise({.Sender = 2, .Target = 3});
+            break;
         }
     }
 
@@ -370,6 +374,15 @@ void BuildLobbyShowcase(Engine::Node& root, LobbyShowcase showcase)
 {
     EnsureOverlay(root);
     FillShowcaseRoom();
+    if (showcase == LobbyShowcase::DroppedOut) {
+        // Back after losing the connection mid-match: the others still play, another hosts.
+        const auto room = MatchmakingService::CurrentRoom;
+        room->HostId = 2;
+        for (const auto& player : room->Players) {
+            player->GameLoaded = player->Id != 1;
+        }
+        MatchmakingService::MatchRoomCode = room->Code;
+    }
     BuildLobbyScene(root, {&ShowcaseListener()});
     root.AddChild("Showcase").AddComponent<LobbyShowcaseDirector>(showcase);
 }
@@ -427,7 +440,8 @@ std::vector<std::string> ShowcaseNames()
     names.emplace_back(kMenuSettings);
     names.emplace_back(kSettings);
     names.emplace_back(kSuggestWord);
-    for (const std::string_view name : {kLobby, kLobbyProfile, kLobbyOwnProfile, kLobbyChat, kLobbySettings, kLobbyBrowser}) {
+    for (const std::string_view name :
+         {kLobby, kLobbyProfile, kLobbyOwnProfile, kLobbyChat, kLobbySettings, kLobbyBrowser, kLobbyDroppedOut}) {
         names.emplace_back(name);
     }
     names.emplace_back(kWheel);
@@ -471,6 +485,7 @@ void RegisterShowcaseScenes(Engine::Application& app)
         {kLobbyOwnProfile, LobbyShowcase::OwnProfile},
         {kLobbyChat, LobbyShowcase::Chat},
         {kLobbySettings, LobbyShowcase::Settings},
+        {kLobbyDroppedOut, LobbyShowcase::DroppedOut},
     };
     for (const auto& [name, showcase] : lobbyShowcases) {
         app.Scenes().Register(ShowcaseScene(name), [showcase](Engine::Node& root) { BuildLobbyShowcase(root, showcase); });

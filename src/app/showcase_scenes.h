@@ -13,8 +13,8 @@ class Application;
 namespace Tazmerin {
 
 // "message", "question", "input", "notifications", "loader", "avatars", "new-avatar", "game-modes",
-// "menu-settings", "settings", "suggest-word", "wheel", "win-screen", "roulette", "daily-bonus",
-// "leaderboard".
+// "menu-settings", "settings", "suggest-word", "wheel", "win-screen", "roulette",
+// "roulette-complete", "daily-bonus", "leaderboard".
 std::vector<std::string> ShowcaseNames();
 // The scene that shows a showcase.
 std::string ShowcaseScene(std::string_view name);

@@ -1,5 +1,6 @@
 #include "lobby/lobby_controller.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -112,7 +113,6 @@ void LobbyController::OnEnable()
         });
         _subscriptions += listener->OnHostChanged.Subscribe([this](int id) { OnHostChanged(id); });
         _subscriptions += listener->OnRoomSettingsChange.Subscribe([this] { RefreshSettings(); });
-        _subscriptions += listener->OnPlayerKicked.Subscribe([this](int id) { OnPlayerKicked(id); });
         _subscriptions += listener->OnPlayerUpdate.Subscribe([this](const auto& player) {
             if (LobbyPlayerView* seat = player != nullptr ? Seat(player->Id) : nullptr) {
                 seat->SetAvatar(player->AvatarId);
@@ -125,6 +125,7 @@ void LobbyController::OnEnable()
                     view->ClearGameStatus();
                 }
             }
+            ShowHostControls(IsLocalHost());
         });
     }
     RefreshSettings();
@@ -165,8 +166,32 @@ void LobbyController::ShowHostControls(bool host)
         lock->SetInteractable(host);
     }
     if (Engine::Node* waiting = WaitingLabel.Get()) {
-        waiting->SetActive(!host);
+        const bool othersPlaying = OthersInMatch();
+        waiting->SetActive(!host || othersPlaying);
+        if (Engine::Text* text = waiting->GetComponent<Engine::Text>()) {
+            text->SetText(WaitingText(othersPlaying));
+        }
     }
+}
+
+bool LobbyController::OthersInMatch() const
+{
+    const auto room = MatchmakingService::CurrentRoom;
+    return room != nullptr && std::any_of(room->Players.begin(), room->Players.end(), [](const auto& player) {
+               return player != nullptr && player->Id != GameSetup::LocalPlayerId && player->GameLoaded;
+           });
+}
+
+// While the others play, the waiting line says why this player is not playing: back in the room
+// after losing the connection mid-match, or come in while the match was on.
+std::string LobbyController::WaitingText(bool othersPlaying)
+{
+    if (!othersPlaying) {
+        return Language::Get("ROOM_WAITING_FOR_HOST");
+    }
+    const auto room = MatchmakingService::CurrentRoom;
+    const bool droppedOut = room != nullptr && !room->Code.empty() && room->Code == MatchmakingService::MatchRoomCode;
+    return Language::Get(droppedOut ? "ROOM_DROPPED_OUT" : "ROOM_MATCH_RUNNING");
 }
 
 void LobbyController::AddSeat(const TazmerinServer::Common::Player& player)
@@ -365,15 +390,6 @@ void LobbyController::OnGameStart()
             listener->OnStartCountdown.Raise(start);
         }
     });
-}
-
-void LobbyController::OnPlayerKicked(int id)
-{
-    if (id != GameSetup::LocalPlayerId) {
-        return;
-    }
-    LobbyManager::LeaveLobby();
-    PopupManager::Show(Language::Get("YOU_ARE_KICKED"));
 }
 
 void LobbyController::CopyCode()

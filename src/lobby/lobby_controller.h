@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -52,7 +53,8 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> LobbySped;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Toggle> RoomLockToggle;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> BackButton;
-    // Shown to the others while they wait for the host.
+    // Shown to the others while they wait for the host, and to everyone waiting while the
+    // others play a match (saying why they are not in it).
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> WaitingLabel;
     Tazmerin::Engine::InstantiateTemplate<LobbyPlayerProfileController> ProfileTemplate;
     Tazmerin::Engine::Weak<Tovik::Tazmerin::Chat::ChatController> Chat;
@@ -86,7 +88,8 @@ private:
     void OnHostChanged(int newHostId);
     void RefreshSettings();
     void ShowHostControls(bool host);
-    void OnPlayerKicked(int id);
+    bool OthersInMatch() const;
+    static std::string WaitingText(bool othersPlaying);
     void OnGameStart();
     Tazmerin::Engine::Coroutine LockToggleFor(float seconds);
     Tazmerin::Engine::Coroutine CopyCodeSequence();

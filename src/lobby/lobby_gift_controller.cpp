@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
+#include "session/localization/language.h"
 #include "session/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
 #include "net/tazmerin_network_manager.h"
@@ -12,7 +13,10 @@
 
 namespace Engine = Tazmerin::Engine;
 
-void LobbyGiftController::AddQueue(std::string owner, int avatarId) { _playings.push_back({std::move(owner), avatarId}); }
+void LobbyGiftController::AddQueue(std::string owner, int avatarId, std::string target)
+{
+    _playings.push_back({std::move(owner), avatarId, std::move(target)});
+}
 
 void LobbyGiftController::OnEnable()
 {
@@ -21,7 +25,8 @@ void LobbyGiftController::OnEnable()
         _gifts = listener->OnGiftPlayer.Subscribe([this](const auto& gift) {
             const auto room = MatchmakingService::CurrentRoom;
             if (const auto sender = room != nullptr ? room->GetPlayer(gift.Sender) : nullptr) {
-                AddQueue(sender->UserName, sender->AvatarId);
+                const auto target = room->GetPlayer(gift.Target);
+                AddQueue(sender->UserName, sender->AvatarId, target != nullptr ? target->UserName : std::string());
             }
         });
     }
@@ -82,6 +87,9 @@ void LobbyGiftController::ShowEntry(const LobbyGiftQueue& entry)
     }
     if (Engine::Text* name = _giftOwnerName.Get()) {
         name->SetText(entry.Owner);
+    }
+    if (Engine::Text* target = _giftTargetName.Get()) {
+        target->SetText(entry.Target.empty() ? std::string() : Language::Get("GIFT_FOR", {entry.Target}));
     }
     if (Engine::Image* icon = _giftOwnerPlayerIcon.Get()) {
         icon->SetSprite(AvatarManager::GetAvatar(entry.AvatarId));

@@ -1,6 +1,6 @@
 // The room screen's gift celebration: every gift the server announces from a player in the room
-// waits in a queue; one at a time, the sender's panel slides in, twelve hearts float up and fade,
-// and the panel fades out, 4 seconds per gift.
+// waits in a queue; one at a time, the sender's panel (with whom the gift is for) slides in,
+// twelve hearts float up and fade, and the panel fades out, 4 seconds per gift.
 #pragma once
 
 #include <deque>
@@ -24,6 +24,8 @@ class Text;
 struct LobbyGiftQueue {
     std::string Owner;
     int AvatarId = 0;
+    // The name of the player the gift is for; empty when they are no longer in the room.
+    std::string Target;
 };
 
 class LobbyGiftController final : public Tazmerin::Engine::Behaviour {
@@ -42,10 +44,11 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::CanvasGroup> _senderPanelCanvasGroup;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Image> _giftOwnerPlayerIcon;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _giftOwnerName;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _giftTargetName;
     // Null means the connection manager's listener.
     NetworkRoomEventListener* Listener = nullptr;
 
-    void AddQueue(std::string owner, int avatarId);
+    void AddQueue(std::string owner, int avatarId, std::string target = {});
     std::size_t QueuedCount() const { return _playings.size(); }
 
 protected:

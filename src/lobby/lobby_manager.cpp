@@ -6,6 +6,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/services/log.h"
 #include "lobby/lobby_view.h"
+#include "session/game_setup.h"
 #include "session/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
 #include "net/tazmerin_network_manager.h"
@@ -15,6 +16,14 @@
 #include "ui/popups/popup_manager.h"
 
 using Tazmerin::Engine::Log;
+using Tovik::Tazmerin::Session::GameSetup;
+
+namespace {
+
+// How long the news of becoming the room's host stays up.
+constexpr int kHostNewsSeconds = 3;
+
+} // namespace
 
 NetworkRoomEventListener* LobbyManager::Listener()
 {
@@ -62,14 +71,22 @@ void LobbyManager::FindQuickLobbyAsync()
     }
 }
 
-void LobbyManager::LeaveLobby()
+void LobbyManager::LeaveLobby() { LeaveLobbyTelling({}); }
+
+void LobbyManager::LeaveLobbyTelling(std::string message)
 {
     CanvasUtilities::Toggle(true, Language::Get("LEAVING_LOBBY"), true);
+    MatchmakingService::MatchRoomCode.clear();
     if (NetworkRoomEventListener* listener = Listener()) {
         listener->LeaveRoom();
     }
     if (Tazmerin::Engine::Application* app = ScenesApp()) {
-        app->Scenes().LoadSceneAsync("Menu", [] { CanvasUtilities::Toggle(false, ""); });
+        app->Scenes().LoadSceneAsync("Menu", [message = std::move(message)] {
+            CanvasUtilities::Toggle(false, "");
+            if (!message.empty()) {
+                PopupManager::Show(message);
+            }
+        });
     }
 }
 
@@ -165,10 +182,17 @@ void LobbyManager::OnEnable()
     _subscriptions.push_back(
         listener->OnOperationFail.Subscribe([this](const std::string& key) { OnOperationFail(key); }));
     _subscriptions.push_back(listener->OnMatchWinner.Subscribe([](const auto&) { OnMatchEnded(); }));
+    _subscriptions.push_back(listener->OnPlayerKicked.Subscribe([this](int id) { OnPlayerKicked(id); }));
+    _subscriptions.push_back(listener->OnGameStart.Subscribe([] {
+        if (const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom) {
+            MatchmakingService::MatchRoomCode = room->Code;
+        }
+    }));
 }
 
 void LobbyManager::OnMatchEnded()
 {
+    MatchmakingService::MatchRoomCode.clear();
     // Players who were still in a match when this client joined carry GameLoaded from their
     // join; once the match is over nobody is in one, or the room screen would mark them again.
     if (const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom) {
@@ -204,8 +228,22 @@ void LobbyManager::OnPlayerLeave(int id)
 
 void LobbyManager::OnHostChanged(int hostId)
 {
-    if (const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom) {
-        room->HostId = hostId;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
+    if (room == nullptr) {
+        return;
+    }
+    const bool becameHost = hostId == GameSetup::LocalPlayerId && room->HostId != hostId;
+    room->HostId = hostId;
+    if (CanvasUtilities* overlay = CanvasUtilities::Instance(); overlay != nullptr && becameHost) {
+        overlay->ShowNotification(Language::Get("YOU_ARE_HOST"), kHostNewsSeconds);
+    }
+}
+
+// Kicked in any scene (a host waiting in the room may kick a player who is in the match).
+void LobbyManager::OnPlayerKicked(int id)
+{
+    if (id == GameSetup::LocalPlayerId && MatchmakingService::CurrentRoom != nullptr) {
+        LeaveLobbyTelling(Language::Get("YOU_ARE_KICKED"));
     }
 }
 

@@ -3,7 +3,9 @@
 // local avatar. Each operation sends one request through the room event listener and returns;
 // the answer arrives later as a listener event. The one instance of the run (it survives scene
 // loads; later copies remove themselves) switches to "Lobby" when a room is entered, keeps the
-// current room's players and host up to date, and shows the server's refusals.
+// current room's players and host up to date, and shows the server's refusals. Wherever the
+// player is, it tells them when they became the room's host, and takes a kicked player to the
+// menu with the reason.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,9 @@ public:
     // Shows the leaving loader, leaves at once (no answer awaited) and loads "Menu"; the loader
     // goes when the menu has loaded.
     static void LeaveLobby();
+    // The same, and once the menu is there a message popup tells the player `message` (a
+    // message shown on the room screen would go with it).
+    static void LeaveLobbyTelling(std::string message);
     static void KickPlayer(int id);
     // Changes the local player's avatar to `index`; `id` is not used.
     static void ChangeAvatar(int id, int index);
@@ -62,6 +67,7 @@ private:
     static Tazmerin::Engine::Application* ScenesApp();
     void OnPlayerLeave(int id);
     void OnHostChanged(int hostId);
+    void OnPlayerKicked(int id);
     void OnOperationFail(const std::string& key);
     static void OnMatchEnded();
 

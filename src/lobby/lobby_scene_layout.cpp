@@ -413,7 +413,7 @@ void BuildGifts(Node& root, const LobbySceneOptions& options, Resources& resourc
     Node& panel = layer.AddChild("SenderPanel");
     panel.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
     panel.SetPivot({0.5f, 0.0f});
-    panel.SetSizeDelta({380, 84});
+    panel.SetSizeDelta({450, 84});
     panel.SetAnchoredPosition({0, 120});
     auto& group = panel.AddComponent<CanvasGroup>();
     group.SetAlpha(0.0f);
@@ -426,8 +426,10 @@ void BuildGifts(Node& root, const LobbySceneOptions& options, Resources& resourc
     avatar.SetRaycastTarget(false);
     gifts._giftOwnerPlayerIcon = avatar;
     gifts._giftOwnerName =
-        AddWrappedLabel(panel, "GiftOwnerName", {86, 10, 230, 64}, "", Theme::SubheadingSize, Theme::Text, TextAnchor::MiddleLeft);
-    AddIcon(panel, "Heart", {320, 18, 48, 48}, resources, "icons/heart");
+        AddWrappedLabel(panel, "GiftOwnerName", {86, 40, 300, 38}, "", Theme::SubheadingSize, Theme::Text, TextAnchor::MiddleLeft);
+    gifts._giftTargetName =
+        AddWrappedLabel(panel, "GiftTargetName", {86, 8, 300, 30}, "", Theme::SmallSize, Theme::TextMuted, TextAnchor::MiddleLeft);
+    AddIcon(panel, "Heart", {390, 18, 48, 48}, resources, "icons/heart");
 }
 
 } // namespace

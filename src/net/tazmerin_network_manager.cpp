@@ -87,6 +87,12 @@ void TazmerinNetworkManager::OnDestroy()
         return;
     }
     _pollHook.Reset();
+    // The client is closing normally: the player leaves, which the server tells apart from a
+    // lost connection (that one keeps the player's seat for a return). The request goes out
+    // before the polite disconnect that stopping the transport sends.
+    if (_transport && _connectionStatus == Connection::Connected && UserData::LoggedIn) {
+        SendPacket(TazmerinServer::Common::Packets::Request::LogoutRequest{});
+    }
     // Stopping the transport closes the connection; nothing polls it any more.
     _transport.reset();
     _eventListener.reset();

@@ -7,6 +7,8 @@
 // Every request goes out through SendPacket. It shows nothing itself: what the player should see
 // of the start-up (its steps, the information and maintenance messages, a rejected version, a
 // refused server key) it reports through the events below, and the overlay presents them.
+// When the client closes normally it signs the player out before it disconnects, so that the
+// server does not hold the player's seat as it does for a lost connection.
 #pragma once
 
 #include <cstdint>

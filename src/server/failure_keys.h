@@ -8,6 +8,7 @@ namespace Tazmerin::Server::FailureKeys {
 
 inline constexpr std::string_view AccountInUse = "ACCOUNT_IN_USE";
 inline constexpr std::string_view AlreadyInRoom = "ALREADY_IN_ROOM";
+inline constexpr std::string_view BoxComplete = "BOX_COMPLETE";
 inline constexpr std::string_view BoxNotFound = "BOX_NOT_FOUND";
 inline constexpr std::string_view CodeAlreadyUsed = "CODE_ALREADY_USED";
 inline constexpr std::string_view FeatureUnavailable = "FEATURE_UNAVAILABLE";
@@ -35,7 +36,7 @@ inline constexpr std::string_view WrongPassword = "WRONG_PASSWORD";
 
 // Every key above, for the check against the localization table.
 inline constexpr std::string_view All[] = {
-    AccountInUse, AlreadyInRoom, BoxNotFound, CodeAlreadyUsed, FeatureUnavailable, InvalidCode, InvalidRequest,
+    AccountInUse, AlreadyInRoom, BoxComplete, BoxNotFound, CodeAlreadyUsed, FeatureUnavailable, InvalidCode, InvalidRequest,
     InvalidRoomSettings, InvalidUsername, InvisibleCharacters, KickedFromRoom, LoginFailed, ModeNotAvailable,
     NotEnoughEmeralds, NotHost, NotInRoom, NotLoggedIn, RoomFull, RoomNotFound, ServerBusy, ServerError,
     TooManyLoginAttempts, TooManyRegistrations, TooManyRequests, UsernameTaken, WrongPassword,

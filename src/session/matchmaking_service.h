@@ -25,6 +25,10 @@ public:
     // The same object as NetworkRoomEventListener::CurrentRoom after a room was built; empty
     // before the first room and after the main menu cleared it.
     static inline std::shared_ptr<Lobby> CurrentRoom;
+    // The code of the room whose match this client went to play, kept through a lost connection
+    // so that a player put back into that room is told they dropped out of it; empty once that
+    // match has ended or the player left the room.
+    static inline std::string MatchRoomCode;
 
     // English, Turkish, French, Portuguese and Spanish; the index is the id.
     static std::span<const GameLanguage> Languages()

@@ -2,7 +2,8 @@
 // per process, so each player is one process): the real scenes from "Intro" on, on the headless
 // harness with its clock following real time, against the server of the command line. It
 // registers the account of --name when the menu shows without a sign-in, and signs in by itself
-// after that, as the client does.
+// after that, as the client does; its settings and passwords stay in --dir, so that a program
+// started again on the same folder signs in as the same player.
 //
 // Commands, one per line on standard input: `create`, `join CODE`, `browse CODE` (opens the room
 // browser and clicks that room's row once it is listed), `say TEXT` (through the chat panel),
@@ -23,6 +24,7 @@
 #include "engine/core/application.h"
 #include "engine/headless/harness.h"
 #include "engine/services/credential_store.h"
+#include "engine/services/encrypted_file_credential_store.h"
 #include "engine/services/preferences.h"
 #include "engine/services/url_opener.h"
 #include "engine/ui/input_field.h"
@@ -290,7 +292,10 @@ int main(int argc, char** argv)
     }
     Engine::Preferences preferences(std::filesystem::path(options.Directory) / "preferences.json");
     auto shared = std::shared_ptr<Engine::Preferences>(&preferences, [](Engine::Preferences*) {});
-    UserData::Configure(shared, std::make_shared<Engine::MemoryCredentialStore>(), "en-US");
+    const std::filesystem::path folder(options.Directory);
+    UserData::Configure(shared,
+                        std::make_shared<Engine::EncryptedFileCredentialStore>(folder / "secrets", folder / "secrets.key"),
+                        "en-US");
     CommandReader commands;
     Player player(options, preferences);
     player.Run(commands);

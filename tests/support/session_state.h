@@ -26,6 +26,7 @@ inline void ResetSessionStatics()
     EventBus::Reset();
     Language::Reset();
     MatchmakingService::CurrentRoom.reset();
+    MatchmakingService::MatchRoomCode.clear();
     Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = -1;
 }
 

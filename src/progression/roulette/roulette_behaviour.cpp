@@ -1,5 +1,7 @@
 #include "progression/roulette/roulette_behaviour.h"
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/core/node.h"
 #include "engine/services/log.h"
@@ -111,6 +113,7 @@ void RouletteBehaviour::SelectBox(int index, WheelOfFortuneBoxView& view)
         marker->SetActive(true);
     }
     const WheelOfFortuneBoxScriptable& box = Boxes[static_cast<std::size_t>(index)];
+    _selectedIndex = index;
     selectedId = box.Id;
     Price = box.Price;
     if (Text* price = PriceText.Get()) {
@@ -119,6 +122,30 @@ void RouletteBehaviour::SelectBox(int index, WheelOfFortuneBoxView& view)
     ShowContent(box);
     if (Button* start = StartRouletteButton.Get()) {
         start->GetNode().SetActive(true);
+    }
+    ShowCompleteness();
+}
+
+bool RouletteBehaviour::SelectedComplete() const
+{
+    if (_selectedIndex < 0 || static_cast<std::size_t>(_selectedIndex) >= Boxes.size()) {
+        return false;
+    }
+    const std::vector<Avatar>& avatars = Boxes[static_cast<std::size_t>(_selectedIndex)].BoxContainer;
+    return !avatars.empty() &&
+           std::all_of(avatars.begin(), avatars.end(), [](const Avatar& avatar) { return AvatarUnlock::IsUnlocked(avatar.Name); });
+}
+
+// The server sells only avatars not owned yet, so a complete box is not offered at all.
+void RouletteBehaviour::ShowCompleteness()
+{
+    const bool complete = SelectedComplete();
+    if (Button* start = StartRouletteButton.Get()) {
+        start->SetInteractable(!complete && !_awaitingAnswer);
+    }
+    if (Text* line = CompleteText.Get()) {
+        line->SetText(Language::Get("AVATAR_BOX_COMPLETE"));
+        line->GetNode().SetActive(complete);
     }
 }
 
@@ -151,7 +178,7 @@ void RouletteBehaviour::ShowContent(const WheelOfFortuneBoxScriptable& box)
 
 void RouletteBehaviour::RouletteSkin()
 {
-    if (_awaitingAnswer || selected.Get() == nullptr) {
+    if (_awaitingAnswer || selected.Get() == nullptr || SelectedComplete()) {
         return;
     }
     if (UserData::User().EmeraldCount < Price) {
@@ -171,9 +198,7 @@ void RouletteBehaviour::RouletteSkin()
 void RouletteBehaviour::SetControlsWaiting(bool waiting)
 {
     _awaitingAnswer = waiting;
-    if (Button* start = StartRouletteButton.Get()) {
-        start->SetInteractable(!waiting);
-    }
+    ShowCompleteness();
     if (Button* back = BackButton.Get()) {
         back->GetNode().SetActive(!waiting);
     }
@@ -192,8 +217,8 @@ void RouletteBehaviour::OnUnlockedAvatar(const Responses::UnlockAvatarResponse& 
 {
     const std::string& name = response.UnlockedAvatar;
     AvatarUnlock::Celebrate(name);
-    SetControlsWaiting(false);
     AvatarUnlock::Record(name);
+    SetControlsWaiting(false);
     StartCoroutine(ColourLater(name));
 }
 

@@ -1,9 +1,11 @@
 // The avatar shop of the main menu: the boxes of the box file side by side, the selected box's
 // avatars below them (owned ones in colour, the others as black silhouettes) with its price,
 // and the control that asks the server to open it. The server draws the avatar and charges the
-// emeralds; its answer is celebrated with the new-avatar notice and coloured in the list. While
+// emeralds; its answer is celebrated with the new-avatar notice and coloured in the list once
+// the notice has shown it coming out of the chest. While
 // a request is out the open control is off and the back control hidden; the answer or a
-// refusal brings them back. Back (or Escape) removes the panel.
+// refusal brings them back. A box whose avatars are all owned cannot be opened: its control is
+// off and a line says the box is complete. Back (or Escape) removes the panel.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "engine/core/event.h"
 #include "engine/core/template.h"
 #include "engine/core/weak.h"
+#include "progression/avatars/new_avatar_unlocked_popup.h"
 #include "progression/roulette/wheel_of_fortune_box_scriptable.h"
 #include "progression/roulette/wheel_of_fortune_box_view.h"
 #include "protocol/responses.h"
@@ -29,7 +32,10 @@ public:
     static constexpr float kRestingScale = 0.95f;
     static constexpr float kRestingOpacity = 0.4f;
     static constexpr float kSelectSeconds = 0.3f;
-    static constexpr float kColourDelaySeconds = 0.6f;
+    // A drawn avatar is coloured in the list when the notice brings it out of its chest: the
+    // list must not give it away while the chest is still closed.
+    static constexpr float kColourDelaySeconds =
+        NewAvatarUnlockedPopup::kRiseDelaySeconds + NewAvatarUnlockedPopup::kRiseSeconds;
 
     // The boxes, in display order.
     std::vector<WheelOfFortuneBoxScriptable> Boxes;
@@ -39,6 +45,8 @@ public:
     Tazmerin::Engine::Template<Tazmerin::Engine::Image> BoxContentTemplate;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> PriceText;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> StartRouletteButton;
+    // Shown instead of an open control that can be used, while the selected box is complete.
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> CompleteText;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> BackButton;
 
     // Where requests go and answers come from; null means the connection manager's.
@@ -58,6 +66,8 @@ public:
     std::vector<Tazmerin::Engine::Image*> ContentImages() const;
     // True from a request until its answer or refusal.
     bool AwaitingAnswer() const { return _awaitingAnswer; }
+    // Whether the profile owns every avatar of the selected box.
+    bool SelectedComplete() const;
 
     std::int32_t Price = 0;
 
@@ -70,11 +80,13 @@ private:
     void MakeBoxViews();
     void ShowContent(const WheelOfFortuneBoxScriptable& box);
     void SetControlsWaiting(bool waiting);
+    void ShowCompleteness();
     void OnRefused();
     Tazmerin::Engine::Coroutine ColourLater(std::string name);
 
     Tazmerin::Engine::Weak<WheelOfFortuneBoxView> selected;
     std::int16_t selectedId = 0;
+    int _selectedIndex = -1;
     // The avatar shown by each image of the list, by name.
     struct ContentImage {
         Tazmerin::Engine::Weak<Tazmerin::Engine::Image> Image;

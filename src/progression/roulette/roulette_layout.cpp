@@ -112,6 +112,11 @@ RouletteBehaviour& BuildPanel(Node& parent, std::vector<WheelOfFortuneBoxScripta
     Engine::Button& start = PanelParts::AddButton(card.Panel, "StartRouletteButton", "AVATAR_BOX_OPEN",
                                                   {500, bottom, 260, 64}, Theme::PrimaryControls());
     roulette.StartRouletteButton = start;
+    Engine::Text& complete = AddLabel(card.Panel, "CompleteText", {40, 104, PanelParts::kCardWidth - 80, 36}, "",
+                                       Theme::BodySize, Theme::Accent, Engine::TextAnchor::MiddleCenter);
+    complete.SetRaycastTarget(false);
+    complete.GetNode().SetActive(false);
+    roulette.CompleteText = complete;
     return roulette;
 }
 

@@ -522,12 +522,15 @@ void AccountService::Handle(ConnectionId connection, const Request::UnlockAvatar
     if (!account) {
         return _out.Fail(connection, Keys::ServerError);
     }
+    // A box sells only avatars the player does not own yet: a completed box costs nothing.
+    const std::optional<std::string> avatar = DrawUnowned(box->Avatars, _store.UnlockedAvatars(*id), _random);
+    if (!avatar) {
+        return _out.Fail(connection, Keys::BoxComplete);
+    }
     if (account->Emeralds < box->Price) {
         return _out.Fail(connection, Keys::NotEnoughEmeralds);
     }
-    const std::optional<std::string> avatar = DrawAvatar(box->Avatars, _store.UnlockedAvatars(*id), _random);
-    const std::optional<std::int64_t> left =
-        avatar ? _store.BuyAvatar(*id, box->Price, *avatar, _clock.Wall()) : std::nullopt;
+    const std::optional<std::int64_t> left = _store.BuyAvatar(*id, box->Price, *avatar, _clock.Wall());
     if (!left) {
         return _out.Fail(connection, Keys::NotEnoughEmeralds);
     }

@@ -128,16 +128,4 @@ std::optional<std::string> DrawUnowned(const std::vector<std::string>& candidate
     return open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random)];
 }
 
-std::optional<std::string> DrawAvatar(const std::vector<std::string>& candidates,
-                                      const std::vector<std::string>& owned, std::mt19937& random)
-{
-    if (auto unowned = DrawUnowned(candidates, owned, random)) {
-        return unowned;
-    }
-    if (candidates.empty()) {
-        return std::nullopt;
-    }
-    return candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(random)];
-}
-
 } // namespace Tazmerin::Server

@@ -53,8 +53,4 @@ private:
 std::optional<std::string> DrawUnowned(const std::vector<std::string>& candidates,
                                        const std::vector<std::string>& owned, std::mt19937& random);
 
-// One of `candidates`, one not owned yet when there is such; nothing only for no candidates.
-std::optional<std::string> DrawAvatar(const std::vector<std::string>& candidates,
-                                      const std::vector<std::string>& owned, std::mt19937& random);
-
 } // namespace Tazmerin::Server

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "words/word_fit.h"
 #include "words/word_folding.h"
 
 namespace Tazmerin::Server {
@@ -17,6 +18,9 @@ constexpr int kMaxAttempts = 3;
 constexpr milliseconds kNoticeMistype{350};
 constexpr milliseconds kBeforeSubmit{200};
 constexpr milliseconds kRetryThink{700};
+constexpr milliseconds kFalseStartLook{600};
+// A false start is over this long before the timer runs out.
+constexpr milliseconds kFalseStartMargin{800};
 
 } // namespace
 
@@ -24,9 +28,9 @@ BotStyle BotStyle::For(BotDifficulty difficulty)
 {
     switch (difficulty) {
     case BotDifficulty::Easy:
-        return {milliseconds(2000), milliseconds(1800), milliseconds(260), 0.15, 0.22, 0.25};
+        return {milliseconds(2000), milliseconds(1800), milliseconds(260), 0.15, 0.22, 0.25, 0.18, 0.75};
     case BotDifficulty::Hard:
-        return {milliseconds(900), milliseconds(700), milliseconds(140), 0.04, 0.04, 0.10};
+        return {milliseconds(900), milliseconds(700), milliseconds(140), 0.04, 0.04, 0.10, 0.04, 0.45};
     case BotDifficulty::Normal:
         break;
     }
@@ -89,24 +93,37 @@ void ServerBot::Plan(TimePoint now, const TurnView& turn, const std::set<std::st
     const double pressure =
         std::clamp(1.0 - static_cast<double>(turn.Seconds) / kRelaxedSeconds, 0.0, 1.0);
     if (!retry && Chance(_style.Blank + pressure * _style.PressureBlank)) {
-        return; // no word comes to mind; the timer runs out
+        return PlanFalseStart(now, turn); // no word comes to mind; the timer runs out
     }
     const std::string word = vocabulary.Pick(turn.Rule, used, _random);
     if (word.empty()) {
-        return;
+        return retry ? void() : PlanFalseStart(now, turn);
     }
+    const TimePoint at = now + (retry ? Jitter(kRetryThink, 0.3) : ThinkTime(turn, vocabulary));
+    if (!retry && Chance(_style.RefusedTries)) {
+        // Sent in a hurry and refused; the bot is still on turn and tries again (Update).
+        if (const std::string refused = RefusedTry(turn, used, word, vocabulary.Dictionary());
+            !refused.empty()) {
+            return PlanTyping(at, refused, false);
+        }
+    }
+    PlanTyping(at, word, true);
+}
+
+milliseconds ServerBot::ThinkTime(const TurnView& turn, const BotVocabulary& vocabulary)
+{
     double hardness = 0.5;
     if (!turn.Rule.Wheel) {
         const double count = std::max<double>(1.0, vocabulary.Dictionary().Groups().WordsContaining(turn.Rule.Part));
         hardness = std::clamp(std::log10(kEasyGroupWords / count), 0.0, 1.0);
     }
-    const milliseconds think =
-        retry ? Jitter(kRetryThink, 0.3)
-              : Jitter(_style.Think + milliseconds(static_cast<long long>(hardness * _style.HardGroupThink.count())),
-                       0.35);
-    TimePoint at = now + think;
+    return Jitter(_style.Think + milliseconds(static_cast<long long>(hardness * _style.HardGroupThink.count())), 0.35);
+}
+
+void ServerBot::PlanTyping(TimePoint at, const std::string& word, bool mayMistype)
+{
     const std::vector<std::string_view> letters = Words::SplitLetters(word);
-    const std::size_t mistypeAt = Chance(_style.Mistypes)
+    const std::size_t mistypeAt = mayMistype && Chance(_style.Mistypes)
                                       ? std::uniform_int_distribution<std::size_t>(0, letters.size() - 1)(_random)
                                       : letters.size();
     std::string typed;
@@ -125,6 +142,88 @@ void ServerBot::Plan(TimePoint now, const TurnView& turn, const std::set<std::st
     }
     at += Jitter(kBeforeSubmit, 0.3);
     _steps.push_back({at, {Action::Kind::Submit, word}});
+}
+
+void ServerBot::PlanFalseStart(TimePoint now, const TurnView& turn)
+{
+    if (!Chance(_style.FalseStarts)) {
+        return;
+    }
+    // What a person types before the word is there: the group itself, or two wheel letters.
+    std::vector<std::string_view> letters = Words::SplitLetters(turn.Rule.Part);
+    if (turn.Rule.Wheel && letters.size() > 2) {
+        letters.resize(2);
+    }
+    if (letters.empty()) {
+        return;
+    }
+    std::vector<milliseconds> gaps;
+    milliseconds length{0};
+    for (std::size_t step = 0; step < 2 * letters.size(); ++step) {
+        // Typed at the bot's pace, a pause to look at it, and taken back a little quicker.
+        const milliseconds gap = step == letters.size() ? Jitter(kFalseStartLook, 0.3)
+                                 : std::max(Jitter(_style.PerLetter, 0.3), kFastestLetter);
+        gaps.push_back(gap);
+        length += gap;
+    }
+    // Somewhere in the turn after some thought, and over before the bomb goes off.
+    const TimePoint latest = turn.Deadline - kFalseStartMargin - length;
+    const TimePoint earliest = now + Jitter(_style.Think, 0.35);
+    if (latest < now) {
+        return;
+    }
+    const auto room = std::max<long long>(0, std::chrono::duration_cast<milliseconds>(latest - earliest).count());
+    TimePoint at = std::min(earliest, latest) + milliseconds(std::uniform_int_distribution<long long>(0, room)(_random));
+    std::string typed;
+    for (std::size_t step = 0; step < gaps.size(); ++step) {
+        at += gaps[step];
+        if (step < letters.size()) {
+            typed += letters[step];
+        } else {
+            typed.resize(typed.size() - letters[2 * letters.size() - 1 - step].size());
+        }
+        _steps.push_back({at, {Action::Kind::Type, typed}});
+    }
+}
+
+std::string ServerBot::RefusedTry(const TurnView& turn, const std::set<std::string>& used, const std::string& meant,
+                                  const Words::Dictionary& dictionary)
+{
+    const Words::TurnAsk ask{turn.Rule.Wheel, turn.Rule.Part, turn.Rule.TargetLength};
+    std::vector<const std::string*> usedFits;
+    for (const std::string& word : used) {
+        if (Words::Fits(word, Words::LetterCount(word), ask)) {
+            usedFits.push_back(&word);
+        }
+    }
+    if (!usedFits.empty() && Chance(0.5)) {
+        return *usedFits[std::uniform_int_distribution<std::size_t>(0, usedFits.size() - 1)(_random)];
+    }
+    // The letters of the group (or, on the wheel, the word's) in the wrong order: two
+    // neighbours swapped where the word holds them.
+    const std::vector<std::string_view> letters = Words::SplitLetters(meant);
+    const std::size_t found = turn.Rule.Wheel ? 0 : meant.find(turn.Rule.Part);
+    if (found == std::string::npos) {
+        return {};
+    }
+    const std::size_t groupLetters = turn.Rule.Wheel ? letters.size() : Words::LetterCount(turn.Rule.Part);
+    const std::size_t groupAt = Words::LetterCount(meant.substr(0, found));
+    if (groupLetters < 2) {
+        return {};
+    }
+    for (std::size_t offset = 0; offset + 1 < groupLetters; ++offset) {
+        std::vector<std::string_view> swapped = letters;
+        std::swap(swapped[groupAt + offset], swapped[groupAt + offset + 1]);
+        std::string tried;
+        for (std::string_view letter : swapped) {
+            tried += letter;
+        }
+        // Refused for certain: it no longer answers the turn, or it is no word.
+        if (tried != meant && (!Words::Fits(tried, swapped.size(), ask) || !dictionary.IsFoldedWord(tried))) {
+            return tried;
+        }
+    }
+    return {};
 }
 
 } // namespace Tazmerin::Server

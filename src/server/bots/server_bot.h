@@ -1,7 +1,11 @@
 // A server-side player: on its turn it thinks for a while (longer for a harder group), types its
 // word letter by letter at a person's speed, now and then hits a wrong key and corrects it, and
-// submits. Sometimes it cannot think of a word, more often when the timer is short, and a slow
-// plan simply runs out of time. It never types faster than a quick human.
+// submits. Now and then it first submits a word the server refuses (one used already, or the
+// word it means with the group's letters jumbled) and then the right one. Sometimes it cannot
+// think of a word, more often when the timer is short: then it usually makes a false start
+// (types the group and takes it back) before the bomb goes off. How often each happens is the
+// difficulty's; with the same seed a bot plays the same way. It never types faster than a quick
+// human.
 #pragma once
 
 #include <chrono>
@@ -27,6 +31,8 @@ struct BotStyle {
     double Mistypes = 0.08;                     // chance of a wrong key per word
     double Blank = 0.10;                        // chance of not finding a word at all
     double PressureBlank = 0.20;                // added at the shortest timers
+    double RefusedTries = 0.10;                 // chance of submitting a refused word first
+    double FalseStarts = 0.60;                  // chance of a false start when giving up
 
     static BotStyle For(BotDifficulty difficulty);
 };
@@ -63,6 +69,15 @@ private:
 
     void Plan(TimePoint now, const TurnView& turn, const std::set<std::string>& used, const BotVocabulary& vocabulary,
               bool retry);
+    // Types `word` from `at` on (with a wrong key now and then when `mayMistype`) and submits it.
+    void PlanTyping(TimePoint at, const std::string& word, bool mayMistype);
+    // Giving up: the group typed and taken back, done before the timer runs out; or nothing.
+    void PlanFalseStart(TimePoint now, const TurnView& turn);
+    // A word the server will refuse for this turn, close to what a person might send: one used
+    // already, or `meant` with letters of the group swapped; empty when there is none.
+    std::string RefusedTry(const TurnView& turn, const std::set<std::string>& used, const std::string& meant,
+                           const Words::Dictionary& dictionary);
+    std::chrono::milliseconds ThinkTime(const TurnView& turn, const BotVocabulary& vocabulary);
     std::chrono::milliseconds Jitter(std::chrono::milliseconds base, double spread);
     bool Chance(double probability);
 

@@ -226,9 +226,24 @@ bool Match::EndIfDecided()
         _channel.Send(Audience::Everyone(),
                       MatchPackets::MatchWinnerResponse{.Id = *_winner, .Countdown = kWinnerCountdownSeconds});
     }
-    Log("match ended room=" + _settings.RoomCode + " winner=" + std::to_string(_winner.value_or(0))
-        + " rounds=" + std::to_string(_round));
+    LogEnd();
     return true;
+}
+
+void Match::Abandon()
+{
+    if (_phase == Phase::Created || _phase == Phase::Finished) {
+        return;
+    }
+    _phase = Phase::Finished;
+    LogEnd();
+}
+
+// Every match that logged its start logs its end, so that the log pairs them.
+void Match::LogEnd() const
+{
+    const std::string winner = _winner ? std::to_string(*_winner) : std::string("none");
+    Log("match ended room=" + _settings.RoomCode + " winner=" + winner + " rounds=" + std::to_string(_round));
 }
 
 void Match::Award(const Seat& seat, const MatchAward& award)

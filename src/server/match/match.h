@@ -88,6 +88,9 @@ public:
     void OnPlayerLeft(std::int32_t player);
     // Moves the match on by the clock: the loading limit, the countdown, an expired turn.
     void Tick();
+    // The room lets the match go before anyone won (its last person left): the match is over
+    // with no winner. Nothing happens to a match that has finished already.
+    void Abandon();
 
     bool Finished() const { return _phase == Phase::Finished; }
     bool Playing() const { return _phase == Phase::Playing; }
@@ -131,6 +134,7 @@ private:
     // Ends the match when one player (or none) is left; true when it did.
     bool EndIfDecided();
     void Award(const Seat& seat, const MatchAward& award);
+    void LogEnd() const;
     void Log(const std::string& line) const;
     int TurnSeconds() const;
 

@@ -31,7 +31,13 @@ Room::Room(std::string code, RoomSettings settings, RoomMember host, std::uint64
     }
 }
 
-Room::~Room() = default;
+Room::~Room()
+{
+    // A room goes when its last person has left; bots may still be playing its match.
+    if (_match != nullptr) {
+        _match->Abandon();
+    }
+}
 
 std::size_t Room::People() const
 {

@@ -3,6 +3,8 @@
 // browser, they chat both ways, Aylin kicks Baran, who cannot come back; when the host leaves,
 // the other player becomes host. A client whose connection is cut (through a relay that drops
 // everything) comes back into its room by itself, under the same id, and the others see no leave.
+// A client closed normally has left its room, and started again it is in none; one that was
+// killed comes back into its room when started again.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/temp_dir.h"
 #include "support/running_server.h"
 #include "support/udp_relay.h"
 
@@ -31,15 +34,30 @@ constexpr auto kReturnLimit = 40s;
 // One player's client; every line it printed is kept.
 class Client {
 public:
-    Client(const RunningServer& server, std::uint16_t udpPort, const std::string& name)
+    // `directory` keeps the player's settings and passwords; by default a folder of its own.
+    Client(const RunningServer& server, std::uint16_t udpPort, const std::string& name,
+           const std::filesystem::path& directory = {})
         : _name(name),
           _process({TAZMERIN_TEST_CLIENT_PROGRAM, "--port", std::to_string(udpPort), "--http-port",
                     std::to_string(server.httpPort), "--key", Tazmerin::Testing::kServerKey, "--name", name, "--dir",
-                    _directory.Path().string()},
+                    (directory.empty() ? _directory.Path() : directory).string()},
                    true)
     {
     }
     ~Client() { _process.CloseInput(); }
+
+    // Closes the program as a player does, and waits until it has ended.
+    void Quit()
+    {
+        Do("quit");
+        EXPECT_EQ(_process.Wait(kStepLimit), 0) << _name << " did not end by itself";
+    }
+    // Ends the program at once, as a crash does.
+    void Kill()
+    {
+        _process.Signal(SIGKILL);
+        EXPECT_TRUE(_process.Wait(kStepLimit).has_value()) << _name;
+    }
 
     void Do(const std::string& command) { ASSERT_TRUE(_process.WriteLine(command)) << _name << ": " << command; }
 
@@ -185,6 +203,49 @@ TEST_F(ClientRooms, JoinByCodeAndBrowserChatKickAndHostHandOver)
     baran.Await("room " + second + " host " + a + " players " + a + "," + b);
     aylin.Do("leave");
     baran.Await("room " + second + " host " + b + " players " + b);
+}
+
+TEST_F(ClientRooms, AClientClosedNormallyHasLeftItsRoomAndAKilledOneComesBack)
+{
+    TempDir baranFolder;
+    Client aylin(server, server.udpPort, "Aylin");
+    std::string b;
+    std::string code;
+    const auto seatedLine = [&] {
+        return "room " + code + " host " + IdOf(aylin) + " players " + IdOf(aylin) + "," + b;
+    };
+    {
+        Client baran(server, server.udpPort, "Baran", baranFolder.Path());
+        SignInBoth(aylin, baran);
+        b = IdOf(baran);
+        code = Create(aylin, IdOf(aylin));
+        ASSERT_FALSE(code.empty());
+        baran.Do("join " + code);
+        baran.Await(seatedLine());
+        aylin.Await(seatedLine());
+        baran.Quit();
+    }
+    // The host sees the leave at once, not after the seat hold.
+    aylin.Await("room " + code + " host " + IdOf(aylin) + " players " + IdOf(aylin));
+    {
+        Client baran(server, server.udpPort, "Baran", baranFolder.Path());
+        baran.Await("signed-in Baran");
+        // A room of its own proves it was put into no other on signing in.
+        baran.Do("create");
+        baran.Await("room ([A-Z0-9]{5}) host [0-9]+ players [0-9]+");
+        EXPECT_TRUE(baran.Since(0, "room " + code).empty()) << "back in the room it had closed";
+        baran.Do("leave");
+        baran.Await("room none");
+        baran.Do("join " + code);
+        b = IdOf(baran);
+        baran.Await(seatedLine());
+        aylin.Await(seatedLine());
+        baran.Kill();
+    }
+    // Killed, it comes back into the room as soon as it signs in again.
+    Client baran(server, server.udpPort, "Baran", baranFolder.Path());
+    baran.Await("signed-in Baran");
+    baran.Await(seatedLine());
 }
 
 TEST_F(ClientRooms, ACutConnectionComesBackIntoItsRoomByItselfUnderTheSameId)

@@ -298,6 +298,24 @@ TEST_F(RoomGifts, EachCelebrationMakesTwelveHeartsThatLastASecond)
     EXPECT_LE(most, LobbyGiftController::kHeartCount);
 }
 
+TEST_F(RoomGifts, TheBannerNamesWhomTheGiftIsFor)
+{
+    room->Players[2]->UserName = "<b>Şükrü</b> {0}";
+    Deliver(Responses::GiftPlayerResponse{.Sender = 2, .Target = 3});
+    Deliver(Responses::GiftPlayerResponse{.Sender = 3, .Target = 1});
+    Deliver(Responses::GiftPlayerResponse{.Sender = 1, .Target = 42});
+    harness.Run(1.05);
+    EXPECT_EQ(Sender(), "Oyuncu 2");
+    EXPECT_EQ(gifts->_giftTargetName->GetText(), Language::Get("GIFT_FOR", {"<b>Şükrü</b> {0}"}));
+    EXPECT_NE(gifts->_giftTargetName->GetText().find("<b>Şükrü</b>"), std::string::npos) << "shown literally";
+    harness.Run(4.0);
+    EXPECT_EQ(gifts->_giftTargetName->GetText(), Language::Get("GIFT_FOR", {"Oyuncu 1"}));
+    // A gift for someone who has gone meanwhile names nobody.
+    harness.Run(4.0);
+    EXPECT_EQ(Sender(), "Oyuncu 1");
+    EXPECT_EQ(gifts->_giftTargetName->GetText(), "");
+}
+
 TEST_F(RoomGifts, AGiftFromSomeoneNotInTheRoomIsDropped)
 {
     Deliver(Responses::GiftPlayerResponse{.Sender = 42, .Target = 1});

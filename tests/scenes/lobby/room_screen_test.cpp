@@ -19,6 +19,7 @@
 #include "protocol/requests.h"
 #include "protocol/responses.h"
 #include "session/user_data.h"
+#include "ui/popups/notification_popup.h"
 #include "ui/popups/question_popup.h"
 
 namespace Tazmerin::Testing {
@@ -169,6 +170,105 @@ TEST_F(LobbyScene, BeingKickedLeavesForTheMenuThenTellsWhy)
     harness.RunFrames(3);
     EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Menu");
     EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
+    EXPECT_EQ(ShownMessages(), std::vector<std::string>{Language::Get("YOU_ARE_KICKED")});
+}
+
+TEST_F(LobbyScene, BeingKickedDuringTheMatchAlsoEndsOnTheMenuWithTheReason)
+{
+    OpenRoom(3, 2);
+    harness.LoadScene("Game");
+    harness.RunFrames(1);
+    Deliver(Responses::KickPlayerResponse{.Id = kLocalId});
+    harness.RunFrames(3);
+    EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Menu");
+    EXPECT_EQ(channel.Sent<Requests::LeaveRoomRequest>().size(), 1u);
+    EXPECT_EQ(ShownMessages(), std::vector<std::string>{Language::Get("YOU_ARE_KICKED")});
+}
+
+// The texts of the banners the overlay shows now.
+std::vector<std::string> Banners(Engine::Headless::Harness& harness)
+{
+    std::vector<std::string> texts;
+    for (NotificationPopup* banner : harness.App().PersistentRoot().GetComponentsInChildren<NotificationPopup>()) {
+        if (!banner->BeingDestroyed() && banner->Text.Get() != nullptr) {
+            texts.push_back(banner->Text->GetText());
+        }
+    }
+    return texts;
+}
+
+TEST_F(LobbyScene, APlayerWhoBecomesHostIsToldOnceAndTheOthersAreNot)
+{
+    OpenRoom(3, 2);
+    Deliver(Responses::RoomHostChangedResponse{.Id = 3});
+    harness.RunFrames(1);
+    EXPECT_TRUE(Banners(harness).empty());
+    Deliver(Responses::RoomHostChangedResponse{.Id = kLocalId});
+    harness.RunFrames(1);
+    EXPECT_EQ(Banners(harness), std::vector<std::string>{Language::Get("YOU_ARE_HOST")});
+    EXPECT_TRUE(controller->StartGameButton->GetNode().ActiveSelf());
+    // The same news again tells nothing new.
+    Deliver(Responses::RoomHostChangedResponse{.Id = kLocalId});
+    harness.RunFrames(1);
+    EXPECT_EQ(Banners(harness).size(), 1u);
+}
+
+struct WaitingCase {
+    const char* Name;
+    bool OthersPlaying;
+    bool PlayedInThisRoom;
+    const char* Key;
+};
+
+class RoomWaitingLine : public LobbyScene, public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(RoomWaitingLine, SaysWhyThePlayerWaits)
+{
+    if (GetParam().PlayedInThisRoom) {
+        MatchmakingService::MatchRoomCode = "K7QMZ";
+    }
+    room = MakeRoom(3, 2);
+    for (const auto& player : room->Players) {
+        player->GameLoaded = GetParam().OthersPlaying && player->Id != kLocalId;
+    }
+    harness.LoadScene("Lobby");
+    harness.RunFrames(1);
+    ASSERT_TRUE(harness.Get("WaitingLabel").ActiveInHierarchy());
+    EXPECT_EQ(ScreenText("WaitingLabel"), Language::Get(GetParam().Key));
+
+    // Once the match is over, everyone waits for the host again.
+    Deliver(Responses::MatchWinnerResponse{.Id = 2, .Countdown = 10});
+    harness.RunFrames(1);
+    EXPECT_EQ(ScreenText("WaitingLabel"), Language::Get("ROOM_WAITING_FOR_HOST"));
+    EXPECT_TRUE(MatchmakingService::MatchRoomCode.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoomWaitingLine,
+    ::testing::Values(WaitingCase{"BackAfterADrop", true, true, "ROOM_DROPPED_OUT"},
+                      WaitingCase{"CameInDuringTheMatch", true, false, "ROOM_MATCH_RUNNING"},
+                      WaitingCase{"NoMatch", false, true, "ROOM_WAITING_FOR_HOST"},
+                      WaitingCase{"NoMatchNeverPlayed", false, false, "ROOM_WAITING_FOR_HOST"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(LobbyScene, AHostBackAfterADropIsToldTheyDroppedOutToo)
+{
+    MatchmakingService::MatchRoomCode = "K7QMZ";
+    room = MakeRoom(3);
+    room->Players[1]->GameLoaded = true;
+    harness.LoadScene("Lobby");
+    harness.RunFrames(1);
+    ASSERT_TRUE(harness.Get("WaitingLabel").ActiveInHierarchy());
+    EXPECT_EQ(ScreenText("WaitingLabel"), Language::Get("ROOM_DROPPED_OUT"));
+}
+
+TEST_F(LobbyScene, TheMatchStartedHereIsRememberedUntilItEndsOrThePlayerLeaves)
+{
+    OpenRoom(2);
+    Deliver(Responses::GameStartResponse{});
+    EXPECT_EQ(MatchmakingService::MatchRoomCode, "K7QMZ");
+    LobbyManager::LeaveLobby();
+    EXPECT_TRUE(MatchmakingService::MatchRoomCode.empty());
 }
 
 struct StartCase {

@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Emeralds, RoulettePrice,
                                            PriceCase{"Plenty", 200, true}, PriceCase{"None", 0, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(Roulette, ADrawIsCelebratedAndColouredSixTenthsOfASecondLaterAndCanThenBeChosen)
+TEST_F(Roulette, ADrawIsCelebratedAndColouredOnceItIsOutOfTheChestAndCanThenBeChosen)
 {
     UserData::User().EmeraldCount = 20;
     RouletteBehaviour& panel = OpenThree();
@@ -188,13 +188,57 @@ TEST_F(Roulette, ADrawIsCelebratedAndColouredSixTenthsOfASecondLaterAndCanThenBe
     EXPECT_TRUE(panel.BackButton->GetNode().ActiveSelf());
     EXPECT_EQ(UserData::User().UnlockedAvatars, std::vector<std::string>{"mouse"});
     EXPECT_EQ(Colours(panel), (std::vector<Engine::Color>{kBlack, kBlack, kBlack}));
-    harness.Run(0.5);
+    // The chest stays shut until the avatar rises out of it; the list keeps the secret till then.
+    const double out = NewAvatarUnlockedPopup::kRiseDelaySeconds + NewAvatarUnlockedPopup::kRiseSeconds;
+    harness.Run(out - 0.1);
     EXPECT_EQ(Colours(panel)[1], kBlack);
     harness.Run(0.15);
     EXPECT_EQ(Colours(panel), (std::vector<Engine::Color>{kBlack, kWhite, kBlack}));
 
     const auto available = AvatarManager::AvailableAvatars(UserData::User());
     EXPECT_TRUE(std::any_of(available.begin(), available.end(), [](const Avatar* avatar) { return avatar->Name == "mouse"; }));
+}
+
+TEST_F(Roulette, ACompleteBoxCannotBeOpenedAndSaysSo)
+{
+    UserData::User().EmeraldCount = 200;
+    UserData::User().UnlockedAvatars = {"panda", "lion"};
+    RouletteBehaviour& panel = OpenThree();
+    harness.Run(0.5);
+    auto& ui = harness.Extension<Engine::Headless::UiDriver>();
+    EXPECT_TRUE(panel.StartRouletteButton->Interactable());
+    EXPECT_FALSE(harness.Get("CompleteText").ActiveInHierarchy());
+
+    ui.Click("WheelOfFortuneBoxView 1");
+    harness.RunFrames(3);
+    EXPECT_FALSE(panel.StartRouletteButton->Interactable());
+    ASSERT_TRUE(harness.Get("CompleteText").ActiveInHierarchy());
+    EXPECT_EQ(harness.Get<Engine::Text>("CompleteText").GetText(), Language::Get("AVATAR_BOX_COMPLETE"));
+    ui.Click("StartRouletteButton");
+    panel.RouletteSkin();
+    harness.RunFrames(3);
+    EXPECT_TRUE(channel.Sent<Requests::UnlockAvatarRequest>().empty());
+
+    // Another box that still has avatars to give can be opened again.
+    ui.Click("WheelOfFortuneBoxView 2");
+    harness.RunFrames(3);
+    EXPECT_TRUE(panel.StartRouletteButton->Interactable());
+    EXPECT_FALSE(harness.Get("CompleteText").ActiveInHierarchy());
+}
+
+TEST_F(Roulette, DrawingTheLastAvatarOfABoxCompletesIt)
+{
+    UserData::User().EmeraldCount = 50;
+    UserData::User().UnlockedAvatars = {"pig", "dog"};
+    RouletteBehaviour& panel = OpenThree();
+    harness.Run(0.5);
+    panel.RouletteSkin();
+    ASSERT_EQ(channel.Sent<Requests::UnlockAvatarRequest>().size(), 1u);
+    Answer(Responses::UnlockAvatarResponse{.EmeraldCount = 35, .UnlockedAvatar = "mouse"});
+    EXPECT_FALSE(panel.AwaitingAnswer());
+    EXPECT_TRUE(panel.BackButton->GetNode().ActiveSelf());
+    EXPECT_FALSE(panel.StartRouletteButton->Interactable());
+    EXPECT_TRUE(harness.Get("CompleteText").ActiveInHierarchy());
 }
 
 TEST_F(Roulette, ARefusalGivesTheControlsBack)
@@ -233,7 +277,7 @@ TEST_F(Roulette, AnAnswerAfterAnotherBoxWasSelectedColoursOnlyWhatIsShown)
     harness.Extension<Engine::Headless::UiDriver>().Click("WheelOfFortuneBoxView 1");
     harness.RunFrames(3);
     Answer(Responses::UnlockAvatarResponse{.EmeraldCount = 5, .UnlockedAvatar = "mouse"});
-    harness.Run(1.0);
+    harness.Run(RouletteBehaviour::kColourDelaySeconds + 0.5);
     EXPECT_EQ(Colours(panel), (std::vector<Engine::Color>{kBlack, kBlack}));
     EXPECT_EQ(UserData::User().UnlockedAvatars, std::vector<std::string>{"mouse"});
 }

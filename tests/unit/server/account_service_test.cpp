@@ -226,12 +226,29 @@ TEST_F(AccountServiceTest, BoxesChargeAndGiveAvatarsNotOwnedYetWhichCanThenBeSho
     EXPECT_EQ(first.EmeraldCount, 25);
     EXPECT_EQ(second.EmeraldCount, 10);
     EXPECT_EQ((std::set<std::string>{first.UnlockedAvatar, second.UnlockedAvatar}), (std::set<std::string>{"panda", "owl"}));
-    EXPECT_EQ(FailureOf(1, Request::UnlockAvatarRequest{1}), Keys::NotEnoughEmeralds);
+    EXPECT_EQ(FailureOf(1, Request::UnlockAvatarRequest{1}), Keys::BoxComplete);
 
     EXPECT_TRUE(Ask(1, Request::UpdatePlayerInfoRequest{6}).empty());
     EXPECT_EQ(FailureOf(1, Request::UpdatePlayerInfoRequest{8}), Keys::InvalidRequest); // yeti, not in the box
     EXPECT_EQ(FailureOf(1, Request::UpdatePlayerInfoRequest{9}), Keys::InvalidRequest); // beyond the catalogue
     EXPECT_EQ(store.FindByName("Kaan")->AvatarId, 6);
+}
+
+TEST_F(AccountServiceTest, ACompletedBoxIsRefusedWithoutChargingEvenWithEmeraldsToSpare)
+{
+    Register(1, "Kaan");
+    Ask(1, Request::CheatCodeRequest{"Gems40"});
+    Ask(1, Request::UnlockAvatarRequest{1});
+    Ask(1, Request::UnlockAvatarRequest{1});
+    store.AddMatchAward(store.FindByName("Kaan")->Id, {.Emeralds = 50});
+    const std::int64_t before = store.FindByName("Kaan")->Emeralds;
+    ASSERT_GE(before, 15);
+
+    EXPECT_EQ(FailureOf(1, Request::UnlockAvatarRequest{1}), Keys::BoxComplete);
+    EXPECT_EQ(store.FindByName("Kaan")->Emeralds, before);
+    const std::vector<std::string> owned = store.UnlockedAvatars(store.FindByName("Kaan")->Id);
+    EXPECT_EQ(std::set<std::string>(owned.begin(), owned.end()), (std::set<std::string>{"panda", "owl"}));
+    EXPECT_EQ(owned.size(), 2u);
 }
 
 TEST_F(AccountServiceTest, FailedSignInsFromSeveralSourcesMakeTheNameWait)

@@ -57,7 +57,7 @@ TEST(AvatarDraw, GivesTheOnlyAvatarNotOwnedYet)
     const std::vector<std::string> box = {"pig", "cow", "bee", "dog"};
     for (std::uint32_t seed = 0; seed < 50; ++seed) {
         std::mt19937 random(seed);
-        EXPECT_EQ(DrawAvatar(box, {"pig", "bee", "dog"}, random), "cow") << seed;
+        EXPECT_EQ(DrawUnowned(box, {"pig", "bee", "dog"}, random), "cow") << seed;
     }
 }
 
@@ -67,19 +67,16 @@ TEST(AvatarDraw, DrawsAmongTheNotOwnedOnes)
     std::set<std::string> drawn;
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
-        drawn.insert(*DrawAvatar(box, {"pig"}, random));
+        drawn.insert(*DrawUnowned(box, {"pig"}, random));
     }
     EXPECT_EQ(drawn, (std::set<std::string>{"cow", "bee", "dog"}));
 }
 
-TEST(AvatarDraw, AFullyOwnedBoxStillGivesOneOfItsAvatars)
+TEST(AvatarDraw, AFullyOwnedBoxGivesNothingRatherThanADuplicate)
 {
     std::mt19937 random(1);
-    const auto avatar = DrawAvatar({"pig", "cow"}, {"cow", "pig", "owl"}, random);
-    ASSERT_TRUE(avatar);
-    EXPECT_TRUE(*avatar == "pig" || *avatar == "cow");
-    EXPECT_EQ(DrawUnowned({"pig", "cow"}, {"cow", "pig"}, random), std::nullopt);
-    EXPECT_EQ(DrawAvatar({}, {}, random), std::nullopt);
+    EXPECT_EQ(DrawUnowned({"pig", "cow"}, {"cow", "pig", "owl"}, random), std::nullopt);
+    EXPECT_EQ(DrawUnowned({}, {}, random), std::nullopt);
 }
 
 } // namespace

@@ -356,6 +356,43 @@ TEST_F(RoomBotsTest, AHostStartingAloneGetsThreeBotsWhoPlayTheMatchToItsEnd)
     }
 }
 
+// The lines of the log that tell of the end of a match in the room.
+std::vector<std::string> MatchEnds(const std::vector<std::string>& lines, const std::string& code)
+{
+    std::vector<std::string> ends;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(ends),
+                 [&](const std::string& line) { return line.find("match ended room=" + code + " ") != std::string::npos; });
+    return ends;
+}
+
+TEST_F(RoomBotsTest, AMatchWhoseOnlyPersonLeftLogsItsEndWithNoWinner)
+{
+    Seat({1});
+    rooms->Handle(1, Request::GameStartRequest{});
+    rooms->Handle(1, Request::LoadingCompleteRequest{});
+    Advance(std::chrono::seconds(kDefaultCountdownSeconds));
+    ASSERT_NE(Current(), nullptr);
+    rooms->Handle(1, Request::LeaveRoomRequest{});
+    ASSERT_EQ(rooms->Find(code), nullptr);
+    const auto ends = MatchEnds(logLines, code);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_NE(ends.front().find("winner=none"), std::string::npos) << ends.front();
+}
+
+TEST_F(RoomBotsTest, AMatchWhoseOnlyPersonDroppedLogsItsEndOnce)
+{
+    Seat({1});
+    rooms->Handle(1, Request::GameStartRequest{});
+    rooms->Handle(1, Request::LoadingCompleteRequest{});
+    Advance(std::chrono::seconds(kDefaultCountdownSeconds));
+    rooms->OnDisconnected(1);
+    for (int step = 0; step < 700 && rooms->Find(code) != nullptr; ++step) {
+        Advance(100ms);
+    }
+    ASSERT_EQ(rooms->Find(code), nullptr) << "the held seat ran out and the room went";
+    EXPECT_EQ(MatchEnds(logLines, code).size(), 1u);
+}
+
 TEST_F(RoomBotsTest, APublicRoomWaitingWithOnePersonGetsBotsAfterTheWaitAndAPrivateOneDoesNot)
 {
     Seat({1});

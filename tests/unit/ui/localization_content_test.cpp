@@ -40,7 +40,7 @@ const std::vector<std::string> kKeysUsedByTheClient = {
 
 // Every error key the server may answer a request with (FailedOperationResponse).
 const std::vector<std::string> kServerFailureKeys = {
-    "ACCOUNT_IN_USE", "ALREADY_IN_ROOM", "BOX_NOT_FOUND", "CHAT_TOO_FAST", "CODE_ALREADY_USED", "INVALID_CODE",
+    "ACCOUNT_IN_USE", "ALREADY_IN_ROOM", "BOX_COMPLETE", "BOX_NOT_FOUND", "CHAT_TOO_FAST", "CODE_ALREADY_USED", "INVALID_CODE",
     "INVALID_REQUEST", "INVALID_ROOM_SETTINGS", "INVALID_USERNAME", "KICKED_FROM_ROOM", "LOGIN_FAILED",
     "MATCH_IN_PROGRESS", "MODE_NOT_AVAILABLE", "NOT_ENOUGH_EMERALDS", "NOT_HOST", "NOT_IN_ROOM", "NOT_LOGGED_IN",
     "NOT_YOUR_TURN", "PLAYER_NOT_FOUND", "ROOM_FULL", "ROOM_NOT_FOUND", "SERVER_ERROR", "TOO_MANY_LOGIN_ATTEMPTS",
@@ -55,7 +55,7 @@ const std::map<std::string, std::set<std::string>> kItemsByKey = {
     {"LEVEL", {"{0}"}}, {"LEVEL_UP", {"{0}"}}, {"USER_WELCOME", {"{0}"}}, {"ROUND", {"{0}"}},
     {"USERNAME_IS_PLAYING", {"{0}"}}, {"WAITING_FOR_PLAYERS", {"{0}", "{1}"}}, {"KICK_PLAYER_QUESTION", {"{0}"}},
     {"CODE_REDEEMED", {"{0}", "{1}", "{2}"}}, {"SERVER_KEY_CHANGED", {"{0}", "{1}"}},
-    {"SERVER_KEY_MISMATCH", {"{0}"}}};
+    {"SERVER_KEY_MISMATCH", {"{0}"}}, {"GIFT_FOR", {"{0}"}}};
 
 // Words that read the same in both languages.
 const std::set<std::string> kSameInBothLanguages = {"NORMAL"};
