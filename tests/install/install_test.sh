@@ -23,11 +23,13 @@ fail() {
   exit 1
 }
 
+# Under a prefix other than /usr, everything goes below the prefix (the service's options too).
 prefix="$work/opt/tazmerin"
-# DESTDIR keeps anything installed outside the prefix (none on a prefix other than /usr) inside.
-DESTDIR="$work/root" cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log" >&2; fail "cmake --install failed"; }
-prefix="$work/root$prefix"
+if [ -n "$(find "$work" -mindepth 1 -maxdepth 1 ! -name opt ! -name install.log)" ]; then
+  fail "cmake --install wrote outside the prefix: $(ls "$work")"
+fi
 for file in bin/tazmerin bin/tazmerin-server bin/tazmerin-bot bin/tazmerin-words libexec/tazmerin/tazmerin-hash-worker \
   share/tazmerin/assets/localization/Localization.csv share/tazmerin/words/en.words \
   share/applications/org.tazmerin.Tazmerin.desktop share/metainfo/org.tazmerin.Tazmerin.metainfo.xml \
