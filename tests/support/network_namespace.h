@@ -31,7 +31,7 @@ inline bool WriteProcFile(const char* path, const std::string& text)
 }
 
 // A user namespace too, when the process may not make a network namespace alone: the user is
-// mapped to itself, so the files its children write stay its own.
+// mapped to itself, so the files its children write stay its own. False when neither can be made.
 inline bool UnshareWithUserNamespace()
 {
     const uid_t uid = geteuid();
@@ -39,9 +39,13 @@ inline bool UnshareWithUserNamespace()
     if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
         return false;
     }
-    return WriteProcFile("/proc/self/setgroups", "deny") &&
-           WriteProcFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") &&
-           WriteProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+    // Made, so the process cannot go back: a namespace it cannot use is a failure.
+    if (!WriteProcFile("/proc/self/setgroups", "deny") ||
+        !WriteProcFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !WriteProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+        throw std::runtime_error("cannot map this user into the new user namespace");
+    }
+    return true;
 }
 
 inline bool SetFlags(int socket, const char* device, short flags)

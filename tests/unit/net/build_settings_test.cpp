@@ -68,6 +68,7 @@ TEST(BuildSettings, FlagsOverrideTheirSettings)
 // Where the web addresses point after a command line: those not given follow --server's host
 // and --http-port; those given stay as given.
 struct WebAddressCase {
+    const char* name;
     std::vector<std::string> arguments;
     std::string checkPage;
     std::string config;
@@ -88,18 +89,22 @@ TEST_P(BuildSettingsWebAddresses, FollowTheServerUnlessGiven)
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, BuildSettingsWebAddresses,
     ::testing::Values(
-        WebAddressCase{{}, "http://localhost:7778/", "http://localhost:7778/config.json", "http://localhost:7778/pictures"},
-        WebAddressCase{{"--server", "192.0.2.7:7777"}, "http://192.0.2.7:7778/", "http://192.0.2.7:7778/config.json",
-                       "http://192.0.2.7:7778/pictures"},
-        WebAddressCase{{"--server", "game.example.org:9000", "--http-port", "8080"}, "http://game.example.org:8080/",
-                       "http://game.example.org:8080/config.json", "http://game.example.org:8080/pictures"},
-        WebAddressCase{{"--http-port", "9999"}, "http://localhost:9999/", "http://localhost:9999/config.json",
-                       "http://localhost:9999/pictures"},
+        WebAddressCase{"Defaults", {}, "http://localhost:7778/", "http://localhost:7778/config.json",
+                       "http://localhost:7778/pictures"},
+        WebAddressCase{"ServerHost", {"--server", "192.0.2.7:7777"}, "http://192.0.2.7:7778/",
+                       "http://192.0.2.7:7778/config.json", "http://192.0.2.7:7778/pictures"},
+        WebAddressCase{"ServerHostAndHttpPort", {"--server", "game.example.org:9000", "--http-port", "8080"},
+                       "http://game.example.org:8080/", "http://game.example.org:8080/config.json",
+                       "http://game.example.org:8080/pictures"},
+        WebAddressCase{"HttpPortOnly", {"--http-port", "9999"}, "http://localhost:9999/",
+                       "http://localhost:9999/config.json", "http://localhost:9999/pictures"},
         // An address given wins, before or after --server.
-        WebAddressCase{{"--config-url", "https://example.org/c.json", "--server", "192.0.2.7:7777"},
+        WebAddressCase{"GivenBeforeTheServer",
+                       {"--config-url", "https://example.org/c.json", "--server", "192.0.2.7:7777"},
                        "http://192.0.2.7:7778/", "https://example.org/c.json", "http://192.0.2.7:7778/pictures"},
-        WebAddressCase{{"--server", "192.0.2.7:7777", "--check-url", "http://localhost:7778/"}, "http://localhost:7778/",
-                       "http://192.0.2.7:7778/config.json", "http://192.0.2.7:7778/pictures"}));
+        WebAddressCase{"GivenAfterTheServer", {"--server", "192.0.2.7:7777", "--check-url", "http://localhost:7778/"},
+                       "http://localhost:7778/", "http://192.0.2.7:7778/config.json", "http://192.0.2.7:7778/pictures"}),
+    [](const ::testing::TestParamInfo<WebAddressCase>& info) { return std::string(info.param.name); });
 
 TEST(BuildSettings, AddressesTheCallerSetBeforeTheParseStay)
 {
