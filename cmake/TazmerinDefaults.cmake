@@ -23,7 +23,8 @@ function(tazmerin_test_suite)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${target} PRIVATE
     TAZMERIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TAZMERIN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    TAZMERIN_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    TAZMERIN_ASSETS_DIR="${TAZMERIN_ASSETS_DIR}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

@@ -100,6 +100,7 @@ int RunClient(const ClientOptions& options)
     window.windowWidth = options.WindowWidth;
     window.windowHeight = options.WindowHeight;
     window.letterbox = Theme::Background;
+    window.iconFile = Engine::Resources::DefaultRoot() / "icons" / "app" / "128.png";
     std::unique_ptr<Engine::Sdl::SdlBackend> backend;
     try {
         backend = std::make_unique<Engine::Sdl::SdlBackend>(window);

@@ -253,6 +253,7 @@ int RunPlayCommand(const Tazmerin::Bot::ServerAddress& server, const Tazmerin::N
 int main(int argc, char** argv)
 {
     CLI::App app{"Tazmerin headless client: probes a game server and signs in to it.", "tazmerin-bot"};
+    app.set_version_flag("--version", "tazmerin-bot " TAZMERIN_VERSION);
     std::string serverText = "localhost:7777";
     std::string key{Tazmerin::Net::kDefaultConnectionKey};
     double timeoutSeconds = 5.0;
@@ -337,7 +338,8 @@ int main(int argc, char** argv)
         ->check(CLI::Range(0, 7))
         ->capture_default_str();
     player->add_option("--matches", play.Matches, "matches to play")->check(CLI::Range(1, 1000))->capture_default_str();
-    player->add_option("--words", wordsDirectory, "folder of the word data")->capture_default_str();
+    player->add_option("--words", wordsDirectory, "folder of the word data")
+        ->default_str("share/tazmerin/words above this program's folder");
 
     try {
         app.parse(argc, argv);

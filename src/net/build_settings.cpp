@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <memory>
+#include <vector>
 
 #include "engine/services/url_opener.h"
 #include "net/transport/server_key.h"
@@ -43,7 +45,19 @@ const CLI::Validator kOpenableUrl(
     },
     "URL");
 
+// A web address of the game server, the path it has there and the flag that names it.
+struct ServerWebAddress {
+    std::string* Address;
+    std::string_view Path;
+    CLI::Option* Flag;
+};
+
 } // namespace
+
+std::string BuildSettings::DefaultWebAddress(std::string_view path, std::string_view host, int port)
+{
+    return "http://" + std::string(host) + ":" + std::to_string(port) + std::string(path);
+}
 
 void AddBuildSettingFlags(CLI::App& app, BuildSettings& settings)
 {
@@ -77,18 +91,25 @@ void AddBuildSettingFlags(CLI::App& app, BuildSettings& settings)
             "KEY"));
     app.add_flag("--unencrypted", settings.Unencrypted,
                  "Debugging only: connect without encryption (the server must allow it)");
-    app.add_option("--check-url", settings.CheckPageUrl, "Page fetched at start-up to see that the network is reachable")
-        ->check(kHttpUrl)
-        ->capture_default_str();
-    app.add_option("--config-url", settings.ConfigUrl, "Address of the remote configuration (a JSON object)")
-        ->check(kHttpUrl)
-        ->capture_default_str();
-    app.add_option("--store-url", settings.StorePageUrl, "Page that an outdated client opens to update")
-        ->check(kOpenableUrl)
-        ->capture_default_str();
-    app.add_option("--community-url", settings.CommunityLink, "Community invite link")
-        ->check(kOpenableUrl)
-        ->capture_default_str();
+    auto httpPort = std::make_shared<int>(Tazmerin::Net::kDefaultHttpPort);
+    app.add_option("--http-port", *httpPort,
+                   "TCP port of the game server's HTTP listener, for the web addresses not given (default " +
+                       std::to_string(Tazmerin::Net::kDefaultHttpPort) + ")")
+        ->check(CLI::Range(1, 65535));
+    std::vector<ServerWebAddress> webAddresses;
+    const auto webAddress = [&](const char* flag, std::string& address, std::string_view path, const char* help,
+                                const CLI::Validator& validator) {
+        CLI::Option* option = app.add_option(flag, address, help)->check(validator)->capture_default_str();
+        webAddresses.push_back({&address, path, option});
+    };
+    webAddress("--check-url", settings.CheckPageUrl, "/", "Page fetched at start-up to see that the network is reachable",
+               kHttpUrl);
+    webAddress("--config-url", settings.ConfigUrl, "/config.json", "Address of the remote configuration (a JSON object)",
+               kHttpUrl);
+    webAddress("--store-url", settings.StorePageUrl, "/download", "Page that an outdated client opens to update",
+               kOpenableUrl);
+    webAddress("--community-url", settings.CommunityLink, "/community", "Community invite link", kOpenableUrl);
+    webAddress("--picture-url", settings.PictureBaseAddress, "/pictures", "Base address of the round pictures", kHttpUrl);
     app.add_option("--protected-account", settings.ProtectedAccountName,
                    "Accounts whose names contain this text cannot be deleted from the client")
         ->check(CLI::Validator(
@@ -106,7 +127,15 @@ void AddBuildSettingFlags(CLI::App& app, BuildSettings& settings)
             return value;
         })
         ->capture_default_str();
-    app.add_option("--picture-url", settings.PictureBaseAddress, "Base address of the round pictures")
-        ->check(kHttpUrl)
-        ->capture_default_str();
+    // The addresses neither given nor changed by the caller are the HTTP listener's on the game
+    // server's host, whichever order the flags came in.
+    app.final_callback([&settings, httpPort, webAddresses = std::move(webAddresses)] {
+        const bool remote = settings.Connection.Type == ConnectionSettings::ConnectionType::ServerIP;
+        const std::string host = remote ? settings.Connection.IPAdress : std::string("localhost");
+        for (const ServerWebAddress& web : webAddresses) {
+            if (web.Flag->count() == 0 && *web.Address == BuildSettings::DefaultWebAddress(web.Path)) {
+                *web.Address = BuildSettings::DefaultWebAddress(web.Path, host, *httpPort);
+            }
+        }
+    });
 }

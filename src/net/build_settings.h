@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "net/transport/connection_key.h"
+#include "net/transport/default_ports.h"
 
 namespace CLI {
 class App;
@@ -18,7 +19,7 @@ struct ConnectionSettings {
     enum class ConnectionType { LocalHost = 0, ServerIP = 1 };
 
     // The server's UDP port.
-    int PORT = 7777;
+    int PORT = Tazmerin::Net::kDefaultGamePort;
     // The server's address or host name; used only for ServerIP.
     std::string IPAdress = "127.0.0.1";
     ConnectionType Type = ConnectionType::LocalHost;
@@ -36,18 +37,25 @@ struct BuildSettings {
     std::string KnownServersFile;
     // Debugging only: connect without encryption (the server must be started to allow it).
     bool Unencrypted = false;
+    // The web addresses below are those of the game server's HTTP listener unless the command
+    // line names them: with --server they follow its host (and --http-port), so that a client
+    // pointed at another machine asks that machine, not this one.
     // The page whose answer tells that the network is reachable.
-    std::string CheckPageUrl = "http://localhost:7778/";
+    std::string CheckPageUrl = DefaultWebAddress("/");
     // Answers the remote configuration as a JSON object.
-    std::string ConfigUrl = "http://localhost:7778/config.json";
+    std::string ConfigUrl = DefaultWebAddress("/config.json");
     // Where an outdated client sends the user to update.
-    std::string StorePageUrl = "http://localhost:7778/download";
-    std::string CommunityLink = "http://localhost:7778/community";
+    std::string StorePageUrl = DefaultWebAddress("/download");
+    std::string CommunityLink = DefaultWebAddress("/community");
     // Accounts whose names contain it (lower case) cannot be deleted from the client.
     std::string ProtectedAccountName = "tazmerinadmin";
     // Round pictures are fetched below this address: it is followed directly by "_en/" or "_tr/",
     // so it ends without a slash.
-    std::string PictureBaseAddress = "http://localhost:7778/pictures";
+    std::string PictureBaseAddress = DefaultWebAddress("/pictures");
+
+    // "http://HOST:PORT" + `path`, the server's HTTP listener on this machine by default.
+    static std::string DefaultWebAddress(std::string_view path, std::string_view host = "localhost",
+                                         int port = Tazmerin::Net::kDefaultHttpPort);
 };
 
 struct ServerEndpoint {
@@ -59,7 +67,10 @@ struct ServerEndpoint {
 std::optional<ServerEndpoint> ParseServerEndpoint(std::string_view text);
 
 // Registers the flags that override `settings` on `app`: --server HOST:PORT (connects to that
-// server instead of localhost), --key, --server-key, --unencrypted, --check-url, --config-url, --store-url,
-// --community-url, --protected-account and --picture-url. `settings` must outlive the parse;
-// values are checked while parsing, so a bad one fails it with a clear message.
+// server instead of localhost), --http-port (of that server's HTTP listener), --key,
+// --server-key, --unencrypted, --check-url, --config-url, --store-url, --community-url,
+// --protected-account and --picture-url. The web addresses not given follow --server's host and
+// --http-port (this is done by `app`'s final callback, which the caller must leave to it).
+// `settings` must outlive the parse; values are checked while parsing, so a bad one fails it
+// with a clear message.
 void AddBuildSettingFlags(CLI::App& app, BuildSettings& settings);

@@ -16,6 +16,7 @@
 #include "server/accounts/hash_workers.h"
 #include "server/game_server.h"
 #include "server/http_listener.h"
+#include "server/server_identity.h"
 #include "server/server_log.h"
 #include "server/server_settings.h"
 #include "server/signal_watcher.h"
@@ -83,8 +84,8 @@ int Serve(const Tazmerin::Server::ServerSettings& settings, ShutdownRequest& shu
     Tazmerin::Server::AccountResources accounts(settings, log);
     // Destroyed in reverse: the game server stops first and tells its players at once, then the
     // HTTP listener, then what the accounts run on.
-    const std::string serverKey =
-        Tazmerin::Net::ToHex(Tazmerin::Net::LoadOrCreateServerKey(Tazmerin::Server::ServerKeyPath(settings)).Public);
+    const std::string serverKey = Tazmerin::Net::ToHex(
+        Tazmerin::Server::LoadServerIdentity(settings, accounts.Store.AccountCount() > 0, log).Public);
     Tazmerin::Server::HttpListener http(settings, log, serverKey);
     GameServer server(settings, log, accounts, nullptr, &words);
     const auto watching = shutdown.Watch(server);
@@ -102,9 +103,11 @@ int Serve(const Tazmerin::Server::ServerSettings& settings, ShutdownRequest& shu
     return 0;
 }
 
-// The hash worker program in this executable's folder, as the build and an install lay them
-// out; empty (the hashing threads compute the hashes) when that folder cannot be known.
-std::string WorkerBesideThisProgram(Tazmerin::Server::ServerLog& log)
+// The hash worker program beside this executable, as the build lays it out, or in
+// libexec/tazmerin/ of the prefix this executable is installed under. When neither is there,
+// the one beside: starting it fails and the log says so, and the hashing threads compute the
+// hashes; empty when this executable's folder cannot be known.
+std::string FindHashWorker(Tazmerin::Server::ServerLog& log)
 {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -113,7 +116,13 @@ std::string WorkerBesideThisProgram(Tazmerin::Server::ServerLog& log)
                   "); the hashing threads compute password hashes themselves");
         return {};
     }
-    return (self.parent_path() / Tazmerin::Server::kHashWorkerProgramName).string();
+    const std::filesystem::path beside = self.parent_path() / Tazmerin::Server::kHashWorkerProgramName;
+    const std::filesystem::path installed =
+        self.parent_path().parent_path() / "libexec" / "tazmerin" / Tazmerin::Server::kHashWorkerProgramName;
+    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error)) {
+        return installed.string();
+    }
+    return beside.string();
 }
 
 } // namespace
@@ -138,7 +147,7 @@ int main(int argc, char** argv)
     });
 
     if (parsed.Settings->HashWorkerProgram.empty()) {
-        parsed.Settings->HashWorkerProgram = WorkerBesideThisProgram(log);
+        parsed.Settings->HashWorkerProgram = FindHashWorker(log);
     }
     try {
         return Serve(*parsed.Settings, shutdown, log);

@@ -15,13 +15,11 @@
 #include "net/transport/connection_key.h"
 #include "protocol/utf8.h"
 #include "server/accounts/account_rules.h"
+#include "words/shipped_data.h"
 #include "words/word_library.h"
 
 #ifndef TAZMERIN_VERSION
 #define TAZMERIN_VERSION "0.0"
-#endif
-#ifndef TAZMERIN_ASSETS_DIR
-#define TAZMERIN_ASSETS_DIR "assets"
 #endif
 
 namespace Tazmerin::Server {
@@ -210,7 +208,7 @@ std::string EnvironmentValue(const char* name)
 } // namespace
 
 ServerSettings::ServerSettings()
-    : ConnectionKey(Net::kDefaultConnectionKey), DatabasePath(DefaultDatabasePath()), AssetsDirectory(TAZMERIN_ASSETS_DIR),
+    : ConnectionKey(Net::kDefaultConnectionKey), DatabasePath(DefaultDatabasePath()), AssetsDirectory(Words::ShippedDataFolder("assets").string()),
       WordsDirectory(Words::DefaultWordsDirectory())
 {
 }
@@ -325,9 +323,14 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
     option("--server-key-file", &ServerSettings::ServerKeyFile,
            "file holding the server's private key (0600, its public key beside it in FILE.pub); default: "
            "\"server.key\" beside the database, created on first start");
+    flag("--new-server-key", &ServerSettings::NewServerKey,
+         "make a new server key when its file is missing although the database holds accounts (clients that "
+         "met the old key refuse the new one until their players are told it)");
     flag("--allow-unencrypted", &ServerSettings::AllowUnencrypted,
          "debugging only: also accept clients that connect without encryption");
-    option("--assets", &ServerSettings::AssetsDirectory, "folder of the content shared with the client (avatars)");
+    // The shipped folders' defaults are shown as where they are, not as this machine's paths.
+    option("--assets", &ServerSettings::AssetsDirectory, "folder of the content shared with the client (avatars)")
+        ->default_str("share/tazmerin/assets above this program's folder");
     option("--max-bad-messages", &ServerSettings::MaxBadMessages,
            "bad or over-the-limit messages a connection may send before it is disconnected")
         ->check(CLI::PositiveNumber);
@@ -356,7 +359,8 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
     option("--seat-hold", &ServerSettings::SeatHoldSeconds,
            "seconds a dropped player keeps their seat in a room for signing in again (0: leave at once)")
         ->check(CLI::Range(0, 3600));
-    option("--words", &ServerSettings::WordsDirectory, "folder of the word data (built by the words target)");
+    option("--words", &ServerSettings::WordsDirectory, "folder of the word data (built by the words target)")
+        ->default_str("share/tazmerin/words above this program's folder");
     option("--bots", &ServerSettings::Bots,
            "server bots joined when a host starts alone or a public room waits with one person (0: none)")
         ->check(CLI::Range(0, kMaxBots));

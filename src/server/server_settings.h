@@ -10,6 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "net/transport/default_ports.h"
 #include "server/accounts/password_costs.h"
 
 namespace Tazmerin::Server {
@@ -26,8 +27,8 @@ struct PromotionalCode {
 };
 
 struct ServerSettings {
-    std::uint16_t UdpPort = 7777;  // 0 picks a free port
-    std::uint16_t HttpPort = 7778; // 0 picks a free port
+    std::uint16_t UdpPort = Net::kDefaultGamePort;  // 0 picks a free port
+    std::uint16_t HttpPort = Net::kDefaultHttpPort; // 0 picks a free port
     std::string BindAddress = "127.0.0.1";
     std::string ConnectionKey;     // kDefaultConnectionKey unless set
     bool Maintenance = false;
@@ -37,10 +38,13 @@ struct ServerSettings {
     std::string DatabasePath;      // default under the XDG data directory
     // Empty: the environment's TAZMERIN_PEPPER, else a file beside the database.
     std::string PepperFile;
-    std::string AssetsDirectory;   // the avatar manifest and boxes shared with the client
+    std::string AssetsDirectory;   // the avatar manifest and boxes shared with the client (shipped)
     // The server's long-term key pair; empty: the file "server.key" beside the database,
     // created on first start.
     std::string ServerKeyFile;
+    // Lets the server make a new key pair when its file is missing although the database holds
+    // accounts (every client that met the old key then refuses the server until told the new one).
+    bool NewServerKey = false;
     // Debugging only: also accept clients that connect unencrypted.
     bool AllowUnencrypted = false;
     // Malformed, unknown or over-the-limit messages a connection may send before it is

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "words/shipped_data.h"
+
 namespace Tazmerin::Words {
 
 WordLibrary WordLibrary::Load(const std::string& dataDir)
@@ -24,6 +26,6 @@ void WordLibrary::Set(std::unique_ptr<Dictionary> dictionary)
     _dictionaries[index] = std::move(dictionary);
 }
 
-std::string DefaultWordsDirectory() { return TAZMERIN_WORDS_DIR; }
+std::string DefaultWordsDirectory() { return ShippedDataFolder("words").string(); }
 
 } // namespace Tazmerin::Words

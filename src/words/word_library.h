@@ -23,7 +23,8 @@ private:
     std::array<std::unique_ptr<Dictionary>, kAllLanguages.size()> _dictionaries;
 };
 
-// The data folder the build writes (TAZMERIN_WORDS_DIR), for the server's default.
+// The word data shipped with the programs (ShippedDataFolder): the default of the server, the
+// bot and the tools.
 std::string DefaultWordsDirectory();
 
 } // namespace Tazmerin::Words

@@ -39,10 +39,29 @@ public:
     // `program` is the server's path; a `requestedUdpPort` of 0 lets it choose.
     RunningServer(std::string program, std::string key, std::uint16_t requestedUdpPort = 0,
                   std::vector<std::string> extra = {}, std::string database = {})
-        : _database(database.empty() ? (data / "accounts.db").string() : std::move(database))
+        : RunningServer(Place{.udpPort = requestedUdpPort}, std::move(program), std::move(key), std::move(extra),
+                        std::move(database))
     {
-        std::vector<std::string> arguments = {std::move(program), "--port", std::to_string(requestedUdpPort),
-                                              "--http-port", "0", "--key", std::move(key), "--db", _database};
+    }
+
+    // Where a server listens: the address it binds and the ports it asks for (0: free ones).
+    struct Place {
+        std::string host = "127.0.0.1";
+        std::uint16_t udpPort = 0;
+        std::uint16_t httpPort = 0;
+    };
+
+    RunningServer(Place place, std::string program, std::string key, std::vector<std::string> extra = {},
+                  std::string database = {})
+        : _host(place.host), _database(database.empty() ? (data / "accounts.db").string() : std::move(database))
+    {
+        std::vector<std::string> arguments = {std::move(program), "--port",   std::to_string(place.udpPort),
+                                              "--http-port",      std::to_string(place.httpPort),
+                                              "--key",            std::move(key),
+                                              "--db",             _database};
+        if (_host != "127.0.0.1") {
+            arguments.insert(arguments.end(), {"--bind", _host});
+        }
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         process = std::make_unique<ChildProcess>(arguments);
         const auto keyLine = process->ReadLine(kStartLimit);
@@ -76,8 +95,8 @@ public:
     }
 
     const std::string& DatabasePath() const { return _database; }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(udpPort); }
-    std::string HttpUrl(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(httpPort) + path; }
+    std::string Address() const { return _host + ":" + std::to_string(udpPort); }
+    std::string HttpUrl(const std::string& path) const { return "http://" + _host + ":" + std::to_string(httpPort) + path; }
     // The bot's program pointed at this server, with the server's own public key (the bot's store
     // of remembered keys belongs to the machine's user, where a port used again by another
     // test's server holds another key) and the connection key, then `rest`.
@@ -102,6 +121,7 @@ public:
     std::string serverKey; // the public key it printed, in hexadecimal
 
 private:
+    std::string _host;
     std::string _database;
 };
 

@@ -2,8 +2,8 @@
 // its two-letter code, no flags), a picture per game mode, the loader's spinner and the
 // sparkle that turns behind a notification, the currency and settings icons, the place medals
 // (the win screen's and the leaderboard's), the match screen's bomb, heart, discs and arrow, and
-// the daily bonus's day tile and check mark. The same bytes come out on
-// every run.
+// the daily bonus's day tile and check mark, and the application's icon at the desktop's sizes.
+// The same bytes come out on every run.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -505,10 +505,9 @@ constexpr std::array kBombs{
     BombLook{"bomb_danger", 0x7A1C22, 0xE5484D, 27},
 };
 
-bool DrawBomb(const std::filesystem::path& folder, const BombLook& look)
+// The bomb on a 256-unit square.
+void PaintBomb(cairo_t* cr, const BombLook& look)
 {
-    Canvas canvas(256, 256);
-    cairo_t* cr = *canvas;
     const auto body = [cr] { Disc(cr, 118, 144, 92); };
     CastShadow(cr, 4, 6, body);
     body();
@@ -523,7 +522,35 @@ bool DrawBomb(const std::filesystem::path& folder, const BombLook& look)
     cairo_restore(cr);
     Fuse(cr, {190, 58}, {198, 30}, {222, 28}, {230, 40});
     Spark(cr, {232, 38}, 7, {look.Spark, look.Spark * 0.4}, {look.Spark * 0.5, look.Spark * 0.2});
+}
+
+bool DrawBomb(const std::filesystem::path& folder, const BombLook& look)
+{
+    Canvas canvas(256, 256);
+    PaintBomb(*canvas, look);
     return canvas.Save(folder / (std::string(look.File) + ".png"));
+}
+
+// The application's icon at the sizes desktops look for (app/SIZE.png): the alert bomb with a
+// letter tile, on the game's dark violet plate, drawn on a 256-unit square and scaled.
+constexpr std::array kAppIconSizes{16, 24, 32, 48, 64, 128, 256, 512};
+
+bool DrawAppIcon(const std::filesystem::path& folder, int size)
+{
+    Canvas canvas(size, size);
+    cairo_t* cr = *canvas;
+    cairo_scale(cr, size / 256.0, size / 256.0);
+    RoundedRect(cr, 8, 8, 240, 240, 48);
+    FillAndStroke(cr, Hex(0x1B1230), 6, Hex(0x6A2FC2));
+    cairo_save(cr);
+    cairo_translate(cr, 22, 26);
+    cairo_scale(cr, 0.82, 0.82);
+    PaintBomb(cr, kBombs[1]);
+    cairo_restore(cr);
+    RoundedRect(cr, 148, 150, 76, 76, 14);
+    FillAndStroke(cr, Hex(0x8A4FE0), 5, Hex(0xF2EEFB));
+    CentredText(cr, "T", 186, 188, 54, Hex(0xF2EEFB));
+    return canvas.Save(folder / (std::to_string(size) + ".png"));
 }
 
 // A red heart of the seats, with a shine.
@@ -642,6 +669,11 @@ int main(int argc, char** argv)
         ok = ok && DrawBomb(folder, bomb);
     }
     ok = ok && DrawHeart(folder) && DrawDiscs(folder) && DrawArrow(folder);
+    std::filesystem::create_directories(folder / "app", error);
+    ok = ok && !error;
+    for (const int size : kAppIconSizes) {
+        ok = ok && DrawAppIcon(folder / "app", size);
+    }
     // Lets go of cairo's font caches, so that a leak checker sees only our own allocations.
     cairo_debug_reset_static_data();
     FcFini();

@@ -121,6 +121,21 @@ bool OnOffscreenDriver()
     return driver != nullptr && std::string_view(driver) == "offscreen";
 }
 
+// The window manager's picture of the window (_NET_WM_ICON on X11).
+void SetWindowIcon(SDL_Window* window, const std::filesystem::path& file)
+{
+    if (file.empty()) {
+        return;
+    }
+    SDL_Surface* icon = IMG_Load(file.c_str());
+    if (icon == nullptr) {
+        Log::Error("The window icon " + file.string() + " could not be read: " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void CheckDriver(bool allowOffscreen)
 {
     if (OnOffscreenDriver() && !allowOffscreen && !OffscreenRequestedByName()) {
@@ -269,6 +284,7 @@ SdlBackend::Impl::Impl(SdlBackendOptions chosen)
     if (!window) {
         Fail("The window could not be opened");
     }
+    SetWindowIcon(window.get(), options.iconFile);
     renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
     if (renderer && options.redrawChangesOnly && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr
         && RasterisesOnTheCpu(renderer.get())) {

@@ -43,6 +43,9 @@ struct SdlBackendOptions {
     Color letterbox{0.0f, 0.0f, 0.0f, 1.0f};
     // The regular face; empty means the bundled DejaVu Sans.
     std::filesystem::path fontFile;
+    // A PNG the window manager shows for the window (its title bar, the task switcher); empty:
+    // none. One that cannot be read is logged and the window opens without it.
+    std::filesystem::path iconFile;
 };
 
 class SdlBackend final : public Backend, public FrameCapture {

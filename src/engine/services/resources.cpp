@@ -2,14 +2,11 @@
 
 #include "engine/services/file_io.h"
 #include "engine/services/log.h"
+#include "engine/services/shipped_data.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <set>
-
-#ifndef TAZMERIN_ASSETS_DIR
-#error "TAZMERIN_ASSETS_DIR must name the assets folder"
-#endif
 
 namespace Tazmerin::Engine {
 namespace {
@@ -50,7 +47,7 @@ std::filesystem::path Resources::DefaultRoot()
     if (const char* overridden = std::getenv("TAZMERIN_ASSETS"); overridden != nullptr && *overridden != '\0') {
         return overridden;
     }
-    return TAZMERIN_ASSETS_DIR;
+    return ShippedDataFolder("assets");
 }
 
 std::optional<std::filesystem::path> Resources::Find(std::string_view path,

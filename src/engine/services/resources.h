@@ -1,4 +1,4 @@
-// Assets by path under one root folder (the repository's assets/ unless told otherwise): texts,
+// Assets by path under one root folder (the shipped assets unless told otherwise): texts,
 // JSON documents, PNG sprites, folders of sprites in a stable order, and WAV clips. Paths use
 // '/' and may leave out the file's extension ("Words/words_blacklist", "Sound/GameSound"). A
 // missing or bad asset is logged and gives none. Sprites and clips are loaded once and shared.
@@ -23,7 +23,7 @@ class Resources {
 public:
     explicit Resources(std::filesystem::path root = DefaultRoot());
 
-    // $TAZMERIN_ASSETS when set (an installed client), else the assets folder of the build.
+    // $TAZMERIN_ASSETS when set, else the assets shipped with the program (ShippedDataFolder).
     static std::filesystem::path DefaultRoot();
     const std::filesystem::path& Root() const { return _root; }
 

@@ -110,7 +110,7 @@ std::optional<PublicKey> ParsePublicKey(std::string_view hex)
     return key;
 }
 
-KeyPair LoadOrCreateServerKey(const std::filesystem::path& secretFile)
+std::optional<KeyPair> LoadServerKey(const std::filesystem::path& secretFile)
 {
     std::error_code error;
     if (std::filesystem::exists(secretFile, error)) {
@@ -119,15 +119,29 @@ KeyPair LoadOrCreateServerKey(const std::filesystem::path& secretFile)
     if (error) {
         Fail(secretFile, "cannot read: " + error.message());
     }
+    return std::nullopt;
+}
+
+KeyPair CreateServerKey(const std::filesystem::path& secretFile)
+{
     KeyPair pair = GenerateKeyPair();
     std::string secret = SecretHex(pair.Secret) + "\n";
     CreateFile(secretFile, secret, 0600);
     sodium_memzero(secret.data(), secret.size());
     std::filesystem::path publicFile = secretFile;
     publicFile += ".pub";
+    std::error_code error;
     std::filesystem::remove(publicFile, error);
     CreateFile(publicFile, ToHex(pair.Public) + "\n", 0644);
     return pair;
+}
+
+KeyPair LoadOrCreateServerKey(const std::filesystem::path& secretFile)
+{
+    if (auto pair = LoadServerKey(secretFile)) {
+        return *pair;
+    }
+    return CreateServerKey(secretFile);
 }
 
 } // namespace Tazmerin::Net

@@ -15,9 +15,17 @@ std::string ToHex(const PublicKey& key);
 // A key written as 64 hexadecimal digits (either case); nothing otherwise.
 std::optional<PublicKey> ParsePublicKey(std::string_view hex);
 
-// Reads the key pair kept in `secretFile`, or creates one there (0600, and the public key in
-// `secretFile` + ".pub") when the file does not exist. Throws std::runtime_error naming the file
-// and the cause when it cannot be read or written, is not a key, or is readable by others.
+// The key pair kept in `secretFile`; nothing when the file does not exist. Throws
+// std::runtime_error naming the file and the cause when it cannot be read, is not a key, or is
+// readable by others.
+std::optional<KeyPair> LoadServerKey(const std::filesystem::path& secretFile);
+
+// Makes a new key pair in `secretFile` (0600, and the public key in `secretFile` + ".pub"), never
+// over an existing file. Throws std::runtime_error naming the file and the cause when it cannot be
+// written.
+KeyPair CreateServerKey(const std::filesystem::path& secretFile);
+
+// LoadServerKey, or CreateServerKey when the file does not exist.
 KeyPair LoadOrCreateServerKey(const std::filesystem::path& secretFile);
 
 } // namespace Tazmerin::Net

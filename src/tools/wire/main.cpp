@@ -83,7 +83,8 @@ std::string TypeList()
 
 int Run(int argc, char** argv)
 {
-    CLI::App app{"Identifies, encodes and decodes packets of the game's wire protocol."};
+    CLI::App app{"Identifies, encodes and decodes packets of the game's wire protocol.", "tazmerin-wire"};
+    app.set_version_flag("--version", "tazmerin-wire " TAZMERIN_VERSION);
     app.name("tazmerin-wire");
     app.require_subcommand(1);
     app.footer("Examples:\n"

@@ -66,10 +66,12 @@ int Groups(const std::string& dataDir, const std::string& languageText, unsigned
 
 int Run(int argc, char** argv)
 {
-    CLI::App app{"Builds and queries the game's word data"};
+    CLI::App app{"Builds and queries the game's word data", "tazmerin-words"};
+    app.set_version_flag("--version", "tazmerin-words " TAZMERIN_VERSION);
     app.require_subcommand(1);
     std::string dataDir = Words::DefaultWordsDirectory();
-    app.add_option("--words", dataDir, "Folder of the word data")->capture_default_str();
+    app.add_option("--words", dataDir, "Folder of the word data")
+        ->default_str("share/tazmerin/words above this program's folder");
 
     auto* build = app.add_subcommand("build", "Builds the word data from Hunspell's dictionaries");
     std::string hunspellDir = "/usr/share/hunspell";

@@ -65,6 +65,60 @@ TEST(BuildSettings, FlagsOverrideTheirSettings)
     EXPECT_EQ(settings.PictureBaseAddress, "http://127.0.0.1:8080/pictures/");
 }
 
+// Where the web addresses point after a command line: those not given follow --server's host
+// and --http-port; those given stay as given.
+struct WebAddressCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string checkPage;
+    std::string config;
+    std::string pictures;
+};
+
+class BuildSettingsWebAddresses : public ::testing::TestWithParam<WebAddressCase> {};
+
+TEST_P(BuildSettingsWebAddresses, FollowTheServerUnlessGiven)
+{
+    const Parsed parsed = Parse(GetParam().arguments);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.settings.CheckPageUrl, GetParam().checkPage);
+    EXPECT_EQ(parsed.settings.ConfigUrl, GetParam().config);
+    EXPECT_EQ(parsed.settings.PictureBaseAddress, GetParam().pictures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, BuildSettingsWebAddresses,
+    ::testing::Values(
+        WebAddressCase{"Defaults", {}, "http://localhost:7778/", "http://localhost:7778/config.json",
+                       "http://localhost:7778/pictures"},
+        WebAddressCase{"ServerHost", {"--server", "192.0.2.7:7777"}, "http://192.0.2.7:7778/",
+                       "http://192.0.2.7:7778/config.json", "http://192.0.2.7:7778/pictures"},
+        WebAddressCase{"ServerHostAndHttpPort", {"--server", "game.example.org:9000", "--http-port", "8080"},
+                       "http://game.example.org:8080/", "http://game.example.org:8080/config.json",
+                       "http://game.example.org:8080/pictures"},
+        WebAddressCase{"HttpPortOnly", {"--http-port", "9999"}, "http://localhost:9999/",
+                       "http://localhost:9999/config.json", "http://localhost:9999/pictures"},
+        // An address given wins, before or after --server.
+        WebAddressCase{"GivenBeforeTheServer",
+                       {"--config-url", "https://example.org/c.json", "--server", "192.0.2.7:7777"},
+                       "http://192.0.2.7:7778/", "https://example.org/c.json", "http://192.0.2.7:7778/pictures"},
+        WebAddressCase{"GivenAfterTheServer", {"--server", "192.0.2.7:7777", "--check-url", "http://localhost:7778/"},
+                       "http://localhost:7778/", "http://192.0.2.7:7778/config.json", "http://192.0.2.7:7778/pictures"}),
+    [](const ::testing::TestParamInfo<WebAddressCase>& info) { return std::string(info.param.name); });
+
+TEST(BuildSettings, AddressesTheCallerSetBeforeTheParseStay)
+{
+    BuildSettings settings;
+    settings.ConfigUrl = "http://127.0.0.1:8080/config.json";
+    CLI::App app("test");
+    AddBuildSettingFlags(app, settings);
+    const char* argv[] = {"tazmerin", "--server", "192.0.2.7:7777"};
+    app.parse(3, argv);
+    EXPECT_EQ(settings.ConfigUrl, "http://127.0.0.1:8080/config.json");
+    EXPECT_EQ(settings.StorePageUrl, "http://192.0.2.7:7778/download");
+    EXPECT_EQ(settings.CommunityLink, "http://192.0.2.7:7778/community");
+}
+
 class BuildSettingsRefused : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(BuildSettingsRefused, BadValuesFailTheParseAndChangeNothing)
@@ -82,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--server", ":7777"},
                       std::vector<std::string>{"--server", "::1:7777"},
                       std::vector<std::string>{"--server", "example.org:77x"},
+                      std::vector<std::string>{"--http-port", "0"},
+                      std::vector<std::string>{"--http-port", "65536"},
                       std::vector<std::string>{"--key", "SHORT12"},
                       std::vector<std::string>{"--key", "ABCDEFGHIJ"},
                       std::vector<std::string>{"--config-url", "file:///etc/passwd"},
