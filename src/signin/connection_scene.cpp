@@ -205,10 +205,9 @@ Coroutine ConnectionSceneController::RetryInBackground()
     double wait = kFirstRetrySeconds;
     while (round == _retryRound && _asking && !ServerKeyRefused()) {
         co_await WaitForSeconds(wait);
-        double waited = 0.0;
-        while (_attemptRunning && waited < kConnectTimeoutSeconds) {
+        const double attemptWaitFrom = App().Time().TimeSinceSceneLoad();
+        while (_attemptRunning && App().Time().TimeSinceSceneLoad() - attemptWaitFrom < kConnectTimeoutSeconds) {
             co_await WaitForSeconds(kIdentityPollSeconds);
-            waited += kIdentityPollSeconds;
         }
         if (round != _retryRound || !_asking || ServerKeyRefused()) {
             break;

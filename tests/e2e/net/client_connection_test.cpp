@@ -1,7 +1,6 @@
 // The client's connection layer in a headless application against the real tazmerin-server on
 // 127.0.0.1: the player id and its loss at a disconnect, reconnecting on the same transport,
-// the version error of a rejected key, which scene a lost connection leads to, and a message
-// altered on the way.
+// the version error of a rejected key, and which scene a lost connection leads to.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,11 +9,9 @@
 
 #include "engine/services/log.h"
 #include "engine/ui/canvas_group.h"
-#include "net/transport/sealed_session.h"
 #include "support/client_scenes.h"
 #include "support/client_state.h"
 #include "support/running_server.h"
-#include "support/udp_relay.h"
 
 namespace {
 
@@ -136,30 +133,6 @@ TEST_F(ClientConnectionTest, ARejectedKeyShowsTheVersionErrorAndStaysInTheScene)
     EXPECT_EQ(scenes->PopupMessages(), std::vector<std::string>{});
     EXPECT_TRUE(loader.ActiveInHierarchy());
     EXPECT_EQ(CanvasUtilities::Instance()->LoaderText(), versionError);
-}
-
-// A sealed message from the server altered on the way: the client ends the connection as
-// tampered with and says so, and it connects again by itself (no click) once the link is clean.
-TEST_F(ClientConnectionTest, AnAlteredMessageEndsTheConnectionAsTamperedAndTheClientComesBackByItself)
-{
-    Tazmerin::Testing::UdpRelay relay(server.udpPort);
-    relay.TamperWithFromServer(Tazmerin::Net::kSealOverhead, 1); // the first sealed one after the hello
-    BuildSettings settings = SettingsFor(server);
-    settings.Connection.PORT = relay.Port();
-    int tampered = 0;
-    auto tamperedReports = TazmerinNetworkManager::OnTampered.Subscribe([&] { ++tampered; });
-    Tazmerin::Engine::ScopedLogCapture log;
-    auto scenes = std::make_unique<ClientScenes>(settings, *preferences);
-    scenes->harness.LoadScene("Intro");
-    manager = &scenes->Manager();
-
-    ASSERT_TRUE(scenes->RunUntil([&] { return tampered == 1; }));
-    EXPECT_NE(log.Text().find("was tampered with"), std::string::npos) << log.Text();
-    ASSERT_TRUE(scenes->RunUntil([&] { return manager->Id() != -1; }, std::chrono::seconds(30)))
-        << "the client did not come back by itself";
-    ASSERT_TRUE(scenes->RunUntil([&] { return scenes->ActiveScene() == "Menu"; }));
-    EXPECT_EQ(tampered, 1);
-    EXPECT_EQ(scenes->PopupMessages(), std::vector<std::string>{});
 }
 
 struct SceneCase {

@@ -114,7 +114,8 @@ TEST(ReplayedSignIn, IsRefusedInTheSameRunFromAnyAddressAndAfterARestartAndEachI
     server->RequestStop();
     ASSERT_EQ(server->WaitForExit(), 0);
     const std::string firstLog = server->process->Stderr();
-    EXPECT_EQ(CountOf(firstLog, "signed in as \"Victim\""), 1u) << firstLog; // the real login only
+    // The registration and the real login, never a replay.
+    EXPECT_EQ(CountOf(firstLog, "signed in as \"Victim\""), 2u) << firstLog;
     EXPECT_EQ(CountOf(firstLog, "tampered with"), 2u) << firstLog;
     EXPECT_NE(firstLog.find("tampered connections in this run: 2"), std::string::npos) << firstLog;
 
