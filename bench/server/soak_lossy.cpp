@@ -221,7 +221,8 @@ private:
 // A child process whose standard output (and error) is read line by line without blocking.
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& arguments, bool keepStderr = false)
+    // Standard error goes to `errorFile` when one is named, else with the output.
+    explicit Child(const std::vector<std::string>& arguments, const std::string& errorFile = {})
     {
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0) {
@@ -230,9 +231,8 @@ public:
         _pid = fork();
         if (_pid == 0) {
             dup2(out[1], STDOUT_FILENO);
-            if (!keepStderr) {
-                dup2(out[1], STDERR_FILENO);
-            }
+            const int error = errorFile.empty() ? out[1] : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(error, STDERR_FILENO);
             std::vector<char*> argv;
             for (const std::string& argument : arguments) {
                 argv.push_back(const_cast<char*>(argument.c_str()));
@@ -338,7 +338,7 @@ int Run(int rooms, double minutes, Faults faults, int matchesPerBot)
     Child server({TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--key", kConnectionKey, "--db",
                   (data / "accounts.db").string(), "--countdown", "2", "--turn-seconds", "4", "--bots", "3",
                   "--registrations-per-address", "1000", "--max-connections", "1024"},
-                 true);
+                 (data / "server.log").string());
     std::string serverKey;
     std::uint16_t udpPort = 0;
     static const std::regex kKeyLine(R"(server-key ([0-9a-f]{64}))");
@@ -475,6 +475,15 @@ int Run(int rooms, double minutes, Faults faults, int matchesPerBot)
     for (const std::string& failure : figures.Failures) {
         std::printf("  %s\n", failure.c_str());
     }
+    // What the server saw of the links: lost ones (timeouts) and refused messages.
+    std::ifstream log(data / "server.log");
+    int timeouts = 0;
+    int tampered = 0;
+    for (std::string line; std::getline(log, line);) {
+        timeouts += line.find("disconnected (timeout)") != std::string::npos ? 1 : 0;
+        tampered += line.find("tampered with") != std::string::npos ? 1 : 0;
+    }
+    std::printf("server log: %d connections lost by timeout, %d ended as tampered with\n", timeouts, tampered);
     std::filesystem::remove_all(data);
     const bool clean = figures.FailedRuns == 0 && figures.StuckRooms == 0 && figures.MatchesStarted == figures.MatchesEnded;
     return clean ? 0 : 2;
