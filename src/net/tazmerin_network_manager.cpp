@@ -31,6 +31,7 @@ Tazmerin::Engine::Event<const std::string&> TazmerinNetworkManager::OnInformatio
 Tazmerin::Engine::Event<bool> TazmerinNetworkManager::OnMaintenance;
 Tazmerin::Engine::Event<> TazmerinNetworkManager::OnVersionRejected;
 Tazmerin::Engine::Event<const ServerKeyRefusal&> TazmerinNetworkManager::OnServerKeyRefused;
+Tazmerin::Engine::Event<> TazmerinNetworkManager::OnTampered;
 
 TazmerinNetworkManager::TazmerinNetworkManager(BuildSettings settings, Services services)
     : _settings(std::move(settings)),
@@ -281,6 +282,12 @@ void TazmerinNetworkManager::OnDisconnected(Tazmerin::Net::ConnectionId connecti
     if (reason == Tazmerin::Net::DisconnectReason::ServerKeyMismatch) {
         RefuseServerKey();
         return;
+    }
+    if (reason == Tazmerin::Net::DisconnectReason::Tampered) {
+        // Someone on the way altered or replayed a message; the client connects again with new
+        // keys, as after any lost connection, and the player is told why.
+        Log::Error("The connection to " + _target + " was tampered with: a message failed authentication");
+        OnTampered.Raise();
     }
     OnDisconnectedFromServer.Raise();
     Log::Info("Disconnected from server. (" + std::string(Tazmerin::Net::ToString(reason)) + ")");

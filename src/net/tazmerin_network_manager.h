@@ -85,6 +85,9 @@ public:
     // The server did not present the key configured or remembered for it, so the client
     // refused it; it does not connect again in this run.
     static Tazmerin::Engine::Event<const ServerKeyRefusal&> OnServerKeyRefused;
+    // A message on the connection failed authentication (forged, altered or replayed on the
+    // way), so the connection was ended; raised before OnDisconnectedFromServer.
+    static Tazmerin::Engine::Event<> OnTampered;
 
     // Sends a word suggestion through Instance.
     static void SendWordSuggestion(const std::string& word, std::uint8_t language);

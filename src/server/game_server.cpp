@@ -239,6 +239,11 @@ void GameServer::OnDisconnected(Net::ConnectionId connection, Net::DisconnectRea
     const std::string who = Describe(connection);
     if (reason == Net::DisconnectReason::Rejected) {
         _log.Info(who + ": rejected (wrong connection key)");
+    } else if (reason == Net::DisconnectReason::Tampered) {
+        // A replayed sign-in ends here too: under this connection's keys it does not open.
+        ++_tamperedConnections;
+        _log.Error(who + ": tampered with (a sealed message failed authentication: altered, forged or replayed); " +
+                   "tampered connections in this run: " + std::to_string(_tamperedConnections));
     } else {
         _log.Info(who + ": disconnected (" + std::string(Net::ToString(reason)) + ")");
     }

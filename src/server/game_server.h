@@ -104,6 +104,8 @@ private:
     std::unordered_map<Net::ConnectionId, Net::PeerAddress> _pending;
     std::unordered_map<Net::ConnectionId, Connection> _connections;
     std::int32_t _nextPlayerId = 1;
+    // Connections ended because a sealed message did not open, in this run.
+    std::uint64_t _tamperedConnections = 0;
     // The connection whose message is being decoded, for the request handlers and error lines.
     Net::ConnectionId _current = 0;
     // Its events, handed out only by Poll(), refer to everything above and below.

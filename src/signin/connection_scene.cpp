@@ -1,5 +1,6 @@
 #include "signin/connection_scene.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/application.h"
@@ -19,7 +20,10 @@ void ConnectionSceneController::OnEnable()
 {
     _connected = TazmerinNetworkManager::OnConnectedToServer.Subscribe([this](const ServerPeer& peer) { OnConnected(peer); });
     _disconnected = TazmerinNetworkManager::OnDisconnectedFromServer.Subscribe([this] { OnDisconnected(); });
-    _keyRefused = TazmerinNetworkManager::OnServerKeyRefused.Subscribe([this](const ServerKeyRefusal&) { StopWaiting(); });
+    _keyRefused = TazmerinNetworkManager::OnServerKeyRefused.Subscribe([this](const ServerKeyRefusal&) {
+        StopWaiting();
+        StopRetrying();
+    });
     if (!_hasConnection && !ServerKeyRefused()) {
         _connectWait = StartCoroutine(WaitForConnection());
     }
@@ -31,6 +35,7 @@ void ConnectionSceneController::OnDisable()
     _disconnected = {};
     _keyRefused = {};
     StopWaiting();
+    StopRetrying();
 }
 
 void ConnectionSceneController::StopWaiting()
@@ -65,6 +70,7 @@ void ConnectionSceneController::OnConnected(const ServerPeer&)
 {
     _hasConnection = true;
     StopWaiting();
+    CloseQuestion();
     if (_wait) {
         StopCoroutine(_wait);
     }
@@ -124,6 +130,12 @@ void ConnectionSceneController::LoadScene(Application& app)
 
 void ConnectionSceneController::OnDisconnected()
 {
+    if (_asking) {
+        // A background attempt failed: the question is up already, and the next attempt waits.
+        _attemptRunning = false;
+        _hasConnection = false;
+        return;
+    }
     // The loader sits above every popup: left up, it would hide the question and take its clicks.
     CanvasUtilities::Toggle(false, "");
     StopWaiting();
@@ -138,13 +150,13 @@ void ConnectionSceneController::Ask(std::string text)
     if (popups == nullptr) {
         return;
     }
-    _asking = true;
     auto question = std::make_shared<QuestionPopup>(text);
     Weak<ConnectionSceneController> self(this);
     question->OnSubmit = [self] {
         CanvasUtilities::Toggle(true, Language::Get("CONNECTING"));
         if (ConnectionSceneController* controller = self.Get()) {
             controller->_asking = false;
+            controller->StopRetrying();
             controller->ConnectAgain();
             if (!controller->_hasConnection && !controller->_connectWait) {
                 controller->_connectWait = controller->StartCoroutine(controller->WaitForConnection());
@@ -156,7 +168,75 @@ void ConnectionSceneController::Ask(std::string text)
             controller->AskToQuit(text);
         }
     };
-    popups->Show(question);
+    Show(question);
+}
+
+// Shows a question and keeps connecting behind it until it is answered or a connection comes.
+void ConnectionSceneController::Show(const std::shared_ptr<QuestionPopup>& question)
+{
+    _asking = true;
+    _question = question;
+    PopupManager::Instance()->Show(question);
+    StartRetrying();
+}
+
+void ConnectionSceneController::StartRetrying()
+{
+    if (!_retry && !ServerKeyRefused()) {
+        _retry = StartCoroutine(RetryInBackground());
+    }
+}
+
+void ConnectionSceneController::StopRetrying()
+{
+    if (_retry) {
+        StopCoroutine(_retry);
+        _retry = {};
+    }
+    _attemptRunning = false;
+}
+
+// Waits, connects, and waits twice as long before the next attempt; an attempt still running
+// after the connect time-out (nothing reported its end) is replaced by the next. It ends by
+// itself once the question is closed (a connection may come while it is connecting).
+Coroutine ConnectionSceneController::RetryInBackground()
+{
+    const std::uint64_t round = ++_retryRound;
+    double wait = kFirstRetrySeconds;
+    while (round == _retryRound && _asking && !ServerKeyRefused()) {
+        co_await WaitForSeconds(wait);
+        const double attemptWaitFrom = App().Time().TimeSinceSceneLoad();
+        while (_attemptRunning && App().Time().TimeSinceSceneLoad() - attemptWaitFrom < kConnectTimeoutSeconds) {
+            co_await WaitForSeconds(kIdentityPollSeconds);
+        }
+        if (round != _retryRound || !_asking || ServerKeyRefused()) {
+            break;
+        }
+        _attemptRunning = true;
+        ConnectAgain();
+        wait = std::min(wait * 2.0, kLongestRetrySeconds);
+    }
+    if (round == _retryRound) {
+        _retry = {};
+    }
+}
+
+// May run inside the background attempt's own Connect call, so the attempts are not stopped
+// here: they end by themselves at their next step, and a later question starts anew.
+void ConnectionSceneController::CloseQuestion()
+{
+    ++_retryRound;
+    _retry = {};
+    _attemptRunning = false;
+    if (!_asking) {
+        return;
+    }
+    _asking = false;
+    const std::shared_ptr<QuestionPopup> question = _question.lock();
+    _question.reset();
+    if (PopupManager* popups = PopupManager::Instance(); question != nullptr && popups != nullptr) {
+        popups->Hide(*question);
+    }
 }
 
 // "No" to a retry ends the program only once the player said so a second time; otherwise the
@@ -176,7 +256,7 @@ void ConnectionSceneController::AskToQuit(std::string retryQuestion)
             controller->Ask(retryQuestion);
         }
     };
-    popups->Show(question);
+    Show(question);
 }
 
 } // namespace Tovik::Tazmerin

@@ -211,11 +211,11 @@ private:
         if (_link->Session) {
             opened = _link->Session->Open(received);
             if (!opened) {
+                // Not sealed by the server with this connection's keys (forged, altered, replayed,
+                // or a server without the private key of the one it named): nothing more it
+                // says can be trusted.
                 ++_refused;
-                if (_link->State == Phase::Accepted) {
-                    return; // dropped: not from the server, or a copy of what it already said
-                }
-                EndForViolation();
+                EndFor(DisconnectReason::Tampered);
                 return;
             }
             message = *opened;
@@ -234,18 +234,18 @@ private:
 
     void ReceiveServerHello(std::span<const std::uint8_t> message)
     {
-        const std::optional<PublicKey> serverKey = Handshake::DecodeServerHello(message);
-        if (!serverKey) {
+        const std::optional<Handshake::ServerHello> hello = Handshake::DecodeServerHello(message);
+        if (!hello) {
             EndForViolation();
             return;
         }
-        if (const std::optional<std::string> refusal = CheckServerKey(*serverKey)) {
+        if (const std::optional<std::string> refusal = CheckServerKey(hello->Static)) {
             Push(TransportEvent::NetworkError(0, *refusal));
-            enet_peer_disconnect(_link->Peer, Handshake::ToWireCode(DisconnectReason::ServerKeyMismatch));
-            EndLink(DisconnectReason::ServerKeyMismatch);
+            EndFor(DisconnectReason::ServerKeyMismatch);
             return;
         }
-        _link->Session = SealedSession::ForClient(*_link->Ephemeral, *serverKey);
+        _link->Session = SealedSession::ForClient(*_link->Ephemeral, hello->Static, hello->Ephemeral);
+        WipeSecret(*_link->Ephemeral);
         _link->Ephemeral.reset();
         if (!_link->Session) {
             EndForViolation();
@@ -275,10 +275,13 @@ private:
                "really changed)";
     }
 
-    void EndForViolation()
+    void EndForViolation() { EndFor(DisconnectReason::ProtocolViolation); }
+
+    // Tells the server why and ends the link.
+    void EndFor(DisconnectReason reason)
     {
-        enet_peer_disconnect(_link->Peer, Handshake::ToWireCode(DisconnectReason::ProtocolViolation));
-        EndLink(DisconnectReason::ProtocolViolation);
+        enet_peer_disconnect(_link->Peer, Handshake::ToWireCode(reason));
+        EndLink(reason);
     }
 
     // ENet reports its own timeouts, and a failed attempt, with data 0; the other end's

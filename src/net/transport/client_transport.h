@@ -44,7 +44,7 @@ public:
     // The attempt ends in OnConnected once the server accepted the key, or in OnDisconnected:
     // Unreachable (no answer within the connect timeout, or a name that does not resolve),
     // Rejected, HandshakeTimeout, ServerKeyMismatch (with an OnNetworkError that says which key
-    // was expected), and so on.
+    // was expected), Tampered (a sealed message from the server did not open), and so on.
     ConnectionId Connect(const std::string& host, std::uint16_t port);
 
     // Closes the current connection (its queued messages go out first); reported as
@@ -56,7 +56,8 @@ public:
     // established the message is dropped silently.
     bool Send(std::span<const std::uint8_t> message);
 
-    // Sealed messages refused so far (replayed, reordered or forged); safe from any thread.
+    // Sealed messages refused so far (replayed, reordered or forged), each of which ended its
+    // connection as Tampered; safe from any thread.
     std::uint64_t RefusedMessages() const;
 
 private:

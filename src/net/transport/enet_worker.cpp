@@ -32,6 +32,10 @@ enet_uint32 Milliseconds(std::chrono::milliseconds value)
     return static_cast<enet_uint32>(std::max<std::chrono::milliseconds::rep>(value.count(), 1));
 }
 
+// The longest wait before a reliable message is sent again (or twice the round trip, when that is
+// longer).
+constexpr enet_uint32 kLongestResendMilliseconds = 500;
+
 bool AnyPeerActive(const ENetHost& host)
 {
     for (std::size_t i = 0; i < host.peerCount; ++i) {
@@ -140,10 +144,38 @@ void EnetWorker::Post(Command command)
     [[maybe_unused]] const auto written = write(_wakeFd, &one, sizeof one);
 }
 
+// ENet doubles a reliable message's resend wait after every loss, without bound: on a lossy link
+// a few losses in a row leave a message (and everything ordered behind it) waiting for many
+// seconds, and ENet ends the peer after a few such doublings although acknowledgements still
+// come. With the wait capped, messages keep moving, and ENet ends a peer only when nothing at all
+// was acknowledged for the peer's time-out (its timeoutMaximum): true silence.
+void CapResendWaits(ENetHost& host)
+{
+    const enet_uint32 now = enet_time_get();
+    for (std::size_t i = 0; i < host.peerCount; ++i) {
+        ENetPeer& peer = host.peers[i];
+        if (peer.state == ENET_PEER_STATE_DISCONNECTED || enet_list_empty(&peer.sentReliableCommands)) {
+            continue;
+        }
+        const enet_uint32 cap = std::max<enet_uint32>(kLongestResendMilliseconds, 2 * peer.roundTripTime);
+        for (ENetListIterator node = enet_list_begin(&peer.sentReliableCommands);
+             node != enet_list_end(&peer.sentReliableCommands); node = enet_list_next(node)) {
+            auto& command = *reinterpret_cast<ENetOutgoingCommand*>(node);
+            command.roundTripTimeout = std::min(command.roundTripTimeout, cap);
+        }
+        // ENet looks at its resends again only at nextTimeout, which it set from the doubled wait.
+        // ENet's clock wraps; the difference, read as signed, is how far ahead the check is.
+        if (static_cast<std::int32_t>(peer.nextTimeout - now) > static_cast<std::int32_t>(cap)) {
+            peer.nextTimeout = now + cap;
+        }
+    }
+}
+
 void EnetWorker::Run()
 {
     while (!_stopping) {
         RunCommands();
+        CapResendWaits(*_host);
         Service();
         _role.OnTick(*_host, SteadyClock::now());
         enet_host_flush(_host.get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "protocol/type_identifier.h"
 #include "protocol/wire_reader.h"
@@ -24,12 +25,13 @@ enum WireCode : std::uint32_t {
     kHandshakeTimeout = 4,
     kProtocolViolation = 5,
     kServerKeyMismatch = 6,
+    kTampered = 7,
 };
 
 constexpr std::uint64_t kAcceptTag = TazmerinServer::Common::TypeIdentifier("Tazmerin.Net.ConnectionAccepted");
 
 constexpr std::uint64_t kClientHelloTag = TazmerinServer::Common::TypeIdentifier("Tazmerin.Net.ClientHello");
-constexpr std::uint64_t kServerHelloTag = TazmerinServer::Common::TypeIdentifier("Tazmerin.Net.ServerHello");
+constexpr std::uint64_t kServerHelloTag = TazmerinServer::Common::TypeIdentifier("Tazmerin.Net.ServerHello.2");
 
 constexpr std::array<std::uint8_t, 8> TagBytes(std::uint64_t tag)
 {
@@ -42,24 +44,30 @@ constexpr std::array<std::uint8_t, 8> TagBytes(std::uint64_t tag)
 
 constexpr std::array<std::uint8_t, 8> kAcceptBytes = TagBytes(kAcceptTag);
 
-std::vector<std::uint8_t> EncodeHello(std::uint64_t tag, const PublicKey& key)
+std::vector<std::uint8_t> EncodeHello(std::uint64_t tag, std::initializer_list<const PublicKey*> keys)
 {
     const auto tagBytes = TagBytes(tag);
     std::vector<std::uint8_t> message(tagBytes.begin(), tagBytes.end());
-    message.insert(message.end(), key.begin(), key.end());
+    for (const PublicKey* key : keys) {
+        message.insert(message.end(), key->begin(), key->end());
+    }
     return message;
 }
 
-std::optional<PublicKey> DecodeHello(std::uint64_t tag, std::span<const std::uint8_t> message)
+// Fills `keys` in order from a hello of exactly the tag and that many keys.
+bool DecodeHello(std::uint64_t tag, std::span<const std::uint8_t> message, std::initializer_list<PublicKey*> keys)
 {
     const auto tagBytes = TagBytes(tag);
-    if (message.size() != tagBytes.size() + kPublicKeySize ||
+    if (message.size() != tagBytes.size() + keys.size() * kPublicKeySize ||
         !std::equal(tagBytes.begin(), tagBytes.end(), message.begin())) {
-        return std::nullopt;
+        return false;
     }
-    PublicKey key{};
-    std::copy(message.begin() + tagBytes.size(), message.end(), key.begin());
-    return key;
+    auto from = message.begin() + tagBytes.size();
+    for (PublicKey* key : keys) {
+        std::copy_n(from, kPublicKeySize, key->begin());
+        from += kPublicKeySize;
+    }
+    return true;
 }
 
 } // namespace
@@ -85,15 +93,24 @@ std::optional<std::string> DecodeKeyMessage(std::span<const std::uint8_t> messag
     return key;
 }
 
-std::vector<std::uint8_t> EncodeClientHello(const PublicKey& key) { return EncodeHello(kClientHelloTag, key); }
-std::vector<std::uint8_t> EncodeServerHello(const PublicKey& key) { return EncodeHello(kServerHelloTag, key); }
+std::vector<std::uint8_t> EncodeClientHello(const PublicKey& key) { return EncodeHello(kClientHelloTag, {&key}); }
+
+std::vector<std::uint8_t> EncodeServerHello(const ServerHello& hello)
+{
+    return EncodeHello(kServerHelloTag, {&hello.Static, &hello.Ephemeral});
+}
+
 std::optional<PublicKey> DecodeClientHello(std::span<const std::uint8_t> message)
 {
-    return DecodeHello(kClientHelloTag, message);
+    PublicKey key{};
+    return DecodeHello(kClientHelloTag, message, {&key}) ? std::optional(key) : std::nullopt;
 }
-std::optional<PublicKey> DecodeServerHello(std::span<const std::uint8_t> message)
+
+std::optional<ServerHello> DecodeServerHello(std::span<const std::uint8_t> message)
 {
-    return DecodeHello(kServerHelloTag, message);
+    ServerHello hello;
+    return DecodeHello(kServerHelloTag, message, {&hello.Static, &hello.Ephemeral}) ? std::optional(hello)
+                                                                                       : std::nullopt;
 }
 
 std::span<const std::uint8_t> AcceptMessage() { return kAcceptBytes; }
@@ -111,6 +128,7 @@ std::uint32_t ToWireCode(DisconnectReason reason)
     case DisconnectReason::HandshakeTimeout: return kHandshakeTimeout;
     case DisconnectReason::ProtocolViolation: return kProtocolViolation;
     case DisconnectReason::ServerKeyMismatch: return kServerKeyMismatch;
+    case DisconnectReason::Tampered: return kTampered;
     case DisconnectReason::Timeout:
     case DisconnectReason::Unreachable:
     case DisconnectReason::Closed:
@@ -127,6 +145,7 @@ DisconnectReason FromWireCode(std::uint32_t code)
     case kHandshakeTimeout: return DisconnectReason::HandshakeTimeout;
     case kProtocolViolation: return DisconnectReason::ProtocolViolation;
     case kServerKeyMismatch: return DisconnectReason::ServerKeyMismatch;
+    case kTampered: return DisconnectReason::Tampered;
     default: return DisconnectReason::Closed;
     }
 }

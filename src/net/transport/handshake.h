@@ -4,9 +4,11 @@
 // Everything travels on the one reliable, ordered channel, so nothing can overtake it.
 //
 // A sealed link (kSealedConnectMagic, the normal case) first exchanges public keys: the client
-// sends a hello with its ephemeral key, the server a hello with its long-term key, and from then
-// on every message, the connection key and the accept tag included, is sealed with the session
-// keys both derive. The unsealed handshake (kConnectMagic) is for debugging only.
+// sends a hello with its ephemeral key, the server a hello with its long-term key and an
+// ephemeral key made for this connection alone, and from then on every message, the connection
+// key and the accept tag included, is sealed with the session keys both derive. A sealed message
+// that does not open ends the connection as Tampered. The unsealed handshake (kConnectMagic) is
+// for debugging only. docs/protocol-security.md describes the exchange and what it protects.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +25,22 @@ namespace Tazmerin::Net::Handshake {
 
 // "TZM1": the connect-request data of a client that speaks the unsealed handshake.
 inline constexpr std::uint32_t kConnectMagic = 0x545A4D31;
-// "TZM2": the connect-request data of a client that speaks the sealed handshake.
-inline constexpr std::uint32_t kSealedConnectMagic = 0x545A4D32;
+// "TZM3": the connect-request data of a client that speaks the sealed handshake. ("TZM2", the
+// handshake without the server's ephemeral key, is refused as an outdated client.)
+inline constexpr std::uint32_t kSealedConnectMagic = 0x545A4D33;
 
-// The hellos of the sealed handshake: an 8-byte tag for the side, then the 32-byte public key.
+// The server's hello: its long-term key, which the client checks, and this connection's key.
+struct ServerHello {
+    PublicKey Static{};
+    PublicKey Ephemeral{};
+};
+
+// The hellos of the sealed handshake: an 8-byte tag for the side, then the 32-byte public keys
+// (the client's one, the server's long-term one and then its ephemeral one).
 std::vector<std::uint8_t> EncodeClientHello(const PublicKey& key);
-std::vector<std::uint8_t> EncodeServerHello(const PublicKey& key);
+std::vector<std::uint8_t> EncodeServerHello(const ServerHello& hello);
 std::optional<PublicKey> DecodeClientHello(std::span<const std::uint8_t> message);
-std::optional<PublicKey> DecodeServerHello(std::span<const std::uint8_t> message);
+std::optional<ServerHello> DecodeServerHello(std::span<const std::uint8_t> message);
 
 // The connection key as a protocol string value: its 4-byte byte count, then its bytes.
 std::vector<std::uint8_t> EncodeKeyMessage(std::string_view key);

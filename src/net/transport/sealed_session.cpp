@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace Tazmerin::Net {
 
@@ -13,7 +14,12 @@ constexpr std::size_t kCounterSize = 8;
 
 static_assert(crypto_kx_PUBLICKEYBYTES == kPublicKeySize);
 static_assert(crypto_kx_SECRETKEYBYTES == kSecretKeySize);
-static_assert(crypto_kx_SESSIONKEYBYTES == crypto_aead_chacha20poly1305_ietf_KEYBYTES);
+static_assert(crypto_scalarmult_BYTES == 32 && crypto_scalarmult_SCALARBYTES == kSecretKeySize);
+static_assert(crypto_aead_chacha20poly1305_ietf_KEYBYTES == 32);
+
+// Names the key schedule, so that keys derived for any other purpose from the same agreements
+// can never equal these.
+constexpr std::string_view kKeyScheduleLabel = "Tazmerin.Net.SealedSession.NK.v2";
 static_assert(kSealOverhead == kCounterSize + crypto_aead_chacha20poly1305_ietf_ABYTES);
 
 void EnsureSodium()
@@ -42,24 +48,75 @@ KeyPair GenerateKeyPair()
     return pair;
 }
 
-std::optional<SealedSession> SealedSession::ForClient(const KeyPair& client, const PublicKey& server)
+void WipeSecret(KeyPair& pair) { sodium_memzero(pair.Secret.data(), pair.Secret.size()); }
+
+namespace {
+
+// One X25519 agreement; false for a low-order public key, whose result is all zeros.
+template <class Shared>
+bool Agree(Shared& shared, const SecretKey& own, const PublicKey& other)
 {
-    return Derive(crypto_kx_client_session_keys, client, server);
+    return crypto_scalarmult(shared.data(), own.data(), other.data()) == 0;
 }
 
-std::optional<SealedSession> SealedSession::ForServer(const KeyPair& server, const PublicKey& client)
+} // namespace
+
+std::optional<SealedSession> SealedSession::ForClient(const KeyPair& clientEphemeral, const PublicKey& serverStatic,
+                                                      const PublicKey& serverEphemeral)
 {
-    return Derive(crypto_kx_server_session_keys, server, client);
+    const Transcript keys{clientEphemeral.Public, serverStatic, serverEphemeral};
+    return FromAgreements(true, {clientEphemeral.Secret, serverStatic}, {clientEphemeral.Secret, serverEphemeral}, keys);
 }
 
-std::optional<SealedSession> SealedSession::Derive(DeriveKeys derive, const KeyPair& own, const PublicKey& other)
+std::optional<SealedSession> SealedSession::ForServer(const KeyPair& serverStatic, const KeyPair& serverEphemeral,
+                                                      const PublicKey& clientEphemeral)
+{
+    const Transcript keys{clientEphemeral, serverStatic.Public, serverEphemeral.Public};
+    return FromAgreements(false, {serverStatic.Secret, clientEphemeral}, {serverEphemeral.Secret, clientEphemeral}, keys);
+}
+
+std::optional<SealedSession> SealedSession::FromAgreements(bool client, const Agreement& withStatic,
+                                                           const Agreement& withEphemeral, const Transcript& keys)
 {
     EnsureSodium();
-    SealedSession session;
-    if (derive(session._receiveKey.data(), session._sendKey.data(), own.Public.data(), own.Secret.data(),
-               other.data()) != 0) {
-        return std::nullopt;
+    SharedSecret staticShare{};
+    SharedSecret ephemeralShare{};
+    std::optional<SealedSession> session;
+    if (Agree(staticShare, withStatic.Own, withStatic.Other) &&
+        Agree(ephemeralShare, withEphemeral.Own, withEphemeral.Other)) {
+        session = Derive(client, staticShare, ephemeralShare, keys);
     }
+    sodium_memzero(staticShare.data(), staticShare.size());
+    sodium_memzero(ephemeralShare.data(), ephemeralShare.size());
+    return session;
+}
+
+// BLAKE2b-512 over the label, both agreements and the three public keys in the order they were
+// sent: a change to any key on the wire gives other session keys.
+std::optional<SealedSession> SealedSession::Derive(bool client, const SharedSecret& staticShare,
+                                                   const SharedSecret& ephemeralShare, const Transcript& publicKeys)
+{
+    std::array<std::uint8_t, 64> keys{};
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, keys.size());
+    const auto absorb = [&](std::span<const std::uint8_t> part) {
+        crypto_generichash_update(&state, part.data(), part.size());
+    };
+    absorb(std::span(reinterpret_cast<const std::uint8_t*>(kKeyScheduleLabel.data()), kKeyScheduleLabel.size()));
+    absorb(staticShare);
+    absorb(ephemeralShare);
+    absorb(publicKeys.ClientEphemeral);
+    absorb(publicKeys.ServerStatic);
+    absorb(publicKeys.ServerEphemeral);
+    crypto_generichash_final(&state, keys.data(), keys.size());
+    sodium_memzero(&state, sizeof state);
+
+    SealedSession session;
+    const auto clientToServer = keys.begin();
+    const auto serverToClient = keys.begin() + 32;
+    std::copy_n(client ? clientToServer : serverToClient, 32, session._sendKey.begin());
+    std::copy_n(client ? serverToClient : clientToServer, 32, session._receiveKey.begin());
+    sodium_memzero(keys.data(), keys.size());
     return session;
 }
 

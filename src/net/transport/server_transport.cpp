@@ -238,11 +238,12 @@ private:
         if (slot.Session) {
             opened = slot.Session->Open(message);
             if (!opened) {
+                // ENet delivers each message once and in order, so a message that does not open
+                // was forged, altered or replayed on the way: the link can no longer be trusted,
+                // and ending it tells the client that its request did not arrive.
                 ++_refused;
-                if (!slot.Accepted) {
-                    Reject(found);
-                }
-                return; // an accepted link drops it: not from the client, or a copy
+                EndFor(found, DisconnectReason::Tampered);
+                return;
             }
             message = *opened;
         }
@@ -266,15 +267,19 @@ private:
     void ReceiveClientHello(SlotIterator slot, std::span<const std::uint8_t> message)
     {
         const std::optional<PublicKey> clientKey = Handshake::DecodeClientHello(message);
+        // A key pair for this connection alone: a client hello recorded earlier and sent again
+        // gives keys that nothing recorded was sealed with.
+        KeyPair ephemeral = GenerateKeyPair();
         if (clientKey) {
-            slot->second.Session = SealedSession::ForServer(_identity, *clientKey);
+            slot->second.Session = SealedSession::ForServer(_identity, ephemeral, *clientKey);
         }
+        WipeSecret(ephemeral);
         if (!slot->second.Session) {
             Reject(slot);
             return;
         }
-        Detail::SendReliable(*slot->second.Peer,
-                             Detail::MakeReliablePacket(Handshake::EncodeServerHello(_identity.Public)));
+        const Handshake::ServerHello hello{_identity.Public, ephemeral.Public};
+        Detail::SendReliable(*slot->second.Peer, Detail::MakeReliablePacket(Handshake::EncodeServerHello(hello)));
     }
 
     static void SendTo(Slot& slot, Detail::PacketPtr packet)
@@ -286,10 +291,13 @@ private:
         Detail::SendReliable(*slot.Peer, std::move(packet));
     }
 
-    void Reject(SlotIterator slot)
+    void Reject(SlotIterator slot) { EndFor(slot, DisconnectReason::Rejected); }
+
+    // Tells the peer why and ends the connection.
+    void EndFor(SlotIterator slot, DisconnectReason reason)
     {
-        enet_peer_disconnect(slot->second.Peer, Handshake::ToWireCode(DisconnectReason::Rejected));
-        End(slot, DisconnectReason::Rejected);
+        enet_peer_disconnect(slot->second.Peer, Handshake::ToWireCode(reason));
+        End(slot, reason);
     }
 
     void End(SlotIterator slot, DisconnectReason reason)

@@ -1,6 +1,7 @@
 // The server end of the transport: an ENet host that holds each new peer as pending until it
-// has exchanged keys and presented the right connection key, then reports it connected; a wrong key, or none within the
-// handshake timeout, ends the peer with the Rejected or HandshakeTimeout reason.
+// has exchanged keys and presented the right connection key, then reports it connected; a wrong
+// key, or none within the handshake timeout, ends the peer with the Rejected or HandshakeTimeout
+// reason, and a sealed message that does not open (forged, altered or replayed) with Tampered.
 #pragma once
 
 #include <chrono>
@@ -50,7 +51,8 @@ public:
     std::uint16_t Port() const;
     // The public half of the key pair the clients see.
     const PublicKey& ServerKey() const;
-    // Sealed messages refused so far (replayed, reordered or forged); safe from any thread.
+    // Sealed messages refused so far (replayed, reordered or forged), each of which ended its
+    // connection as Tampered; safe from any thread.
     std::uint64_t RefusedMessages() const;
     // Connects never completed that were reset to free their slot; safe from any thread.
     std::uint64_t DroppedHalfOpen() const;

@@ -14,6 +14,7 @@ std::string_view ToString(DisconnectReason reason)
     case DisconnectReason::ProtocolViolation: return "protocol violation";
     case DisconnectReason::LocalDisconnect: return "local disconnect";
     case DisconnectReason::ServerKeyMismatch: return "server key mismatch";
+    case DisconnectReason::Tampered: return "tampered with";
     }
     return "unknown";
 }

@@ -24,6 +24,7 @@ enum class DisconnectReason : std::uint8_t {
     ProtocolViolation, // closed because one end broke the protocol
     LocalDisconnect,   // this end closed it: Disconnect(), a new Connect(), or the transport stopping
     ServerKeyMismatch, // the server's key is not the one configured or remembered for its address
+    Tampered,          // a sealed message failed authentication: forged, altered or replayed on the way
 };
 
 std::string_view ToString(DisconnectReason reason);
@@ -38,11 +39,13 @@ struct PeerAddress {
 // The largest message either end sends or accepts; larger sends are refused.
 inline constexpr std::size_t kMaxMessageSize = 64 * 1024;
 
-// Timers of one link. The defaults: keep-alive every second, a peer lost after 5 s of silence,
-// 5 s for the connection attempts and 5 s for the key handshake.
+// Timers of one link. The defaults: keep-alive every second, a peer lost after 10 s in which
+// nothing it was sent was acknowledged (long enough that a link losing 30-40 % of its datagrams
+// still gets an acknowledgement through, while resends are at most 0.5 s apart), 5 s for the
+// connection attempts and 5 s for the key handshake.
 struct LinkTimings {
     std::chrono::milliseconds PingInterval{1000};
-    std::chrono::milliseconds PeerTimeout{5000};
+    std::chrono::milliseconds PeerTimeout{10000};
     std::chrono::milliseconds ConnectTimeout{5000};
     std::chrono::milliseconds HandshakeTimeout{5000};
 };

@@ -17,6 +17,18 @@ ConnectionPresenter::ConnectionPresenter()
     _reports += TazmerinNetworkManager::OnMaintenance.Subscribe(&ShowMaintenance);
     _reports += TazmerinNetworkManager::OnVersionRejected.Subscribe(&ShowVersionError);
     _reports += TazmerinNetworkManager::OnServerKeyRefused.Subscribe(&ShowServerKeyRefused);
+    _reports += TazmerinNetworkManager::OnTampered.Subscribe(&ShowTampered);
+}
+
+// A notification, not a popup: the scene is replaced by "Offline" at once, and the overlay's
+// notification outlives the scene.
+void ConnectionPresenter::ShowTampered()
+{
+    if (CanvasUtilities* overlay = CanvasUtilities::Instance()) {
+        overlay->ShowNotification(Language::Get("CONNECTION_TAMPERED"), kTamperedNoticeSeconds);
+    } else {
+        Tazmerin::Engine::Log::Error("No overlay to show: " + Language::Get("CONNECTION_TAMPERED"));
+    }
 }
 
 void ConnectionPresenter::ShowStep(const std::string& step) { CanvasUtilities::Toggle(true, step); }

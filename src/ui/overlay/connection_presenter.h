@@ -1,7 +1,8 @@
 // Shows what the connection manager reports during start-up: each step as the loader text, the
 // remote information message and the maintenance notice as message popups, a rejected version
 // as a popup whose button opens the store page, and a refused server key as a popup that says
-// what happened and what to do. The overlay keeps one while it lives.
+// what happened and what to do, and a connection ended for tampering as a notification. The
+// overlay keeps one while it lives.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,8 @@ struct ServerKeyRefusal;
 
 class ConnectionPresenter {
 public:
+    static constexpr int kTamperedNoticeSeconds = 5;
+
     // Subscribes to the manager's reports until destroyed.
     ConnectionPresenter();
 
@@ -22,6 +25,7 @@ private:
     static void ShowMaintenance(bool informationShown);
     static void ShowVersionError();
     static void ShowServerKeyRefused(const ServerKeyRefusal& refusal);
+    static void ShowTampered();
     // Shows `popup` in the active scene, or logs its text when the scene has no popups.
     static void ShowPopup(const std::shared_ptr<MessagePopup>& popup);
 

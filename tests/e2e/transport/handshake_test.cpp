@@ -1,6 +1,6 @@
 // The key handshake against hand-driven ENet peers that break it: a peer that does not speak
 // it, one that never sends its key, a server that never answers the key, and a peer that
-// replays or forges sealed messages.
+// replays, forges or alters sealed messages.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "net/transport/handshake.h"
 #include "net/transport/sealed_session.h"
 #include "net/transport/server_transport.h"
+#include "support/raw_enet_host.h"
 #include "support/transport_recorder.h"
 
 namespace {
@@ -19,69 +20,9 @@ using Tazmerin::Testing::EventRecorder;
 using Tazmerin::Testing::EventSource;
 using Tazmerin::Testing::PumpUntil;
 using Kind = Tazmerin::Testing::RecordedEvent::Kind;
+using Tazmerin::Testing::RawHost;
 
 constexpr const char* kKey = "TESTKEYS42";
-
-// A bare ENet host that records what it is told and says only what the test makes it say.
-class RawHost {
-public:
-    explicit RawHost(const ENetAddress* address)
-    {
-        enet_initialize();
-        _host = enet_host_create(address, 4, 1, 0, 0);
-        if (_host == nullptr) {
-            throw std::runtime_error("enet_host_create failed");
-        }
-    }
-    ~RawHost() { enet_host_destroy(_host); }
-    RawHost(const RawHost&) = delete;
-    RawHost& operator=(const RawHost&) = delete;
-
-    std::uint16_t Port() const { return _host->address.port; }
-
-    void Connect(std::uint16_t port, std::uint32_t data)
-    {
-        ENetAddress address{};
-        enet_address_set_host(&address, "127.0.0.1");
-        address.port = port;
-        _peer = enet_host_connect(_host, &address, 1, data);
-    }
-
-    void Send(std::span<const std::uint8_t> message)
-    {
-        enet_peer_send(_peer, 0, enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
-    }
-
-    EventSource Source()
-    {
-        return {[this] { Service(0); }, [this](std::chrono::milliseconds limit) { Service(limit.count()); }};
-    }
-
-    std::optional<std::uint32_t> DisconnectData;
-    std::vector<std::vector<std::uint8_t>> Received;
-    bool Connected = false;
-
-private:
-    void Service(long long milliseconds)
-    {
-        ENetEvent event{};
-        int result = enet_host_service(_host, &event, static_cast<enet_uint32>(milliseconds));
-        while (result > 0) {
-            if (event.type == ENET_EVENT_TYPE_CONNECT) {
-                Connected = true;
-            } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-                DisconnectData = event.data;
-            } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                Received.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
-                enet_packet_destroy(event.packet);
-            }
-            result = enet_host_service(_host, &event, 0);
-        }
-    }
-
-    ENetHost* _host = nullptr;
-    ENetPeer* _peer = nullptr;
-};
 
 std::unique_ptr<ServerTransport> StartServer(EventRecorder& events, std::chrono::milliseconds handshakeTimeout)
 {
@@ -172,9 +113,76 @@ TEST(ServerHandshake, AnUnencryptedPeerIsRejectedUnlessTheServerAllowsIt)
     }
 }
 
-// A hand-driven client that speaks the sealed handshake, then sends one message, a replay of
-// it, a forged one and a second real one: the server hears the two real ones only, in order.
-TEST(ServerHandshake, ReplayedAndForgedSealedMessagesAreDroppedAndCounted)
+// A hand-driven client that speaks the sealed handshake up to the server's accept.
+struct SealedPeer {
+    RawHost host{nullptr};
+    std::optional<SealedSession> session;
+};
+
+void SignOnSealed(SealedPeer& peer, ServerTransport& server, EventRecorder& events)
+{
+    peer.host.Connect(server.Port(), Handshake::kSealedConnectMagic);
+    KeyPair ephemeral = GenerateKeyPair();
+    ASSERT_TRUE(PumpUntil([&] { return peer.host.Connected; }, {EventSource::Of(server), peer.host.Source()}));
+    peer.host.Send(Handshake::EncodeClientHello(ephemeral.Public));
+    ASSERT_TRUE(PumpUntil([&] { return !peer.host.Received.empty(); }, {EventSource::Of(server), peer.host.Source()}));
+    const std::optional<Handshake::ServerHello> hello = Handshake::DecodeServerHello(peer.host.Received.front());
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->Static, server.ServerKey());
+    peer.session = SealedSession::ForClient(ephemeral, hello->Static, hello->Ephemeral);
+    ASSERT_TRUE(peer.session);
+    peer.host.Send(peer.session->Seal(Handshake::EncodeKeyMessage(kKey)));
+    ASSERT_TRUE(PumpUntil([&] { return events.Has(Kind::Connected) && peer.host.Received.size() == 2; },
+                          {EventSource::Of(server), peer.host.Source()}));
+    const auto accept = peer.session->Open(peer.host.Received[1]);
+    ASSERT_TRUE(accept);
+    EXPECT_TRUE(Handshake::IsAcceptMessage(*accept));
+}
+
+// How a message that reaches the server after a good one was spoiled on the way.
+enum class Spoiled { Replayed, Forged, Renumbered, Truncated };
+
+std::vector<std::uint8_t> Spoil(Spoiled how, const std::vector<std::uint8_t>& good, SealedSession& session)
+{
+    std::vector<std::uint8_t> bad = how == Spoiled::Replayed ? good : session.Seal(std::vector<std::uint8_t>{4, 5, 6});
+    switch (how) {
+    case Spoiled::Replayed: break;
+    case Spoiled::Forged: bad.back() ^= 0x01; break;
+    case Spoiled::Renumbered: bad[0] ^= 0x02; break;
+    case Spoiled::Truncated: bad.resize(kSealOverhead - 1); break;
+    }
+    return bad;
+}
+
+class SpoiledSealedMessage : public ::testing::TestWithParam<Spoiled> {};
+
+// The server hears the good message, then the spoiled one ends the connection as Tampered (the
+// client hears why, the refusal is counted) and nothing after it is taken.
+TEST_P(SpoiledSealedMessage, EndsTheConnectionAsTamperedAndIsCounted)
+{
+    EventRecorder events;
+    const auto server = StartServer(events, std::chrono::seconds(5));
+    SealedPeer peer;
+    SignOnSealed(peer, *server, events);
+    const std::vector<std::uint8_t> first = peer.session->Seal(std::vector<std::uint8_t>{1, 2, 3});
+    peer.host.Send(first);
+    peer.host.Send(Spoil(GetParam(), first, *peer.session));
+    peer.host.Send(peer.session->Seal(std::vector<std::uint8_t>{7, 8, 9}));
+
+    ASSERT_TRUE(PumpUntil([&] { return events.Has(Kind::Disconnected) && peer.host.DisconnectData; },
+                          {EventSource::Of(*server), peer.host.Source()}));
+    EXPECT_EQ(events.First(Kind::Disconnected)->Reason, DisconnectReason::Tampered);
+    EXPECT_EQ(*peer.host.DisconnectData, Handshake::ToWireCode(DisconnectReason::Tampered));
+    EXPECT_EQ(server->RefusedMessages(), 1u);
+    ASSERT_EQ(events.Count(Kind::Message), 1u);
+    EXPECT_EQ(events.First(Kind::Message)->Data, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SpoiledSealedMessage,
+                         ::testing::Values(Spoiled::Replayed, Spoiled::Forged, Spoiled::Renumbered, Spoiled::Truncated));
+
+// A key message altered on the way is tampering, not a wrong connection key.
+TEST(ServerHandshake, AnAlteredKeyMessageIsTamperedNotRejected)
 {
     EventRecorder events;
     const auto server = StartServer(events, std::chrono::seconds(5));
@@ -184,36 +192,19 @@ TEST(ServerHandshake, ReplayedAndForgedSealedMessagesAreDroppedAndCounted)
     ASSERT_TRUE(PumpUntil([&] { return peer.Connected; }, {EventSource::Of(*server), peer.Source()}));
     peer.Send(Handshake::EncodeClientHello(ephemeral.Public));
     ASSERT_TRUE(PumpUntil([&] { return !peer.Received.empty(); }, {EventSource::Of(*server), peer.Source()}));
-    const std::optional<PublicKey> serverKey = Handshake::DecodeServerHello(peer.Received.front());
-    ASSERT_TRUE(serverKey);
-    EXPECT_EQ(*serverKey, server->ServerKey());
-    std::optional<SealedSession> session = SealedSession::ForClient(ephemeral, *serverKey);
+    const auto hello = Handshake::DecodeServerHello(peer.Received.front());
+    ASSERT_TRUE(hello);
+    std::optional<SealedSession> session = SealedSession::ForClient(ephemeral, hello->Static, hello->Ephemeral);
     ASSERT_TRUE(session);
-    peer.Send(session->Seal(Handshake::EncodeKeyMessage(kKey)));
-    ASSERT_TRUE(PumpUntil([&] { return events.Has(Kind::Connected) && peer.Received.size() == 2; },
-                          {EventSource::Of(*server), peer.Source()}));
-    const auto accept = session->Open(peer.Received[1]);
-    ASSERT_TRUE(accept);
-    EXPECT_TRUE(Handshake::IsAcceptMessage(*accept));
+    std::vector<std::uint8_t> keyMessage = session->Seal(Handshake::EncodeKeyMessage(kKey));
+    keyMessage[kSealOverhead / 2 + 4] ^= 0x40;
+    peer.Send(keyMessage);
 
-    const std::vector<std::uint8_t> first = session->Seal(std::vector<std::uint8_t>{1, 2, 3});
-    std::vector<std::uint8_t> forged = session->Seal(std::vector<std::uint8_t>{4, 5, 6});
-    forged.back() ^= 0x01;
-    peer.Send(first);
-    peer.Send(first);
-    peer.Send(forged);
-    peer.Send(session->Seal(std::vector<std::uint8_t>{7, 8, 9}));
-
-    ASSERT_TRUE(PumpUntil([&] { return events.Count(Kind::Message) == 2 && server->RefusedMessages() == 2; },
+    ASSERT_TRUE(PumpUntil([&] { return peer.DisconnectData && events.Has(Kind::Disconnected); },
                           {EventSource::Of(*server), peer.Source()}));
-    std::vector<std::vector<std::uint8_t>> heard;
-    for (const auto& event : events.Events) {
-        if (event.What == Kind::Message) {
-            heard.push_back(event.Data);
-        }
-    }
-    EXPECT_EQ(heard, (std::vector<std::vector<std::uint8_t>>{{1, 2, 3}, {7, 8, 9}}));
-    EXPECT_FALSE(events.Has(Kind::Disconnected));
+    EXPECT_EQ(events.First(Kind::Disconnected)->Reason, DisconnectReason::Tampered);
+    EXPECT_EQ(*peer.DisconnectData, Handshake::ToWireCode(DisconnectReason::Tampered));
+    EXPECT_FALSE(events.Has(Kind::Connected));
 }
 
 } // namespace

@@ -145,12 +145,13 @@ TEST_F(ConnectionScenes, WithoutAServerAtStartTheIntroAsksAfterTheTimeOut)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->Message(), Language::Get("SERVER_UNREACHABLE_RETRY"));
     EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
-    // Asked once, however long it stays open.
+    // Asked once, however long it stays open (it keeps connecting behind the question).
     harness.Run(30.0);
     EXPECT_EQ(PopupManager::Instance()->ShownPopups().size(), 1u);
 
+    const int before = reconnects;
     question->Submit();
-    EXPECT_EQ(reconnects, 1);
+    EXPECT_EQ(reconnects, before + 1);
     EXPECT_EQ(CanvasUtilities::Instance()->LoaderText(), Language::Get("CONNECTING"));
     harness.Run(10.5);
     question = Testing::ShownPopup<QuestionPopup>();
@@ -197,6 +198,67 @@ TEST_F(ConnectionScenes, OfflineSignsOutReconnectsAndTimesOutWithItsOwnCode)
     std::shared_ptr<QuestionPopup> question = Testing::ShownPopup<QuestionPopup>();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->Message(), Language::Get("CANT_CONNECT_TO_SERVER"));
+}
+
+// A network that comes back needs no click: behind the question the scene connects again after
+// 1, 2, 4 ... seconds (a failed attempt asks nothing new), and the connection closes the question.
+TEST_F(ConnectionScenes, WhileTheQuestionIsUpItReconnectsWithBackoffAndAConnectionClosesIt)
+{
+    harness.LoadScene("Offline");
+    harness.RunFrames(1);
+    ASSERT_EQ(reconnects, 1);
+    TazmerinNetworkManager::OnDisconnectedFromServer.Raise();
+    const std::shared_ptr<QuestionPopup> question = Testing::ShownPopup<QuestionPopup>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->Message(), Language::Get("CANT_CONNECT_TO_SERVER"));
+
+    struct Step {
+        double seconds;
+        int reconnects;
+        bool attemptFails;
+    };
+    // Attempts at 1, 3 and 7 s, each failing at once: the waits between them double.
+    for (const Step step : {Step{0.9, 1, false}, Step{0.2, 2, true}, Step{1.7, 2, false}, Step{0.3, 3, true},
+                            Step{3.6, 3, false}, Step{0.5, 4, false}}) {
+        harness.Run(step.seconds);
+        EXPECT_EQ(reconnects, step.reconnects) << "after " << step.seconds << " s more";
+        if (step.attemptFails) {
+            TazmerinNetworkManager::OnDisconnectedFromServer.Raise();
+        }
+        ASSERT_EQ(PopupManager::Instance()->ShownPopups().size(), 1u);
+    }
+
+    TazmerinNetworkManager::OnConnectedToServer.Raise(ServerPeer{});
+    EXPECT_TRUE(PopupManager::Instance()->ShownPopups().empty());
+    id = 9;
+    ASSERT_TRUE(harness.RunUntil([&] { return Active() == "Menu"; }, 60));
+    EXPECT_EQ(GameSetup::LocalPlayerId, 9);
+    EXPECT_EQ(reconnects, 4); // no attempt after the connection came
+}
+
+// An attempt that reports no end (an unreachable check page) is followed by the next one once
+// the connect time-out has passed; the quit question keeps the attempts going too.
+TEST_F(ConnectionScenes, BackgroundAttemptsGoOnBehindTheQuitQuestionAndAfterSilentAttempts)
+{
+    harness.LoadScene("Intro");
+    harness.RunFrames(1);
+    harness.Run(ConnectionSceneController::kConnectTimeoutSeconds + 0.5);
+    std::shared_ptr<QuestionPopup> question = Testing::ShownPopup<QuestionPopup>();
+    ASSERT_NE(question, nullptr);
+    question->Cancel();
+    question = Testing::ShownPopup<QuestionPopup>();
+    ASSERT_NE(question, nullptr);
+    ASSERT_EQ(question->Message(), Language::Get("QUIT_GAME_QUESTION"));
+    harness.Run(1.1);
+    EXPECT_EQ(reconnects, 1);
+    // The next wait (2 s) and then the connect time-out for the attempt that never ended.
+    harness.Run(ConnectionSceneController::kConnectTimeoutSeconds);
+    EXPECT_EQ(reconnects, 1);
+    harness.Run(2.5);
+    EXPECT_EQ(reconnects, 2);
+    TazmerinNetworkManager::OnConnectedToServer.Raise(ServerPeer{});
+    EXPECT_TRUE(PopupManager::Instance()->ShownPopups().empty());
+    EXPECT_FALSE(harness.App().QuitRequested());
 }
 
 TEST_F(ConnectionScenes, TheMenuNoLongerHearsTheConnectionEvents)

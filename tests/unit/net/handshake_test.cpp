@@ -85,11 +85,38 @@ TEST(AcceptMessage, IsNoPacketIdentifier)
     TazmerinServer::Common::AllResponses::ForEach(differsFromAccept);
 }
 
+// The server's hello carries its long-term key and then this connection's ephemeral key; a hello
+// of the older one-key form, or with a byte too many or too few, is none.
+TEST(ServerHello, CarriesBothKeysInOrderAndOnlyWhole)
+{
+    Handshake::ServerHello hello;
+    hello.Static.fill(0x11);
+    hello.Ephemeral.fill(0x22);
+    const Bytes encoded = Handshake::EncodeServerHello(hello);
+    ASSERT_EQ(encoded.size(), 8 + 2 * kPublicKeySize);
+    EXPECT_EQ(encoded[8], 0x11);
+    EXPECT_EQ(encoded.back(), 0x22);
+    const auto decoded = Handshake::DecodeServerHello(encoded);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Static, hello.Static);
+    EXPECT_EQ(decoded->Ephemeral, hello.Ephemeral);
+
+    EXPECT_FALSE(Handshake::DecodeServerHello(Bytes(encoded.begin(), encoded.end() - kPublicKeySize)));
+    EXPECT_FALSE(Handshake::DecodeServerHello(Bytes(encoded.begin(), encoded.end() - 1)));
+    Bytes longer = encoded;
+    longer.push_back(0);
+    EXPECT_FALSE(Handshake::DecodeServerHello(longer));
+    // Neither hello is taken for the other.
+    EXPECT_FALSE(Handshake::DecodeClientHello(encoded));
+    EXPECT_FALSE(Handshake::DecodeServerHello(Handshake::EncodeClientHello(hello.Static)));
+}
+
 TEST(DisconnectCodes, ReasonsTheOtherEndMustHearSurviveTheWire)
 {
     for (const auto reason : {DisconnectReason::Rejected, DisconnectReason::ServerShutdown,
                               DisconnectReason::HandshakeTimeout, DisconnectReason::ProtocolViolation,
-                              DisconnectReason::Closed}) {
+                              DisconnectReason::Closed, DisconnectReason::ServerKeyMismatch,
+                              DisconnectReason::Tampered}) {
         const std::uint32_t code = Handshake::ToWireCode(reason);
         EXPECT_NE(code, 0u) << ToString(reason); // 0 is what ENet reports for a timed-out link
         EXPECT_EQ(Handshake::FromWireCode(code), reason) << ToString(reason);

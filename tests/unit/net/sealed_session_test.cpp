@@ -19,12 +19,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct Link {
     Link()
-        : server(GenerateKeyPair()), client(GenerateKeyPair()),
-          clientEnd(*SealedSession::ForClient(client, server.Public)),
-          serverEnd(*SealedSession::ForServer(server, client.Public))
+        : server(GenerateKeyPair()), serverEphemeral(GenerateKeyPair()), client(GenerateKeyPair()),
+          clientEnd(*SealedSession::ForClient(client, server.Public, serverEphemeral.Public)),
+          serverEnd(*SealedSession::ForServer(server, serverEphemeral, client.Public))
     {
     }
     KeyPair server;
+    KeyPair serverEphemeral;
     KeyPair client;
     SealedSession clientEnd;
     SealedSession serverEnd;
@@ -67,9 +68,43 @@ TEST(SealedSession, ReplayedReorderedForgedAndTruncatedMessagesAreRefusedAndCoun
 
 TEST(SealedSession, ALowOrderPublicKeyGivesNoSession)
 {
-    const KeyPair client = GenerateKeyPair();
-    EXPECT_FALSE(SealedSession::ForClient(client, PublicKey{}));
-    EXPECT_FALSE(SealedSession::ForServer(client, PublicKey{}));
+    const KeyPair good = GenerateKeyPair();
+    const KeyPair other = GenerateKeyPair();
+    EXPECT_FALSE(SealedSession::ForClient(good, PublicKey{}, other.Public));
+    EXPECT_FALSE(SealedSession::ForClient(good, other.Public, PublicKey{}));
+    EXPECT_FALSE(SealedSession::ForServer(good, other, PublicKey{}));
+}
+
+// What a recorded client hello meets when it is sent again: the server's fresh ephemeral key of
+// the new connection gives other keys, so nothing sealed in the recorded connection opens.
+TEST(SealedSession, TheSameClientHelloWithAnotherServerEphemeralKeyGivesOtherKeys)
+{
+    Link recorded;
+    const Bytes keyMessage = recorded.clientEnd.Seal(Bytes{'T', 'E', 'S', 'T'});
+    ASSERT_EQ(recorded.serverEnd.Open(keyMessage), (Bytes{'T', 'E', 'S', 'T'}));
+
+    const KeyPair freshEphemeral = GenerateKeyPair();
+    SealedSession replayed = *SealedSession::ForServer(recorded.server, freshEphemeral, recorded.client.Public);
+    EXPECT_FALSE(replayed.Open(keyMessage));
+    EXPECT_EQ(replayed.Refused(), 1u);
+}
+
+// The server proves that it holds its long-term key: one that names the right public key but
+// holds another secret derives keys the client's do not match.
+TEST(SealedSession, AServerWithoutTheLongTermSecretCannotSealForTheClient)
+{
+    Link link;
+    KeyPair impostor = GenerateKeyPair();
+    impostor.Public = link.server.Public;
+    SealedSession fake = *SealedSession::ForServer(impostor, link.serverEphemeral, link.client.Public);
+    EXPECT_FALSE(link.clientEnd.Open(fake.Seal(Bytes{1, 2, 3})));
+}
+
+TEST(SealedSession, WipingASecretLeavesOnlyZeros)
+{
+    KeyPair pair = GenerateKeyPair();
+    WipeSecret(pair);
+    EXPECT_EQ(pair.Secret, SecretKey{});
 }
 
 TEST(ServerKeyFile, IsCreatedPrivateOnFirstStartAndTheSameKeyIsReadBack)
