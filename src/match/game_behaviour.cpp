@@ -216,6 +216,10 @@ void GameBehaviour::OnPlayerGuessed(int id, const std::string& word)
     player->SetCombo(keepsCombo ? player->Combo() + 1 : 1);
     seat->SetCombo(player->Combo());
     seat->LastThingTyped->SetText(WordProvider::Censore(word));
+    // Each player's longest word, for their row on the win screen.
+    if (Tazmerin::Utf8::CodePointCount(word) > Tazmerin::Utf8::CodePointCount(player->LongestWord)) {
+        player->LongestWord = WordProvider::Censore(word);
+    }
     if (id == GameSetup::LocalPlayerId) {
         _screenComboText->SetText(ComboLine(player->Combo()));
     }
@@ -278,13 +282,15 @@ void GameBehaviour::OnMatchWinner(const Responses::MatchWinnerResponse& response
         Destroy(wheel->GetNode());
         RadialInput = nullptr;
     }
+    bool crowned = false;
     if (const auto player = InGamePlayer(response.Id)) {
         ++player->CrownCount;
         if (response.Id == GameSetup::LocalPlayerId && TurnController::Round >= kCrownFromRound) {
             UserData::GiveCrown();
+            crowned = true;
         }
     }
-    ShowWinner(response.Id, response.Countdown);
+    ShowWinner(response.Id, response.Countdown, crowned);
     _screenComboGameObject->SetActive(false);
     _bombController->Stop();
     _turnController->Stop();
@@ -292,7 +298,7 @@ void GameBehaviour::OnMatchWinner(const Responses::MatchWinnerResponse& response
     ReturnToLobby(response.Countdown);
 }
 
-void GameBehaviour::ShowWinner(int winnerId, int countdown)
+void GameBehaviour::ShowWinner(int winnerId, int countdown, bool crowned)
 {
     _winScreen = _winScreenContent != nullptr ? _winScreenTemplate.Instantiate(*_winScreenContent) : nullptr;
     WinScreenUIController* screen = _winScreen.Get();
@@ -301,7 +307,8 @@ void GameBehaviour::ShowWinner(int winnerId, int countdown)
     }
     const WinScreenResults::MatchTotals totals{XPController::CollectedXP, CoinController::CollectedCoin,
                                                EmeraldController::CollectedEmerald, GuessWordController::LongestWord,
-                                               GuessWordController::LongestWordOwnerName};
+                                               GuessWordController::LongestWordOwnerName, crowned,
+                                               GameSetup::LocalPlayerId};
     // A winner the match does not know still ends it: the room's record of that id, if any.
     std::shared_ptr<Player> roster;
     if (MatchmakingService::CurrentRoom != nullptr) {

@@ -1,8 +1,8 @@
 // Word entry: what the local player types during their turn becomes the current word, shown as
 // a row of letter tiles (also the word of whoever else is on turn); every change and the
 // finished word go to the server, and the server's verdict comes back as four word events. Three
-// input paths: the physical keyboard, the phone's on-screen keyboard, and the letter wheel of the
-// wheel game. The client only refuses empty words (and single letters from the wheel).
+// input paths: the physical keyboard (its typed text, so that every layout types what its keys
+// show), the phone's on-screen keyboard, and the letter wheel of the wheel game. The client only refuses empty words (and single letters from the wheel).
 #pragma once
 
 #include <cstdint>

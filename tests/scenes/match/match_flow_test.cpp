@@ -12,6 +12,8 @@
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"
 #include "support/shown_popups.h"
+#include "engine/headless/ui_driver.h"
+#include "engine/render/draw_list.h"
 
 namespace Tazmerin::Testing {
 namespace {
@@ -20,12 +22,12 @@ struct EliminationCase {
     int players;
     std::vector<int> outInOrder;
     std::vector<int> expectedOrders; // by player id 1..players
-    std::vector<int> runnersUp;
+    std::vector<int> places; // everybody but the winner, second place first
 };
 
 class Eliminations : public MatchScene, public ::testing::WithParamInterface<EliminationCase> {};
 
-TEST_P(Eliminations, GiveFinishingPlacesAndTheRunnersUp)
+TEST_P(Eliminations, GiveFinishingPlacesAndListEveryPlace)
 {
     const EliminationCase& c = GetParam();
     OpenRoom(c.players);
@@ -39,7 +41,7 @@ TEST_P(Eliminations, GiveFinishingPlacesAndTheRunnersUp)
     Winner(c.players);
     ASSERT_EQ(WinScreenCount(), 1u);
     std::vector<std::string> expected;
-    for (const int id : c.runnersUp) {
+    for (const int id : c.places) {
         expected.push_back(NameOf(id));
     }
     EXPECT_EQ(ShownWin().Players, expected);
@@ -53,9 +55,9 @@ TEST_P(Eliminations, GiveFinishingPlacesAndTheRunnersUp)
 INSTANTIATE_TEST_SUITE_P(
     Matches, Eliminations,
     ::testing::Values(EliminationCase{2, {1}, {2, 4}, {1}}, EliminationCase{3, {2, 1}, {2, 3, 5}, {1, 2}},
-                      EliminationCase{8, {3, 1, 5, 2, 7, 4, 6}, {7, 5, 8, 3, 6, 2, 4, 10}, {6, 4}},
-                      // A player neither out nor the winner keeps the start value and is no runner-up.
-                      EliminationCase{3, {1}, {3, 5, 5}, {1}}));
+                      EliminationCase{8, {3, 1, 5, 2, 7, 4, 6}, {7, 5, 8, 3, 6, 2, 4, 10}, {6, 4, 7, 2, 5, 1, 3}},
+                      // A player neither out nor the winner keeps the start value and is listed last.
+                      EliminationCase{3, {1}, {3, 5, 5}, {1, 2}}));
 
 TEST_F(MatchScene, EliminatedSeatFadesLosesItsHeartsAndMarksADisconnection)
 {
@@ -330,7 +332,25 @@ TEST_F(MatchScene, WinnerOutsideTheMatchStillEndsItWithTheRostersRecord)
     EXPECT_EQ(UserData::User().CrownCount, 0);
 }
 
-TEST_F(MatchScene, EscapeAsksBeforeLeavingUnlessAPopupIsOpen)
+class LeaveQuestion : public MatchScene {
+protected:
+    // Where in the frame's drawing a text is drawn (its first line, when it wraps), or -1.
+    long DrawnAt(std::string_view text)
+    {
+        const auto& commands = ui.Draw().Commands();
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const std::string_view line = commands[i].text;
+            if (commands[i].kind == Engine::DrawKind::Text && !line.empty() && text.starts_with(line) &&
+                (line == text || line.size() > 8)) {
+                return static_cast<long>(i);
+            }
+        }
+        return -1;
+    }
+    Engine::Headless::UiDriver& ui = harness.Extension<Engine::Headless::UiDriver>();
+};
+
+TEST_F(LeaveQuestion, EscapeAsksOverTheBombAndEscapeAgainSaysNo)
 {
     OpenRoom(2);
     StartMatchOf(2);
@@ -339,9 +359,61 @@ TEST_F(MatchScene, EscapeAsksBeforeLeavingUnlessAPopupIsOpen)
     auto question = ShownPopup<QuestionPopup>();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->Message(), Language::Get("GAME_LEAVE_WARNING"));
+    harness.Run(0.5);
+    // The question is drawn after the bomb's letter group, so over it.
+    ASSERT_GE(DrawnAt("AR"), 0);
+    EXPECT_GT(DrawnAt(question->Message()), DrawnAt("AR"));
+    EXPECT_EQ(ui.HitAt(ui.CentreOf("NoButton")), &harness.Get("NoButton"));
+
+    harness.PressKey(Engine::Key::Escape);
+    harness.RunFrames(2);
+    EXPECT_TRUE(PopupManager::Instance()->ShownPopups().empty());
+    EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Game");
+    // And the next Escape asks again, once.
     harness.PressKey(Engine::Key::Escape);
     harness.RunFrames(2);
     EXPECT_EQ(PopupManager::Instance()->ShownPopups().size(), 1u);
+}
+
+TEST_F(LeaveQuestion, TheEndOfTheMatchTakesItAway)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    harness.PressKey(Engine::Key::Escape);
+    harness.RunFrames(2);
+    ASSERT_NE(ShownPopup<QuestionPopup>(), nullptr);
+    Winner(2);
+    harness.RunFrames(2);
+    EXPECT_TRUE(PopupManager::Instance()->ShownPopups().empty());
+    EXPECT_EQ(WinScreenCount(), 1u);
+}
+
+TEST_F(LeaveQuestion, ClosingTheWindowMidMatchAsksAndYesQuits)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    harness.App().RequestClose();
+    harness.App().RequestClose();
+    harness.RunFrames(2);
+    EXPECT_FALSE(harness.App().QuitRequested());
+    ASSERT_EQ(PopupManager::Instance()->ShownPopups().size(), 1u);
+    harness.Click("NoButton");
+    harness.Run(0.5); // the closed question's panel is gone
+    EXPECT_FALSE(harness.App().QuitRequested());
+    harness.App().RequestClose();
+    harness.RunFrames(2);
+    harness.Click("YesButton");
+    harness.RunFrames(2);
+    EXPECT_TRUE(harness.App().QuitRequested());
+}
+
+TEST_F(LeaveQuestion, AfterTheMatchTheWindowClosesAtOnce)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    Winner(1);
+    harness.App().RequestClose();
+    EXPECT_TRUE(harness.App().QuitRequested());
 }
 
 } // namespace
