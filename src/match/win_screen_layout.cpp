@@ -164,14 +164,14 @@ void BuildEarnings(Node& root, WinScreenUIController& screen, Engine::Resources&
     Node& panel = AddSidePanel(root, "EarningsPanel", rect, Language::Get("WIN_EARNINGS"));
     screen.EarningsPanel = panel;
     const float y = 22.0f;
-    screen.EarnedXPText = Label(panel, "EarnedXPText", {8.0f, y, 104.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Text, TextAnchor::MiddleCenter);
-    Picture(panel, "CoinIcon", {116.0f, y + 4.0f, 36.0f, 36.0f}, resources.LoadSprite("icons/coin"));
-    screen.EarnedCoinText = Label(panel, "EarnedCoinText", {154.0f, y, 70.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Accent);
-    Picture(panel, "EmeraldIcon", {226.0f, y + 4.0f, 36.0f, 36.0f}, resources.LoadSprite("icons/emerald"));
-    screen.EarnedEmeraldText = Label(panel, "EarnedEmeraldText", {264.0f, y, 56.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Accent);
-    Node& crown = AddBox(panel, "EarnedCrown", {322.0f, y, 76.0f, 44.0f});
-    Picture(crown, "CrownIcon", {0.0f, 4.0f, 40.0f, 36.0f}, resources.LoadSprite("icons/crown"));
-    Label(crown, "CrownText", {40.0f, 0.0f, 36.0f, 44.0f}, "+1", Theme::SubheadingSize, Theme::Accent);
+    screen.EarnedXPText = Label(panel, "EarnedXPText", {4.0f, y, 100.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Text, TextAnchor::MiddleCenter);
+    Picture(panel, "CoinIcon", {106.0f, y + 4.0f, 36.0f, 36.0f}, resources.LoadSprite("icons/coin"));
+    screen.EarnedCoinText = Label(panel, "EarnedCoinText", {144.0f, y, 66.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Accent);
+    Picture(panel, "EmeraldIcon", {212.0f, y + 4.0f, 36.0f, 36.0f}, resources.LoadSprite("icons/emerald"));
+    screen.EarnedEmeraldText = Label(panel, "EarnedEmeraldText", {250.0f, y, 56.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Accent);
+    Node& crown = AddBox(panel, "EarnedCrown", {308.0f, y, 80.0f, 44.0f});
+    Picture(crown, "CrownIcon", {0.0f, 4.0f, 36.0f, 36.0f}, resources.LoadSprite("icons/crown"));
+    KeepOnOneLine(Label(crown, "CrownText", {38.0f, 0.0f, 38.0f, 44.0f}, "+1", Theme::SubheadingSize, Theme::Accent));
     crown.SetActive(false);
     screen.EarnedCrown = crown;
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "match/bomb_controller.h"
 #include "match/player_ui_view.h"
+#include "match/win_screen_player_view.h"
 #include "match/turn_controller.h"
 #include "session/user_data.h"
 #include "ui/popups/popup_manager.h"
@@ -59,6 +60,47 @@ INSTANTIATE_TEST_SUITE_P(
                       // A player neither out nor the winner keeps the start value and is listed last.
                       EliminationCase{3, {1}, {3, 5, 5}, {1, 2}}));
 
+class WinScreenPlaces : public MatchScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WinScreenPlaces, ListEveryPlayerInsideThePanelWithTheOwnRowMarked)
+{
+    const int count = GetParam();
+    OpenRoom(count);
+    StartMatchOf(count);
+    Verdict(kLocalId, 0, "KALEMLER");
+    // The local player goes out first: last place; then the others from the highest id down.
+    Eliminate(kLocalId);
+    for (int id = count; id > 2; --id) {
+        Eliminate(id);
+    }
+    Winner(2);
+    harness.Run(1.5); // the entrance has ended
+    std::vector<std::string> expected;
+    for (int id = 3; id <= count; ++id) {
+        expected.push_back(NameOf(id));
+    }
+    expected.push_back(NameOf(kLocalId));
+    EXPECT_EQ(ShownWin().Players, expected);
+
+    const Engine::Rect panel = harness.Get("PlayersPanel").WorldRect();
+    Engine::Node& rows = harness.Get("PlayerContent");
+    ASSERT_EQ(rows.ChildCount(), static_cast<std::size_t>(count - 1));
+    for (std::size_t i = 0; i < rows.ChildCount(); ++i) {
+        Engine::Node& row = rows.Child(i);
+        const Engine::Rect at = row.WorldRect();
+        EXPECT_GE(at.y, panel.y) << "row " << i;
+        EXPECT_LE(at.y + at.height, panel.y + panel.height) << "row " << i;
+        const auto* view = row.GetComponent<WinScreenPlayerView>();
+        EXPECT_EQ(view->IsOwn(), i + 1 == rows.ChildCount()) << "row " << i;
+        EXPECT_EQ(view->_placeText->GetText(), std::to_string(i + 2) + ".");
+    }
+    EXPECT_EQ(rows.Child(rows.ChildCount() - 1).GetComponent<WinScreenPlayerView>()->_longestWordText->GetText(), "KALEMLER");
+    // The screen hides the match below it.
+    EXPECT_FLOAT_EQ(harness.Get<Engine::Image>("WinScreen").Color().a, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, WinScreenPlaces, ::testing::Values(2, 4, 8));
+
 TEST_F(MatchScene, EliminatedSeatFadesLosesItsHeartsAndMarksADisconnection)
 {
     OpenRoom(3);
@@ -87,6 +129,8 @@ TEST_P(Crowns, ComeOnlyFromRoundTen)
     EXPECT_EQ(InGame(kLocalId)->CrownCount, 1);
     ASSERT_EQ(WinScreenCount(), 1u);
     EXPECT_EQ(ShownWin().FirstPlaceOwner, "p1");
+    // The crown won shows with the earnings.
+    EXPECT_EQ(harness.Get("EarnedCrown").ActiveSelf(), crownsAfter == 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, Crowns, ::testing::Values(std::pair{9, 0}, std::pair{10, 1}, std::pair{14, 1}));
