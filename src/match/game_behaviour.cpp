@@ -98,7 +98,8 @@ void GameBehaviour::OnDisable()
 
 void GameBehaviour::OnLoadSceneCompletedByPlayer(const Responses::PlayerLoadedResponse& response)
 {
-    if (response.TotalPlayer == response.LoadedPlayerCount) {
+    // Once the match runs, a seat that never loaded is the server's to settle.
+    if (response.TotalPlayer == response.LoadedPlayerCount || _isGameStarted) {
         WaitingForPlayerText->GetNode().SetActive(false);
         return;
     }
@@ -159,6 +160,7 @@ void GameBehaviour::StartGame(const std::string& part, int timer)
         _currentWordLabel->SetText(part);
     }
     _isGameStarted = true;
+    WaitingForPlayerText->GetNode().SetActive(false);
     SoundManager::PlayAudio(Sounds::GameStarting);
     if (_earlyTurn) {
         const Responses::TurnChangedResponse early = *std::exchange(_earlyTurn, std::nullopt);

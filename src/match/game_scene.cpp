@@ -411,10 +411,8 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     overlay.SetActive(false);
 
     if (KeyController::UsePhoneKeyboard) {
-        // The bridge's one line, under the win screen and clear of the wheel's rim.
-        auto& bridge = controllers.AddComponent<PhoneKeyboard>();
-        bridge.Text = &KeepOnOneLine(AddLabel(root, "PhoneKeyboardText", {800, 130, 464, 20}, "", Theme::SmallSize - 4,
-                                              Theme::TextMuted, TextAnchor::MiddleRight));
+        // No label: what the bridge reports is for the log, not for the players.
+        controllers.AddComponent<PhoneKeyboard>();
     }
     game._winScreenTemplate = WinScreenLayout::Screen();
     game._winScreenContent = &AddFill(root, "WinScreenContent");

@@ -119,12 +119,18 @@ void KeyController::CloseKeyboard()
 
 void KeyController::OnClientTurn()
 {
-    if (PhoneTypedGame() && KeyboardButton != nullptr) {
-        KeyboardButton->GetNode().SetActive(true);
-    }
     _isMyTurn = true;
     _clientText.clear();
     UpdateLetters("");
+    if (PhoneTypedGame()) {
+        if (KeyboardButton != nullptr) {
+            KeyboardButton->GetNode().SetActive(true);
+        }
+        // The turn is short: the keyboard opens by itself, the button only brings it back.
+        if (keyboard == nullptr) {
+            ShowKeyboard();
+        }
+    }
 }
 
 void KeyController::OnPlayerTurn(int /*id*/)

@@ -205,6 +205,23 @@ TEST_F(MatchScene, LoadingLineCountsUntilEverybodyIsIn)
     EXPECT_FALSE(harness.Get("WaitingForPlayerText").ActiveSelf());
 }
 
+TEST_F(MatchScene, TheLoadingLineGoesWhenTheMatchStartsWithASeatStillLoading)
+{
+    OpenRoom(6);
+    Responses::PlayerLoadedResponse loaded;
+    loaded.LoadedPlayerCount = 5;
+    loaded.TotalPlayer = 6;
+    Deliver(loaded);
+    harness.RunFrames(1);
+    ASSERT_TRUE(harness.Get("WaitingForPlayerText").ActiveSelf());
+    StartMatchOf(6);
+    EXPECT_FALSE(harness.Get("WaitingForPlayerText").ActiveSelf());
+    // A late count during the match does not bring it back.
+    Deliver(loaded);
+    harness.RunFrames(1);
+    EXPECT_FALSE(harness.Get("WaitingForPlayerText").ActiveSelf());
+}
+
 struct CountdownCase {
     int countdown;
     bool sound;

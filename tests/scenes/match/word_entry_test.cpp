@@ -5,6 +5,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/on_screen_keyboard.h"
+#include "engine/services/log.h"
 #include "engine/ui/image.h"
 #include "match/length_controller.h"
 #include "match/player_ui_view.h"
@@ -320,7 +321,41 @@ TEST_F(WordEntry, CancellingThePhoneKeyboardReopensIt)
     EXPECT_EQ(harness.Backend().FakeKeyboards().OpenCount(), opened + 1);
     EXPECT_NE(harness.Keyboard(), nullptr);
     EXPECT_TRUE(harness.Get("KeyboardButton").ActiveSelf());
-    EXPECT_EQ(TextOf("PhoneKeyboardText"), "The Android bridge is not available on this platform");
+}
+
+TEST_F(WordEntry, ThePhoneKeyboardOpensByItselfOnEveryOwnTurn)
+{
+    KeyController::UsePhoneKeyboard = true;
+    OpenRoom(2);
+    StartMatchOf(2);
+    ASSERT_NE(harness.Keyboard(), nullptr);
+    Turn(2, 1);
+    EXPECT_EQ(harness.Keyboard(), nullptr);
+    // The next own turn: no tap on the keyboard button needed.
+    Turn(kLocalId, 0);
+    ASSERT_NE(harness.Keyboard(), nullptr);
+    harness.Keyboard()->SetText("ev");
+    harness.RunFrames(1);
+    EXPECT_EQ(keys->ClientText(), "EV");
+}
+
+TEST_F(WordEntry, TheMissingPhoneBridgeIsLoggedOnceAndNotShown)
+{
+    Engine::ScopedLogCapture log;
+    KeyController::UsePhoneKeyboard = true;
+    MyTurn();
+    harness.RunFrames(2);
+    OpenRoom(2);
+    harness.RunFrames(2);
+    EXPECT_EQ(harness.Find("PhoneKeyboardText"), nullptr);
+    int said = 0;
+    for (const auto& line : log.Lines()) {
+        said += line.Text.find("Android bridge") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_LE(said, 1);
+    for (const Engine::Text* text : harness.SceneRoot().GetComponentsInChildren<Engine::Text>()) {
+        EXPECT_EQ(text->GetText().find("Android"), std::string::npos);
+    }
 }
 
 TEST_F(WordEntry, OthersTypingIsShownAndTheLengthDisplayCountsIt)
