@@ -124,7 +124,7 @@ void GameBehaviour::CreatePlayerUI(const Player& player)
     if (seat == nullptr) {
         return;
     }
-    seat->PlayerNameLabel->SetText(player.UserName);
+    seat->SetName(player.UserName);
     seat->SetHealth(2);
     const bool local = player.Id == GameSetup::LocalPlayerId;
     seat->ClientImage->GetNode().SetActive(local);

@@ -37,7 +37,8 @@ class KeyController final : public Tazmerin::Engine::Behaviour {
 public:
     using WordEvent = Tazmerin::Engine::Event<int, const std::string&>;
 
-    static constexpr std::size_t kMaxTiles = 25;
+    // The row shrinks to show a long word whole; a longer text shows its first letters.
+    static constexpr std::size_t kMaxTiles = 64;
     static constexpr float kHoldRepeatAt = 12.0f;
     static constexpr float kHoldGrowth = 80.0f;
     static constexpr float kBlinkSeconds = 0.4f;

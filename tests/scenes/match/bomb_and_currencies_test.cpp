@@ -185,6 +185,18 @@ TEST_F(MatchScene, RejectionsFlashAndSayWhy)
     EXPECT_EQ(PlaysOf("wrong"), 2);
 }
 
+TEST_F(MatchScene, TheComboBoxAndTheLengthCounterSayWhatTheyCount)
+{
+    OpenRoom(2, 2);
+    StartMatch({1, 2}, 0, 10, "AR", 9);
+    Turn(kLocalId, 0, 10, 1, "KE", 9);
+    ASSERT_TRUE(harness.Get("LengthObject").ActiveInHierarchy());
+    EXPECT_TRUE(harness.Get("LengthCaption").ActiveInHierarchy());
+    EXPECT_EQ(TextOf("LengthCaption"), Language::Get("MATCH_LETTERS_LEFT"));
+    EXPECT_TRUE(harness.Get("ComboCaption").ActiveInHierarchy());
+    EXPECT_EQ(TextOf("ComboCaption"), Language::Get("MATCH_COMBO"));
+}
+
 struct FeedbackCase {
     int locale;
     std::string missingPart;

@@ -101,6 +101,39 @@ TEST_P(WinScreenPlaces, ListEveryPlayerInsideThePanelWithTheOwnRowMarked)
 
 INSTANTIATE_TEST_SUITE_P(Rooms, WinScreenPlaces, ::testing::Values(2, 4, 8));
 
+struct SeatNameCase {
+    std::string name;
+    // The whole name when it fits; else how the cut one ends.
+    std::string shownEnd;
+    bool cut;
+};
+
+class SeatNames : public MatchScene, public ::testing::WithParamInterface<SeatNameCase> {};
+
+TEST_P(SeatNames, AreCutOnlyWhenTheyDoNotFitAndKeepTheirEndDigits)
+{
+    OpenRoom(2);
+    MatchmakingService::CurrentRoom->Players[1]->UserName = GetParam().name;
+    StartMatchOf(2);
+    const Engine::Text& label = *game->Seat(2)->PlayerNameLabel;
+    const std::string& shown = label.GetText();
+    if (GetParam().cut) {
+        EXPECT_TRUE(shown.ends_with("\u2026" + GetParam().shownEnd)) << shown;
+        EXPECT_TRUE(GetParam().name.starts_with(shown.substr(0, shown.find("\u2026")))) << shown;
+    } else {
+        EXPECT_EQ(shown, GetParam().name);
+    }
+    // Whatever is shown fits the card.
+    EXPECT_LE(label.Measure(0, shown.size()), label.GetNode().Size().x);
+    EXPECT_LE(label.GetNode().WorldRect().x + label.GetNode().WorldRect().width,
+              game->Seat(2)->GetNode().WorldRect().x + game->Seat(2)->GetNode().WorldRect().width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SeatNames,
+                         ::testing::Values(SeatNameCase{"Şükrü İğde", "", false}, SeatNameCase{"zeynep_k", "", false},
+                                           SeatNameCase{"Guest58213127", "58213127", true},
+                                           SeatNameCase{"AVeryLongPlayerName42", "42", true}));
+
 TEST_F(MatchScene, EliminatedSeatFadesLosesItsHeartsAndMarksADisconnection)
 {
     OpenRoom(3);

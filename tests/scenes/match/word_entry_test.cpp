@@ -212,19 +212,34 @@ TEST_F(WordEntry, VerdictAfterTheTurnMovedOnGivesNothingBack)
     EXPECT_FALSE(keys->IsMyTurn());
 }
 
-TEST_F(WordEntry, LongWordsShowTwentyFiveTiles)
+TEST_F(WordEntry, ALongWordShowsWholeInsideTheScreen)
 {
     MyTurn();
     Responses::WordUpdateResponse update;
-    update.Word = std::string(30, 'A');
-    Deliver(update);
-    harness.RunFrames(1);
-    EXPECT_EQ(Tiles(), 25u);
-    EXPECT_EQ(keys->CurrentLetters.size(), 30u);
+    for (const std::size_t length : {std::size_t{25}, std::size_t{40}}) {
+        update.Word = std::string(length, 'A');
+        Deliver(update);
+        harness.RunFrames(2);
+        ASSERT_EQ(Tiles(), length);
+        const Engine::Rect area = harness.Get("LetterArea").WorldRect();
+        for (std::size_t i = 0; i < Tiles(); ++i) {
+            const Engine::Rect tile = harness.Get("LetterContent").Child(i).WorldRect();
+            EXPECT_GE(tile.x, area.x - 0.5f) << length << " letters, tile " << i;
+            EXPECT_LE(tile.x + tile.width, area.x + area.width + 0.5f) << length << " letters, tile " << i;
+        }
+    }
+    // A short word keeps full-size tiles.
     update.Word = "AB";
     Deliver(update);
-    harness.RunFrames(1);
+    harness.RunFrames(2);
     EXPECT_EQ(Tiles(), 2u);
+    EXPECT_FLOAT_EQ(harness.Get("LetterContent").WorldRect().height, harness.Get("LetterArea").WorldRect().height);
+    // Whatever the network sends, the row has an end; the word is kept whole.
+    update.Word = std::string(100, 'A');
+    Deliver(update);
+    harness.RunFrames(2);
+    EXPECT_EQ(Tiles(), KeyController::kMaxTiles);
+    EXPECT_EQ(keys->CurrentLetters.size(), 100u);
 }
 
 struct TileCase {
