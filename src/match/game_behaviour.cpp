@@ -27,6 +27,7 @@
 #include "progression/avatars/avatar_manager.h"
 #include "session/game_setup.h"
 #include "session/localization/language.h"
+#include "ui/overlay/canvas_utilities.h"
 
 using namespace Tazmerin::Engine;
 namespace Responses = TazmerinServer::Common::Packets::Response;
@@ -88,10 +89,13 @@ void GameBehaviour::OnEnable()
             part->SetActive(false);
         }
     }
+    // A level reached during play is told on the win screen, not over the bomb.
+    CanvasUtilities::HoldLevelUps(true);
 }
 
 void GameBehaviour::OnDisable()
 {
+    CanvasUtilities::HoldLevelUps(false);
     _roomSubscriptions.Clear();
     _wordSubscriptions.Clear();
 }
@@ -293,6 +297,7 @@ void GameBehaviour::OnMatchWinner(const Responses::MatchWinnerResponse& response
         }
     }
     ShowWinner(response.Id, response.Countdown, crowned);
+    CanvasUtilities::HoldLevelUps(false);
     _screenComboGameObject->SetActive(false);
     _bombController->Stop();
     _turnController->Stop();

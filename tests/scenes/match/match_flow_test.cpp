@@ -9,7 +9,10 @@
 #include "match/player_ui_view.h"
 #include "match/win_screen_player_view.h"
 #include "match/turn_controller.h"
+#include "session/event_bus.h"
 #include "session/user_data.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/notification_popup.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"
 #include "support/shown_popups.h"
@@ -100,6 +103,29 @@ TEST_P(WinScreenPlaces, ListEveryPlayerInsideThePanelWithTheOwnRowMarked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, WinScreenPlaces, ::testing::Values(2, 4, 8));
+
+TEST_F(MatchScene, ALevelReachedInPlayIsToldOnTheWinScreenNotOverTheBomb)
+{
+    harness.App().PersistentRoot().AddChild("CanvasUtilities").AddComponent<CanvasUtilities>();
+    harness.RunFrames(1);
+    const auto banners = [this] { return harness.App().PersistentRoot().GetComponentsInChildren<NotificationPopup>().size(); };
+    OpenRoom(2);
+    StartMatchOf(2);
+    EventBus::OnLevelChanged.Raise(2);
+    EventBus::OnLevelChanged.Raise(3);
+    harness.RunFrames(2);
+    EXPECT_EQ(banners(), 0u);
+    Winner(kLocalId);
+    harness.RunFrames(2);
+    const auto shown = harness.App().PersistentRoot().GetComponentsInChildren<NotificationPopup>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->Text->GetText(), Language::Get("LEVEL_UP", {3}));
+    // Out of a match the notice shows at once again.
+    harness.LoadScene("Lobby");
+    harness.RunFrames(1);
+    EventBus::OnLevelChanged.Raise(4);
+    EXPECT_EQ(banners(), 2u);
+}
 
 struct SeatNameCase {
     std::string name;
