@@ -106,7 +106,7 @@ protected:
         turn.Id = _moment == MatchMoment::LengthMode ? 1 : 7;
         turn.Index = _moment == MatchMoment::LengthMode ? 0 : 6;
         turn.Timer = 8;
-        turn.Round = 4;
+        turn.Round = _moment == MatchMoment::Won ? 10 : 4;
         turn.NewWordPart = wheelGame ? start.FirstWordPart : "LER";
         turn.TargetLength = start.TargetLength;
         server.Deliver(turn);
@@ -127,7 +127,7 @@ protected:
             dragging.Word = word;
             server.Deliver(dragging);
             if (_moment == MatchMoment::WheelWon) {
-                AnnounceWinner();
+                AnnounceWinner(1, {8, 6, 3, 2, 7, 4});
             }
             return;
         }
@@ -141,7 +141,9 @@ protected:
         typing.Word = "BİLGİSAYARLER";
         server.Deliver(typing);
         if (_moment == MatchMoment::Won) {
-            AnnounceWinner();
+            AnnounceWinner(1, {8, 6, 3, 2, 7, 4});
+        } else if (_moment == MatchMoment::Lost) {
+            AnnounceWinner(4, {1, 8, 6, 3, 2, 7});
         }
     }
 
@@ -151,16 +153,16 @@ private:
         return moment == MatchMoment::WheelDrag || moment == MatchMoment::WheelLongWord || moment == MatchMoment::WheelWon;
     }
 
-    // Everyone else goes out and the local player wins.
-    static void AnnounceWinner()
+    // The others go out in this order (player 5 is out already) and `winnerId` wins.
+    static void AnnounceWinner(std::int32_t winnerId, std::initializer_list<std::int32_t> outInOrder)
     {
-        for (const std::int32_t id : {8, 6, 3, 2, 7, 4}) {
+        for (const std::int32_t id : outInOrder) {
             Responses::EliminatePlayerResponse next;
             next.Id = id;
             Server().Deliver(next);
         }
         Responses::MatchWinnerResponse winner;
-        winner.Id = 1;
+        winner.Id = winnerId;
         winner.Countdown = 10;
         Server().Deliver(winner);
     }

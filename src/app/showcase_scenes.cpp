@@ -54,6 +54,7 @@ constexpr std::pair<std::string_view, MatchMoment> kMatchMoments[] = {
     {"game-won", MatchMoment::Won},
     {"game-wheel-word", MatchMoment::WheelLongWord},
     {"game-wheel-won", MatchMoment::WheelWon},
+    {"game-lost", MatchMoment::Lost},
 };
 constexpr std::string_view kMenuSettings = "menu-settings";
 constexpr std::string_view kSettings = "settings";

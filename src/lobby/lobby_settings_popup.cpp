@@ -122,7 +122,6 @@ void LobbySettingsPopup::Initialize(IPopupManager& popupManager, Engine::Node& c
         if (gameModInfo) {
             gameModInfo->GetNode().SetName("GameModInfo");
         }
-        AddText(popupManager, content, "GAMESPEED", TextAnchor::UpperLeft);
         const std::array<PopupToggle*, 3> toggles{gameMode1.Get(), gameMode2.Get(), gameMode3.Get()};
         if (selectedGameMode >= 0 && selectedGameMode < 3) {
             if (Engine::Toggle* control = ControlOf(toggles[static_cast<std::size_t>(selectedGameMode)])) {
@@ -136,6 +135,8 @@ void LobbySettingsPopup::Initialize(IPopupManager& popupManager, Engine::Node& c
         }
     }
 
+    // Both games have a speed: its heading stands in the wheel game's popup too.
+    AddText(popupManager, content, "GAMESPEED", TextAnchor::UpperLeft);
     if (PopupToggleGroup* speeds = popupManager.InstantiateElement<PopupToggleGroup>(content)) {
         for (std::size_t i = 0; i < kSpeedNames.size(); ++i) {
             _speedToggles.emplace_back(AddToggle(popupManager, *speeds, kSpeedNames[i], "Speed" + std::to_string(i)));

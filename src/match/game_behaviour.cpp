@@ -27,6 +27,7 @@
 #include "progression/avatars/avatar_manager.h"
 #include "session/game_setup.h"
 #include "session/localization/language.h"
+#include "ui/overlay/canvas_utilities.h"
 
 using namespace Tazmerin::Engine;
 namespace Responses = TazmerinServer::Common::Packets::Response;
@@ -88,17 +89,21 @@ void GameBehaviour::OnEnable()
             part->SetActive(false);
         }
     }
+    // A level reached during play is told on the win screen, not over the bomb.
+    CanvasUtilities::HoldLevelUps(true);
 }
 
 void GameBehaviour::OnDisable()
 {
+    CanvasUtilities::HoldLevelUps(false);
     _roomSubscriptions.Clear();
     _wordSubscriptions.Clear();
 }
 
 void GameBehaviour::OnLoadSceneCompletedByPlayer(const Responses::PlayerLoadedResponse& response)
 {
-    if (response.TotalPlayer == response.LoadedPlayerCount) {
+    // Once the match runs, a seat that never loaded is the server's to settle.
+    if (response.TotalPlayer == response.LoadedPlayerCount || _isGameStarted) {
         WaitingForPlayerText->GetNode().SetActive(false);
         return;
     }
@@ -123,7 +128,7 @@ void GameBehaviour::CreatePlayerUI(const Player& player)
     if (seat == nullptr) {
         return;
     }
-    seat->PlayerNameLabel->SetText(player.UserName);
+    seat->SetName(player.UserName);
     seat->SetHealth(2);
     const bool local = player.Id == GameSetup::LocalPlayerId;
     seat->ClientImage->GetNode().SetActive(local);
@@ -159,6 +164,7 @@ void GameBehaviour::StartGame(const std::string& part, int timer)
         _currentWordLabel->SetText(part);
     }
     _isGameStarted = true;
+    WaitingForPlayerText->GetNode().SetActive(false);
     SoundManager::PlayAudio(Sounds::GameStarting);
     if (_earlyTurn) {
         const Responses::TurnChangedResponse early = *std::exchange(_earlyTurn, std::nullopt);
@@ -216,6 +222,10 @@ void GameBehaviour::OnPlayerGuessed(int id, const std::string& word)
     player->SetCombo(keepsCombo ? player->Combo() + 1 : 1);
     seat->SetCombo(player->Combo());
     seat->LastThingTyped->SetText(WordProvider::Censore(word));
+    // Each player's longest word, for their row on the win screen.
+    if (Tazmerin::Utf8::CodePointCount(word) > Tazmerin::Utf8::CodePointCount(player->LongestWord)) {
+        player->LongestWord = WordProvider::Censore(word);
+    }
     if (id == GameSetup::LocalPlayerId) {
         _screenComboText->SetText(ComboLine(player->Combo()));
     }
@@ -278,13 +288,16 @@ void GameBehaviour::OnMatchWinner(const Responses::MatchWinnerResponse& response
         Destroy(wheel->GetNode());
         RadialInput = nullptr;
     }
+    bool crowned = false;
     if (const auto player = InGamePlayer(response.Id)) {
         ++player->CrownCount;
         if (response.Id == GameSetup::LocalPlayerId && TurnController::Round >= kCrownFromRound) {
             UserData::GiveCrown();
+            crowned = true;
         }
     }
-    ShowWinner(response.Id, response.Countdown);
+    ShowWinner(response.Id, response.Countdown, crowned);
+    CanvasUtilities::HoldLevelUps(false);
     _screenComboGameObject->SetActive(false);
     _bombController->Stop();
     _turnController->Stop();
@@ -292,7 +305,7 @@ void GameBehaviour::OnMatchWinner(const Responses::MatchWinnerResponse& response
     ReturnToLobby(response.Countdown);
 }
 
-void GameBehaviour::ShowWinner(int winnerId, int countdown)
+void GameBehaviour::ShowWinner(int winnerId, int countdown, bool crowned)
 {
     _winScreen = _winScreenContent != nullptr ? _winScreenTemplate.Instantiate(*_winScreenContent) : nullptr;
     WinScreenUIController* screen = _winScreen.Get();
@@ -301,7 +314,8 @@ void GameBehaviour::ShowWinner(int winnerId, int countdown)
     }
     const WinScreenResults::MatchTotals totals{XPController::CollectedXP, CoinController::CollectedCoin,
                                                EmeraldController::CollectedEmerald, GuessWordController::LongestWord,
-                                               GuessWordController::LongestWordOwnerName};
+                                               GuessWordController::LongestWordOwnerName, crowned,
+                                               GameSetup::LocalPlayerId};
     // A winner the match does not know still ends it: the room's record of that id, if any.
     std::shared_ptr<Player> roster;
     if (MatchmakingService::CurrentRoom != nullptr) {

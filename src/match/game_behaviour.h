@@ -77,7 +77,7 @@ protected:
 
 private:
     Tazmerin::Engine::Coroutine ReturnToLobbyEnumerator(int countdown);
-    void ShowWinner(int winnerId, int countdown);
+    void ShowWinner(int winnerId, int countdown, bool crowned);
 
     std::map<int, Tazmerin::Engine::Weak<PlayerUIView>> _players;
     bool _isGameStarted = false;

@@ -43,13 +43,23 @@ void GameInitializer::OnEnable()
     if (NetworkRoomEventListener* listener = MatchListener::Get()) {
         _subscriptions += listener->OnStartCountdown.Subscribe(
             [this](const Responses::StartCountdownResponse& r) { OnStartCountdown(r); });
+        _subscriptions += listener->OnMatchWinner.Subscribe([this](const Responses::MatchWinnerResponse&) {
+            CloseLeaveQuestion();
+            // The match is over: the window closes as it does anywhere else.
+            _closeHeld.Reset();
+        });
     }
+    _closeHeld = App().OnCloseHeld.Subscribe([this] { OnCloseClicked(); });
     if (_backButton != nullptr) {
         _subscriptions += _backButton->OnClick.Subscribe([this] { OnBackClicked(); });
     }
 }
 
-void GameInitializer::OnDisable() { _subscriptions.Clear(); }
+void GameInitializer::OnDisable()
+{
+    _subscriptions.Clear();
+    _closeHeld.Reset();
+}
 
 void GameInitializer::Update()
 {
@@ -114,9 +124,41 @@ Coroutine GameInitializer::CountdownSequence(Responses::StartCountdownResponse m
 
 void GameInitializer::OnBackClicked()
 {
+    AskToLeave([] { LobbyManager::LeaveLobby(); });
+}
+
+void GameInitializer::OnCloseClicked()
+{
+    AskToLeave([app = &App()] { app->Quit(0); });
+}
+
+void GameInitializer::AskToLeave(std::function<void()> onYes)
+{
+    PopupManager* popups = PopupManager::Instance();
+    if (popups == nullptr || LeaveQuestion() != nullptr) {
+        return;
+    }
     auto question = std::make_shared<QuestionPopup>(Language::Get("GAME_LEAVE_WARNING"));
-    question->OnSubmit = [] { LobbyManager::LeaveLobby(); };
-    if (PopupManager* popups = PopupManager::Instance()) {
-        popups->Show(question);
+    question->OnSubmit = std::move(onYes);
+    // Asked during a turn: the bomb does not wait, so the word can still be typed and sent.
+    question->EscapeSaysNo = true;
+    question->KeepsTyping = true;
+    _leaveQuestion = question;
+    popups->Show(question);
+}
+
+QuestionPopup* GameInitializer::LeaveQuestion() const
+{
+    const std::shared_ptr<QuestionPopup> question = _leaveQuestion.lock();
+    PopupManager* popups = PopupManager::Instance();
+    return question != nullptr && popups != nullptr && popups->ContainerOf(*question) != nullptr ? question.get() : nullptr;
+}
+
+void GameInitializer::CloseLeaveQuestion()
+{
+    const std::shared_ptr<QuestionPopup> question = _leaveQuestion.lock();
+    PopupManager* popups = PopupManager::Instance();
+    if (question != nullptr && popups != nullptr) {
+        popups->Hide(*question);
     }
 }

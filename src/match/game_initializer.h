@@ -1,7 +1,12 @@
 // The start of a match: on the server's countdown message it puts the in-game players in the
 // server's turn order, shows the mode being played and counts down, then hands over to the match
-// controller. It also offers the way out: the back button or Escape asks before leaving the room.
+// controller. It also offers the way out: the back button, Escape or closing the window asks
+// first, over the whole screen, while the turn goes on; Escape again says no, and the end of the
+// match takes the question away.
 #pragma once
+
+#include <functional>
+#include <memory>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -15,6 +20,7 @@ class Text;
 } // namespace Tazmerin::Engine
 
 class GameBehaviour;
+class QuestionPopup;
 
 class GameInitializer final : public Tazmerin::Engine::Behaviour {
 public:
@@ -30,6 +36,10 @@ public:
 
     void OnStartCountdown(const TazmerinServer::Common::Packets::Response::StartCountdownResponse& response);
     void OnBackClicked();
+    // The window's close button during the match: the same question, and yes quits the client.
+    void OnCloseClicked();
+    // The question shown now, or null.
+    QuestionPopup* LeaveQuestion() const;
 
     // The key of the line that explains the room's mode, or empty when the line stays as it is.
     static std::string_view ModeInfoKey(std::uint8_t gameType, std::uint8_t mode);
@@ -42,6 +52,11 @@ protected:
 private:
     Tazmerin::Engine::Coroutine CountdownSequence(TazmerinServer::Common::Packets::Response::StartCountdownResponse message);
 
+    void AskToLeave(std::function<void()> onYes);
+    void CloseLeaveQuestion();
+
     Tazmerin::Engine::SubscriptionSet _subscriptions;
+    Tazmerin::Engine::Subscription _closeHeld;
     Tazmerin::Engine::CoroutineHandle _countdown;
+    std::weak_ptr<QuestionPopup> _leaveQuestion;
 };

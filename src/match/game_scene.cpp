@@ -1,5 +1,6 @@
 #include "match/game_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -68,7 +69,7 @@ struct ScreenPlan {
 };
 
 constexpr ScreenPlan kTypedPlan{{640.0f, 405.0f}, 1.0f, {480.0f, 240.0f}, {24, 232, 130, 84}, {24, 140, 260, 80},
-                                {470, 228, 340, 40}, {}};
+                                {470, 214, 340, 38}, {}};
 constexpr ScreenPlan kWheelPlan{{434.0f, 350.0f}, 0.8f, {320.0f, 214.0f}, {530, 630, 120, 80}, {670, 636, 340, 76},
                                 {880, 84, 360, 40}, {1060.0f, 330.0f}};
 
@@ -101,6 +102,43 @@ private:
         }
     }
 };
+
+// Shrinks a row of equal tiles about its middle when they would run past its width, so that a
+// long word shows whole: 25 tiles fit at full size, a 40-letter word at about two thirds.
+class FitRow final : public Behaviour {
+public:
+    float Width = 0.0f;
+    float TileWidth = 0.0f;
+    float Spacing = 0.0f;
+
+protected:
+    void OnChildrenChanged() override { Fit(); }
+    void Start() override { Fit(); }
+
+private:
+    // The row grows to hold its tiles at full size and is scaled back to its own width.
+    void Fit()
+    {
+        const auto count = static_cast<float>(GetNode().ChildCount());
+        const float needed = std::max(Width, count * TileWidth + std::max(0.0f, count - 1.0f) * Spacing);
+        GetNode().SetSizeDelta({needed, GetNode().Size().y});
+        const float scale = Width > 0.0f ? Width / needed : 1.0f;
+        GetNode().SetLocalScale({scale, scale, 1.0f});
+    }
+};
+
+// A row laid out from its middle that fits its tiles in.
+Node& AddTileRow(Node& parent, std::string name, Rect rect)
+{
+    Node& row = AddBox(parent, std::move(name), rect);
+    row.SetPivot({0.5f, 0.5f});
+    row.SetAnchoredPosition({rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f});
+    auto& fit = row.AddComponent<FitRow>();
+    fit.Width = rect.width;
+    fit.TileWidth = kTileWidth;
+    fit.Spacing = kTileSpacing;
+    return row;
+}
 
 Image& AddPicture(Node& parent, std::string name, Rect rect, Resources& resources, std::string_view path,
                   Color color = Color::White())
@@ -160,7 +198,8 @@ PlayerUIView& BuildSeat(Node& parent, Resources& resources)
     AddPanel(view.ClientImage->GetNode(), "Card", {4, 4, kSeatSize.x, kSeatSize.y}, Theme::Raised);
     view.Circle = &AddPicture(seat, "Circle", {6, 14, 68, 68}, resources, "icons/disc", Theme::SeatTint);
     view.PlayerIcon = &AddPicture(seat, "PlayerIcon", {10, 18, 60, 60}, resources, "icons/disc");
-    view.PlayerNameLabel = &AddClippedLine(seat, "PlayerNameLabel", {80, 62, 90, 28}, Theme::SmallSize, Theme::Text);
+    // The name has the card's whole top line; the combo sits between the hearts and the score.
+    view.PlayerNameLabel = &AddClippedLine(seat, "PlayerNameLabel", {80, 62, kSeatSize.x - 86, 28}, Theme::SmallSize, Theme::Text);
     view.HeartPanel = &AddBox(seat, "HeartPanel", {80, 40, 70, 22});
     AddRowLayout(*view.HeartPanel, 2.0f).SetChildAlignment(TextAnchor::MiddleLeft);
     view.HeartTemplate = Template<Node>([picture = resources.LoadSprite("icons/heart")](Node& hearts) -> Node& {
@@ -171,15 +210,16 @@ PlayerUIView& BuildSeat(Node& parent, Resources& resources)
         image.SetRaycastTarget(false);
         return heart;
     });
-    view.WordScoreLabel = &AddLabel(seat, "WordScoreLabel", {150, 40, 54, 22}, "0", Theme::SmallSize, Theme::Accent,
+    view.WordScoreLabel = &AddLabel(seat, "WordScoreLabel", {162, 40, 42, 22}, "0", Theme::SmallSize, Theme::Accent,
                                     TextAnchor::MiddleRight);
     view.LastThingTyped = &AddClippedLine(seat, "LastThingTyped", {80, 8, 124, 28}, Theme::SmallSize, Theme::TextMuted);
-    view.ComboEffect = &AddPicture(seat, "ComboEffect", {kSeatSize.x - 50, kSeatSize.y - 46, 48, 48}, resources,
-                                   "icons/sparkle", Theme::Danger.WithAlpha(0.55f)).GetNode();
+    view.ComboEffect = &AddPicture(seat, "ComboEffect", {120, 27, 48, 48}, resources, "icons/sparkle",
+                                   Theme::Danger.WithAlpha(0.55f)).GetNode();
     view.ComboEffect->SetActive(false);
-    // Inside the card, right of the name, so that it never covers the frame of the seat beside.
-    view.ComboText = &AddLabel(seat, "ComboText", {kSeatSize.x - 42, kSeatSize.y - 34, 38, 30}, "1x", Theme::BodySize,
-                               Theme::Accent, TextAnchor::MiddleRight);
+    // Inside the card, between the hearts and the score, so that it never covers the frame of the
+    // seat beside nor the name.
+    view.ComboText = &AddLabel(seat, "ComboText", {126, 38, 36, 26}, "1x", Theme::SmallSize, Theme::Accent,
+                               TextAnchor::MiddleCenter);
     view.DisconnectImage = &AddPicture(seat, "DisconnectImage", {8, 16, 64, 64}, resources, "icons/ring", Theme::Danger);
     view.DisconnectImage->GetNode().SetActive(false);
     view.ExplosionEffect = Template<ParticleBurst>([](Node& owner) -> ParticleBurst& {
@@ -248,7 +288,7 @@ KeyController& BuildLetterRow(Node& root, Node& controllers, TurnController& tur
     auto& keys = controllers.AddComponent<KeyController>();
     keys._turnController = &turn;
     Node& area = AddBox(root, "LetterArea", kLetterRow);
-    Node& row = AddFill(area, "LetterContent");
+    Node& row = AddTileRow(area, "LetterContent", {0.0f, 0.0f, kLetterRow.width, kLetterRow.height});
     AddRowLayout(row, kTileSpacing);
     keys.LetterContent = &row;
     keys.LetterViewTemplate = Template<Image>([](Node& parent) -> Image& {
@@ -325,11 +365,11 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     game._gameStatusLabel = &AddLabel(root, "GameStatusLabel", {900, 84, 210, 30}, "", Theme::SmallSize, Theme::TextMuted,
                                       TextAnchor::MiddleRight);
     Image& comboPanel = AddPanel(root, "ScreenCombo", plan.Combo, Theme::Surface);
-    AddLocalizedLabel(comboPanel.GetNode(), "ComboCaption", {0, plan.Combo.height - 22, plan.Combo.width, 30},
-                      "GAME_HIGHEST_COMBO", Theme::SmallSize - 4, Theme::TextMuted, TextAnchor::MiddleCenter)
-        .GetNode().SetActive(false);
-    game._screenComboText = &AddCentredLabel(comboPanel.GetNode(), "ScreenComboText", {0, 0, plan.Combo.width, plan.Combo.height},
-                                             "1x", Theme::TitleSize, Theme::Accent);
+    // The own combo, with a caption that says so.
+    AddLocalizedLabel(comboPanel.GetNode(), "ComboCaption", {0, plan.Combo.height - 24, plan.Combo.width, 22},
+                      "MATCH_COMBO", Theme::SmallSize - 2, Theme::TextMuted, TextAnchor::MiddleCenter);
+    game._screenComboText = &AddCentredLabel(comboPanel.GetNode(), "ScreenComboText", {0, 0, plan.Combo.width, plan.Combo.height - 22},
+                                             "1x", Theme::TitleSize - 8, Theme::Accent);
     game._screenComboGameObject = &comboPanel.GetNode();
     game.WaitingForPlayerText = &AddCentredLabel(root, "WaitingForPlayerText", {340, 200, 600, 40}, "", Theme::SubheadingSize);
     game.RadialInputControllerTemplate = RadialInputLayout::Wheel(plan.WheelCentre);
@@ -352,6 +392,9 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     length._keyController = &keys;
     length._lengthObjectImageComponent = &AddPanel(root, "LengthObject", {830, 370, 110, 70}, LengthController::kMismatchColor);
     length.LengthObject = &length._lengthObjectImageComponent->GetNode();
+    // What the two numbers count: the letters still missing, over the target length.
+    AddLocalizedLabel(*length.LengthObject, "LengthCaption", {-20, 72, 150, 22}, "MATCH_LETTERS_LEFT", Theme::SmallSize - 2,
+                      Theme::TextMuted, TextAnchor::MiddleCenter);
     length.lengthLabel = &AddCentredLabel(*length.LengthObject, "LengthLabel", {0, 14, 110, 56}, "0", Theme::HeadingSize);
     length._maxLengthText = &AddCentredLabel(*length.LengthObject, "MaxLengthText", {0, 0, 110, 22}, "0", Theme::SmallSize,
                                              Theme::TextMuted);
@@ -363,7 +406,7 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     Image& coinIcon = AddPicture(amounts, "CoinIcon", {8, 64, 40, 40}, resources, "icons/coin");
     coins.CoinText = &AddLabel(amounts, "CoinText", {52, 64, 60, 40}, "0", Theme::BodySize, Theme::Text);
     coins._letterGoldCoinGoToTransform = &coinIcon.GetNode();
-    Node& coinRow = AddBox(root, "CoinRow", kLetterRow);
+    Node& coinRow = AddTileRow(root, "CoinRow", kLetterRow);
     AddRowLayout(coinRow, kTileSpacing);
     coins._letterContent = &coinRow;
     coins._letterGoldCoinTemplate = Template<Node>([shared](Node& parent) -> Node& {
@@ -411,10 +454,8 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     overlay.SetActive(false);
 
     if (KeyController::UsePhoneKeyboard) {
-        // The bridge's one line, under the win screen and clear of the wheel's rim.
-        auto& bridge = controllers.AddComponent<PhoneKeyboard>();
-        bridge.Text = &KeepOnOneLine(AddLabel(root, "PhoneKeyboardText", {800, 130, 464, 20}, "", Theme::SmallSize - 4,
-                                              Theme::TextMuted, TextAnchor::MiddleRight));
+        // No label: what the bridge reports is for the log, not for the players.
+        controllers.AddComponent<PhoneKeyboard>();
     }
     game._winScreenTemplate = WinScreenLayout::Screen();
     game._winScreenContent = &AddFill(root, "WinScreenContent");

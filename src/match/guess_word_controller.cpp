@@ -7,23 +7,36 @@
 #include "text/utf8.h"
 #include "session/matchmaking_service.h"
 #include "match/key_controller.h"
+#include "match/match_listener.h"
+#include "net/network_room_event_listener.h"
+#include "protocol/responses.h"
 #include "match/word_provider.h"
 #include "session/lobby.h"
 #include "session/game_setup.h"
 #include "session/localization/language.h"
 
 using namespace Tazmerin::Engine;
+namespace Responses = TazmerinServer::Common::Packets::Response;
 using Tovik::Tazmerin::Session::GameSetup;
 
 namespace {
 constexpr std::string_view kRecordError = "{GUESSWORD_ERROR}";
-}
+constexpr std::uint8_t kTypedGame = 0;
+
+bool TypedGame() { return MatchmakingService::CurrentRoom == nullptr || MatchmakingService::CurrentRoom->GameType == kTypedGame; }
+} // namespace
 
 void GuessWordController::Start() { ResetStatics(); }
 
 void GuessWordController::OnEnable()
 {
     _longestTextLength = 0;
+    if (NetworkRoomEventListener* listener = MatchListener::Get()) {
+        _subscriptions += listener->OnStartCountdown.Subscribe(
+            [this](const Responses::StartCountdownResponse& r) { OnTurnChanged(r.FirstWordPart); });
+        _subscriptions += listener->OnTurnChanged.Subscribe(
+            [this](const Responses::TurnChangedResponse& r) { OnTurnChanged(r.NewWordPart); });
+    }
     if (keyboardController == nullptr) {
         return;
     }
@@ -70,13 +83,26 @@ void GuessWordController::OnClientGuessedWord(int id, const std::string& word)
     }
 }
 
-void GuessWordController::OnClientGuessSameWordUsed(int, const std::string&) { Reject("GAME_WRITTENBEFORE"); }
-void GuessWordController::OnClientGuessedWrong(int, const std::string&) { Reject("GAME_WRONG"); }
-void GuessWordController::OnClientGuessLengthWrong(int, const std::string&) { Reject("SUBMIT_WORD_LENGTH_ERROR"); }
+void GuessWordController::OnClientGuessSameWordUsed(int, const std::string&) { Reject(Language::Get("GAME_WRITTENBEFORE")); }
+void GuessWordController::OnClientGuessLengthWrong(int, const std::string&) { Reject(Language::Get("SUBMIT_WORD_LENGTH_ERROR")); }
 
-void GuessWordController::Reject(std::string_view key)
+void GuessWordController::OnClientGuessedWrong(int, const std::string& word)
 {
-    _infoText->SetText(Language::Get(key));
+    // The server gives one verdict for both; the group of the turn tells them apart.
+    const bool missesPart = TypedGame() && !_wordPart.empty() && word.find(_wordPart) == std::string::npos;
+    Reject(missesPart ? Language::Get("GAME_MISSING_PART", {_wordPart}) : Language::Get("GAME_WRONG"));
+}
+
+void GuessWordController::OnTurnChanged(const std::string& wordPart)
+{
+    _wordPart = wordPart;
+    // What was said about the last turn's word is no news for the next one.
+    _infoText->SetText("");
+}
+
+void GuessWordController::Reject(const std::string& message)
+{
+    _infoText->SetText(message);
     AlertBackground();
 }
 

@@ -1,6 +1,7 @@
 // Feedback on each verdict of the server, for every player's word: a red flash with the warning
-// sound and a message for a rejected word, the confirmation sound for the local player's accepted
-// word, and the running record of the longest accepted word with its owner.
+// sound and a message that says why a word was refused (the letter group missing, not a word,
+// already used, the wrong length), gone when the turn changes; the confirmation sound for the
+// local player's accepted word; and the running record of the longest accepted word with its owner.
 #pragma once
 
 #include <string>
@@ -49,8 +50,11 @@ protected:
     void OnDisable() override;
 
 private:
-    void Reject(std::string_view key);
+    void Reject(const std::string& message);
+    void OnTurnChanged(const std::string& wordPart);
 
+    // The letter group of the turn, to tell a word without it from a word not in the dictionary.
+    std::string _wordPart;
     std::size_t _longestTextLength = 0;
     Tazmerin::Engine::Sequence _flash;
     Tazmerin::Engine::Color _restingColor;

@@ -1,35 +1,75 @@
 #include "match/key_code_utilities.h"
 
-using Tazmerin::Engine::Key;
+#include <array>
+
+#include "engine/services/culture_text.h"
+#include "text/utf8.h"
 
 namespace {
 
-constexpr std::uint8_t kEnglish = 0;
+constexpr std::uint8_t kTurkish = 1;
 
-std::vector<AllowedLetter> BuildTable(std::string_view quoteLetter)
+struct Folding {
+    char32_t Letter;
+    std::string_view Plain;
+};
+
+// Capitals that a French, Portuguese or Spanish keyboard types, as the words of those rooms spell
+// them. Turkish rooms fold nothing: their words keep their own letters.
+constexpr std::array<Folding, 30> kLatinFoldings{{
+    {U'À', "A"}, {U'Á', "A"}, {U'Â', "A"}, {U'Ã', "A"}, {U'Ä', "A"}, {U'Å', "A"}, {U'Æ', "AE"},
+    {U'Ç', "C"}, {U'È', "E"}, {U'É', "E"}, {U'Ê', "E"}, {U'Ë', "E"}, {U'Ì', "I"}, {U'Í', "I"},
+    {U'Î', "I"}, {U'Ï', "I"}, {U'Ñ', "N"}, {U'Ò', "O"}, {U'Ó', "O"}, {U'Ô', "O"}, {U'Õ', "O"},
+    {U'Ö', "O"}, {U'Ù', "U"}, {U'Ú', "U"}, {U'Û', "U"}, {U'Ü', "U"}, {U'Ý', "Y"}, {U'Ÿ', "Y"},
+    {U'Œ', "OE"}, {U'ẞ', "SS"},
+}};
+constexpr std::u32string_view kTurkishLetters = U"ÇĞİÖŞÜ";
+
+std::string_view PlainLatin(char32_t letter)
 {
-    static constexpr std::string_view kQwerty = "QWERTYUIOPASDFGHJKLZXCVBNM";
-    std::vector<AllowedLetter> table;
-    for (std::size_t i = 0; i < kQwerty.size(); ++i) {
-        const auto key = static_cast<Key>(static_cast<int>(Key::A) + (kQwerty[i] - 'A'));
-        table.push_back({key, kQwerty.substr(i, 1)});
+    for (const Folding& folding : kLatinFoldings) {
+        if (folding.Letter == letter) {
+            return folding.Plain;
+        }
     }
-    table.push_back({Key::Comma, "Ö"});
-    table.push_back({Key::Period, "Ç"});
-    table.push_back({Key::LeftBracket, "Ğ"});
-    table.push_back({Key::RightBracket, "Ü"});
-    table.push_back({Key::Semicolon, "Ş"});
-    table.push_back({Key::Quote, quoteLetter});
-    return table;
+    return {};
+}
+
+// The letter as the room plays it, or empty when the room has no such letter.
+std::string Accepted(std::uint8_t language, char32_t capital)
+{
+    if (capital >= U'A' && capital <= U'Z') {
+        return std::string(1, static_cast<char>(capital));
+    }
+    if (language != kTurkish) {
+        return std::string(PlainLatin(capital));
+    }
+    std::string letter;
+    if (kTurkishLetters.find(capital) != std::u32string_view::npos) {
+        Tazmerin::Utf8::Append(letter, capital);
+    }
+    return letter;
 }
 
 } // namespace
 
-const std::vector<AllowedLetter>& KeyCodeUtilities::GetAllowedLetters(std::uint8_t language)
+std::string_view KeyCodeUtilities::CultureOf(std::uint8_t language)
 {
-    // Two tables rather than one built for the first room's language: the next match may be
-    // played in another language without restarting the client.
-    static const std::vector<AllowedLetter> english = BuildTable("I");
-    static const std::vector<AllowedLetter> others = BuildTable("İ");
-    return language == kEnglish ? english : others;
+    static constexpr std::array<std::string_view, 5> kCultures{"en-US", "tr-TR", "fr-FR", "pt-BR", "es-ES"};
+    return language < kCultures.size() ? kCultures[language] : kCultures[0];
+}
+
+std::string KeyCodeUtilities::TypedLetters(std::uint8_t language, std::string_view typed)
+{
+    if (typed.empty()) {
+        return {};
+    }
+    const std::string upper = Tazmerin::Engine::ToUpper(typed, CultureOf(language));
+    std::string letters;
+    for (auto point = Tazmerin::Utf8::CodePoints(upper).begin(); point.Offset() < upper.size(); ++point) {
+        if (point.Valid()) {
+            letters += Accepted(language, *point);
+        }
+    }
+    return letters;
 }

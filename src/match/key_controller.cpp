@@ -55,11 +55,7 @@ std::string Upper(std::string_view text)
 
 } // namespace
 
-std::string_view KeyController::CultureOf(std::uint8_t language)
-{
-    static constexpr std::array<std::string_view, 5> kCultures{"en-US", "tr-TR", "fr-FR", "pt-BR", "es-ES"};
-    return language < kCultures.size() ? kCultures[language] : kCultures[0];
-}
+std::string_view KeyController::CultureOf(std::uint8_t language) { return KeyCodeUtilities::CultureOf(language); }
 
 std::string KeyController::FilterPhoneText(std::string_view text)
 {
@@ -100,6 +96,7 @@ void KeyController::OnEnable()
 
 void KeyController::OnDisable()
 {
+    App().Input().SetTypingWanted(false);
     if (PhoneTypedGame()) {
         App().Input().Keyboards().SetInputLineHidden(false);
     }
@@ -122,12 +119,18 @@ void KeyController::CloseKeyboard()
 
 void KeyController::OnClientTurn()
 {
-    if (PhoneTypedGame() && KeyboardButton != nullptr) {
-        KeyboardButton->GetNode().SetActive(true);
-    }
     _isMyTurn = true;
     _clientText.clear();
     UpdateLetters("");
+    if (PhoneTypedGame()) {
+        if (KeyboardButton != nullptr) {
+            KeyboardButton->GetNode().SetActive(true);
+        }
+        // The turn is short: the keyboard opens by itself, the button only brings it back.
+        if (keyboard == nullptr) {
+            ShowKeyboard();
+        }
+    }
 }
 
 void KeyController::OnPlayerTurn(int /*id*/)
@@ -145,7 +148,11 @@ void KeyController::OnPlayerTurn(int /*id*/)
 
 void KeyController::Update()
 {
-    if (!TypedGame() || PopupManager::Active() || !_isMyTurn || _gameEnded) {
+    // Letters come from the platform's text input, which follows the player's keyboard layout;
+    // it is on only while they can be typed.
+    const bool typing = TypedGame() && !UsePhoneKeyboard && _isMyTurn && !_gameEnded;
+    App().Input().SetTypingWanted(typing);
+    if (!TypedGame() || PopupManager::TypingPaused() || !_isMyTurn || _gameEnded) {
         return;
     }
     if (UsePhoneKeyboard) {
@@ -158,7 +165,7 @@ void KeyController::Update()
 void KeyController::PCPlayerTurnUpdate()
 {
     const Input& input = App().Input();
-    if (!input.AnyKeyHeld()) {
+    if (!input.AnyKeyHeld() && input.TextTyped().empty()) {
         return;
     }
     if (input.KeyDown(Key::Return) || input.KeyDown(Key::KeypadEnter)) {
@@ -166,11 +173,12 @@ void KeyController::PCPlayerTurnUpdate()
         return;
     }
     const Lobby* room = Room();
-    for (const AllowedLetter& allowed : KeyCodeUtilities::GetAllowedLetters(room != nullptr ? room->Language : 0)) {
-        if (input.KeyDown(allowed.Key)) {
-            _clientText += allowed.Letter;
-            OnClientTextChanged.Raise(_clientText);
-        }
+    const std::string letters = KeyCodeUtilities::TypedLetters(room != nullptr ? room->Language : 0, input.TextTyped());
+    for (std::size_t offset = 0; offset < letters.size();) {
+        const std::size_t next = Tazmerin::Utf8::NextBoundary(letters, offset);
+        _clientText.append(letters, offset, next - offset);
+        offset = next;
+        OnClientTextChanged.Raise(_clientText);
     }
     if (input.KeyDown(Key::Backspace)) {
         _spaceHoldTime = 0.0f;

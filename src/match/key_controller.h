@@ -1,8 +1,8 @@
 // Word entry: what the local player types during their turn becomes the current word, shown as
 // a row of letter tiles (also the word of whoever else is on turn); every change and the
 // finished word go to the server, and the server's verdict comes back as four word events. Three
-// input paths: the physical keyboard, the phone's on-screen keyboard, and the letter wheel of the
-// wheel game. The client only refuses empty words (and single letters from the wheel).
+// input paths: the physical keyboard (its typed text, so that every layout types what its keys
+// show), the phone's on-screen keyboard, and the letter wheel of the wheel game. The client only refuses empty words (and single letters from the wheel).
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,8 @@ class KeyController final : public Tazmerin::Engine::Behaviour {
 public:
     using WordEvent = Tazmerin::Engine::Event<int, const std::string&>;
 
-    static constexpr std::size_t kMaxTiles = 25;
+    // The row shrinks to show a long word whole; a longer text shows its first letters.
+    static constexpr std::size_t kMaxTiles = 64;
     static constexpr float kHoldRepeatAt = 12.0f;
     static constexpr float kHoldGrowth = 80.0f;
     static constexpr float kBlinkSeconds = 0.4f;

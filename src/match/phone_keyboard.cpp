@@ -1,7 +1,10 @@
 #include "match/phone_keyboard.h"
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
+#include "engine/services/log.h"
 #include "engine/ui/text.h"
 
 namespace {
@@ -19,6 +22,11 @@ void PhoneKeyboard::Start()
     try {
         CurrentActivity();
     } catch (const std::exception& error) {
+        // A fact about the build, not about the match: said once per run, in the log.
+        static bool logged = false;
+        if (!std::exchange(logged, true)) {
+            Tazmerin::Engine::Log::Info(std::string("Phone keyboard bridge: ") + error.what());
+        }
         if (Text != nullptr) {
             Text->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
             Text->SetText(error.what());

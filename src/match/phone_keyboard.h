@@ -1,6 +1,7 @@
 // A diagnostic bridge to the makers' Android library: when its screen starts it hands the
 // library the current activity, opens the library's keyboard and shows a short toast. Where there
-// is no Android bridge (every desktop build) the first step fails, and the label says why in red.
+// is no Android bridge (every desktop build) the first step fails: the log says why, once a run,
+// and a diagnostic label, where a screen gives one, says it in red.
 #pragma once
 
 #include <string>

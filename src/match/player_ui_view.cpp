@@ -7,6 +7,7 @@
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/particle_burst.h"
 #include "engine/ui/text.h"
+#include "text/utf8.h"
 
 using namespace Tazmerin::Engine;
 
@@ -82,6 +83,32 @@ void PlayerUIView::SetCombo(int comboCount)
 {
     ComboEffect->SetActive(comboCount >= kEffectFromCombo);
     SetComboCount(comboCount);
+}
+
+void PlayerUIView::SetName(std::string_view name)
+{
+    Text& label = *PlayerNameLabel;
+    label.SetText(name);
+    const float room = label.GetNode().Size().x;
+    const auto fits = [&label, room] { return label.Measure(0, label.GetText().size()) <= room; };
+    std::size_t digitsAt = name.size();
+    while (digitsAt > 0 && name[digitsAt - 1] >= '0' && name[digitsAt - 1] <= '9') {
+        --digitsAt;
+    }
+    // A name without end digits is cut by the label itself, at its end.
+    if (fits() || digitsAt == name.size() || digitsAt == 0) {
+        return;
+    }
+    const std::string_view head = name.substr(0, digitsAt);
+    const std::string digits(name.substr(digitsAt));
+    for (std::size_t keep = Tazmerin::Utf8::PreviousBoundary(head, head.size()); keep > 0;
+         keep = Tazmerin::Utf8::PreviousBoundary(head, keep)) {
+        label.SetText(std::string(head.substr(0, keep)) + "\u2026" + digits);
+        if (fits()) {
+            return;
+        }
+    }
+    label.SetText("\u2026" + digits);
 }
 
 void PlayerUIView::SetComboCount(int comboCount) { ComboText->SetText(std::to_string(comboCount) + "x"); }

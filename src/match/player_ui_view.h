@@ -2,6 +2,8 @@
 // effect, and the marks for elimination and disconnection. It shows what it is told.
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/component.h"
 #include "engine/core/template.h"
 
@@ -33,6 +35,9 @@ public:
     Tazmerin::Engine::Template<Tazmerin::Engine::ParticleBurst> ExplosionEffect;
     Tazmerin::Engine::Image* DisconnectImage = nullptr;
 
+    // The name, shown literally; one too long for the card is cut, and a cut keeps the digits at
+    // its end (they tell guests apart: "Guest58…3127", not "Guest58…").
+    void SetName(std::string_view name);
     void SetHealth(int health);
     void IncreaseHealth();
     // Removes the first heart that is not already going; with none left it only shakes.

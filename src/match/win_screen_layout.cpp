@@ -28,7 +28,9 @@ using Tazmerin::KeepOnOneLine;
 
 namespace {
 
-constexpr float kPlayerRowHeight = 96.0f;
+// Seven rows (a room of eight) fit under the heading of the places panel.
+constexpr float kPlayerRowHeight = 38.0f;
+constexpr float kPlayerRowSpacing = 5.0f;
 constexpr float kStatRowHeight = 100.0f;
 constexpr float kSideWidth = 370.0f;
 constexpr float kSideHeight = 400.0f;
@@ -70,12 +72,12 @@ Node& AddSidePanel(Node& parent, std::string name, Rect rect, std::string_view h
     return node;
 }
 
-// A column of rows under a side panel's heading.
-Node& AddRows(Node& panel, std::string name, Rect rect)
+// A column of rows under a side panel's heading, from its top.
+Node& AddRows(Node& panel, std::string name, Rect rect, float spacing = Theme::SpaceSmall)
 {
     Node& content = AddBox(panel, std::move(name), rect);
     auto& column = content.AddComponent<Engine::VerticalLayoutGroup>();
-    column.SetSpacing(Theme::SpaceSmall);
+    column.SetSpacing(spacing);
     column.SetChildControlSize(true, true);
     column.SetChildForceExpand(true, false);
     return content;
@@ -94,25 +96,30 @@ Node& AddRow(Node& parent, std::string name, float height, float width)
     return node;
 }
 
+// One place: badge or number, avatar, name over the longest word, and the score.
 WinScreenPlayerView& BuildPlayerRow(Node& parent)
 {
     const float width = kSideWidth - 2.0f * Theme::SpaceMedium;
-    Node& row = AddRow(parent, "WinScreenPlayerView", kPlayerRowHeight, width);
+    const float height = kPlayerRowHeight;
+    Node& row = AddRow(parent, "WinScreenPlayerView", height, width);
     auto& view = row.AddComponent<WinScreenPlayerView>();
+    view._ground = row.GetComponent<Engine::Image>();
+    view.OtherColor = Theme::Raised;
+    view.OwnColor = Theme::SeatTint;
     Engine::Resources resources;
     for (const char* medal : {"icons/place_1", "icons/place_2", "icons/place_3"}) {
         view._highScorePlaceSprites.push_back(resources.LoadSprite(medal));
     }
-    const float middle = kPlayerRowHeight / 2.0f;
-    view._highScoreplaceIcon = Picture(row, "PlaceIcon", {8.0f, middle - 22.0f, 44.0f, 44.0f}, nullptr);
-    view._placeText = Label(row, "PlaceText", {8.0f, middle - 22.0f, 44.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Text, TextAnchor::MiddleCenter);
-    view._playerIcon = Picture(row, "PlayerIcon", {58.0f, middle - 30.0f, 60.0f, 60.0f}, nullptr);
-    // Up to two lines for a long name, clear of the score on the right.
-    Engine::Text& name = Label(row, "PlayerName", {124.0f, middle - 30.0f, width - 124.0f - 78.0f, 60.0f}, "", Theme::BodySize, Theme::Text);
-    name.SetHorizontalOverflow(Engine::HorizontalWrapMode::Wrap);
-    view._playerNameText = KeepInBox(name);
-    view._playerScoreTitleText = Label(row, "ScoreTitle", {width - 76.0f, middle, 68.0f, 28.0f}, "", Theme::SmallSize, Theme::TextMuted, TextAnchor::MiddleRight);
-    view._playerScoreValueText = Label(row, "ScoreValue", {width - 76.0f, middle - 30.0f, 68.0f, 30.0f}, "", Theme::SubheadingSize, Theme::Accent, TextAnchor::MiddleRight);
+    view._highScoreplaceIcon = Picture(row, "PlaceIcon", {4.0f, 3.0f, 32.0f, 32.0f}, nullptr);
+    view._placeText = Label(row, "PlaceText", {2.0f, 0.0f, 36.0f, height}, "", Theme::SmallSize, Theme::Text, TextAnchor::MiddleCenter);
+    view._playerIcon = Picture(row, "PlayerIcon", {42.0f, 3.0f, 32.0f, 32.0f}, nullptr);
+    const float textX = 80.0f;
+    const float scoreWidth = 64.0f;
+    const float textWidth = width - textX - scoreWidth - Theme::SpaceSmall;
+    view._playerNameText = KeepOnOneLine(Label(row, "PlayerName", {textX, 17.0f, textWidth, 21.0f}, "", Theme::SmallSize, Theme::Text));
+    view._longestWordText = KeepOnOneLine(Label(row, "LongestWord", {textX, 1.0f, textWidth, 17.0f}, "", Theme::SmallSize - 4, Theme::TextMuted));
+    view._playerScoreTitleText = Label(row, "ScoreTitle", {width - scoreWidth - 4.0f, 24.0f, scoreWidth, 14.0f}, "", Theme::SmallSize - 6, Theme::TextMuted, TextAnchor::MiddleRight);
+    view._playerScoreValueText = Label(row, "ScoreValue", {width - scoreWidth - 4.0f, 0.0f, scoreWidth, 26.0f}, "", Theme::BodySize, Theme::Accent, TextAnchor::MiddleRight);
     return view;
 }
 
@@ -138,7 +145,7 @@ void BuildFirstPlayer(Node& root, WinScreenUIController& screen, Engine::Resourc
     panel.SetAnchoredPosition({rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f});
     screen.FirstPlayerPanel = panel;
 
-    Label(panel, "WinnerTitle", {0.0f, 360.0f, rect.width, 56.0f}, Language::Get("WIN_WINNER"), Theme::TitleSize - 12, Theme::Accent, TextAnchor::MiddleCenter);
+    Label(panel, "WinnerTitle", {0.0f, 364.0f, rect.width, 56.0f}, Language::Get("WIN_WINNER"), Theme::TitleSize - 12, Theme::Accent, TextAnchor::MiddleCenter);
     const float avatarX = (rect.width - kWinnerAvatar) / 2.0f;
     Engine::Image& ring = AddPanel(panel, "AvatarFrame", {avatarX - 6.0f, 154.0f, kWinnerAvatar + 12.0f, kWinnerAvatar + 12.0f}, Theme::SeatTint);
     ring.SetRaycastTarget(false);
@@ -149,18 +156,24 @@ void BuildFirstPlayer(Node& root, WinScreenUIController& screen, Engine::Resourc
     screen.FirstPlaceScore = Label(panel, "FirstPlaceScore", {0.0f, 30.0f, rect.width, 44.0f}, "", Theme::HeadingSize, Theme::Accent, TextAnchor::MiddleCenter);
 }
 
-// What the local player earned: experience, coins and emeralds side by side.
+// What the local player earned: experience, coins and emeralds side by side, and the crown of a
+// long match won.
 void BuildEarnings(Node& root, WinScreenUIController& screen, Engine::Resources& resources)
 {
     const Rect rect{440.0f, 96.0f, 400.0f, 140.0f};
     Node& panel = AddSidePanel(root, "EarningsPanel", rect, Language::Get("WIN_EARNINGS"));
     screen.EarningsPanel = panel;
     const float y = 22.0f;
-    screen.EarnedXPText = Label(panel, "EarnedXPText", {20.0f, y, 120.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Text, TextAnchor::MiddleCenter);
-    Picture(panel, "CoinIcon", {150.0f, y + 4.0f, 36.0f, 36.0f}, resources.LoadSprite("icons/coin"));
-    screen.EarnedCoinText = Label(panel, "EarnedCoinText", {190.0f, y, 80.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Accent);
-    Picture(panel, "EmeraldIcon", {276.0f, y + 4.0f, 36.0f, 36.0f}, resources.LoadSprite("icons/emerald"));
-    screen.EarnedEmeraldText = Label(panel, "EarnedEmeraldText", {316.0f, y, 80.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Accent);
+    screen.EarnedXPText = Label(panel, "EarnedXPText", {4.0f, y, 100.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Text, TextAnchor::MiddleCenter);
+    Picture(panel, "CoinIcon", {106.0f, y + 4.0f, 36.0f, 36.0f}, resources.LoadSprite("icons/coin"));
+    screen.EarnedCoinText = Label(panel, "EarnedCoinText", {144.0f, y, 66.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Accent);
+    Picture(panel, "EmeraldIcon", {212.0f, y + 4.0f, 36.0f, 36.0f}, resources.LoadSprite("icons/emerald"));
+    screen.EarnedEmeraldText = Label(panel, "EarnedEmeraldText", {250.0f, y, 56.0f, 44.0f}, "", Theme::SubheadingSize, Theme::Accent);
+    Node& crown = AddBox(panel, "EarnedCrown", {308.0f, y, 80.0f, 44.0f});
+    Picture(crown, "CrownIcon", {0.0f, 4.0f, 36.0f, 36.0f}, resources.LoadSprite("icons/crown"));
+    KeepOnOneLine(Label(crown, "CrownText", {38.0f, 0.0f, 38.0f, 44.0f}, "+1", Theme::SubheadingSize, Theme::Accent));
+    crown.SetActive(false);
+    screen.EarnedCrown = crown;
 }
 
 void BuildDurationBar(Node& root, WinScreenUIController& screen)
@@ -180,8 +193,9 @@ WinScreenUIController& BuildScreen(Node& parent)
 {
     Node& root = parent.AddChild("WinScreen");
     root.Stretch();
-    // The backdrop dims the match and catches the clicks meant for it.
-    root.AddComponent<Engine::Image>().SetColor(Theme::Scrim);
+    // The backdrop covers the match (its labels and the own seat would show through a dimmer
+    // one) and catches the clicks meant for it.
+    root.AddComponent<Engine::Image>().SetColor(Theme::Background);
     auto& screen = root.AddComponent<WinScreenUIController>();
     screen.ScreenGroup = root.AddComponent<Engine::CanvasGroup>();
     screen.PlayerTemplate = WinScreenLayout::PlayerRow();
@@ -202,7 +216,8 @@ WinScreenUIController& BuildScreen(Node& parent)
     const float rowsTop = kSideHeight - kHeadingHeight - kStripHeight - Theme::SpaceSmall;
     Node& players = AddSidePanel(root, "PlayersPanel", {40.0f, kSideBottom, kSideWidth, kSideHeight}, Language::Get("WIN_NEXT_PLACES"));
     screen.PlayersPanel = players;
-    screen.PlayerContent = AddRows(players, "PlayerContent", {Theme::SpaceMedium, Theme::SpaceMedium, kSideWidth - 2.0f * Theme::SpaceMedium, rowsTop - Theme::SpaceMedium});
+    screen.PlayerContent = AddRows(players, "PlayerContent", {Theme::SpaceMedium, Theme::SpaceMedium, kSideWidth - 2.0f * Theme::SpaceMedium, rowsTop - Theme::SpaceMedium},
+                                   kPlayerRowSpacing);
 
     Node& stats = AddSidePanel(root, "StatsPanel", {1280.0f - 40.0f - kSideWidth, kSideBottom, kSideWidth, kSideHeight}, Language::Get("WIN_HIGHLIGHTS"));
     screen.StatsPanel = stats;

@@ -37,3 +37,14 @@ void WinScreenPlayerView::SetView(std::string_view name, int order, int score, s
         icon->SetSprite(std::move(playerIcon));
     }
 }
+
+void WinScreenPlayerView::SetWordAndOwner(std::string_view longestWord, bool own)
+{
+    _own = own;
+    if (Text* word = _longestWordText.Get()) {
+        word->SetText(longestWord);
+    }
+    if (Image* ground = _ground.Get()) {
+        ground->SetColor(own ? OwnColor : OtherColor);
+    }
+}

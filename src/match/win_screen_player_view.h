@@ -1,4 +1,5 @@
-// One listed player on the win screen: name, avatar, place badge and score.
+// One listed player on the win screen: name, avatar, place badge, longest word and score; the
+// local player's row is marked.
 #pragma once
 
 #include <memory>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/weak.h"
 
 namespace Tazmerin::Engine {
@@ -25,7 +27,19 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _placeText;
     // Indexed by place − 1.
     std::vector<std::shared_ptr<Tazmerin::Engine::Sprite>> _highScorePlaceSprites;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _longestWordText;
+    // The row's ground, tinted for the local player.
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Image> _ground;
+    Tazmerin::Engine::Color OwnColor;
+    Tazmerin::Engine::Color OtherColor;
 
     // `order` is the place − 1. The name is shown literally.
     void SetView(std::string_view name, int order, int score, std::shared_ptr<Tazmerin::Engine::Sprite> playerIcon);
+    // The player's longest accepted word (shown literally), and whether the row is the local
+    // player's.
+    void SetWordAndOwner(std::string_view longestWord, bool own);
+    bool IsOwn() const { return _own; }
+
+private:
+    bool _own = false;
 };

@@ -45,20 +45,17 @@ const Player* FindPlayer(const Lobby::PlayerList& players, std::int32_t id)
     return found != players.end() ? found->get() : nullptr;
 }
 
-std::vector<Player> RunnersUp(const Lobby::PlayerList& players, std::int32_t winnerId)
+std::vector<Player> Places(const Lobby::PlayerList& players, std::int32_t winnerId)
 {
-    std::vector<Player> runners;
+    std::vector<Player> places;
     for (const auto& player : players) {
-        if (player && player->Id != winnerId && player->EliminationOrder < kRunnerUpOrderLimit) {
-            runners.push_back(*player);
+        if (player && player->Id != winnerId) {
+            places.push_back(*player);
         }
     }
-    std::stable_sort(runners.begin(), runners.end(),
+    std::stable_sort(places.begin(), places.end(),
                      [](const Player& a, const Player& b) { return a.EliminationOrder < b.EliminationOrder; });
-    if (runners.size() > kRunnersUp) {
-        runners.resize(kRunnersUp);
-    }
-    return runners;
+    return places;
 }
 
 const Player* HighestScore(const Lobby::PlayerList& players)
@@ -90,7 +87,14 @@ MatchResult Compose(const Lobby::PlayerList& players, std::int32_t winnerId, con
     details.EarnedXP = totals.EarnedXP;
     details.EarnedCoin = totals.EarnedCoin;
     details.EarnedEmerald = totals.EarnedEmerald;
-    details.Players = RunnersUp(players, winnerId);
+    details.EarnedCrown = totals.EarnedCrown;
+    details.Players = Places(players, winnerId);
+    // The place shown is the row's: a player who dropped out without being eliminated still
+    // follows the others rather than showing the value a match starts with.
+    for (std::size_t i = 0; i < details.Players.size(); ++i) {
+        details.Players[i].EliminationOrder = static_cast<std::int32_t>(i) + 2;
+    }
+    details.OwnPlayerId = totals.LocalPlayerId;
 
     result.Stats.push_back({totals.LongestWordOwnerName, Language::Get("GAME_LONGESTWORD"), totals.LongestWord});
     const Player* topScore = HighestScore(players);

@@ -1,6 +1,7 @@
 // The match's result as the win screen shows it, worked out from the room's in-game players:
-// the places players get as they go out, the runners-up below the winner, the holders of the
-// highest score and combo, and the winner's panel, also for a winner the client does not know.
+// the places players get as they go out, every other player below the winner by place, the
+// holders of the highest score and combo, and the winner's panel, also for a winner the client
+// does not know.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,6 @@ namespace WinScreenResults {
 
 using Player = TazmerinServer::Common::Player;
 
-// How many runners-up the screen lists, and the places they may hold (below this order).
-inline constexpr std::size_t kRunnersUp = 2;
-inline constexpr std::int32_t kRunnerUpOrderLimit = 4;
-
 // The totals of the match the local player earned and the longest accepted word.
 struct MatchTotals {
     std::int32_t EarnedXP = 0;
@@ -25,6 +22,8 @@ struct MatchTotals {
     std::int32_t EarnedEmerald = 0;
     std::string LongestWord;
     std::string LongestWordOwnerName;
+    bool EarnedCrown = false;
+    std::int32_t LocalPlayerId = 0;
 };
 
 struct MatchResult {
@@ -38,9 +37,9 @@ struct MatchResult {
 std::int32_t EliminationOrder(const Lobby::PlayerList& players, std::int32_t id);
 // The first in-game player with this id, or null.
 const Player* FindPlayer(const Lobby::PlayerList& players, std::int32_t id);
-// The players below the winner: elimination order under 4, lowest first (ties keep list order),
-// at most two, never the winner.
-std::vector<Player> RunnersUp(const Lobby::PlayerList& players, std::int32_t winnerId);
+// Every player but the winner, by elimination order, lowest (the last one out) first; ties and
+// players who never went out keep list order, the latter after everyone who did.
+std::vector<Player> Places(const Lobby::PlayerList& players, std::int32_t winnerId);
 // The player with the highest score / highest combo of the match, the earliest on a tie; null
 // for no players. Eliminated players count.
 const Player* HighestScore(const Lobby::PlayerList& players);

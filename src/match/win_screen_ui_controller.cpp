@@ -63,6 +63,9 @@ void WinScreenUIController::SetStats(const WinScreenDetails& details)
     Show(EarnedXPText, std::to_string(details.EarnedXP) + " XP");
     Show(EarnedCoinText, "+" + std::to_string(details.EarnedCoin));
     Show(EarnedEmeraldText, "+" + std::to_string(details.EarnedEmerald));
+    if (Node* crown = EarnedCrown.Get()) {
+        crown->SetActive(details.EarnedCrown);
+    }
     Node* content = PlayerContent.Get();
     for (const TazmerinServer::Common::Player& player : details.Players) {
         WinScreenPlayerView* row = content != nullptr ? PlayerTemplate.Instantiate(*content) : nullptr;
@@ -70,6 +73,7 @@ void WinScreenUIController::SetStats(const WinScreenDetails& details)
             break;
         }
         row->SetView(player.UserName, player.EliminationOrder - 1, player.Score, AvatarManager::GetAvatar(player.AvatarId));
+        row->SetWordAndOwner(player.LongestWord, details.OwnPlayerId != 0 && player.Id == details.OwnPlayerId);
     }
 }
 

@@ -1,5 +1,6 @@
-// The win screen over the match: the winner (avatar, name, score), what the local player earned,
-// the next-placed players and the best-of-the-match statistics. Its panels come in with fades,
+// The win screen over the match, covering it: the winner (avatar, name, score), what the local
+// player earned (a crown too, when won), every other player by place with the local one marked,
+// and the best-of-the-match statistics. Its panels come in with fades,
 // slides and scale-ups while a bar fills up to the moment the client returns to the room. It
 // shows what it is given and nothing else; hiding or destroying it stops its animations.
 #pragma once
@@ -38,6 +39,8 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> EarnedCoinText;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> EarnedEmeraldText;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> EarningsPanel;
+    // The crown with the earnings, shown when the local player won a long match.
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> EarnedCrown;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> FirstPlayerPanel;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> StatsPanel;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> EffectPanel;

@@ -251,6 +251,13 @@ void NetworkRoomEventListener::OnUserDataUpdate(const Response::UpdateUserData& 
         UserData::GiveCoin(response.Coin);
         UserData::GiveExperience(response.XP);
     }
+    // The room's record of the player follows too, so that its seat shows the level the server
+    // has just given when the room screen comes back.
+    if (CurrentRoom != nullptr && response.XP > 0) {
+        if (const PlayerPtr player = CurrentRoom->GetPlayer(response.Id)) {
+            player->Experience += static_cast<float>(response.XP);
+        }
+    }
     OnUpdateUserData.Raise(response);
 }
 

@@ -115,6 +115,15 @@ void Application::Quit(int exitCode)
     _exitCode = exitCode;
 }
 
+void Application::RequestClose()
+{
+    if (OnCloseHeld.Empty()) {
+        Quit(0);
+        return;
+    }
+    Guarded("A close handler", [&] { OnCloseHeld.Raise(); });
+}
+
 void Application::RequestSync(Node& node)
 {
     if (!_buildScopes.empty()) {

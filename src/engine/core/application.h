@@ -90,6 +90,10 @@ public:
 
     // Ends `Run` after the current frame.
     void Quit(int exitCode = 0);
+    // The player closing the window: quits, unless a screen holds the close by subscribing here
+    // (a running match asks first, as its back key does); then the subscribers decide.
+    Event<> OnCloseHeld;
+    void RequestClose();
     bool QuitRequested() const { return _quitRequested; }
     int ExitCode() const { return _exitCode; }
 

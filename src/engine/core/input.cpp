@@ -17,7 +17,34 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kKe
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
 };
 
+// What the printable keys type on a US layout, without and with Shift, in the order of `Key`
+// from Digit0 to Backslash.
+constexpr std::string_view kDigits = "0123456789";
+constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
+constexpr std::string_view kPunctuation = ",.[];'-=/\\";
+constexpr std::string_view kShiftedPunctuation = "<>{}:\"_+?|";
+
 } // namespace
+
+std::string_view UsLayoutText(Key key, bool shift, bool controlOrAlt)
+{
+    static constexpr std::string_view kLower = "abcdefghijklmnopqrstuvwxyz";
+    static constexpr std::string_view kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (controlOrAlt) {
+        return {};
+    }
+    const auto index = static_cast<std::size_t>(key);
+    if (key <= Key::Z) {
+        return (shift ? kUpper : kLower).substr(index, 1);
+    }
+    if (key <= Key::Digit9) {
+        return (shift ? kShiftedDigits : kDigits).substr(index - static_cast<std::size_t>(Key::Digit0), 1);
+    }
+    if (key <= Key::Backslash) {
+        return (shift ? kShiftedPunctuation : kPunctuation).substr(index - static_cast<std::size_t>(Key::Comma), 1);
+    }
+    return key == Key::Space ? std::string_view(" ") : std::string_view();
+}
 
 std::string_view KeyName(Key key)
 {
@@ -63,6 +90,17 @@ void Input::PressKey(Key key)
     _down[i] = true;
     _anyDown = true;
     ++_heldCount;
+}
+
+void Input::PressKeyAndType(Key key)
+{
+    const bool shift = KeyHeld(Key::LeftShift) || KeyHeld(Key::RightShift);
+    const bool controlOrAlt = KeyHeld(Key::LeftControl) || KeyHeld(Key::RightControl) || KeyHeld(Key::LeftAlt) ||
+                              KeyHeld(Key::RightAlt);
+    PressKey(key);
+    if (TextInputActive()) {
+        AppendText(UsLayoutText(key, shift, controlOrAlt));
+    }
 }
 
 void Input::ReleaseKey(Key key)

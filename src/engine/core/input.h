@@ -30,6 +30,10 @@ enum class Key : std::uint8_t {
 std::string_view KeyName(Key key);
 // False for an unknown name.
 bool ParseKey(std::string_view name, Key& key);
+// The text a key types on a US layout, as a platform's text input reports it with the key press:
+// "a" for A ("A" with Shift), "'" for Quote, " " for Space; empty for keys that type nothing
+// (Return, Backspace, arrows) and for any key while Control or Alt is held.
+std::string_view UsLayoutText(Key key, bool shift, bool controlOrAlt);
 
 enum class PointerButton : std::uint8_t { Left, Right, Middle, Count };
 
@@ -67,9 +71,12 @@ public:
 
     // The text typed this frame, UTF-8.
     std::string_view TextTyped() const { return _text; }
-    // Text fields switch the platform's text input on while they have the focus.
+    // Text fields switch the platform's text input on while they have the focus; a screen that
+    // reads typed letters outside a text field (a turn of the word game) asks for it as well.
+    // Text arrives only while one of them wants it.
     void SetTextInputActive(bool active) { _textInputActive = active; }
-    bool TextInputActive() const { return _textInputActive; }
+    void SetTypingWanted(bool wanted) { _typingWanted = wanted; }
+    bool TextInputActive() const { return _textInputActive || _typingWanted; }
 
     KeyboardService& Keyboards() const { return *_keyboards; }
 
@@ -77,6 +84,9 @@ public:
     // reports what happened since. A press of a key already held (key repeat) is ignored.
     void BeginFrame();
     void PressKey(Key key);
+    // A key press as a US-layout keyboard makes it: the key goes down and, while text input is
+    // on, its text is typed (for the headless backend and scripts, which have no layout).
+    void PressKeyAndType(Key key);
     void ReleaseKey(Key key);
     void ReleaseAllKeys();
     void AppendText(std::string_view utf8);
@@ -111,6 +121,7 @@ private:
     std::vector<Touch> _touches;
     std::string _text;
     bool _textInputActive = false;
+    bool _typingWanted = false;
 };
 
 } // namespace Tazmerin::Engine

@@ -75,13 +75,13 @@ void Harness::QueueInput(std::function<void(Input&)> action, int framesLater)
 
 void Harness::PressKey(Key key)
 {
-    QueueInput([key](Input& input) { input.PressKey(key); });
+    QueueInput([key](Input& input) { input.PressKeyAndType(key); });
     QueueInput([key](Input& input) { input.ReleaseKey(key); }, 1);
 }
 
 void Harness::HoldKey(Key key)
 {
-    _backend.Queue([key](Input& input) { input.PressKey(key); });
+    _backend.Queue([key](Input& input) { input.PressKeyAndType(key); });
 }
 
 void Harness::ReleaseKey(Key key)

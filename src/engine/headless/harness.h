@@ -48,7 +48,9 @@ public:
     bool RunUntil(const std::function<bool()>& condition, int maxFrames = 6000);
 
     // Keys and text, applied at the next frame's input step. `PressKey` goes down in the next
-    // frame and up in the one after; `HoldKey` stays down until `ReleaseKey`.
+    // frame and up in the one after; `HoldKey` stays down until `ReleaseKey`. A key types its
+    // US-layout text as well while the application has text input on, as a real keyboard does;
+    // `TypeText` stands for what another layout types.
     void PressKey(Key key);
     void HoldKey(Key key);
     void ReleaseKey(Key key);

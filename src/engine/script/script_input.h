@@ -28,7 +28,7 @@ public:
     void MovePointer(Input& input, Vector2 position) override { input.MovePointer(position); }
     void PressPointer(Input& input) override { input.PressPointer(PointerButton::Left); }
     void ReleasePointer(Input& input) override { input.ReleasePointer(PointerButton::Left); }
-    void PressKey(Input& input, Key key) override { input.PressKey(key); }
+    void PressKey(Input& input, Key key) override { input.PressKeyAndType(key); }
     void ReleaseKey(Input& input, Key key) override { input.ReleaseKey(key); }
     void TypeText(Input& input, std::string_view utf8) override { input.AppendText(utf8); }
 };

@@ -70,6 +70,7 @@ class VideoSession {
 public:
     VideoSession()
     {
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Fail("SDL could not start its video subsystem");
         }
@@ -452,6 +453,11 @@ void SdlBackend::Impl::HandleWindow(const SDL_WindowEvent& event, Application& a
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
         redrawNeeded = true;
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        // The window's close button: a screen may ask first. Signals still quit at once, as
+        // SDL_QUIT (closing the last window no longer raises it).
+        app.RequestClose();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // Keys released while another window has the focus never report their release here.

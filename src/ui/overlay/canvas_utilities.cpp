@@ -1,6 +1,7 @@
 #include "ui/overlay/canvas_utilities.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/application.h"
 #include "engine/ui/ui_context.h"
@@ -133,7 +134,26 @@ const GameModeData* CanvasUtilities::GameMode(std::size_t index) const
     return index < GameModes.size() ? &GameModes[index] : nullptr;
 }
 
-void CanvasUtilities::OnLevelChanged(int level) { ShowNotification(Language::Get("LEVEL_UP", {level}), kLevelUpSeconds); }
+void CanvasUtilities::OnLevelChanged(int level)
+{
+    if (_levelUpsHeld) {
+        _heldLevel = level;
+        return;
+    }
+    ShowNotification(Language::Get("LEVEL_UP", {level}), kLevelUpSeconds);
+}
+
+void CanvasUtilities::HoldLevelUps(bool hold)
+{
+    CanvasUtilities* overlay = Instance();
+    if (overlay == nullptr || overlay->_levelUpsHeld == hold) {
+        return;
+    }
+    overlay->_levelUpsHeld = hold;
+    if (!hold && overlay->_heldLevel > 0) {
+        overlay->OnLevelChanged(std::exchange(overlay->_heldLevel, 0));
+    }
+}
 
 void CanvasUtilities::Update()
 {

@@ -90,6 +90,9 @@ public:
     const GameModeData* GameMode(std::size_t index) const;
 
     void OnLevelChanged(int level);
+    // While held (a match in play), a level-up notice waits, so that it covers no part of the
+    // game; letting go shows the latest level reached meanwhile.
+    static void HoldLevelUps(bool hold);
 
     bool LoaderVisible() const { return _loaderVisible; }
     const std::string& LoaderText() const { return _loaderText; }
@@ -111,6 +114,8 @@ private:
     Tazmerin::Engine::Tween _tween;
     Tazmerin::Engine::Tween _loadingTween;
     Tazmerin::Engine::Subscription _levelChanged;
+    bool _levelUpsHeld = false;
+    int _heldLevel = 0;
     std::vector<Tazmerin::Engine::Weak<NotificationPopup>> _banners;
     std::unique_ptr<ConnectionPresenter> _connectionReports;
 };

@@ -24,6 +24,9 @@ public:
     virtual void Cleanup() = 0;
     // Once per frame while this is the active popup.
     virtual void Update() = 0;
+    // Whether the screen below keeps taking typed letters while this popup is shown: a question
+    // asked during a running turn must not cost the player that turn.
+    virtual bool KeepsScreenTyping() const { return false; }
 };
 
 class IPopupManager {

@@ -36,6 +36,21 @@ IPopup* PopupManager::ActivePopup() const
     return _createdPopups.empty() ? nullptr : _createdPopups.back().Popup.get();
 }
 
+bool PopupManager::TypingPaused()
+{
+    if (gHeldActive) {
+        return true;
+    }
+    if (gInstance == nullptr) {
+        return false;
+    }
+    if (gInstance->_hidThisFrame) {
+        return true;
+    }
+    return std::any_of(gInstance->_createdPopups.begin(), gInstance->_createdPopups.end(),
+                       [](const Shown& shown) { return !shown.Popup->KeepsScreenTyping(); });
+}
+
 void PopupManager::SetActive(bool active) { gHeldActive = active; }
 
 void PopupManager::Show(std::string message)
@@ -115,9 +130,14 @@ void PopupManager::Show(std::shared_ptr<IPopup> popup)
     if (!popup || WouldPileUp(*popup)) {
         return;
     }
-    // Containers go under the manager's own node unless the scene named another parent.
+    // Containers go under the manager's own node unless the scene named another parent. That
+    // node moves to the end of its siblings, so that the popup is drawn over whatever the scene
+    // built or added after the manager (a bomb, a panel opened later).
     if (!PopupContainerTemplate.Container) {
         PopupContainerTemplate.Container = GetNode();
+    }
+    if (PopupContainerTemplate.Container.Get() == &GetNode()) {
+        GetNode().SetAsLastSibling();
     }
     PopupContainer* container = PopupContainerTemplate.Instantiate();
     if (container == nullptr) {

@@ -1,5 +1,5 @@
-// A scene's popup manager: shows each popup in a fresh container above those shown before
-// (fading it in and sliding its panel up), hands per-frame updates (and so the keys) to the
+// A scene's popup manager: shows each popup in a fresh container above those shown before and
+// above everything else of the scene (fading it in and sliding its panel up), hands per-frame updates (and so the keys) to the
 // top-most popup still shown, and slides, fades and removes a popup's container when it is hidden. The manager created
 // last is Instance. Element and container templates come from PopupTemplates (the standard
 // ones unless the scene gives others); containers go under the manager's own node unless the
@@ -37,6 +37,9 @@ public:
     // True while a popup is shown, and until the end of the frame in which the last one was
     // hidden (so that the key which closed it does not reach the screen below as well).
     static bool Active();
+    // Whether typing on the screen below rests: as Active, except while the only popups shown
+    // let the screen go on typing (KeepsScreenTyping).
+    static bool TypingPaused();
     // Marks a screen's own dialog-like panel (a chat, a profile card) as open or closed, so that
     // the screen's keys rest while it is open.
     static void SetActive(bool active);

@@ -56,12 +56,12 @@ void QuestionPopup::Cancel()
 
 void QuestionPopup::Update()
 {
-    if (!AnswersKeys || _input == nullptr) {
+    if (_input == nullptr) {
         return;
     }
-    if (PopupKeys::Confirmed(*_input)) {
+    if (AnswersKeys && PopupKeys::Confirmed(*_input)) {
         Submit();
-    } else if (PopupKeys::Cancelled(*_input)) {
+    } else if ((AnswersKeys || EscapeSaysNo) && PopupKeys::Cancelled(*_input)) {
         Cancel();
     }
 }

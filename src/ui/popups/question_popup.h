@@ -1,8 +1,9 @@
 // A yes/no question: the No button runs OnCancel, the Yes button OnSubmit (each when set), then
 // the popup hides. By default it answers to no key, so a stray Return cannot decide for the
 // player; a question the player opened on purpose (signing out, deleting the account) sets
-// AnswersKeys, and then Return or keypad Enter say yes and Escape says no. Its texts are fixed
-// when it is built.
+// AnswersKeys, and then Return or keypad Enter say yes and Escape says no. A question asked over
+// a running game sets EscapeSaysNo (Escape closes it, Return stays the game's) and KeepsTyping
+// (the game below goes on taking letters). Its texts are fixed when it is built.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,8 @@ public:
     std::function<void()> OnSubmit;
     std::function<void()> OnCancel;
     bool AnswersKeys = false;
+    bool EscapeSaysNo = false;
+    bool KeepsTyping = false;
 
     const std::string& Message() const { return _message; }
     const std::string& OkMessage() const { return _okMessage; }
@@ -32,6 +35,7 @@ public:
     void Initialize(IPopupManager& manager, Tazmerin::Engine::Node& content) override;
     void Cleanup() override {}
     void Update() override;
+    bool KeepsScreenTyping() const override { return KeepsTyping; }
 
 private:
     std::string _message;

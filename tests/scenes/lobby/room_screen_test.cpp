@@ -15,6 +15,7 @@
 #include "lobby/lobby_player_profile_controller.h"
 #include "lobby/lobby_player_view.h"
 #include "lobby/lobby_settings_popup.h"
+#include "ui/popups/popup_elements.h"
 #include "scenes/lobby/lobby_scene_fixture.h"
 #include "protocol/requests.h"
 #include "protocol/responses.h"
@@ -491,7 +492,7 @@ TEST_P(SettingsPopupLabels, NeverBreakAWordBetweenLetters)
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SettingsPopupLabels, ::testing::Values(0, 1));
 
-TEST_F(LobbyScene, ALetterWheelRoomsSettingsHaveNoModesAndReportModeZero)
+TEST_F(LobbyScene, ALetterWheelRoomsSettingsHaveNoModesASpeedHeadingAndReportModeZero)
 {
     room = MakeRoom(2);
     room->GameType = 1;
@@ -502,6 +503,12 @@ TEST_F(LobbyScene, ALetterWheelRoomsSettingsHaveNoModesAndReportModeZero)
     auto popup = ShownPopup<LobbySettingsPopup>();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->ModeToggles().empty());
+    // The speed toggles keep their heading, the text just above them.
+    std::vector<std::string> texts;
+    for (const PopupText* text : PopupManager::Instance()->GetNode().GetComponentsInChildren<PopupText>()) {
+        texts.push_back(text->TextComponent()->GetText());
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Language::Get("GAMESPEED")), texts.end());
     std::optional<LobbySettingChanges> reported;
     popup->OnSubmit = [&](const LobbySettingChanges& changes) { reported = changes; };
     popup->Submit();

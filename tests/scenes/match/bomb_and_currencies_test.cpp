@@ -185,6 +185,63 @@ TEST_F(MatchScene, RejectionsFlashAndSayWhy)
     EXPECT_EQ(PlaysOf("wrong"), 2);
 }
 
+TEST_F(MatchScene, TheComboBoxAndTheLengthCounterSayWhatTheyCount)
+{
+    OpenRoom(2, 2);
+    StartMatch({1, 2}, 0, 10, "AR", 9);
+    Turn(kLocalId, 0, 10, 1, "KE", 9);
+    ASSERT_TRUE(harness.Get("LengthObject").ActiveInHierarchy());
+    EXPECT_TRUE(harness.Get("LengthCaption").ActiveInHierarchy());
+    EXPECT_EQ(TextOf("LengthCaption"), Language::Get("MATCH_LETTERS_LEFT"));
+    EXPECT_TRUE(harness.Get("ComboCaption").ActiveInHierarchy());
+    EXPECT_EQ(TextOf("ComboCaption"), Language::Get("MATCH_COMBO"));
+}
+
+struct FeedbackCase {
+    int locale;
+    std::string missingPart;
+    std::string notAWord;
+    std::string used;
+    std::string length;
+};
+
+class Feedback : public MatchScene, public ::testing::WithParamInterface<FeedbackCase> {
+protected:
+    void TearDown() override
+    {
+        Language::SelectLocale(0);
+        MatchScene::TearDown();
+    }
+};
+
+TEST_P(Feedback, SaysWhyEachWordWasRefusedAndGoesWithTheTurn)
+{
+    Language::SelectLocale(GetParam().locale);
+    OpenRoom(2);
+    StartMatch({1, 2}, 0, 10, "AB");
+    Verdict(1, 1, "ACACIA");
+    EXPECT_EQ(TextOf("FeedbackText"), GetParam().missingPart);
+    Verdict(1, 1, "ABXQZ");
+    EXPECT_EQ(TextOf("FeedbackText"), GetParam().notAWord);
+    Verdict(1, 2, "ABA");
+    EXPECT_EQ(TextOf("FeedbackText"), GetParam().used);
+    Verdict(1, 3, "ABLE");
+    EXPECT_EQ(TextOf("FeedbackText"), GetParam().length);
+    // The next turn starts with nothing said; its own group is the one checked.
+    Turn(2, 1, 10, 1, "KE");
+    EXPECT_EQ(TextOf("FeedbackText"), "");
+    Verdict(2, 1, "ACACIA");
+    EXPECT_NE(TextOf("FeedbackText").find("KE"), std::string::npos);
+    Turn(1, 0, 10, 2, "KE");
+    EXPECT_EQ(TextOf("FeedbackText"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Feedback,
+                         ::testing::Values(FeedbackCase{0, "Must contain AB", "Not in the dictionary", "Already used",
+                                                        "Wrong number of letters"},
+                                           FeedbackCase{1, "AB içermeli", "Sözlükte yok", "Zaten kullanıldı",
+                                                        "Harf sayısı tutmuyor"}));
+
 TEST_F(MatchScene, LongestWordKeepsTheFirstToReachALength)
 {
     OpenRoom(3);

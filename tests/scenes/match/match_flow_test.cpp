@@ -7,11 +7,17 @@
 #include "engine/ui/image.h"
 #include "match/bomb_controller.h"
 #include "match/player_ui_view.h"
+#include "match/win_screen_player_view.h"
 #include "match/turn_controller.h"
+#include "session/event_bus.h"
 #include "session/user_data.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/notification_popup.h"
 #include "ui/popups/popup_manager.h"
 #include "ui/popups/question_popup.h"
 #include "support/shown_popups.h"
+#include "engine/headless/ui_driver.h"
+#include "engine/render/draw_list.h"
 
 namespace Tazmerin::Testing {
 namespace {
@@ -20,12 +26,12 @@ struct EliminationCase {
     int players;
     std::vector<int> outInOrder;
     std::vector<int> expectedOrders; // by player id 1..players
-    std::vector<int> runnersUp;
+    std::vector<int> places; // everybody but the winner, second place first
 };
 
 class Eliminations : public MatchScene, public ::testing::WithParamInterface<EliminationCase> {};
 
-TEST_P(Eliminations, GiveFinishingPlacesAndTheRunnersUp)
+TEST_P(Eliminations, GiveFinishingPlacesAndListEveryPlace)
 {
     const EliminationCase& c = GetParam();
     OpenRoom(c.players);
@@ -39,7 +45,7 @@ TEST_P(Eliminations, GiveFinishingPlacesAndTheRunnersUp)
     Winner(c.players);
     ASSERT_EQ(WinScreenCount(), 1u);
     std::vector<std::string> expected;
-    for (const int id : c.runnersUp) {
+    for (const int id : c.places) {
         expected.push_back(NameOf(id));
     }
     EXPECT_EQ(ShownWin().Players, expected);
@@ -53,9 +59,106 @@ TEST_P(Eliminations, GiveFinishingPlacesAndTheRunnersUp)
 INSTANTIATE_TEST_SUITE_P(
     Matches, Eliminations,
     ::testing::Values(EliminationCase{2, {1}, {2, 4}, {1}}, EliminationCase{3, {2, 1}, {2, 3, 5}, {1, 2}},
-                      EliminationCase{8, {3, 1, 5, 2, 7, 4, 6}, {7, 5, 8, 3, 6, 2, 4, 10}, {6, 4}},
-                      // A player neither out nor the winner keeps the start value and is no runner-up.
-                      EliminationCase{3, {1}, {3, 5, 5}, {1}}));
+                      EliminationCase{8, {3, 1, 5, 2, 7, 4, 6}, {7, 5, 8, 3, 6, 2, 4, 10}, {6, 4, 7, 2, 5, 1, 3}},
+                      // A player neither out nor the winner keeps the start value and is listed last.
+                      EliminationCase{3, {1}, {3, 5, 5}, {1, 2}}));
+
+class WinScreenPlaces : public MatchScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WinScreenPlaces, ListEveryPlayerInsideThePanelWithTheOwnRowMarked)
+{
+    const int count = GetParam();
+    OpenRoom(count);
+    StartMatchOf(count);
+    Verdict(kLocalId, 0, "KALEMLER");
+    // The local player goes out first: last place; then the others from the highest id down.
+    Eliminate(kLocalId);
+    for (int id = count; id > 2; --id) {
+        Eliminate(id);
+    }
+    Winner(2);
+    harness.Run(1.5); // the entrance has ended
+    std::vector<std::string> expected;
+    for (int id = 3; id <= count; ++id) {
+        expected.push_back(NameOf(id));
+    }
+    expected.push_back(NameOf(kLocalId));
+    EXPECT_EQ(ShownWin().Players, expected);
+
+    const Engine::Rect panel = harness.Get("PlayersPanel").WorldRect();
+    Engine::Node& rows = harness.Get("PlayerContent");
+    ASSERT_EQ(rows.ChildCount(), static_cast<std::size_t>(count - 1));
+    for (std::size_t i = 0; i < rows.ChildCount(); ++i) {
+        Engine::Node& row = rows.Child(i);
+        const Engine::Rect at = row.WorldRect();
+        EXPECT_GE(at.y, panel.y) << "row " << i;
+        EXPECT_LE(at.y + at.height, panel.y + panel.height) << "row " << i;
+        const auto* view = row.GetComponent<WinScreenPlayerView>();
+        EXPECT_EQ(view->IsOwn(), i + 1 == rows.ChildCount()) << "row " << i;
+        EXPECT_EQ(view->_placeText->GetText(), std::to_string(i + 2) + ".");
+    }
+    EXPECT_EQ(rows.Child(rows.ChildCount() - 1).GetComponent<WinScreenPlayerView>()->_longestWordText->GetText(), "KALEMLER");
+    // The screen hides the match below it.
+    EXPECT_FLOAT_EQ(harness.Get<Engine::Image>("WinScreen").Color().a, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, WinScreenPlaces, ::testing::Values(2, 4, 8));
+
+TEST_F(MatchScene, ALevelReachedInPlayIsToldOnTheWinScreenNotOverTheBomb)
+{
+    harness.App().PersistentRoot().AddChild("CanvasUtilities").AddComponent<CanvasUtilities>();
+    harness.RunFrames(1);
+    const auto banners = [this] { return harness.App().PersistentRoot().GetComponentsInChildren<NotificationPopup>().size(); };
+    OpenRoom(2);
+    StartMatchOf(2);
+    EventBus::OnLevelChanged.Raise(2);
+    EventBus::OnLevelChanged.Raise(3);
+    harness.RunFrames(2);
+    EXPECT_EQ(banners(), 0u);
+    Winner(kLocalId);
+    harness.RunFrames(2);
+    const auto shown = harness.App().PersistentRoot().GetComponentsInChildren<NotificationPopup>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->Text->GetText(), Language::Get("LEVEL_UP", {3}));
+    // Out of a match the notice shows at once again.
+    harness.LoadScene("Lobby");
+    harness.RunFrames(1);
+    EventBus::OnLevelChanged.Raise(4);
+    EXPECT_EQ(banners(), 2u);
+}
+
+struct SeatNameCase {
+    std::string name;
+    // The whole name when it fits; else how the cut one ends.
+    std::string shownEnd;
+    bool cut;
+};
+
+class SeatNames : public MatchScene, public ::testing::WithParamInterface<SeatNameCase> {};
+
+TEST_P(SeatNames, AreCutOnlyWhenTheyDoNotFitAndKeepTheirEndDigits)
+{
+    OpenRoom(2);
+    MatchmakingService::CurrentRoom->Players[1]->UserName = GetParam().name;
+    StartMatchOf(2);
+    const Engine::Text& label = *game->Seat(2)->PlayerNameLabel;
+    const std::string& shown = label.GetText();
+    if (GetParam().cut) {
+        EXPECT_TRUE(shown.ends_with("\u2026" + GetParam().shownEnd)) << shown;
+        EXPECT_TRUE(GetParam().name.starts_with(shown.substr(0, shown.find("\u2026")))) << shown;
+    } else {
+        EXPECT_EQ(shown, GetParam().name);
+    }
+    // Whatever is shown fits the card.
+    EXPECT_LE(label.Measure(0, shown.size()), label.GetNode().Size().x);
+    EXPECT_LE(label.GetNode().WorldRect().x + label.GetNode().WorldRect().width,
+              game->Seat(2)->GetNode().WorldRect().x + game->Seat(2)->GetNode().WorldRect().width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SeatNames,
+                         ::testing::Values(SeatNameCase{"Şükrü İğde", "", false}, SeatNameCase{"zeynep_k", "", false},
+                                           SeatNameCase{"Guest58213127", "58213127", true},
+                                           SeatNameCase{"AVeryLongPlayerName42", "42", true}));
 
 TEST_F(MatchScene, EliminatedSeatFadesLosesItsHeartsAndMarksADisconnection)
 {
@@ -85,6 +188,8 @@ TEST_P(Crowns, ComeOnlyFromRoundTen)
     EXPECT_EQ(InGame(kLocalId)->CrownCount, 1);
     ASSERT_EQ(WinScreenCount(), 1u);
     EXPECT_EQ(ShownWin().FirstPlaceOwner, "p1");
+    // The crown won shows with the earnings.
+    EXPECT_EQ(harness.Get("EarnedCrown").ActiveSelf(), crownsAfter == 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, Crowns, ::testing::Values(std::pair{9, 0}, std::pair{10, 1}, std::pair{14, 1}));
@@ -156,6 +261,23 @@ TEST_F(MatchScene, LoadingLineCountsUntilEverybodyIsIn)
     EXPECT_EQ(TextOf("WaitingForPlayerText"), Language::Get("WAITING_FOR_PLAYERS", {3, 4}));
     loaded.LoadedPlayerCount = 4;
     Deliver(loaded);
+    EXPECT_FALSE(harness.Get("WaitingForPlayerText").ActiveSelf());
+}
+
+TEST_F(MatchScene, TheLoadingLineGoesWhenTheMatchStartsWithASeatStillLoading)
+{
+    OpenRoom(6);
+    Responses::PlayerLoadedResponse loaded;
+    loaded.LoadedPlayerCount = 5;
+    loaded.TotalPlayer = 6;
+    Deliver(loaded);
+    harness.RunFrames(1);
+    ASSERT_TRUE(harness.Get("WaitingForPlayerText").ActiveSelf());
+    StartMatchOf(6);
+    EXPECT_FALSE(harness.Get("WaitingForPlayerText").ActiveSelf());
+    // A late count during the match does not bring it back.
+    Deliver(loaded);
+    harness.RunFrames(1);
     EXPECT_FALSE(harness.Get("WaitingForPlayerText").ActiveSelf());
 }
 
@@ -330,7 +452,25 @@ TEST_F(MatchScene, WinnerOutsideTheMatchStillEndsItWithTheRostersRecord)
     EXPECT_EQ(UserData::User().CrownCount, 0);
 }
 
-TEST_F(MatchScene, EscapeAsksBeforeLeavingUnlessAPopupIsOpen)
+class LeaveQuestion : public MatchScene {
+protected:
+    // Where in the frame's drawing a text is drawn (its first line, when it wraps), or -1.
+    long DrawnAt(std::string_view text)
+    {
+        const auto& commands = ui.Draw().Commands();
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const std::string_view line = commands[i].text;
+            if (commands[i].kind == Engine::DrawKind::Text && !line.empty() && text.starts_with(line) &&
+                (line == text || line.size() > 8)) {
+                return static_cast<long>(i);
+            }
+        }
+        return -1;
+    }
+    Engine::Headless::UiDriver& ui = harness.Extension<Engine::Headless::UiDriver>();
+};
+
+TEST_F(LeaveQuestion, EscapeAsksOverTheBombAndEscapeAgainSaysNo)
 {
     OpenRoom(2);
     StartMatchOf(2);
@@ -339,9 +479,61 @@ TEST_F(MatchScene, EscapeAsksBeforeLeavingUnlessAPopupIsOpen)
     auto question = ShownPopup<QuestionPopup>();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->Message(), Language::Get("GAME_LEAVE_WARNING"));
+    harness.Run(0.5);
+    // The question is drawn after the bomb's letter group, so over it.
+    ASSERT_GE(DrawnAt("AR"), 0);
+    EXPECT_GT(DrawnAt(question->Message()), DrawnAt("AR"));
+    EXPECT_EQ(ui.HitAt(ui.CentreOf("NoButton")), &harness.Get("NoButton"));
+
+    harness.PressKey(Engine::Key::Escape);
+    harness.RunFrames(2);
+    EXPECT_TRUE(PopupManager::Instance()->ShownPopups().empty());
+    EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Game");
+    // And the next Escape asks again, once.
     harness.PressKey(Engine::Key::Escape);
     harness.RunFrames(2);
     EXPECT_EQ(PopupManager::Instance()->ShownPopups().size(), 1u);
+}
+
+TEST_F(LeaveQuestion, TheEndOfTheMatchTakesItAway)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    harness.PressKey(Engine::Key::Escape);
+    harness.RunFrames(2);
+    ASSERT_NE(ShownPopup<QuestionPopup>(), nullptr);
+    Winner(2);
+    harness.RunFrames(2);
+    EXPECT_TRUE(PopupManager::Instance()->ShownPopups().empty());
+    EXPECT_EQ(WinScreenCount(), 1u);
+}
+
+TEST_F(LeaveQuestion, ClosingTheWindowMidMatchAsksAndYesQuits)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    harness.App().RequestClose();
+    harness.App().RequestClose();
+    harness.RunFrames(2);
+    EXPECT_FALSE(harness.App().QuitRequested());
+    ASSERT_EQ(PopupManager::Instance()->ShownPopups().size(), 1u);
+    harness.Click("NoButton");
+    harness.Run(0.5); // the closed question's panel is gone
+    EXPECT_FALSE(harness.App().QuitRequested());
+    harness.App().RequestClose();
+    harness.RunFrames(2);
+    harness.Click("YesButton");
+    harness.RunFrames(2);
+    EXPECT_TRUE(harness.App().QuitRequested());
+}
+
+TEST_F(LeaveQuestion, AfterTheMatchTheWindowClosesAtOnce)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    Winner(1);
+    harness.App().RequestClose();
+    EXPECT_TRUE(harness.App().QuitRequested());
 }
 
 } // namespace

@@ -1,14 +1,18 @@
-// Word entry on the match screen: keys in table order, the quote key by language, the tile row,
-// its colours, censoring, the phone keyboard's text, and verdicts that give the turn back.
+// Word entry on the match screen: letters as the keyboard's layout types them, upper-cased by the
+// room's culture, the tile row, its colours, censoring, the phone keyboard's text, and verdicts
+// that give the turn back.
 #include "match_scene.h"
 
 #include "engine/core/input.h"
 #include "engine/core/on_screen_keyboard.h"
+#include "engine/services/log.h"
 #include "engine/ui/image.h"
 #include "match/length_controller.h"
 #include "match/player_ui_view.h"
 #include "match/word_provider.h"
 #include "protocol/requests.h"
+#include "support/shown_popups.h"
+#include "ui/popups/question_popup.h"
 
 namespace Tazmerin::Testing {
 namespace {
@@ -45,52 +49,120 @@ protected:
     Engine::Color TileColor(std::size_t i) { return harness.Get("LetterContent").Child(i).GetComponent<Engine::Image>()->Color(); }
 };
 
-TEST_F(WordEntry, KeysOfOneFrameAreAppendedInTableOrder)
+// A key press as another layout makes it: the key's position, and the text the layout types.
+void PressTyping(Engine::Headless::Harness& harness, Engine::Key key, std::string text)
 {
-    MyTurn();
-    harness.QueueInput([](Engine::Input& input) {
-        input.PressKey(Engine::Key::W);
-        input.PressKey(Engine::Key::Q);
+    harness.QueueInput([key, text = std::move(text)](Engine::Input& input) {
+        input.PressKey(key);
+        input.AppendText(text);
     });
-    harness.RunFrames(1);
-    EXPECT_EQ(keys->ClientText(), "QW");
-    EXPECT_EQ(SentChanges(), (std::vector<std::string>{"Q", "QW"}));
-    harness.PressKey(Engine::Key::Digit1);
-    harness.PressKey(Engine::Key::Space);
-    harness.RunFrames(1);
-    EXPECT_EQ(keys->ClientText(), "QW");
+    harness.QueueInput([key](Engine::Input& input) { input.ReleaseKey(key); }, 1);
+    harness.RunFrames(2);
 }
 
-class QuoteKey : public WordEntry, public ::testing::WithParamInterface<std::pair<std::uint8_t, std::string>> {};
+TEST_F(WordEntry, LettersAreWhatTheLayoutTypesNotWhereTheKeysAre)
+{
+    MyTurn(0, 2);
+    // The keys marked "cations" on a French keyboard, at the US positions C Q T I O N S.
+    const std::vector<std::pair<Engine::Key, std::string>> azerty{
+        {Engine::Key::C, "c"}, {Engine::Key::Q, "a"}, {Engine::Key::T, "t"}, {Engine::Key::I, "i"},
+        {Engine::Key::O, "o"}, {Engine::Key::N, "n"}, {Engine::Key::S, "s"}};
+    for (const auto& [key, text] : azerty) {
+        PressTyping(harness, key, text);
+    }
+    EXPECT_EQ(keys->ClientText(), "CATIONS");
+    EXPECT_EQ(SentChanges().back(), "CATIONS");
+    // The tile row lights each letter as typed.
+    ASSERT_EQ(Tiles(), 7u);
+    EXPECT_EQ(harness.Get("LetterContent").Child(1).Child(0).GetComponent<Engine::Text>()->GetText(), "A");
+    // Keys that type no letter of the room leave the word alone: digits, space, punctuation.
+    PressTyping(harness, Engine::Key::Digit2, "é");
+    EXPECT_EQ(keys->ClientText(), "CATIONSE");
+    for (Engine::Key key : {Engine::Key::Digit1, Engine::Key::Space, Engine::Key::Comma, Engine::Key::Quote}) {
+        harness.PressKey(key);
+        harness.RunFrames(2);
+    }
+    EXPECT_EQ(keys->ClientText(), "CATIONSE");
+}
 
-TEST_P(QuoteKey, TypesTheCapitalIOfTheLanguage)
+TEST_F(WordEntry, TheUsKeysOfTurkishLettersTypeNothingInAnEnglishRoom)
+{
+    MyTurn(0, 0);
+    for (Engine::Key key : {Engine::Key::Comma, Engine::Key::Period, Engine::Key::LeftBracket, Engine::Key::RightBracket,
+                            Engine::Key::Semicolon, Engine::Key::Quote}) {
+        harness.PressKey(key);
+        harness.RunFrames(2);
+    }
+    EXPECT_EQ(keys->ClientText(), "");
+    EXPECT_TRUE(SentChanges().empty());
+    Type("KI");
+    EXPECT_EQ(keys->ClientText(), "KI");
+}
+
+class LetterI : public WordEntry, public ::testing::WithParamInterface<std::pair<std::uint8_t, std::string>> {};
+
+TEST_P(LetterI, IsUpperCasedByTheRoomsCulture)
 {
     MyTurn(0, GetParam().first);
-    harness.PressKey(Engine::Key::Quote);
-    harness.RunFrames(1);
-    harness.PressKey(Engine::Key::I);
-    harness.RunFrames(1);
-    EXPECT_EQ(keys->ClientText(), GetParam().second + "I");
+    PressTyping(harness, Engine::Key::Quote, "i");
+    PressTyping(harness, Engine::Key::I, "ı");
+    EXPECT_EQ(keys->ClientText(), GetParam().second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, QuoteKey,
-                         ::testing::Values(std::pair<std::uint8_t, std::string>{0, "I"},
-                                           std::pair<std::uint8_t, std::string>{1, "İ"},
-                                           std::pair<std::uint8_t, std::string>{2, "İ"},
-                                           std::pair<std::uint8_t, std::string>{4, "İ"}));
+INSTANTIATE_TEST_SUITE_P(Languages, LetterI,
+                         ::testing::Values(std::pair<std::uint8_t, std::string>{0, "II"},
+                                           std::pair<std::uint8_t, std::string>{1, "İI"},
+                                           std::pair<std::uint8_t, std::string>{2, "II"},
+                                           std::pair<std::uint8_t, std::string>{4, "II"}));
 
-TEST_F(WordEntry, TurkishKeysAndBackspaceWorkByLetter)
+TEST_F(WordEntry, ATurkishKeyboardTypesTurkishLettersAndBackspaceErasesByLetter)
 {
     MyTurn(0, 1);
-    for (Engine::Key key : {Engine::Key::Comma, Engine::Key::Period, Engine::Key::LeftBracket, Engine::Key::RightBracket,
-                            Engine::Key::Semicolon}) {
-        harness.PressKey(key);
-        harness.RunFrames(1);
+    const std::vector<std::pair<Engine::Key, std::string>> turkishQ{
+        {Engine::Key::Comma, "ö"}, {Engine::Key::Period, "ç"}, {Engine::Key::LeftBracket, "ğ"},
+        {Engine::Key::RightBracket, "ü"}, {Engine::Key::Semicolon, "ş"}};
+    for (const auto& [key, text] : turkishQ) {
+        PressTyping(harness, key, text);
     }
     EXPECT_EQ(keys->ClientText(), "ÖÇĞÜŞ");
     harness.PressKey(Engine::Key::Backspace);
     harness.RunFrames(1);
     EXPECT_EQ(keys->ClientText(), "ÖÇĞÜ");
+}
+
+TEST_F(WordEntry, TheTurnGoesOnUnderTheLeaveQuestion)
+{
+    MyTurn();
+    harness.PressKey(Engine::Key::Escape);
+    harness.RunFrames(2);
+    ASSERT_NE(ShownPopup<QuestionPopup>(), nullptr);
+    Type("EV");
+    EXPECT_EQ(keys->ClientText(), "EV");
+    harness.PressKey(Engine::Key::Backspace);
+    harness.RunFrames(2);
+    Type("LA");
+    // Return sends the word and is no answer to the question.
+    harness.PressKey(Engine::Key::Return);
+    harness.RunFrames(2);
+    const auto sent = channel.Sent<Requests::SubmitWordRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Word, "ELA");
+    EXPECT_NE(ShownPopup<QuestionPopup>(), nullptr);
+    EXPECT_EQ(harness.App().Scenes().ActiveSceneName(), "Game");
+}
+
+TEST_F(WordEntry, TextInputIsOnOnlyDuringTheOwnTurn)
+{
+    OpenRoom(2);
+    StartMatchOf(2);
+    harness.RunFrames(1);
+    EXPECT_TRUE(harness.App().Input().TextInputActive());
+    Turn(2, 1);
+    harness.RunFrames(1);
+    EXPECT_FALSE(harness.App().Input().TextInputActive());
+    Type("AB");
+    EXPECT_EQ(keys->ClientText(), "");
+    EXPECT_TRUE(SentChanges().empty());
 }
 
 TEST_F(WordEntry, EnterSendsTheWordOnceAndNothingWhenEmpty)
@@ -140,19 +212,34 @@ TEST_F(WordEntry, VerdictAfterTheTurnMovedOnGivesNothingBack)
     EXPECT_FALSE(keys->IsMyTurn());
 }
 
-TEST_F(WordEntry, LongWordsShowTwentyFiveTiles)
+TEST_F(WordEntry, ALongWordShowsWholeInsideTheScreen)
 {
     MyTurn();
     Responses::WordUpdateResponse update;
-    update.Word = std::string(30, 'A');
-    Deliver(update);
-    harness.RunFrames(1);
-    EXPECT_EQ(Tiles(), 25u);
-    EXPECT_EQ(keys->CurrentLetters.size(), 30u);
+    for (const std::size_t length : {std::size_t{25}, std::size_t{40}}) {
+        update.Word = std::string(length, 'A');
+        Deliver(update);
+        harness.RunFrames(2);
+        ASSERT_EQ(Tiles(), length);
+        const Engine::Rect area = harness.Get("LetterArea").WorldRect();
+        for (std::size_t i = 0; i < Tiles(); ++i) {
+            const Engine::Rect tile = harness.Get("LetterContent").Child(i).WorldRect();
+            EXPECT_GE(tile.x, area.x - 0.5f) << length << " letters, tile " << i;
+            EXPECT_LE(tile.x + tile.width, area.x + area.width + 0.5f) << length << " letters, tile " << i;
+        }
+    }
+    // A short word keeps full-size tiles.
     update.Word = "AB";
     Deliver(update);
-    harness.RunFrames(1);
+    harness.RunFrames(2);
     EXPECT_EQ(Tiles(), 2u);
+    EXPECT_FLOAT_EQ(harness.Get("LetterContent").WorldRect().height, harness.Get("LetterArea").WorldRect().height);
+    // Whatever the network sends, the row has an end; the word is kept whole.
+    update.Word = std::string(100, 'A');
+    Deliver(update);
+    harness.RunFrames(2);
+    EXPECT_EQ(Tiles(), KeyController::kMaxTiles);
+    EXPECT_EQ(keys->CurrentLetters.size(), 100u);
 }
 
 struct TileCase {
@@ -249,7 +336,41 @@ TEST_F(WordEntry, CancellingThePhoneKeyboardReopensIt)
     EXPECT_EQ(harness.Backend().FakeKeyboards().OpenCount(), opened + 1);
     EXPECT_NE(harness.Keyboard(), nullptr);
     EXPECT_TRUE(harness.Get("KeyboardButton").ActiveSelf());
-    EXPECT_EQ(TextOf("PhoneKeyboardText"), "The Android bridge is not available on this platform");
+}
+
+TEST_F(WordEntry, ThePhoneKeyboardOpensByItselfOnEveryOwnTurn)
+{
+    KeyController::UsePhoneKeyboard = true;
+    OpenRoom(2);
+    StartMatchOf(2);
+    ASSERT_NE(harness.Keyboard(), nullptr);
+    Turn(2, 1);
+    EXPECT_EQ(harness.Keyboard(), nullptr);
+    // The next own turn: no tap on the keyboard button needed.
+    Turn(kLocalId, 0);
+    ASSERT_NE(harness.Keyboard(), nullptr);
+    harness.Keyboard()->SetText("ev");
+    harness.RunFrames(1);
+    EXPECT_EQ(keys->ClientText(), "EV");
+}
+
+TEST_F(WordEntry, TheMissingPhoneBridgeIsLoggedOnceAndNotShown)
+{
+    Engine::ScopedLogCapture log;
+    KeyController::UsePhoneKeyboard = true;
+    MyTurn();
+    harness.RunFrames(2);
+    OpenRoom(2);
+    harness.RunFrames(2);
+    EXPECT_EQ(harness.Find("PhoneKeyboardText"), nullptr);
+    int said = 0;
+    for (const auto& line : log.Lines()) {
+        said += line.Text.find("Android bridge") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_LE(said, 1);
+    for (const Engine::Text* text : harness.SceneRoot().GetComponentsInChildren<Engine::Text>()) {
+        EXPECT_EQ(text->GetText().find("Android"), std::string::npos);
+    }
 }
 
 TEST_F(WordEntry, OthersTypingIsShownAndTheLengthDisplayCountsIt)

@@ -51,12 +51,12 @@ struct EliminationCase {
     std::vector<int> out; // ids in the order they go out
     int winner;
     std::vector<int> orders; // every player's order at the end, by id
-    std::vector<int> runnersUp;
+    std::vector<int> places; // everybody but the winner, second place first
 };
 
 class EliminationOrders : public ::testing::TestWithParam<EliminationCase> {};
 
-TEST_P(EliminationOrders, PlaceThePlayersAndPickTheRunnersUp)
+TEST_P(EliminationOrders, PlaceThePlayersAndListEveryoneButTheWinner)
 {
     const EliminationCase& c = GetParam();
     Lobby::PlayerList players = Players(c.players);
@@ -69,20 +69,22 @@ TEST_P(EliminationOrders, PlaceThePlayersAndPickTheRunnersUp)
         orders.push_back(player->EliminationOrder);
     }
     EXPECT_EQ(orders, c.orders);
-    EXPECT_EQ(Ids(WinScreenResults::RunnersUp(players, c.winner)), c.runnersUp);
+    EXPECT_EQ(Ids(WinScreenResults::Places(players, c.winner)), c.places);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Matches, EliminationOrders,
     ::testing::Values(EliminationCase{"TwoPlayers", 2, {2}, 1, {4, 2}, {2}},
                       EliminationCase{"ThreePlayers", 3, {3, 1}, 2, {2, 5, 3}, {1, 3}},
-                      EliminationCase{"EightPlayers", 8, {5, 8, 1, 7, 2, 4, 6}, 3, {6, 4, 10, 3, 8, 2, 5, 7}, {6, 4}},
-                      // The match ended with one player never out: it keeps its start value.
-                      EliminationCase{"OneNeverOut", 3, {1}, 2, {3, 5, 5}, {1}},
-                      EliminationCase{"NobodyOut", 4, {}, 1, {6, 6, 6, 6}, {}}),
+                      EliminationCase{"EightPlayers", 8, {5, 8, 1, 7, 2, 4, 6}, 3, {6, 4, 10, 3, 8, 2, 5, 7},
+                                      {6, 4, 2, 7, 1, 8, 5}},
+                      // The match ended with one player never out: it keeps its start value and
+                      // comes after those who went out.
+                      EliminationCase{"OneNeverOut", 3, {1}, 2, {3, 5, 5}, {1, 3}},
+                      EliminationCase{"NobodyOut", 4, {}, 1, {6, 6, 6, 6}, {2, 3, 4}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RunnersUp, TiesKeepListOrderAndTheWinnerIsNeverAmongThem)
+TEST(Places, TiesKeepListOrderAndTheWinnerIsNeverAmongThem)
 {
     Lobby::PlayerList players = Players(4);
     players[0]->EliminationOrder = 2; // the winner, placed by messages out of order
@@ -90,7 +92,7 @@ TEST(RunnersUp, TiesKeepListOrderAndTheWinnerIsNeverAmongThem)
     players[2]->EliminationOrder = 2;
     players[3]->EliminationOrder = 3;
 
-    EXPECT_EQ(Ids(WinScreenResults::RunnersUp(players, 1)), (std::vector<int>{3, 2}));
+    EXPECT_EQ(Ids(WinScreenResults::Places(players, 1)), (std::vector<int>{3, 2, 4}));
 }
 
 class MatchResultTest : public ::testing::Test {
@@ -149,7 +151,8 @@ TEST_F(MatchResultTest, AWinnerWhoIsNoInGamePlayerStillGivesAScreen)
     EXPECT_EQ(result.Details.FirstPlaceOwner, "Kazanan yok");
     EXPECT_EQ(result.Details.FirstPlaceAvatar, nullptr);
     EXPECT_EQ(result.Details.FirstPlaceScore, "");
-    EXPECT_EQ(Ids(result.Details.Players), (std::vector<int>{2}));
+    // Nobody won: everybody is listed, the one out first.
+    EXPECT_EQ(Ids(result.Details.Players), (std::vector<int>{2, 1, 3}));
     EXPECT_EQ(result.Stats.size(), 3u);
     EXPECT_EQ(WinScreenResults::FindPlayer(players, 99), nullptr);
 }

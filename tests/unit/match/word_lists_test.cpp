@@ -37,17 +37,31 @@ TEST(WordProvider, OurListIsFoldedUpperCaseWithoutEmptyEntries)
     }
 }
 
-TEST(KeyCodeUtilities, ScansLettersInQwertyOrderThenTheTurkishKeys)
+struct TypedCase {
+    std::uint8_t language;
+    std::string typed;
+    std::string letters;
+};
+class TypedLetters : public ::testing::TestWithParam<TypedCase> {};
+TEST_P(TypedLetters, AreTheRoomsLettersUpperCasedByItsCulture)
 {
-    const auto& table = KeyCodeUtilities::GetAllowedLetters(1);
-    ASSERT_EQ(table.size(), 32u);
-    EXPECT_EQ(table[0].Key, Tazmerin::Engine::Key::Q);
-    EXPECT_EQ(table[1].Key, Tazmerin::Engine::Key::W);
-    EXPECT_EQ(table[25].Letter, "M");
-    EXPECT_EQ(table[31].Letter, "İ");
-    // A later room in English gets its own quote letter.
-    EXPECT_EQ(KeyCodeUtilities::GetAllowedLetters(0)[31].Letter, "I");
+    EXPECT_EQ(KeyCodeUtilities::TypedLetters(GetParam().language, GetParam().typed), GetParam().letters);
 }
+INSTANTIATE_TEST_SUITE_P(Languages, TypedLetters, ::testing::Values(
+    // What the keys marked "cations" type on a French keyboard.
+    TypedCase{2, "cations", "CATIONS"}, TypedCase{0, "CatIons", "CATIONS"},
+    // A US keyboard's punctuation keys stand where a Turkish keyboard has letters: no letter.
+    TypedCase{0, ",.;[]'", ""}, TypedCase{1, ",.;[]'", ""},
+    TypedCase{0, "a1 -b?", "AB"},
+    // The two Turkish i's by the room's culture.
+    TypedCase{1, "iı", "İI"}, TypedCase{0, "iı", "II"}, TypedCase{2, "i", "I"}, TypedCase{4, "i", "I"},
+    // A Turkish keyboard in a Turkish room types its own letters, in an English room only A-Z.
+    TypedCase{1, "ğüşöçİ", "ĞÜŞÖÇİ"}, TypedCase{0, "ğş", ""},
+    // Accents as the room's words are played: folded outside Turkish, refused in it.
+    TypedCase{2, "école", "ECOLE"}, TypedCase{2, "cœur", "COEUR"}, TypedCase{4, "niño", "NINO"},
+    TypedCase{3, "ação", "ACAO"}, TypedCase{1, "é", ""},
+    // Other alphabets and broken bytes give nothing.
+    TypedCase{0, "кот", ""}, TypedCase{1, "k\xFF" "e", "KE"}, TypedCase{9, "i", "I"}));
 
 struct AddressCase {
     std::string base;

@@ -372,6 +372,24 @@ TEST_F(ListenerTest, AwardsForAnotherPlayerChangeNoAmountButAreStillAnnounced)
     EXPECT_EQ(UserData::User().TotalLetters, 100);
 }
 
+TEST_F(ListenerTest, AwardsRaiseTheLevelThatTheRoomShowsForEachPlayer)
+{
+    auto room = std::make_shared<Lobby>();
+    for (const int id : {kLocalId, 8}) {
+        auto player = std::make_shared<Player>();
+        player->Id = id;
+        player->Experience = 95.0f;
+        room->Players.push_back(player);
+    }
+    NetworkRoomEventListener::CurrentRoom = room;
+    channel.Receive(Response::UpdateUserData{.Id = kLocalId, .Coin = 6, .Emerald = 0, .XP = 12});
+    channel.Receive(Response::UpdateUserData{.Id = 8, .Coin = 6, .Emerald = 0, .XP = 4});
+    channel.Receive(Response::UpdateUserData{.Id = 99, .Coin = 1, .Emerald = 0, .XP = 4});
+    EXPECT_EQ(room->GetPlayer(kLocalId)->Level(), 2);
+    EXPECT_FLOAT_EQ(room->GetPlayer(8)->Experience, 99.0f);
+    NetworkRoomEventListener::CurrentRoom = nullptr;
+}
+
 TEST_F(ListenerTest, ANewDisplayNameAndAnUnlockedAvatarSetTheEmeraldsBeforeTheirEvents)
 {
     AwardEvents events(listener);
