@@ -186,6 +186,12 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
          [](ServerSettings& s, const json& v, const std::string& k) { s.HandshakeSeconds = ReadInRange(v, k, 1, 60); }},
         {"sign_in_time",
          [](ServerSettings& s, const json& v, const std::string& k) { s.SignInSeconds = ReadInRange(v, k, 1, 86400); }},
+        {"unsigned_share_percent",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.UnsignedSharePercent = ReadInRange(v, k, 1, 100); }},
+        {"unsigned_per_address",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.UnsignedPerAddress = ReadInRange(v, k, 1, 4095); }},
+        {"quiet_sign_in_time",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.QuietSignInSeconds = ReadInRange(v, k, 1, 86400); }},
         {"words", [](ServerSettings& s, const json& v, const std::string& k) { s.WordsDirectory = ReadString(v, k); }},
         {"bots", [](ServerSettings& s, const json& v, const std::string& k) { s.Bots = ReadBots(v, k); }},
         {"bot_wait",
@@ -327,6 +333,8 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
            "\"server.key\" beside the database, created on first start");
     flag("--allow-unencrypted", &ServerSettings::AllowUnencrypted,
          "debugging only: also accept clients that connect without encryption");
+    flag("--fresh-database", &ServerSettings::FreshDatabase,
+         "start afresh on an empty (0-byte) database file although a password pepper already exists");
     option("--assets", &ServerSettings::AssetsDirectory, "folder of the content shared with the client (avatars)");
     option("--max-bad-messages", &ServerSettings::MaxBadMessages,
            "bad or over-the-limit messages a connection may send before it is disconnected")
@@ -386,6 +394,15 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
         ->check(CLI::Range(1, 60));
     option("--sign-in-time", &ServerSettings::SignInSeconds,
            "seconds a connection has to sign in or register before it is dropped")
+        ->check(CLI::Range(1, 86400));
+    option("--unsigned-share-percent", &ServerSettings::UnsignedSharePercent,
+           "percentage of the connection table that connections not signed in may hold; the oldest make room")
+        ->check(CLI::Range(1, 100));
+    option("--unsigned-per-address", &ServerSettings::UnsignedPerAddress,
+           "connections not signed in that one address may hold")
+        ->check(CLI::Range(1, 4095));
+    option("--quiet-sign-in-time", &ServerSettings::QuietSignInSeconds,
+           "seconds a connection that has sent nothing may wait unsigned while such connections crowd the table")
         ->check(CLI::Range(1, 86400));
 
     CommandLineResult result;

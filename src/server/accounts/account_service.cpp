@@ -24,6 +24,8 @@ constexpr int kLanguageCount = 5;
 constexpr std::size_t kMaxCodeBytes = 200;
 // Password checks waiting for a worker, over all connections, before new ones are refused.
 constexpr std::size_t kMaxPasswordBacklog = 64;
+// Failed sign-in lines written in ten seconds before the rest are only counted.
+constexpr std::size_t kFailureLinesPerWindow = 50;
 
 template <class Wire>
 Wire Clamp(std::int64_t value)
@@ -57,7 +59,8 @@ std::vector<std::string> Without(std::vector<std::string> names, const std::opti
 AccountService::AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed)
     : _store(dependencies.Store), _catalog(dependencies.Catalog), _hasher(dependencies.Hasher),
       _work(dependencies.Work), _out(dependencies.Out), _log(dependencies.Log), _clock(dependencies.Clock),
-      _sessionListener(dependencies.Sessions),
+      _sessionListener(dependencies.Sessions), _refusals(dependencies.Log),
+      _failureLines(dependencies.Log, kFailureLinesPerWindow),
       _throttle({.PerName = settings.LoginFailuresPerName,
                  .PerConnection = settings.LoginFailuresPerConnection,
                  .Window = std::chrono::seconds(settings.LoginFailureWindowSeconds),
@@ -242,6 +245,7 @@ void AccountService::FinishRegister(ConnectionId connection, const NewAccount& a
         return _out.Fail(connection, Keys::UsernameTaken);
     }
     _registrationsByAddress[state->Source].push_back(_clock.Steady());
+    _throttle.RecordSuccess(NameKey(account.UserName), state->Source, _clock.Steady());
     _log.Info(Describe(connection) + ": registered \"" + ServerLog::Printable(account.UserName) + "\"");
     SignIn(connection, *state, *id);
 }
@@ -257,6 +261,7 @@ void AccountService::Handle(ConnectionId connection, const Request::LoginRequest
     const auto now = _clock.Steady();
     const std::string source = state->Source;
     if (_throttle.IsBlocked(nameKey, source, connection, now)) {
+        CountBlocked(nameKey.empty() ? std::string() : request.UserName, now);
         return _out.Fail(connection, Keys::TooManyLoginAttempts);
     }
     if (!wellFormed) {
@@ -307,7 +312,8 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
             _throttle.Forget(connection);
             return;
         }
-        _log.Info(Describe(connection) + ": sign-in failed");
+        _failureLines.Write("sign-in failed", ServerLog::Level::Info, Describe(connection) + ": sign-in failed",
+                            _clock.Steady());
         return _out.Fail(connection, Keys::LoginFailed);
     }
     if (state == nullptr) {
@@ -316,7 +322,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
     if (!newHash.empty()) {
         _store.SetPasswordHash(current->Id, newHash);
     }
-    _throttle.RecordSuccess(nameKey, source);
+    _throttle.RecordSuccess(nameKey, source, _clock.Steady());
     SignIn(connection, *state, current->Id);
 }
 
@@ -423,6 +429,7 @@ void AccountService::Handle(ConnectionId connection, const Request::RemoveAccoun
     const std::string nameKey = NameKey(account->UserName);
     const auto now = _clock.Steady();
     if (_throttle.IsBlocked(nameKey, state->Source, connection, now)) {
+        CountBlocked(account->UserName, now);
         return _out.Fail(connection, Keys::TooManyLoginAttempts);
     }
     if (!IsPasswordDigest(request.Password)) {
@@ -596,6 +603,21 @@ void AccountService::Handle(ConnectionId connection, const Request::LeaderboardR
                                             .AvatarID = Clamp<std::int16_t>(entry.AvatarId)});
     }
     _out.Send(connection, response);
+}
+
+// Counted always, logged once per name and window: a flood of refused attempts on one name is
+// one line and a count, not a line each.
+void AccountService::CountBlocked(const std::string& userName, std::chrono::steady_clock::time_point now)
+{
+    ++_blockedSignIns;
+    const std::string what = userName.empty() ? std::string("a connection") : "\"" + ServerLog::Printable(userName) + "\"";
+    _refusals.Write(ServerLog::Level::Info, "sign-in to " + what + " refused: waiting after failed attempts", now);
+}
+
+void AccountService::FlushLog(std::chrono::steady_clock::time_point now)
+{
+    _refusals.Flush(now);
+    _failureLines.Flush(now);
 }
 
 std::string AccountService::Describe(ConnectionId connection) const

@@ -66,6 +66,14 @@ public:
     // The connection `account` is signed in on, if any.
     std::optional<Net::ConnectionId> ConnectionOf(AccountId account) const;
 
+    // Sign-ins and deletions refused unheard because the name or the source waits after failed
+    // attempts, since the start.
+    std::uint64_t BlockedSignIns() const { return _blockedSignIns; }
+    // Failed sign-in lines left out of the log since the start.
+    std::uint64_t LogLinesLeftOut() const { return _failureLines.LeftOut(); }
+    // Writes the counts of refusal lines whose window has passed; call it now and then.
+    void FlushLog(std::chrono::steady_clock::time_point now);
+
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::RegisterRequest& request);
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::LoginRequest& request);
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::LogoutRequest& request);
@@ -112,6 +120,7 @@ private:
     void EndSession(Net::ConnectionId connection, ConnectionState& state, bool takenOver = false);
     const Code* FindCode(std::string_view text) const;
     std::string Describe(Net::ConnectionId connection) const;
+    void CountBlocked(const std::string& userName, std::chrono::steady_clock::time_point now);
 
     AccountStore& _store;
     const AvatarCatalog& _catalog;
@@ -121,6 +130,9 @@ private:
     ServerLog& _log;
     const ServerClock& _clock;
     SessionListener* _sessionListener;
+    RepeatedLines _refusals;
+    LineBudget _failureLines;
+    std::uint64_t _blockedSignIns = 0;
     LoginThrottle _throttle;
     std::vector<Code> _codes;
     int _dailySuggestions;

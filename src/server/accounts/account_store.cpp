@@ -398,6 +398,31 @@ SuggestOutcome AccountStore::AddSuggestion(AccountId id, int language, const std
     return suggest->exec() == 0 ? SuggestOutcome::AlreadySuggested : SuggestOutcome::Stored;
 }
 
+// Not a migration step: the table is made where it is first needed, so that a file any version
+// of the server made gains it without a schema version of its own.
+static void EnsureStartupChecks(SQLite::Database& database)
+{
+    database.exec("CREATE TABLE IF NOT EXISTS startup_checks (name TEXT PRIMARY KEY, value TEXT NOT NULL)");
+}
+
+std::optional<std::string> AccountStore::StartupCheck(const std::string& name)
+{
+    EnsureStartupChecks(_database);
+    SQLite::Statement find(_database, "SELECT value FROM startup_checks WHERE name = ?");
+    find.bind(1, name);
+    return find.executeStep() ? std::optional<std::string>(find.getColumn(0).getString()) : std::nullopt;
+}
+
+void AccountStore::SetStartupCheck(const std::string& name, const std::string& value)
+{
+    EnsureStartupChecks(_database);
+    SQLite::Statement set(_database, "INSERT INTO startup_checks (name, value) VALUES (?, ?) "
+                                     "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
+    set.bind(1, name);
+    set.bind(2, value);
+    set.exec();
+}
+
 std::vector<LeaderboardEntry> AccountStore::Leaderboard(int limit)
 {
     Use top(_statements->Leaderboard);

@@ -104,6 +104,11 @@ public:
     SuggestOutcome AddSuggestion(AccountId id, int language, const std::string& word, int dailyLimit,
                                  WallClock::time_point now);
 
+    // A value the server checks at start-up against its own (the pepper's check value), kept
+    // in a table of its own; nothing when it was never recorded.
+    std::optional<std::string> StartupCheck(const std::string& name);
+    void SetStartupCheck(const std::string& name, const std::string& value);
+
     // The first `limit` accounts by coins, then wins.
     std::vector<LeaderboardEntry> Leaderboard(int limit);
 

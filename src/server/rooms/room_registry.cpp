@@ -6,6 +6,7 @@
 #include "protocol/responses.h"
 #include "protocol/utf8.h"
 #include "server/failure_keys.h"
+#include "server/rooms/chat_text.h"
 
 namespace Tazmerin::Server {
 
@@ -335,12 +336,15 @@ void RoomRegistry::Handle(ConnectionId connection, const Request::ChatMessageReq
     if (const auto last = _lastChat.find(connection); last != _lastChat.end() && now - last->second < _limits.ChatInterval) {
         return;
     }
-    const std::string_view text = TazmerinServer::Common::TruncateToUtf16Units(request.Message, kChatUnits);
+    // Cleaned before the cut, so that breaks take no room, and after it, since the cut may
+    // leave an isolate open.
+    const std::string text =
+        CleanChatText(TazmerinServer::Common::TruncateToUtf16Units(CleanChatText(request.Message), kChatUnits));
     if (text.empty()) {
         return;
     }
     _lastChat[connection] = now;
-    seat->In->Chat(seat->PlayerId, std::string(text));
+    seat->In->Chat(seat->PlayerId, text);
 }
 
 void RoomRegistry::Handle(ConnectionId connection, const Request::GiftPlayerRequest& request)

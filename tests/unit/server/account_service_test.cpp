@@ -283,6 +283,55 @@ TEST_F(AccountServiceTest, OneDevicesFailuresDoNotLockTheOwnerOut)
     EXPECT_TRUE(std::holds_alternative<Response::LoginResponse>(answers.front()));
 }
 
+// The attack that once locked a name: 105 wrong passwords from 21 addresses within a second.
+// The owner's address still signs in, the attempts refused unheard are counted, and the log
+// gets one line for them rather than one each.
+TEST_F(AccountServiceTest, ManyAddressesFailingOnANameDoNotLockItsOwnerOut)
+{
+    ServerSettings settings = TestSettings();
+    settings.LoginFailuresPerName = 100;
+    settings.LoginFailuresPerNameAndSource = 5;
+    AccountService guarded{{store, catalog, hasher, work, out, log, clock}, settings, 7};
+    guarded.OnConnected(1, 11, "10.0.0.1");
+    guarded.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});
+    work.RunCompleted();
+    out.Take(1);
+    guarded.Handle(1, Request::LogoutRequest{});
+    out.Take(1);
+    guarded.OnDisconnected(1);
+    ConnectionId next = 100;
+    for (int address = 0; address < 21; ++address) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            const ConnectionId device = next++;
+            guarded.OnConnected(device, static_cast<std::int32_t>(device), "10.9.0." + std::to_string(address));
+            guarded.Handle(device, Request::LoginRequest{"Kaan", kOtherDigest});
+            work.RunCompleted();
+            out.Take(device);
+            guarded.OnDisconnected(device);
+        }
+    }
+    // Each address's sixth attempt; and once the name itself waits (after its hundredth failure),
+    // the last address's second to sixth, which come within the wait after its own first.
+    EXPECT_EQ(guarded.BlockedSignIns(), 25u);
+    guarded.OnConnected(2, 12, "10.0.0.1");
+    guarded.Handle(2, Request::LoginRequest{"Kaan", kDigest});
+    work.RunCompleted();
+    const auto answers = out.Take(2);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Response::LoginResponse>(answers.front()));
+    const auto refusalLines = [&] {
+        return std::count_if(logLines.begin(), logLines.end(),
+                             [](const std::string& line) { return line.find("refused: waiting") != std::string::npos; });
+    };
+    EXPECT_EQ(refusalLines(), 1);
+    clock.Advance(11s);
+    guarded.FlushLog(clock.Steady());
+    ASSERT_EQ(refusalLines(), 2);
+    EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                            [](const std::string& line) { return line.find("24 more like it") != std::string::npos; }),
+              1);
+}
+
 // A look-alike of a taken name, made with a zero-width space or a direction mark, is refused
 // for what it holds (not as taken), and so is such a display name.
 TEST_F(AccountServiceTest, NamesWithInvisibleCharactersAreRefusedWithTheirOwnKey)
