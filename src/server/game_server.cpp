@@ -46,6 +46,8 @@ RoomRegistry::Limits RoomLimits(const ServerSettings& settings)
 constexpr std::size_t kConnectionLinesPerWindow = 50;
 // The status line, written when something was turned away, at most this often.
 constexpr std::chrono::seconds kStatusInterval{60};
+// How often awards the database could not take are tried again.
+constexpr std::chrono::seconds kAwardRetryInterval{5};
 
 UnsignedConnections::Limits UnsignedLimits(const ServerSettings& settings)
 {
@@ -66,7 +68,7 @@ GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountRe
       _unsigned(UnsignedLimits(settings)), _transport(*this, TransportOptions(settings)),
       _workers(settings.HashThreads, [this] { _transport.Interrupt(); }),
       _accounts({accounts.Store, accounts.Catalog, accounts.Hasher, _workers, *this, log, _clock, this}, settings),
-      _awards(accounts.Store, log),
+      _awards(accounts.Store, log, StoredAwards::JournalBeside(settings.DatabasePath)),
       _rooms({.Out = *this,
               .Log = log,
               .Clock = _clock,
@@ -74,7 +76,9 @@ GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountRe
               .Words = words,
               .Awards = &_awards,
               .NextPlayerId = [this] { return _nextPlayerId++; }},
-             RoomLimits(settings))
+             RoomLimits(settings)),
+      _disk(std::filesystem::path(settings.DatabasePath).parent_path(),
+            static_cast<std::uint64_t>(settings.MinFreeDiskMegabytes) * 1024 * 1024, log)
 {
     SubscribeRequests();
 }
@@ -207,6 +211,11 @@ void GameServer::RunOnce(std::chrono::milliseconds timeout)
     _admissionLines.Flush(now);
     _accounts.FlushLog(now);
     WriteStatusLine(now);
+    _disk.Check(now);
+    if (now >= _nextAwardRetry) {
+        _nextAwardRetry = now + kAwardRetryInterval;
+        _awards.Retry();
+    }
 }
 
 void GameServer::OnSignedIn(Net::ConnectionId connection)

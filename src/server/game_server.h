@@ -17,6 +17,7 @@
 #include "server/accounts/account_resources.h"
 #include "server/accounts/account_service.h"
 #include "server/background_work.h"
+#include "server/disk_space_watch.h"
 #include "server/match/stored_awards.h"
 #include "server/outbox.h"
 #include "server/request_limiter.h"
@@ -141,6 +142,8 @@ private:
     AccountService _accounts;
     StoredAwards _awards;
     RoomRegistry _rooms;
+    DiskSpaceWatch _disk;
+    std::chrono::steady_clock::time_point _nextAwardRetry{};
 };
 
 } // namespace Tazmerin::Server

@@ -186,6 +186,10 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
          [](ServerSettings& s, const json& v, const std::string& k) { s.HandshakeSeconds = ReadInRange(v, k, 1, 60); }},
         {"sign_in_time",
          [](ServerSettings& s, const json& v, const std::string& k) { s.SignInSeconds = ReadInRange(v, k, 1, 86400); }},
+        {"min_free_disk_megabytes",
+         [](ServerSettings& s, const json& v, const std::string& k) {
+             s.MinFreeDiskMegabytes = ReadInRange(v, k, 0, 1048576);
+         }},
         {"unsigned_share_percent",
          [](ServerSettings& s, const json& v, const std::string& k) { s.UnsignedSharePercent = ReadInRange(v, k, 1, 100); }},
         {"unsigned_per_address",
@@ -395,6 +399,9 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
     option("--sign-in-time", &ServerSettings::SignInSeconds,
            "seconds a connection has to sign in or register before it is dropped")
         ->check(CLI::Range(1, 86400));
+    option("--min-free-disk-megabytes", &ServerSettings::MinFreeDiskMegabytes,
+           "free space on the database's disk below which the log warns")
+        ->check(CLI::Range(0, 1048576));
     option("--unsigned-share-percent", &ServerSettings::UnsignedSharePercent,
            "percentage of the connection table that connections not signed in may hold; the oldest make room")
         ->check(CLI::Range(1, 100));

@@ -83,6 +83,8 @@ struct ServerSettings {
     // many one address may hold; beyond either the oldest make room. While they hold more than
     // half their share, one that has sent nothing for the quiet time is dropped.
     int UnsignedSharePercent = 50;
+    // The free space on the database's disk below which the log warns.
+    int MinFreeDiskMegabytes = 256;
     int UnsignedPerAddress = 4;
     int QuietSignInSeconds = 20;
     std::string WordsDirectory;    // the word data; default: the folder the build writes

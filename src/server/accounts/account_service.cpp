@@ -4,6 +4,8 @@
 #include <functional>
 #include <limits>
 
+#include <SQLiteCpp/Exception.h>
+
 #include "protocol/responses.h"
 #include "protocol/utf8.h"
 #include "server/accounts/account_rules.h"
@@ -320,7 +322,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
         return;
     }
     if (!newHash.empty()) {
-        _store.SetPasswordHash(current->Id, newHash);
+        KeepGoingWithoutWriting("the new password hash", [&] { _store.SetPasswordHash(current->Id, newHash); });
     }
     _throttle.RecordSuccess(nameKey, source, _clock.Steady());
     SignIn(connection, *state, current->Id);
@@ -336,7 +338,7 @@ void AccountService::SignIn(ConnectionId connection, ConnectionState& state, Acc
         return _out.Fail(connection, Keys::LoginFailed);
     }
     const std::vector<std::string> unlocked = _store.UnlockedAvatars(id);
-    const Claim claim = CountSignIn(account->Claim, UtcDay(_clock.Wall()));
+    Claim claim = CountSignIn(account->Claim, UtcDay(_clock.Wall()));
     SignInChange change{claim.Next, 0, 0, std::nullopt};
     if (claim.Day > 0) {
         const DailyReward& reward = RewardOfDay(claim.Day);
@@ -346,7 +348,12 @@ void AccountService::SignIn(ConnectionId connection, ConnectionState& state, Acc
             change.UnlockedAvatar = DrawUnowned(_catalog.LockedNames(), unlocked, _random);
         }
     }
-    _store.RecordSignIn(id, change, _clock.Wall());
+    // A database that cannot be written (a full disk) still lets the player in, without the
+    // day's bonus, which is then neither stored nor shown.
+    if (!KeepGoingWithoutWriting("the sign-in", [&] { _store.RecordSignIn(id, change, _clock.Wall()); })) {
+        change = SignInChange{account->Claim, 0, 0, std::nullopt};
+        claim.Day = 0;
+    }
     state.Account = id;
     _sessions[id] = connection;
     _log.Info(Describe(connection) + ": signed in as \"" + ServerLog::Printable(account->UserName) + "\"" +
@@ -603,6 +610,17 @@ void AccountService::Handle(ConnectionId connection, const Request::LeaderboardR
                                             .AvatarID = Clamp<std::int16_t>(entry.AvatarId)});
     }
     _out.Send(connection, response);
+}
+
+bool AccountService::KeepGoingWithoutWriting(std::string_view what, const std::function<void()>& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const SQLite::Exception& error) {
+        _log.Error(std::string(what) + " was not stored: " + error.what());
+        return false;
+    }
 }
 
 // Counted always, logged once per name and window: a flood of refused attempts on one name is

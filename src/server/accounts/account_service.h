@@ -120,6 +120,8 @@ private:
     void EndSession(Net::ConnectionId connection, ConnectionState& state, bool takenOver = false);
     const Code* FindCode(std::string_view text) const;
     std::string Describe(Net::ConnectionId connection) const;
+    // Runs a write the sign-in can do without; false, logged, when the database refused it.
+    bool KeepGoingWithoutWriting(std::string_view what, const std::function<void()>& write);
     void CountBlocked(const std::string& userName, std::chrono::steady_clock::time_point now);
 
     AccountStore& _store;

@@ -325,13 +325,16 @@ void Room::Send(const Audience& audience, const MatchMessage& message)
         message);
 }
 
-void Room::Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award)
+bool Room::Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award)
 {
+    if (!_services->Awards().Store(playerId, account, award)) {
+        return false;
+    }
     if (RoomMember* member = Find(playerId)) {
         member->Experience += static_cast<float>(award.Experience);
         member->Crowns += award.Crowns;
     }
-    _services->Awards().Store(playerId, account, award);
+    return true;
 }
 
 void Room::Tick()

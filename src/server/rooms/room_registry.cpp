@@ -61,7 +61,7 @@ AwardSink& RoomRegistry::Awards()
     // Without a store the awards are only announced.
     class Unstored final : public AwardSink {
     public:
-        void Store(std::int32_t, std::optional<std::int64_t>, const MatchAward&) override {}
+        bool Store(std::int32_t, std::optional<std::int64_t>, const MatchAward&) override { return true; }
     };
     static Unstored unstored;
     return _awards != nullptr ? *_awards : unstored;

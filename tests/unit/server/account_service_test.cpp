@@ -9,6 +9,7 @@
 
 #include "protocol/packet_codec.h"
 #include "server/accounts/account_service.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "unit/server/server_fixture.h"
 
@@ -330,6 +331,35 @@ TEST_F(AccountServiceTest, ManyAddressesFailingOnANameDoNotLockItsOwnerOut)
     EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
                             [](const std::string& line) { return line.find("24 more like it") != std::string::npos; }),
               1);
+}
+
+// On a full disk an account still signs in (its data can be read); the day's bonus, which
+// could not be stored, is neither given nor shown.
+TEST_F(AccountServiceTest, AnAccountSignsInOnAFullDisk)
+{
+    Tazmerin::Testing::SmallDisk disk(folder / "disk", 2 * 1024 * 1024);
+    if (disk.Unavailable) {
+        GTEST_SKIP() << *disk.Unavailable;
+    }
+    AccountStore small((folder / "disk" / "accounts.db").string());
+    AccountService onSmall{{small, catalog, hasher, work, out, log, clock}, TestSettings(), 3};
+    onSmall.OnConnected(1, 11, "10.0.0.1");
+    onSmall.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});
+    work.RunCompleted();
+    out.Take(1);
+    onSmall.OnDisconnected(1);
+    const auto coins = small.FindByName("Kaan")->Coins;
+
+    clock.Advance(std::chrono::hours(24));
+    disk.Fill();
+    onSmall.OnConnected(2, 12, "10.0.0.1");
+    onSmall.Handle(2, Request::LoginRequest{"Kaan", kDigest});
+    work.RunCompleted();
+    const auto login = Only<Response::LoginResponse>(2, out.Take(2));
+    EXPECT_EQ(login.UserName, "Kaan");
+    EXPECT_EQ(login.ClaimDay, 0);
+    EXPECT_EQ(login.CoinCount, coins);
+    EXPECT_TRUE(onSmall.SessionOf(2).has_value());
 }
 
 // A look-alike of a taken name, made with a zero-width space or a direction mark, is refused
