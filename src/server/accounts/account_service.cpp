@@ -207,8 +207,14 @@ void AccountService::Handle(ConnectionId connection, const Request::RegisterRequ
     if (!IsPasswordDigest(request.Password)) {
         return _out.Fail(connection, Keys::InvalidRequest);
     }
+    if (MixesScripts(request.UserName)) {
+        return _out.Fail(connection, Keys::NameMixesScripts);
+    }
     if (_store.FindByName(request.UserName)) {
         return _out.Fail(connection, Keys::UsernameTaken);
+    }
+    if (_store.FindLookAlike(request.UserName)) {
+        return _out.Fail(connection, Keys::NameLooksTaken);
     }
     if (!RegistrationAllowed(state->Source)) {
         _log.Info(Describe(connection) + ": registration refused, " + std::to_string(_registrationsPerHour) +
@@ -241,6 +247,10 @@ void AccountService::FinishRegister(ConnectionId connection, const NewAccount& a
     state->HashPending = false;
     if (account.PasswordHash.empty()) {
         return _out.Fail(connection, Keys::ServerError);
+    }
+    // Looked at again: a look-alike may have been registered while the password was hashed.
+    if (_store.FindLookAlike(account.UserName)) {
+        return _out.Fail(connection, Keys::NameLooksTaken);
     }
     const std::optional<AccountId> id = _store.Create(account, _clock.Wall());
     if (!id) {
@@ -491,6 +501,9 @@ void AccountService::Handle(ConnectionId connection, const Request::UpdateDispla
     }
     if (!IsValidName(request.DisplayName)) {
         return _out.Fail(connection, Keys::InvalidUsername);
+    }
+    if (MixesScripts(request.DisplayName)) {
+        return _out.Fail(connection, Keys::NameMixesScripts);
     }
     const std::optional<Account> account = _store.FindById(*id);
     if (!account) {

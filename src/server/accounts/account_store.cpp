@@ -239,6 +239,49 @@ AccountStore::AccountStore(const std::string& path) : _database(OpenDatabase(pat
         FailAtStart(path, error.what());
     }
     _statements = std::make_unique<Statements>(_database);
+    PrepareNameSkeletons();
+}
+
+// Each account's name skeleton in a table of its own, made and filled for the accounts that
+// lack one at every open: a file any version made gains them without a schema version.
+void AccountStore::PrepareNameSkeletons()
+{
+    _database.exec("CREATE TABLE IF NOT EXISTS name_skeletons ("
+                   "account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE, "
+                   "skeleton TEXT NOT NULL)");
+    _database.exec("CREATE INDEX IF NOT EXISTS name_skeletons_by_skeleton ON name_skeletons (skeleton)");
+    SQLite::Statement missing(_database, "SELECT id, user_name FROM accounts "
+                                         "WHERE id NOT IN (SELECT account_id FROM name_skeletons)");
+    std::vector<std::pair<AccountId, std::string>> names;
+    while (missing.executeStep()) {
+        names.emplace_back(missing.getColumn(0).getInt64(), missing.getColumn(1).getString());
+    }
+    if (names.empty()) {
+        return;
+    }
+    SQLite::Transaction fill(_database);
+    for (const auto& [id, name] : names) {
+        AddSkeleton(id, name);
+    }
+    fill.commit();
+}
+
+void AccountStore::AddSkeleton(AccountId id, const std::string& userName)
+{
+    SQLite::Statement add(_database, "INSERT OR REPLACE INTO name_skeletons (account_id, skeleton) VALUES (?, ?)");
+    add.bind(1, id);
+    add.bind(2, NameSkeleton(userName));
+    add.exec();
+}
+
+std::optional<Account> AccountStore::FindLookAlike(std::string_view userName)
+{
+    SQLite::Statement find(_database, std::string("SELECT ") + kAccountColumns +
+                                          " FROM accounts JOIN name_skeletons ON account_id = id "
+                                          "WHERE skeleton = ? AND name_key <> ? LIMIT 1");
+    find.bind(1, NameSkeleton(userName));
+    find.bind(2, NameKey(userName));
+    return find.executeStep() ? std::optional<Account>(ReadAccount(find)) : std::nullopt;
 }
 
 AccountStore::~AccountStore() = default;
@@ -277,13 +320,20 @@ std::vector<std::string> AccountStore::UnlockedAvatars(AccountId id)
 
 std::optional<AccountId> AccountStore::Create(const NewAccount& account, WallClock::time_point now)
 {
-    Use insert(_statements->Insert);
-    insert.Bind(account.UserName, NameKey(account.UserName), account.UserName, account.PasswordHash, account.AvatarId,
-                UnixSeconds(now));
-    if (insert->exec() == 0) {
-        return std::nullopt;
+    SQLite::Transaction create(_database);
+    AccountId id = 0;
+    {
+        Use insert(_statements->Insert);
+        insert.Bind(account.UserName, NameKey(account.UserName), account.UserName, account.PasswordHash,
+                    account.AvatarId, UnixSeconds(now));
+        if (insert->exec() == 0) {
+            return std::nullopt;
+        }
+        id = _database.getLastInsertRowid();
     }
-    return _database.getLastInsertRowid();
+    AddSkeleton(id, account.UserName);
+    create.commit();
+    return id;
 }
 
 bool AccountStore::Delete(AccountId id)

@@ -77,6 +77,8 @@ public:
     std::int64_t AccountCount();
     std::optional<Account> FindByName(std::string_view userName);
     std::optional<Account> FindById(AccountId id);
+    // An account under another name that looks like `userName` (the same confusable skeleton).
+    std::optional<Account> FindLookAlike(std::string_view userName);
     std::vector<std::string> UnlockedAvatars(AccountId id);
 
     // The new account's id; nothing when its name is taken in any case. Its display name starts
@@ -114,6 +116,9 @@ public:
 
 private:
     struct Statements;
+
+    void PrepareNameSkeletons();
+    void AddSkeleton(AccountId id, const std::string& userName);
 
     SQLite::Database _database;
     std::unique_ptr<Statements> _statements;

@@ -362,6 +362,20 @@ TEST_F(AccountServiceTest, AnAccountSignsInOnAFullDisk)
     EXPECT_TRUE(onSmall.SessionOf(2).has_value());
 }
 
+// "Оwner" with a Cyrillic О beside "Owner", or "Рара" all in Cyrillic beside "Papa", would show
+// as the same player: the first mixes scripts, the second looks like a taken name.
+TEST_F(AccountServiceTest, NamesThatLookLikeTakenOnesAreRefused)
+{
+    Register(1, "Owner");
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"\u041Ewner", kDigest, 0}), Keys::NameMixesScripts);
+    Register(1, "Papa");
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"\u0420\u0430\u0440\u0430", kDigest, 0}), Keys::NameLooksTaken);
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"PAPA", kDigest, 0}), Keys::UsernameTaken);
+    EXPECT_EQ(FailureOf(1, Request::UpdateDisplayNameRequest{.DisplayName = "\u041Ewner"}), Keys::NameMixesScripts);
+    // A name in one other script of its own is welcome.
+    EXPECT_EQ(Register(2, "\u0418\u0432\u0430\u043D").UserName, "\u0418\u0432\u0430\u043D");
+}
+
 // A look-alike of a taken name, made with a zero-width space or a direction mark, is refused
 // for what it holds (not as taken), and so is such a display name.
 TEST_F(AccountServiceTest, NamesWithInvisibleCharactersAreRefusedWithTheirOwnKey)
