@@ -25,7 +25,9 @@ constexpr int kLanguageCount = 5;
 // Longer texts cannot be a configured code; they are refused before any folding.
 constexpr std::size_t kMaxCodeBytes = 200;
 // Password checks waiting for a worker, over all connections, before new ones are refused.
-constexpr std::size_t kMaxPasswordBacklog = 64;
+constexpr std::size_t kMaxPasswordBacklog = 1024;
+// Password jobs handed to the workers at once; the rest wait here, taken in turn by address.
+constexpr std::size_t kPasswordJobsInFlight = 4;
 // Failed sign-in lines written in ten seconds before the rest are only counted.
 constexpr std::size_t kFailureLinesPerWindow = 50;
 
@@ -139,7 +141,7 @@ bool AccountService::AdmitPasswordWork(ConnectionId connection, ConnectionState&
         return false;
     }
     const auto share = _passwordWorkByAddress.find(state.Source);
-    if (_work.Backlog() >= _maxBacklog ||
+    if (_passwordWorkQueued >= _maxBacklog ||
         (share != _passwordWorkByAddress.end() && share->second >= _passwordWorkPerAddress)) {
         // Busy for now, not refused: the client tells the player to try again shortly.
         _out.Fail(connection, Keys::ServerBusy);
@@ -148,21 +150,48 @@ bool AccountService::AdmitPasswordWork(ConnectionId connection, ConnectionState&
     return true;
 }
 
+// The jobs wait here, one queue per address, and go to the workers a few at a time, one address
+// after the other: an address with hundreds of connections waiting gets no more turns than a
+// player with one, who waits at most one job per busy address.
 void AccountService::PostPasswordWork(const std::string& address, BackgroundWork::Job job)
 {
     ++_passwordWorkByAddress[address];
-    _work.Post([service = this, address, job = std::move(job)]() -> BackgroundWork::Continuation {
-        BackgroundWork::Continuation then = job();
-        return [service, address, then = std::move(then)] {
-            if (const auto share = service->_passwordWorkByAddress.find(address);
-                share != service->_passwordWorkByAddress.end() && --share->second == 0) {
-                service->_passwordWorkByAddress.erase(share);
-            }
-            if (then) {
-                then();
-            }
-        };
-    });
+    ++_passwordWorkQueued;
+    _waitingWork[address].push_back(std::move(job));
+    FeedPasswordWork();
+}
+
+void AccountService::FeedPasswordWork()
+{
+    while (_passwordJobsInFlight < kPasswordJobsInFlight && !_waitingWork.empty()) {
+        auto next = _waitingWork.upper_bound(_lastServedAddress);
+        if (next == _waitingWork.end()) {
+            next = _waitingWork.begin();
+        }
+        const std::string address = next->first;
+        BackgroundWork::Job job = std::move(next->second.front());
+        next->second.pop_front();
+        if (next->second.empty()) {
+            _waitingWork.erase(next);
+        }
+        _lastServedAddress = address;
+        ++_passwordJobsInFlight;
+        _work.Post([service = this, address, job = std::move(job)]() -> BackgroundWork::Continuation {
+            BackgroundWork::Continuation then = job();
+            return [service, address, then = std::move(then)] {
+                --service->_passwordJobsInFlight;
+                --service->_passwordWorkQueued;
+                if (const auto share = service->_passwordWorkByAddress.find(address);
+                    share != service->_passwordWorkByAddress.end() && --share->second == 0) {
+                    service->_passwordWorkByAddress.erase(share);
+                }
+                if (then) {
+                    then();
+                }
+                service->FeedPasswordWork();
+            };
+        });
+    }
 }
 
 // At most the configured number of accounts created from one address within an hour.

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -106,6 +108,7 @@ private:
     bool AdmitPasswordWork(Net::ConnectionId connection, ConnectionState& state);
     // Queues password work counted against the address's share of the queue.
     void PostPasswordWork(const std::string& address, BackgroundWork::Job job);
+    void FeedPasswordWork();
     bool RegistrationAllowed(const std::string& address);
     void RunGuarded(Net::ConnectionId connection, std::string_view what, const std::function<void()>& step);
 
@@ -143,6 +146,11 @@ private:
     std::size_t _passwordWorkPerAddress;
     // Password jobs queued or running, by address; registrations in the last hour, by address.
     std::unordered_map<std::string, std::size_t> _passwordWorkByAddress;
+    // Password jobs not yet handed to the workers, by address, and where the last turn went.
+    std::map<std::string, std::deque<BackgroundWork::Job>> _waitingWork;
+    std::string _lastServedAddress;
+    std::size_t _passwordJobsInFlight = 0;
+    std::size_t _passwordWorkQueued = 0; // waiting here or with the workers
     std::unordered_map<std::string, std::deque<std::chrono::steady_clock::time_point>> _registrationsByAddress;
     std::mt19937 _random;
     std::unordered_map<Net::ConnectionId, ConnectionState> _connections;

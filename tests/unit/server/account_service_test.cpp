@@ -3,6 +3,7 @@
 // bonus over a week, boxes, codes, and the limit on failed sign-ins.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <set>
 #include <variant>
@@ -39,6 +40,30 @@ public:
 
 private:
     std::vector<Continuation> _done;
+};
+
+// Workers that finish only `perRound` jobs (oldest first) each time the test calls RunCompleted().
+class ThrottledWork final : public BackgroundWork {
+public:
+    explicit ThrottledWork(std::size_t perRound) : _perRound(perRound) {}
+    void Post(Job job) override { _queued.push_back(std::move(job)); }
+    std::size_t Backlog() const override { return _queued.size(); }
+    std::size_t RunCompleted() override
+    {
+        std::size_t ran = 0;
+        for (; ran < _perRound && !_queued.empty(); ++ran) {
+            Job job = std::move(_queued.front());
+            _queued.pop_front();
+            if (Continuation then = job()) {
+                then();
+            }
+        }
+        return ran;
+    }
+
+private:
+    std::size_t _perRound;
+    std::deque<Job> _queued;
 };
 
 const std::string kDigest = "5f4dcc3b5aa765d61d8327deb882cf99";
@@ -437,6 +462,39 @@ TEST_F(AccountServiceTest, OneAddressGetsOnlyItsShareOfThePasswordWork)
         out.Take(connection);
     }
     EXPECT_NE(FailureOf(105, Request::LoginRequest{"Flooder105", kDigest}), Keys::ServerBusy);
+}
+
+// 64 addresses each keep their share of sign-ins with made-up names queued; a real player's
+// sign-in is queued too, not refused as busy, and its turn comes after one job per address,
+// not after the whole queue.
+TEST_F(AccountServiceTest, ARealPlayerGetsATurnDuringASignInFloodFromManyAddresses)
+{
+    Register(1, "Kaan");
+    ThrottledWork slow(2);
+    AccountService fair{{store, catalog, hasher, slow, out, log, clock}, TestSettings(), 5};
+    ConnectionId next = 1000;
+    for (int address = 0; address < 64; ++address) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const ConnectionId flooder = next++;
+            fair.OnConnected(flooder, static_cast<std::int32_t>(flooder), "10.8." + std::to_string(address) + ".1");
+            fair.Handle(flooder, Request::LoginRequest{"Flood" + std::to_string(flooder), kOtherDigest});
+        }
+    }
+    fair.OnConnected(500, 500, "10.0.0.99");
+    fair.Handle(500, Request::LoginRequest{"Kaan", kDigest});
+    EXPECT_TRUE(out.Take(500).empty()); // queued, not busy
+    int rounds = 0;
+    std::vector<Answer> answers;
+    while (answers.empty() && rounds < 300) {
+        slow.RunCompleted();
+        ++rounds;
+        answers = out.Take(500);
+    }
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Response::LoginResponse>(answers.front()));
+    // Two jobs a round: at most one job of each of the 64 addresses went before it, and the four
+    // handed to the workers first.
+    EXPECT_LE(rounds, 35);
 }
 
 // The share is a setting: a server that serves many players behind one address raises it.
