@@ -11,6 +11,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
+#include "net/network_room_event_listener.h"
 #include "net/packet_channel.h"
 #include "protocol/requests.h"
 #include "session/event_bus.h"

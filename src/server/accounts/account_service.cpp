@@ -26,8 +26,10 @@ constexpr int kLanguageCount = 5;
 constexpr std::size_t kMaxCodeBytes = 200;
 // Password checks waiting for a worker, over all connections, before new ones are refused.
 constexpr std::size_t kMaxPasswordBacklog = 1024;
-// Password jobs handed to the workers at once; the rest wait here, taken in turn by address.
-constexpr std::size_t kPasswordJobsInFlight = 4;
+// Password jobs handed to the workers at once, per hashing thread (and at least four); the rest
+// wait here, taken in turn by address.
+constexpr std::size_t kPasswordJobsPerThread = 2;
+constexpr std::size_t kMinPasswordJobsInFlight = 4;
 // Failed sign-in lines written in ten seconds before the rest are only counted.
 constexpr std::size_t kFailureLinesPerWindow = 50;
 
@@ -71,7 +73,10 @@ AccountService::AccountService(Dependencies dependencies, const ServerSettings& 
                  .PerNameAndSource = settings.LoginFailuresPerNameAndSource}),
       _dailySuggestions(settings.DailySuggestions), _maxBacklog(kMaxPasswordBacklog),
       _registrationsPerHour(settings.RegistrationsPerAddressPerHour),
-      _passwordWorkPerAddress(static_cast<std::size_t>(settings.PasswordWorkPerAddress)), _random(seed)
+      _passwordWorkPerAddress(static_cast<std::size_t>(settings.PasswordWorkPerAddress)),
+      _maxJobsInFlight(std::max(kMinPasswordJobsInFlight,
+                                kPasswordJobsPerThread * static_cast<std::size_t>(std::max(settings.HashThreads, 1)))),
+      _random(seed)
 {
     for (const PromotionalCode& code : settings.Codes) {
         _codes.push_back({NameKey(code.Code), code});
@@ -163,7 +168,7 @@ void AccountService::PostPasswordWork(const std::string& address, BackgroundWork
 
 void AccountService::FeedPasswordWork()
 {
-    while (_passwordJobsInFlight < kPasswordJobsInFlight && !_waitingWork.empty()) {
+    while (_passwordJobsInFlight < _maxJobsInFlight && !_waitingWork.empty()) {
         auto next = _waitingWork.upper_bound(_lastServedAddress);
         if (next == _waitingWork.end()) {
             next = _waitingWork.begin();

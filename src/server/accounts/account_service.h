@@ -144,6 +144,7 @@ private:
     std::size_t _maxBacklog;
     int _registrationsPerHour;
     std::size_t _passwordWorkPerAddress;
+    std::size_t _maxJobsInFlight;
     // Password jobs queued or running, by address; registrations in the last hour, by address.
     std::unordered_map<std::string, std::size_t> _passwordWorkByAddress;
     // Password jobs not yet handed to the workers, by address, and where the last turn went.

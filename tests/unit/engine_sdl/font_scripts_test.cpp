@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"Hangul", "\uD55C", FontCache::CjkFont, kCjkPackage},
                       ScriptCase{"FullwidthLetter", "\uFF37", FontCache::CjkFont, kCjkPackage},
                       ScriptCase{"ThaiLetter", "\u0E01", FontCache::ThaiFont, kThaiPackage},
-                      ScriptCase{"ThaiName", "\u0E2A\u0E21\u0E0A\u0E32\u0E22", FontCache::ThaiFont, kThaiPackage}),
+                      ScriptCase{"ThaiVowelSign", "\u0E32", FontCache::ThaiFont, kThaiPackage}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return info.param.name; });
 
 TEST(FontChain, AMissingCjkFontLeavesTheBoxWithoutAnError)
@@ -145,7 +145,11 @@ TEST(FontChain, TriesTheFallbacksInOrder)
     if (symbols.empty() || cjk.empty()) {
         GTEST_SKIP() << "needs fonts-symbola and fonts-wqy-microhei (tools/install-deps installs both)";
     }
-    EXPECT_EQ(FontCache(Bundled()).Fallbacks(), (std::vector<std::filesystem::path>{symbols, cjk}));
+    std::vector<std::filesystem::path> chain{symbols, cjk};
+    if (const std::filesystem::path thai = FontCache::ThaiFont(); !thai.empty()) {
+        chain.push_back(thai);
+    }
+    EXPECT_EQ(FontCache(Bundled()).Fallbacks(), chain);
     // An emoji that both fallbacks could draw comes from the first; an ideograph only the second
     // has comes from it, whichever order they are in.
     const std::string pizza = "\U0001F355";
