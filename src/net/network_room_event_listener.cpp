@@ -23,8 +23,15 @@ void NetworkRoomEventListener::Handle(Handler handler)
 
 NetworkRoomEventListener::NetworkRoomEventListener(PacketChannel& networkManager) : NetworkManager(networkManager)
 {
-    Handle<Response::FailedOperationResponse>(
-        [this](const Response::FailedOperationResponse& response) { OnOperationFail.Raise(response.Error); });
+    Handle<Response::FailedOperationResponse>([this](const Response::FailedOperationResponse& response) {
+        if (_interception && _interception->Key == response.Error) {
+            const std::function<void()> handler = std::move(_interception->Handler);
+            _interception.reset();
+            handler();
+            return;
+        }
+        OnOperationFail.Raise(response.Error);
+    });
     Handle<Response::CreateRoomResponse>([this](const auto& response) { OnCreateRoomResponse(response); });
     Handle<Response::JoinRoomResponse>([this](const auto& response) { OnJoinRoomResponse(response); });
     Handle<Response::PlayersInRoomResponse>([this](const Response::PlayersInRoomResponse& response) {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,14 @@ public:
     Event<const TazmerinServer::Common::Packets::Response::UnlockAvatarResponse&> OnUnlockedAvatar;
     Event<const std::vector<Player>&> OnPlayersInRoom;
 
+    // The next FailedOperationResponse with `key` is handed to `handler` instead of raising
+    // OnOperationFail, once (a request that is sent again when the server is busy, say).
+    void InterceptNextFailure(std::string key, std::function<void()> handler)
+    {
+        _interception = Interception{std::move(key), std::move(handler)};
+    }
+    void ClearInterception() { _interception.reset(); }
+
     // Send operations: each sends one request.
     void CreateRoom(std::uint8_t mode, std::uint8_t type, std::uint8_t language, std::uint8_t speed, bool isPrivate);
     void JoinRoom(const std::string& roomCode);
@@ -96,6 +106,12 @@ public:
     static constexpr std::size_t kMaxChatMessageUnits = 100;
 
 private:
+    struct Interception {
+        std::string Key;
+        std::function<void()> Handler;
+    };
+    std::optional<Interception> _interception;
+
     template <class Response, class Handler>
     void Handle(Handler handler);
 

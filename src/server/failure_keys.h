@@ -20,6 +20,8 @@ inline constexpr std::string_view InvisibleCharacters = "INVISIBLE_CHARACTERS";
 inline constexpr std::string_view KickedFromRoom = "KICKED_FROM_ROOM";
 inline constexpr std::string_view LoginFailed = "LOGIN_FAILED";
 inline constexpr std::string_view ModeNotAvailable = "MODE_NOT_AVAILABLE";
+inline constexpr std::string_view NameLooksTaken = "NAME_LOOKS_TAKEN";
+inline constexpr std::string_view NameMixesScripts = "NAME_MIXES_SCRIPTS";
 inline constexpr std::string_view NotEnoughEmeralds = "NOT_ENOUGH_EMERALDS";
 inline constexpr std::string_view NotHost = "NOT_HOST";
 inline constexpr std::string_view NotInRoom = "NOT_IN_ROOM";
@@ -38,7 +40,7 @@ inline constexpr std::string_view WrongPassword = "WRONG_PASSWORD";
 inline constexpr std::string_view All[] = {
     AccountInUse, AlreadyInRoom, BoxComplete, BoxNotFound, CodeAlreadyUsed, FeatureUnavailable, InvalidCode, InvalidRequest,
     InvalidRoomSettings, InvalidUsername, InvisibleCharacters, KickedFromRoom, LoginFailed, ModeNotAvailable,
-    NotEnoughEmeralds, NotHost, NotInRoom, NotLoggedIn, RoomFull, RoomNotFound, ServerBusy, ServerError,
+    NameLooksTaken, NameMixesScripts, NotEnoughEmeralds, NotHost, NotInRoom, NotLoggedIn, RoomFull, RoomNotFound, ServerBusy, ServerError,
     TooManyLoginAttempts, TooManyRegistrations, TooManyRequests, UsernameTaken, WrongPassword,
 };
 

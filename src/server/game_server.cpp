@@ -42,17 +42,33 @@ RoomRegistry::Limits RoomLimits(const ServerSettings& settings)
     return limits;
 }
 
+// Per-connection lines of one kind written in ten seconds before the rest are only counted.
+constexpr std::size_t kConnectionLinesPerWindow = 50;
+// The status line, written when something was turned away, at most this often.
+constexpr std::chrono::seconds kStatusInterval{60};
+// How often awards the database could not take are tried again.
+constexpr std::chrono::seconds kAwardRetryInterval{5};
+
+UnsignedConnections::Limits UnsignedLimits(const ServerSettings& settings)
+{
+    const auto table = static_cast<std::size_t>(settings.MaxConnections);
+    return {.Table = table,
+            .Share = table * static_cast<std::size_t>(settings.UnsignedSharePercent) / 100,
+            .PerAddress = static_cast<std::size_t>(settings.UnsignedPerAddress)};
+}
+
 } // namespace
 
 GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountResources& accounts,
                        const ServerClock* clock, const Words::WordLibrary* words)
     : _clock(clock != nullptr ? *clock : _systemClock), _log(log), _networkErrors(log),
-      _settings(settings), _store(accounts.Store),
+      _connectionLines(log, kConnectionLinesPerWindow), _admissionLines(log), _settings(settings),
+      _store(accounts.Store),
       _codec([this](const std::string& line) { _log.Error(Describe(_current) + ": " + line); }),
-      _transport(*this, TransportOptions(settings)),
+      _unsigned(UnsignedLimits(settings)), _transport(*this, TransportOptions(settings)),
       _workers(settings.HashThreads, [this] { _transport.Interrupt(); }),
       _accounts({accounts.Store, accounts.Catalog, accounts.Hasher, _workers, *this, log, _clock, this}, settings),
-      _awards(accounts.Store, log),
+      _awards(accounts.Store, log, StoredAwards::JournalBeside(settings.DatabasePath)),
       _rooms({.Out = *this,
               .Log = log,
               .Clock = _clock,
@@ -60,7 +76,9 @@ GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountRe
               .Words = words,
               .Awards = &_awards,
               .NextPlayerId = [this] { return _nextPlayerId++; }},
-             RoomLimits(settings))
+             RoomLimits(settings)),
+      _disk(std::filesystem::path(settings.DatabasePath).parent_path(),
+            static_cast<std::uint64_t>(settings.MinFreeDiskMegabytes) * 1024 * 1024, log)
 {
     SubscribeRequests();
 }
@@ -187,7 +205,17 @@ void GameServer::RunOnce(std::chrono::milliseconds timeout)
     _transport.Poll();
     _rooms.Tick();
     DropConnectionsNotSignedIn();
-    _networkErrors.Flush(_clock.Steady());
+    const auto now = _clock.Steady();
+    _networkErrors.Flush(now);
+    _connectionLines.Flush(now);
+    _admissionLines.Flush(now);
+    _accounts.FlushLog(now);
+    WriteStatusLine(now);
+    _disk.Check(now);
+    if (now >= _nextAwardRetry) {
+        _nextAwardRetry = now + kAwardRetryInterval;
+        _awards.Retry();
+    }
 }
 
 void GameServer::OnSignedIn(Net::ConnectionId connection)
@@ -195,30 +223,107 @@ void GameServer::OnSignedIn(Net::ConnectionId connection)
     if (const auto found = _connections.find(connection); found != _connections.end()) {
         found->second.SignedInOnce = true;
     }
+    _unsigned.Forget(connection);
     _rooms.OnSignedIn(connection);
 }
 
 // A connection that holds a slot without signing in is dropped, so that idle connections
-// cannot fill the table.
+// cannot fill the table: at the end of the sign-in time, and sooner when it has sent nothing
+// while connections not signed in hold more than half their share.
 void GameServer::DropConnectionsNotSignedIn()
 {
     const auto now = _clock.Steady();
     const auto limit = std::chrono::seconds(_settings.SignInSeconds);
+    const auto quietLimit = std::chrono::seconds(_settings.QuietSignInSeconds);
+    const bool crowded = _unsigned.Count() * 2 > UnsignedLimits(_settings).Share;
     for (auto& [connection, state] : _connections) {
-        if (state.Closing || state.SignedInOnce || now - state.ConnectedAt < limit) {
+        if (state.Closing || state.SignedInOnce) {
             continue;
         }
-        state.Closing = true;
-        _log.Info(Describe(connection) + ": not signed in within " + std::to_string(_settings.SignInSeconds) +
-                  " s; disconnecting");
-        _transport.Disconnect(connection, Net::DisconnectReason::HandshakeTimeout);
+        if (now - state.ConnectedAt >= limit) {
+            DropUnsigned(connection, _counters.DroppedNotSignedIn,
+                         "not signed in within " + std::to_string(_settings.SignInSeconds) + " s");
+        } else if (crowded && !state.SentMessage && now - state.ConnectedAt >= quietLimit) {
+            DropUnsigned(connection, _counters.DroppedQuiet,
+                         "sent nothing for " + std::to_string(_settings.QuietSignInSeconds) +
+                             " s while connections not signed in crowd the table");
+        }
     }
+}
+
+void GameServer::DropUnsigned(Net::ConnectionId connection, std::uint64_t& counter, const std::string& why)
+{
+    ++counter;
+    _unsigned.Forget(connection);
+    if (const auto found = _connections.find(connection); found != _connections.end()) {
+        if (found->second.Closing) {
+            return;
+        }
+        found->second.Closing = true;
+    }
+    _admissionLines.Write(ServerLog::Level::Info, "dropped a connection not signed in: " + why, _clock.Steady());
+    _transport.Disconnect(connection, Net::DisconnectReason::HandshakeTimeout);
 }
 
 void GameServer::OnConnectionPending(Net::ConnectionId connection, const Net::PeerAddress& address)
 {
     _pending[connection] = address;
-    _log.Info(Describe(connection) + ": pending, waiting for the connection key");
+    _connectionLines.Write("pending", ServerLog::Level::Info, Describe(connection) + ": pending, waiting for the connection key",
+                           _clock.Steady());
+    AdmitUnsigned(connection, address);
+}
+
+void GameServer::AdmitUnsigned(Net::ConnectionId connection, const Net::PeerAddress& address)
+{
+    const auto decision = _unsigned.Arrive(connection, address.Host, _pending.size() + _connections.size());
+    if (decision.Refuse) {
+        ++_counters.RefusedForAddress;
+        _admissionLines.Write(ServerLog::Level::Info,
+                              "refused a new connection: its address holds " +
+                                  std::to_string(_settings.UnsignedPerAddress) + " connections not signed in",
+                              _clock.Steady());
+        _transport.Disconnect(connection, Net::DisconnectReason::HandshakeTimeout);
+        return;
+    }
+    for (const Net::ConnectionId oldest : decision.Drop) {
+        DropUnsigned(oldest, _counters.DroppedForRoom, "the oldest made room for a new one");
+    }
+}
+
+GameServer::Counters GameServer::Count() const
+{
+    Counters counters = _counters;
+    counters.BlockedSignIns = _accounts.BlockedSignIns();
+    counters.LogLinesLeftOut = _connectionLines.LeftOut() + _accounts.LogLinesLeftOut();
+    return counters;
+}
+
+// One line now and then while connections are being turned away, so that an operator sees a
+// flood without a metrics page.
+void GameServer::WriteStatusLine(std::chrono::steady_clock::time_point now)
+{
+    if (now < _nextStatus) {
+        return;
+    }
+    const Counters counters = Count();
+    const auto same = [](const Counters& a, const Counters& b) {
+        return a.RefusedForAddress == b.RefusedForAddress && a.DroppedForRoom == b.DroppedForRoom &&
+               a.DroppedQuiet == b.DroppedQuiet && a.DroppedNotSignedIn == b.DroppedNotSignedIn &&
+               a.BlockedSignIns == b.BlockedSignIns && a.LogLinesLeftOut == b.LogLinesLeftOut;
+    };
+    if (same(counters, _lastStatus)) {
+        return;
+    }
+    _lastStatus = counters;
+    _nextStatus = now + kStatusInterval;
+    _log.Info("status: " + std::to_string(_connections.size() + _pending.size()) + " connections, " +
+              std::to_string(_unsigned.Count()) + " not signed in; since the start " +
+              std::to_string(counters.RefusedForAddress) + " refused for their address, " +
+              std::to_string(counters.DroppedForRoom) + " dropped to make room, " +
+              std::to_string(counters.DroppedQuiet) + " dropped quiet, " +
+              std::to_string(counters.DroppedNotSignedIn) + " dropped not signed in, " +
+              std::to_string(counters.BlockedSignIns) + " sign-ins refused after failed attempts, " +
+              std::to_string(counters.LogLinesLeftOut) + " log lines left out");
 }
 
 void GameServer::OnConnected(Net::ConnectionId connection, const Net::PeerAddress& address)
@@ -230,7 +335,7 @@ void GameServer::OnConnected(Net::ConnectionId connection, const Net::PeerAddres
                                     RequestLimiter(_settings.RequestRate, _settings.RequestBurst, _clock.Steady()), 0,
                                     false, _clock.Steady(), false});
     _accounts.OnConnected(connection, playerId, address.Host);
-    _log.Info(Describe(connection) + ": accepted");
+    _connectionLines.Write("accepted", ServerLog::Level::Info, Describe(connection) + ": accepted", _clock.Steady());
     Send(connection, PlayerConnectionResponse{.Id = playerId});
 }
 
@@ -238,15 +343,18 @@ void GameServer::OnDisconnected(Net::ConnectionId connection, Net::DisconnectRea
 {
     const std::string who = Describe(connection);
     if (reason == Net::DisconnectReason::Rejected) {
-        _log.Info(who + ": rejected (wrong connection key)");
+        _connectionLines.Write("rejected", ServerLog::Level::Info, who + ": rejected (wrong connection key)",
+                               _clock.Steady());
     } else if (reason == Net::DisconnectReason::Tampered) {
         // A replayed sign-in ends here too: under this connection's keys it does not open.
         ++_tamperedConnections;
         _log.Error(who + ": tampered with (a sealed message failed authentication: altered, forged or replayed); " +
                    "tampered connections in this run: " + std::to_string(_tamperedConnections));
     } else {
-        _log.Info(who + ": disconnected (" + std::string(Net::ToString(reason)) + ")");
+        _connectionLines.Write("disconnected", ServerLog::Level::Info,
+                               who + ": disconnected (" + std::string(Net::ToString(reason)) + ")", _clock.Steady());
     }
+    _unsigned.Forget(connection);
     // The room holds the seat first; the session's end then finds no seat to give up.
     _rooms.OnDisconnected(connection);
     _accounts.OnDisconnected(connection);
@@ -260,6 +368,7 @@ void GameServer::OnMessage(Net::ConnectionId connection, std::span<const std::ui
     if (found == _connections.end() || found->second.Closing) {
         return;
     }
+    found->second.SentMessage = true;
     _current = connection;
     const auto result = _codec.Decode(message);
     _current = 0;

@@ -17,6 +17,7 @@
 #include "server/accounts/account_resources.h"
 #include "server/accounts/account_service.h"
 #include "server/background_work.h"
+#include "server/disk_space_watch.h"
 #include "server/match/stored_awards.h"
 #include "server/outbox.h"
 #include "server/request_limiter.h"
@@ -25,6 +26,7 @@
 #include "server/server_clock.h"
 #include "server/server_log.h"
 #include "server/server_settings.h"
+#include "server/unsigned_connections.h"
 #include "words/word_library.h"
 
 namespace Tazmerin::Server {
@@ -59,6 +61,19 @@ public:
     std::size_t PendingCommands() const { return _transport.PendingCommands(); }
     const RoomRegistry& Rooms() const { return _rooms; }
 
+    // What the server turned away or dropped since it started, as plain counters (for a status
+    // line or a metrics page).
+    struct Counters {
+        std::uint64_t RefusedForAddress = 0; // new connections whose address held its share
+        std::uint64_t DroppedForRoom = 0;    // connections not signed in dropped for a newcomer
+        std::uint64_t DroppedQuiet = 0;      // dropped for sending nothing while the table was crowded
+        std::uint64_t DroppedNotSignedIn = 0; // dropped at the end of the sign-in time
+        std::uint64_t BlockedSignIns = 0;    // sign-ins refused unheard after failed attempts
+        std::uint64_t LogLinesLeftOut = 0;   // per-connection log lines over their budget
+    };
+    Counters Count() const;
+    std::size_t UnsignedConnectionCount() const { return _unsigned.Count(); }
+
 private:
     struct Connection {
         std::int32_t PlayerId = 0;
@@ -69,6 +84,8 @@ private:
         std::chrono::steady_clock::time_point ConnectedAt{};
         // Signed in at some point: the sign-in time no longer applies.
         bool SignedInOnce = false;
+        // Sent a message since it was accepted.
+        bool SentMessage = false;
     };
 
     void OnConnectionPending(Net::ConnectionId connection, const Net::PeerAddress& address) override;
@@ -92,12 +109,23 @@ private:
     void Dispatch(Net::ConnectionId connection, const Request& request);
     void CountBadMessage(Net::ConnectionId connection, Connection& state);
     void DropConnectionsNotSignedIn();
+    // Turns the newcomer away or drops older connections not signed in, as UnsignedConnections
+    // decides.
+    void AdmitUnsigned(Net::ConnectionId connection, const Net::PeerAddress& address);
+    void DropUnsigned(Net::ConnectionId connection, std::uint64_t& counter, const std::string& why);
+    void WriteStatusLine(std::chrono::steady_clock::time_point now);
     std::string Describe(Net::ConnectionId connection) const;
 
     SystemClock _systemClock;
     const ServerClock& _clock;
     ServerLog& _log;
     RepeatedLines _networkErrors;
+    // Lines of one connection each (pending, accepted, disconnected), and the admission's refusals.
+    LineBudget _connectionLines;
+    RepeatedLines _admissionLines;
+    Counters _counters;
+    Counters _lastStatus;
+    std::chrono::steady_clock::time_point _nextStatus{};
     const ServerSettings _settings;
     AccountStore& _store;
     TazmerinServer::Common::PacketCodec _codec;
@@ -106,6 +134,7 @@ private:
     std::int32_t _nextPlayerId = 1;
     // Connections ended because a sealed message did not open, in this run.
     std::uint64_t _tamperedConnections = 0;
+    UnsignedConnections _unsigned;
     // The connection whose message is being decoded, for the request handlers and error lines.
     Net::ConnectionId _current = 0;
     // Its events, handed out only by Poll(), refer to everything above and below.
@@ -115,6 +144,8 @@ private:
     AccountService _accounts;
     StoredAwards _awards;
     RoomRegistry _rooms;
+    DiskSpaceWatch _disk;
+    std::chrono::steady_clock::time_point _nextAwardRetry{};
 };
 
 } // namespace Tazmerin::Server

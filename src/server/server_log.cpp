@@ -120,6 +120,34 @@ void RepeatedLines::Summarize(const std::string& text, const Kind& kind)
     }
 }
 
+void LineBudget::Write(const std::string& kind, ServerLog::Level level, std::string_view text, TimePoint now)
+{
+    Flush(now);
+    auto [window, added] = _kinds.try_emplace(kind, Window{level, now, 0, 0});
+    if (window->second.Written < _perWindow) {
+        ++window->second.Written;
+        _log.Write(level, text);
+        return;
+    }
+    ++window->second.More;
+    ++_leftOut;
+}
+
+void LineBudget::Flush(TimePoint now)
+{
+    for (auto kind = _kinds.begin(); kind != _kinds.end();) {
+        if (now - kind->second.Since < _window) {
+            ++kind;
+            continue;
+        }
+        if (kind->second.More > 0) {
+            _log.Write(kind->second.Level, "... " + std::to_string(kind->second.More) + " more \"" + kind->first +
+                                               "\" lines in the last " + std::to_string(_window.count()) + " s");
+        }
+        kind = _kinds.erase(kind);
+    }
+}
+
 void ServerLog::Write(Level level, std::string_view text)
 {
     std::string line = Timestamp();

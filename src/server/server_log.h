@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <functional>
@@ -63,6 +64,40 @@ private:
     ServerLog& _log;
     std::chrono::seconds _window;
     std::map<std::string, Kind> _kinds;
+};
+
+// Keeps lines that differ each time (one per connection, say) from flooding the log: within a
+// window at most `perWindow` lines of one kind are written, the rest only counted, and once the
+// window has passed one line tells how many were left out ("... 4899 more \"accepted\" lines
+// in the last 10 s"). Main thread.
+class LineBudget {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    LineBudget(ServerLog& log, std::size_t perWindow, std::chrono::seconds window = std::chrono::seconds(10))
+        : _log(log), _perWindow(perWindow), _window(window)
+    {
+    }
+
+    void Write(const std::string& kind, ServerLog::Level level, std::string_view text, TimePoint now);
+    // Writes the counts of the windows that have passed; call it now and then.
+    void Flush(TimePoint now);
+    // Lines left out since the start.
+    std::uint64_t LeftOut() const { return _leftOut; }
+
+private:
+    struct Window {
+        ServerLog::Level Level = ServerLog::Level::Info;
+        TimePoint Since;
+        std::size_t Written = 0;
+        std::size_t More = 0;
+    };
+
+    ServerLog& _log;
+    std::size_t _perWindow;
+    std::chrono::seconds _window;
+    std::map<std::string, Window> _kinds;
+    std::uint64_t _leftOut = 0;
 };
 
 } // namespace Tazmerin::Server

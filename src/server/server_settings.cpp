@@ -184,6 +184,16 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
          [](ServerSettings& s, const json& v, const std::string& k) { s.HandshakeSeconds = ReadInRange(v, k, 1, 60); }},
         {"sign_in_time",
          [](ServerSettings& s, const json& v, const std::string& k) { s.SignInSeconds = ReadInRange(v, k, 1, 86400); }},
+        {"min_free_disk_megabytes",
+         [](ServerSettings& s, const json& v, const std::string& k) {
+             s.MinFreeDiskMegabytes = ReadInRange(v, k, 0, 1048576);
+         }},
+        {"unsigned_share_percent",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.UnsignedSharePercent = ReadInRange(v, k, 1, 100); }},
+        {"unsigned_per_address",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.UnsignedPerAddress = ReadInRange(v, k, 1, 4095); }},
+        {"quiet_sign_in_time",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.QuietSignInSeconds = ReadInRange(v, k, 1, 86400); }},
         {"words", [](ServerSettings& s, const json& v, const std::string& k) { s.WordsDirectory = ReadString(v, k); }},
         {"bots", [](ServerSettings& s, const json& v, const std::string& k) { s.Bots = ReadBots(v, k); }},
         {"bot_wait",
@@ -328,6 +338,8 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
          "met the old key refuse the new one until their players are told it)");
     flag("--allow-unencrypted", &ServerSettings::AllowUnencrypted,
          "debugging only: also accept clients that connect without encryption");
+    flag("--fresh-database", &ServerSettings::FreshDatabase,
+         "start afresh on an empty (0-byte) database file although a password pepper already exists");
     // The shipped folders' defaults are shown as where they are, not as this machine's paths.
     option("--assets", &ServerSettings::AssetsDirectory, "folder of the content shared with the client (avatars)")
         ->default_str("share/tazmerin/assets above this program's folder");
@@ -390,6 +402,18 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
         ->check(CLI::Range(1, 60));
     option("--sign-in-time", &ServerSettings::SignInSeconds,
            "seconds a connection has to sign in or register before it is dropped")
+        ->check(CLI::Range(1, 86400));
+    option("--min-free-disk-megabytes", &ServerSettings::MinFreeDiskMegabytes,
+           "free space on the database's disk below which the log warns")
+        ->check(CLI::Range(0, 1048576));
+    option("--unsigned-share-percent", &ServerSettings::UnsignedSharePercent,
+           "percentage of the connection table that connections not signed in may hold; the oldest make room")
+        ->check(CLI::Range(1, 100));
+    option("--unsigned-per-address", &ServerSettings::UnsignedPerAddress,
+           "connections not signed in that one address may hold")
+        ->check(CLI::Range(1, 4095));
+    option("--quiet-sign-in-time", &ServerSettings::QuietSignInSeconds,
+           "seconds a connection that has sent nothing may wait unsigned while such connections crowd the table")
         ->check(CLI::Range(1, 86400));
 
     CommandLineResult result;

@@ -47,6 +47,8 @@ struct ServerSettings {
     bool NewServerKey = false;
     // Debugging only: also accept clients that connect unencrypted.
     bool AllowUnencrypted = false;
+    // Start with an empty (0-byte) database file although a password pepper is already there.
+    bool FreshDatabase = false;
     // Malformed, unknown or over-the-limit messages a connection may send before it is
     // disconnected.
     int MaxBadMessages = 5;
@@ -81,6 +83,14 @@ struct ServerSettings {
     int MaxConnectionsPerAddress = 8;
     int HandshakeSeconds = 5;
     int SignInSeconds = 120;
+    // Connections not signed in: the percentage of the table they may hold together, and how
+    // many one address may hold; beyond either the oldest make room. While they hold more than
+    // half their share, one that has sent nothing for the quiet time is dropped.
+    int UnsignedSharePercent = 50;
+    // The free space on the database's disk below which the log warns.
+    int MinFreeDiskMegabytes = 256;
+    int UnsignedPerAddress = 4;
+    int QuietSignInSeconds = 20;
     std::string WordsDirectory;    // the word data; default: the folder the build writes
     // Server bots joined when a host starts alone, or into a public room waiting with one
     // person; 0 turns bots off.

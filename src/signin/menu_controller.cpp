@@ -61,6 +61,7 @@ void MenuController::OnEnable()
 
 void MenuController::OnDisable()
 {
+    StopBusyRetries();
     _loginHandler = {};
     _logoutHandler = {};
     _disconnectHandler = {};

@@ -15,13 +15,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/coroutine.h"
 #include "engine/core/event.h"
 #include "engine/core/template.h"
 #include "engine/core/weak.h"
 #include "engine/services/random.h"
+#include "protocol/requests.h"
 #include "protocol/responses.h"
 
 class GameModeSelectionView;
@@ -48,6 +51,9 @@ public:
     static constexpr float kFormSlide = 900.0f;
     static constexpr std::int16_t kNameChangePrice = 10;
     static constexpr float kExperienceAnimationSeconds = 0.2f;
+    // A busy server's sign-in is sent again this long after, this many times.
+    static constexpr float kBusyRetrySeconds = 2.0f;
+    static constexpr int kBusyRetries = 3;
     // A suggested word must have 2 to 19 UTF-16 units; a code fewer than 50.
     static constexpr std::size_t kMinSuggestionLength = 2;
     static constexpr std::size_t kMaxSuggestionLength = 19;
@@ -198,6 +204,14 @@ private:
     void SetUpSignedInMenu();
     void FinishModeSwitch(bool enteringLogin);
     void KeepPendingAccount(const std::string& name, const std::string& password);
+    using SignInRequest = std::variant<TazmerinServer::Common::Packets::Request::LoginRequest,
+                                       TazmerinServer::Common::Packets::Request::RegisterRequest>;
+    // Sends a sign-in or registration; a SERVER_BUSY answer to it sends it again after a short
+    // wait, a few times, before the player is told.
+    void SendSignIn(PacketChannel& channel, SignInRequest request);
+    void RetryWhenBusy();
+    void StopBusyRetries();
+    ::Tazmerin::Engine::Coroutine SendAgainAfterBusy();
     // The stored account's name in the name field in sign-in mode; out of it in registration mode.
     void ShowStoredName(bool loginMode);
     void ShowChosenAvatar();
@@ -221,6 +235,9 @@ private:
         std::string Password;
     };
     std::optional<PendingAccount> _pendingAccount;
+    std::optional<SignInRequest> _busySignIn;
+    int _busyRetriesLeft = 0;
+    ::Tazmerin::Engine::CoroutineHandle _busyRetry;
     // A code sent and not answered yet, and an account deletion asked for.
     bool _codePending = false;
     bool _deletionPending = false;

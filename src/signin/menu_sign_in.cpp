@@ -11,6 +11,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
+#include "net/network_room_event_listener.h"
 #include "net/packet_channel.h"
 #include "protocol/requests.h"
 #include "session/event_bus.h"
@@ -57,7 +58,7 @@ void MenuController::Start()
         const std::string digest = EncyrptPassword(UserData::Password());
         if (PacketChannel* channel = SendChannel(); channel != nullptr && !digest.empty()) {
             CanvasUtilities::Toggle(true, Language::Get("SIGNING_IN"));
-            channel->SendPacket(Requests::LoginRequest{UserData::Username(), digest});
+            SendSignIn(*channel, Requests::LoginRequest{UserData::Username(), digest});
         }
     }
     if (Text* label = LoginRegisterText.Get()) {
@@ -146,7 +147,7 @@ void MenuController::Register(std::string name, const std::string& password)
     }
     CanvasUtilities::Toggle(true, Language::Get("SIGNING_IN"));
     KeepPendingAccount(name, password);
-    channel->SendPacket(Requests::RegisterRequest{name, digest, UserData::User().AvatarId});
+    SendSignIn(*channel, Requests::RegisterRequest{name, digest, UserData::User().AvatarId});
 }
 
 void MenuController::Login()
@@ -172,7 +173,53 @@ void MenuController::Login(const std::string& name, const std::string& password)
     }
     KeepPendingAccount(name, password);
     CanvasUtilities::Toggle(true, Language::Get("SIGNING_IN"));
-    channel->SendPacket(Requests::LoginRequest{name, digest});
+    SendSignIn(*channel, Requests::LoginRequest{name, digest});
+}
+
+void MenuController::SendSignIn(PacketChannel& channel, SignInRequest request)
+{
+    StopBusyRetries();
+    std::visit([&](const auto& packet) { channel.SendPacket(packet); }, request);
+    _busySignIn = std::move(request);
+    _busyRetriesLeft = kBusyRetries;
+    RetryWhenBusy();
+}
+
+// The loader stays up meanwhile; the last busy answer reaches the player as any refusal does.
+void MenuController::RetryWhenBusy()
+{
+    NetworkRoomEventListener* listener = RoomListener();
+    if (listener == nullptr || !_busySignIn || _busyRetriesLeft <= 0) {
+        return;
+    }
+    listener->InterceptNextFailure("SERVER_BUSY", [this] {
+        --_busyRetriesLeft;
+        _busyRetry = StartCoroutine(SendAgainAfterBusy());
+    });
+}
+
+Coroutine MenuController::SendAgainAfterBusy()
+{
+    co_await WaitForSecondsRealtime(kBusyRetrySeconds);
+    PacketChannel* channel = SendChannel();
+    if (channel == nullptr || !_busySignIn) {
+        co_return;
+    }
+    std::visit([&](const auto& packet) { channel->SendPacket(packet); }, *_busySignIn);
+    RetryWhenBusy();
+}
+
+void MenuController::StopBusyRetries()
+{
+    _busySignIn.reset();
+    _busyRetriesLeft = 0;
+    if (_busyRetry) {
+        StopCoroutine(_busyRetry);
+        _busyRetry = {};
+    }
+    if (NetworkRoomEventListener* listener = RoomListener()) {
+        listener->ClearInterception();
+    }
 }
 
 void MenuController::ShowLoginPanel()
@@ -278,6 +325,7 @@ void MenuController::KeepPendingAccount(const std::string& name, const std::stri
 
 void MenuController::OnLogin(const Responses::LoginResponse& response)
 {
+    StopBusyRetries();
     if (_pendingAccount) {
         UserData::SetUsername(_pendingAccount->Name);
         UserData::SetPassword(_pendingAccount->Password);
@@ -318,6 +366,7 @@ void MenuController::OnOperationFail(const std::string&)
 {
     // A refused registration or sign-in leaves the stored account as it was. The lobby manager
     // hides the loader and shows the refusal itself. A refused code or deletion is over too.
+    StopBusyRetries();
     _pendingAccount.reset();
     _codePending = false;
     _deletionPending = false;

@@ -75,11 +75,17 @@ struct StoredAward {
 
 class RecordingAwards final : public Server::AwardSink {
 public:
-    void Store(std::int32_t player, std::optional<std::int64_t> account, const Server::MatchAward& award) override
+    bool Store(std::int32_t player, std::optional<std::int64_t> account, const Server::MatchAward& award) override
     {
+        if (!Storing) {
+            return false;
+        }
         Stored.push_back({player, account, award});
+        return true;
     }
     std::vector<StoredAward> Stored;
+    // False: every award is refused, as by a full disk.
+    bool Storing = true;
 };
 
 struct MatchFixture {

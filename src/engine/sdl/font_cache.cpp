@@ -264,10 +264,15 @@ std::filesystem::path FontCache::CjkFont()
     return FirstInstalled({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"});
 }
 
+std::filesystem::path FontCache::ThaiFont()
+{
+    return FirstInstalled({"/usr/share/fonts/truetype/tlwg/Garuda.ttf"});
+}
+
 std::vector<std::filesystem::path> FontCache::SystemFallbackFonts()
 {
     std::vector<std::filesystem::path> fonts;
-    for (std::filesystem::path font : {SymbolFont(), CjkFont()}) {
+    for (std::filesystem::path font : {SymbolFont(), CjkFont(), ThaiFont()}) {
         if (!font.empty()) {
             fonts.push_back(std::move(font));
         }

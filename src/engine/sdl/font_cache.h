@@ -50,7 +50,9 @@ public:
     static std::filesystem::path SymbolFont();
     // The font of the system for Chinese, Japanese and Korean (fonts-wqy-microhei), or empty.
     static std::filesystem::path CjkFont();
-    // The installed ones of the two, symbols first.
+    // The font of the system for Thai (fonts-tlwg-garuda-ttf), or empty.
+    static std::filesystem::path ThaiFont();
+    // The installed ones of the three, symbols first.
     static std::vector<std::filesystem::path> SystemFallbackFonts();
 
 private:

@@ -4,6 +4,7 @@
 
 #include "server/accounts/hash_workers.h"
 #include "server/accounts/pepper.h"
+#include "server/accounts/pepper_check.h"
 
 namespace Tazmerin::Server {
 
@@ -27,12 +28,26 @@ std::unique_ptr<HashWorkers> WorkersFor(const ServerSettings& settings, ServerLo
     }
 }
 
+// The database's path, once the file is known not to be an empty one beside an old pepper.
+const std::string& CheckedDatabasePath(const ServerSettings& settings, ServerLog& log)
+{
+    RefuseEmptyDatabaseBesideOldPepper(settings, log);
+    return settings.DatabasePath;
+}
+
+std::vector<unsigned char> CheckedPepper(const ServerSettings& settings, AccountStore& store, ServerLog& log)
+{
+    std::vector<unsigned char> pepper =
+        LoadPepper(settings.PepperFile, settings.DatabasePath, store.AccountCount() > 0, log);
+    CheckPepperMatchesDatabase(store, pepper, settings, log);
+    return pepper;
+}
+
 } // namespace
 
 AccountResources::AccountResources(const ServerSettings& settings, ServerLog& log)
-    : Store(settings.DatabasePath), Catalog(AvatarCatalog::Load(settings.AssetsDirectory)),
-      Hasher(LoadPepper(settings.PepperFile, settings.DatabasePath, Store.AccountCount() > 0, log), WorkersFor(settings, log),
-             settings.PasswordHashCosts)
+    : Store(CheckedDatabasePath(settings, log)), Catalog(AvatarCatalog::Load(settings.AssetsDirectory)),
+      Hasher(CheckedPepper(settings, Store, log), WorkersFor(settings, log), settings.PasswordHashCosts)
 {
     log.Info("accounts in " + ServerLog::Printable(settings.DatabasePath) + " (" + std::to_string(Store.AccountCount()) +
              ")");

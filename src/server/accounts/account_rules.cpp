@@ -3,8 +3,12 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
+#include <unicode/uspoof.h>
 
 #include <algorithm>
+#include <memory>
+#include <set>
 #include <stdexcept>
 
 namespace Tazmerin::Server {
@@ -105,6 +109,81 @@ std::string NameKey(std::string_view utf8)
     std::string key;
     folded.toUTF8String(key);
     return key;
+}
+
+namespace {
+
+struct SpoofCheckerDeleter {
+    void operator()(USpoofChecker* checker) const { uspoof_close(checker); }
+};
+
+const USpoofChecker& SpoofChecker()
+{
+    static const std::unique_ptr<USpoofChecker, SpoofCheckerDeleter> checker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<USpoofChecker, SpoofCheckerDeleter> opened(uspoof_open(&status));
+        if (U_FAILURE(status)) {
+            throw std::runtime_error(std::string("ICU has no confusable data: ") + u_errorName(status));
+        }
+        return opened;
+    }();
+    return *checker;
+}
+
+// The scripts of the name's letters, without Common and Inherited (digits, spaces, marks).
+std::set<UScriptCode> ScriptsOf(const icu::UnicodeString& name)
+{
+    std::set<UScriptCode> scripts;
+    for (int32_t index = 0; index < name.length(); index = name.moveIndex32(index, 1)) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(name.char32At(index), &status);
+        if (U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED && script != USCRIPT_UNKNOWN) {
+            scripts.insert(script);
+        }
+    }
+    return scripts;
+}
+
+bool Within(const std::set<UScriptCode>& scripts, std::initializer_list<UScriptCode> allowed)
+{
+    return std::all_of(scripts.begin(), scripts.end(), [&](UScriptCode script) {
+        return std::find(allowed.begin(), allowed.end(), script) != allowed.end();
+    });
+}
+
+} // namespace
+
+std::string NameSkeleton(std::string_view utf8)
+{
+    const std::string key = NameKey(utf8);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = uspoof_getSkeletonUTF8(&SpoofChecker(), 0, key.data(), static_cast<int32_t>(key.size()),
+                                                  nullptr, 0, &status);
+    std::string skeleton(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    status = U_ZERO_ERROR;
+    uspoof_getSkeletonUTF8(&SpoofChecker(), 0, key.data(), static_cast<int32_t>(key.size()), skeleton.data(),
+                           static_cast<int32_t>(skeleton.size()), &status);
+    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
+        throw std::runtime_error(std::string("cannot make the skeleton of a name: ") + u_errorName(status));
+    }
+    return skeleton;
+}
+
+bool MixesScripts(std::string_view utf8)
+{
+    const std::set<UScriptCode> scripts = ScriptsOf(ToUnicode(utf8));
+    if (scripts.size() <= 1) {
+        return false;
+    }
+    if (scripts.contains(USCRIPT_CYRILLIC) || scripts.contains(USCRIPT_GREEK) || scripts.contains(USCRIPT_CHEROKEE)) {
+        return true;
+    }
+    if (Within(scripts, {USCRIPT_LATIN, USCRIPT_HAN, USCRIPT_HIRAGANA, USCRIPT_KATAKANA}) ||
+        Within(scripts, {USCRIPT_LATIN, USCRIPT_HAN, USCRIPT_BOPOMOFO}) ||
+        Within(scripts, {USCRIPT_LATIN, USCRIPT_HAN, USCRIPT_HANGUL})) {
+        return false;
+    }
+    return !(scripts.size() == 2 && scripts.contains(USCRIPT_LATIN));
 }
 
 } // namespace Tazmerin::Server

@@ -30,4 +30,14 @@ bool IsPasswordDigest(std::string_view text);
 // "ILKER", "ilker", "İlker" and "ılker" are one name.
 std::string NameKey(std::string_view utf8);
 
+// The confusable skeleton (Unicode TR39) of the name's key: names that look alike, such as
+// "Owner" and "Оwner" with a Cyrillic О, or "rnia" and "mia", share it.
+std::string NameSkeleton(std::string_view utf8);
+
+// Whether the name mixes scripts as TR39's moderately restrictive level refuses: Cyrillic,
+// Greek or Cherokee with any other script, or more than one script besides Latin (the
+// Japanese, Chinese and Korean mixes of Han with their own scripts and Latin excepted).
+// Digits, spaces, punctuation and marks belong to every script.
+bool MixesScripts(std::string_view utf8);
+
 } // namespace Tazmerin::Server

@@ -4,6 +4,8 @@
 #include <functional>
 #include <limits>
 
+#include <SQLiteCpp/Exception.h>
+
 #include "protocol/responses.h"
 #include "protocol/utf8.h"
 #include "server/accounts/account_rules.h"
@@ -23,7 +25,13 @@ constexpr int kLanguageCount = 5;
 // Longer texts cannot be a configured code; they are refused before any folding.
 constexpr std::size_t kMaxCodeBytes = 200;
 // Password checks waiting for a worker, over all connections, before new ones are refused.
-constexpr std::size_t kMaxPasswordBacklog = 64;
+constexpr std::size_t kMaxPasswordBacklog = 1024;
+// Password jobs handed to the workers at once, per hashing thread (and at least four); the rest
+// wait here, taken in turn by address.
+constexpr std::size_t kPasswordJobsPerThread = 2;
+constexpr std::size_t kMinPasswordJobsInFlight = 4;
+// Failed sign-in lines written in ten seconds before the rest are only counted.
+constexpr std::size_t kFailureLinesPerWindow = 50;
 
 template <class Wire>
 Wire Clamp(std::int64_t value)
@@ -57,14 +65,18 @@ std::vector<std::string> Without(std::vector<std::string> names, const std::opti
 AccountService::AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed)
     : _store(dependencies.Store), _catalog(dependencies.Catalog), _hasher(dependencies.Hasher),
       _work(dependencies.Work), _out(dependencies.Out), _log(dependencies.Log), _clock(dependencies.Clock),
-      _sessionListener(dependencies.Sessions),
+      _sessionListener(dependencies.Sessions), _refusals(dependencies.Log),
+      _failureLines(dependencies.Log, kFailureLinesPerWindow),
       _throttle({.PerName = settings.LoginFailuresPerName,
                  .PerConnection = settings.LoginFailuresPerConnection,
                  .Window = std::chrono::seconds(settings.LoginFailureWindowSeconds),
                  .PerNameAndSource = settings.LoginFailuresPerNameAndSource}),
       _dailySuggestions(settings.DailySuggestions), _maxBacklog(kMaxPasswordBacklog),
       _registrationsPerHour(settings.RegistrationsPerAddressPerHour),
-      _passwordWorkPerAddress(static_cast<std::size_t>(settings.PasswordWorkPerAddress)), _random(seed)
+      _passwordWorkPerAddress(static_cast<std::size_t>(settings.PasswordWorkPerAddress)),
+      _maxJobsInFlight(std::max(kMinPasswordJobsInFlight,
+                                kPasswordJobsPerThread * static_cast<std::size_t>(std::max(settings.HashThreads, 1)))),
+      _random(seed)
 {
     for (const PromotionalCode& code : settings.Codes) {
         _codes.push_back({NameKey(code.Code), code});
@@ -134,7 +146,7 @@ bool AccountService::AdmitPasswordWork(ConnectionId connection, ConnectionState&
         return false;
     }
     const auto share = _passwordWorkByAddress.find(state.Source);
-    if (_work.Backlog() >= _maxBacklog ||
+    if (_passwordWorkQueued >= _maxBacklog ||
         (share != _passwordWorkByAddress.end() && share->second >= _passwordWorkPerAddress)) {
         // Busy for now, not refused: the client tells the player to try again shortly.
         _out.Fail(connection, Keys::ServerBusy);
@@ -143,21 +155,48 @@ bool AccountService::AdmitPasswordWork(ConnectionId connection, ConnectionState&
     return true;
 }
 
+// The jobs wait here, one queue per address, and go to the workers a few at a time, one address
+// after the other: an address with hundreds of connections waiting gets no more turns than a
+// player with one, who waits at most one job per busy address.
 void AccountService::PostPasswordWork(const std::string& address, BackgroundWork::Job job)
 {
     ++_passwordWorkByAddress[address];
-    _work.Post([service = this, address, job = std::move(job)]() -> BackgroundWork::Continuation {
-        BackgroundWork::Continuation then = job();
-        return [service, address, then = std::move(then)] {
-            if (const auto share = service->_passwordWorkByAddress.find(address);
-                share != service->_passwordWorkByAddress.end() && --share->second == 0) {
-                service->_passwordWorkByAddress.erase(share);
-            }
-            if (then) {
-                then();
-            }
-        };
-    });
+    ++_passwordWorkQueued;
+    _waitingWork[address].push_back(std::move(job));
+    FeedPasswordWork();
+}
+
+void AccountService::FeedPasswordWork()
+{
+    while (_passwordJobsInFlight < _maxJobsInFlight && !_waitingWork.empty()) {
+        auto next = _waitingWork.upper_bound(_lastServedAddress);
+        if (next == _waitingWork.end()) {
+            next = _waitingWork.begin();
+        }
+        const std::string address = next->first;
+        BackgroundWork::Job job = std::move(next->second.front());
+        next->second.pop_front();
+        if (next->second.empty()) {
+            _waitingWork.erase(next);
+        }
+        _lastServedAddress = address;
+        ++_passwordJobsInFlight;
+        _work.Post([service = this, address, job = std::move(job)]() -> BackgroundWork::Continuation {
+            BackgroundWork::Continuation then = job();
+            return [service, address, then = std::move(then)] {
+                --service->_passwordJobsInFlight;
+                --service->_passwordWorkQueued;
+                if (const auto share = service->_passwordWorkByAddress.find(address);
+                    share != service->_passwordWorkByAddress.end() && --share->second == 0) {
+                    service->_passwordWorkByAddress.erase(share);
+                }
+                if (then) {
+                    then();
+                }
+                service->FeedPasswordWork();
+            };
+        });
+    }
 }
 
 // At most the configured number of accounts created from one address within an hour.
@@ -202,8 +241,14 @@ void AccountService::Handle(ConnectionId connection, const Request::RegisterRequ
     if (!IsPasswordDigest(request.Password)) {
         return _out.Fail(connection, Keys::InvalidRequest);
     }
+    if (MixesScripts(request.UserName)) {
+        return _out.Fail(connection, Keys::NameMixesScripts);
+    }
     if (_store.FindByName(request.UserName)) {
         return _out.Fail(connection, Keys::UsernameTaken);
+    }
+    if (_store.FindLookAlike(request.UserName)) {
+        return _out.Fail(connection, Keys::NameLooksTaken);
     }
     if (!RegistrationAllowed(state->Source)) {
         _log.Info(Describe(connection) + ": registration refused, " + std::to_string(_registrationsPerHour) +
@@ -237,11 +282,16 @@ void AccountService::FinishRegister(ConnectionId connection, const NewAccount& a
     if (account.PasswordHash.empty()) {
         return _out.Fail(connection, Keys::ServerError);
     }
+    // Looked at again: a look-alike may have been registered while the password was hashed.
+    if (_store.FindLookAlike(account.UserName)) {
+        return _out.Fail(connection, Keys::NameLooksTaken);
+    }
     const std::optional<AccountId> id = _store.Create(account, _clock.Wall());
     if (!id) {
         return _out.Fail(connection, Keys::UsernameTaken);
     }
     _registrationsByAddress[state->Source].push_back(_clock.Steady());
+    _throttle.RecordSuccess(NameKey(account.UserName), state->Source, _clock.Steady());
     _log.Info(Describe(connection) + ": registered \"" + ServerLog::Printable(account.UserName) + "\"");
     SignIn(connection, *state, *id);
 }
@@ -257,6 +307,7 @@ void AccountService::Handle(ConnectionId connection, const Request::LoginRequest
     const auto now = _clock.Steady();
     const std::string source = state->Source;
     if (_throttle.IsBlocked(nameKey, source, connection, now)) {
+        CountBlocked(nameKey.empty() ? std::string() : request.UserName, now);
         return _out.Fail(connection, Keys::TooManyLoginAttempts);
     }
     if (!wellFormed) {
@@ -307,16 +358,17 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
             _throttle.Forget(connection);
             return;
         }
-        _log.Info(Describe(connection) + ": sign-in failed");
+        _failureLines.Write("sign-in failed", ServerLog::Level::Info, Describe(connection) + ": sign-in failed",
+                            _clock.Steady());
         return _out.Fail(connection, Keys::LoginFailed);
     }
     if (state == nullptr) {
         return;
     }
     if (!newHash.empty()) {
-        _store.SetPasswordHash(current->Id, newHash);
+        KeepGoingWithoutWriting("the new password hash", [&] { _store.SetPasswordHash(current->Id, newHash); });
     }
-    _throttle.RecordSuccess(nameKey, source);
+    _throttle.RecordSuccess(nameKey, source, _clock.Steady());
     SignIn(connection, *state, current->Id);
 }
 
@@ -330,7 +382,7 @@ void AccountService::SignIn(ConnectionId connection, ConnectionState& state, Acc
         return _out.Fail(connection, Keys::LoginFailed);
     }
     const std::vector<std::string> unlocked = _store.UnlockedAvatars(id);
-    const Claim claim = CountSignIn(account->Claim, UtcDay(_clock.Wall()));
+    Claim claim = CountSignIn(account->Claim, UtcDay(_clock.Wall()));
     SignInChange change{claim.Next, 0, 0, std::nullopt};
     if (claim.Day > 0) {
         const DailyReward& reward = RewardOfDay(claim.Day);
@@ -340,7 +392,12 @@ void AccountService::SignIn(ConnectionId connection, ConnectionState& state, Acc
             change.UnlockedAvatar = DrawUnowned(_catalog.LockedNames(), unlocked, _random);
         }
     }
-    _store.RecordSignIn(id, change, _clock.Wall());
+    // A database that cannot be written (a full disk) still lets the player in, without the
+    // day's bonus, which is then neither stored nor shown.
+    if (!KeepGoingWithoutWriting("the sign-in", [&] { _store.RecordSignIn(id, change, _clock.Wall()); })) {
+        change = SignInChange{account->Claim, 0, 0, std::nullopt};
+        claim.Day = 0;
+    }
     state.Account = id;
     _sessions[id] = connection;
     _log.Info(Describe(connection) + ": signed in as \"" + ServerLog::Printable(account->UserName) + "\"" +
@@ -423,6 +480,7 @@ void AccountService::Handle(ConnectionId connection, const Request::RemoveAccoun
     const std::string nameKey = NameKey(account->UserName);
     const auto now = _clock.Steady();
     if (_throttle.IsBlocked(nameKey, state->Source, connection, now)) {
+        CountBlocked(account->UserName, now);
         return _out.Fail(connection, Keys::TooManyLoginAttempts);
     }
     if (!IsPasswordDigest(request.Password)) {
@@ -477,6 +535,9 @@ void AccountService::Handle(ConnectionId connection, const Request::UpdateDispla
     }
     if (!IsValidName(request.DisplayName)) {
         return _out.Fail(connection, Keys::InvalidUsername);
+    }
+    if (MixesScripts(request.DisplayName)) {
+        return _out.Fail(connection, Keys::NameMixesScripts);
     }
     const std::optional<Account> account = _store.FindById(*id);
     if (!account) {
@@ -599,6 +660,32 @@ void AccountService::Handle(ConnectionId connection, const Request::LeaderboardR
                                             .AvatarID = Clamp<std::int16_t>(entry.AvatarId)});
     }
     _out.Send(connection, response);
+}
+
+bool AccountService::KeepGoingWithoutWriting(std::string_view what, const std::function<void()>& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const SQLite::Exception& error) {
+        _log.Error(std::string(what) + " was not stored: " + error.what());
+        return false;
+    }
+}
+
+// Counted always, logged once per name and window: a flood of refused attempts on one name is
+// one line and a count, not a line each.
+void AccountService::CountBlocked(const std::string& userName, std::chrono::steady_clock::time_point now)
+{
+    ++_blockedSignIns;
+    const std::string what = userName.empty() ? std::string("a connection") : "\"" + ServerLog::Printable(userName) + "\"";
+    _refusals.Write(ServerLog::Level::Info, "sign-in to " + what + " refused: waiting after failed attempts", now);
+}
+
+void AccountService::FlushLog(std::chrono::steady_clock::time_point now)
+{
+    _refusals.Flush(now);
+    _failureLines.Flush(now);
 }
 
 std::string AccountService::Describe(ConnectionId connection) const

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -66,6 +68,14 @@ public:
     // The connection `account` is signed in on, if any.
     std::optional<Net::ConnectionId> ConnectionOf(AccountId account) const;
 
+    // Sign-ins and deletions refused unheard because the name or the source waits after failed
+    // attempts, since the start.
+    std::uint64_t BlockedSignIns() const { return _blockedSignIns; }
+    // Failed sign-in lines left out of the log since the start.
+    std::uint64_t LogLinesLeftOut() const { return _failureLines.LeftOut(); }
+    // Writes the counts of refusal lines whose window has passed; call it now and then.
+    void FlushLog(std::chrono::steady_clock::time_point now);
+
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::RegisterRequest& request);
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::LoginRequest& request);
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::LogoutRequest& request);
@@ -98,6 +108,7 @@ private:
     bool AdmitPasswordWork(Net::ConnectionId connection, ConnectionState& state);
     // Queues password work counted against the address's share of the queue.
     void PostPasswordWork(const std::string& address, BackgroundWork::Job job);
+    void FeedPasswordWork();
     bool RegistrationAllowed(const std::string& address);
     void RunGuarded(Net::ConnectionId connection, std::string_view what, const std::function<void()>& step);
 
@@ -112,6 +123,9 @@ private:
     void EndSession(Net::ConnectionId connection, ConnectionState& state, bool takenOver = false);
     const Code* FindCode(std::string_view text) const;
     std::string Describe(Net::ConnectionId connection) const;
+    // Runs a write the sign-in can do without; false, logged, when the database refused it.
+    bool KeepGoingWithoutWriting(std::string_view what, const std::function<void()>& write);
+    void CountBlocked(const std::string& userName, std::chrono::steady_clock::time_point now);
 
     AccountStore& _store;
     const AvatarCatalog& _catalog;
@@ -121,14 +135,23 @@ private:
     ServerLog& _log;
     const ServerClock& _clock;
     SessionListener* _sessionListener;
+    RepeatedLines _refusals;
+    LineBudget _failureLines;
+    std::uint64_t _blockedSignIns = 0;
     LoginThrottle _throttle;
     std::vector<Code> _codes;
     int _dailySuggestions;
     std::size_t _maxBacklog;
     int _registrationsPerHour;
     std::size_t _passwordWorkPerAddress;
+    std::size_t _maxJobsInFlight;
     // Password jobs queued or running, by address; registrations in the last hour, by address.
     std::unordered_map<std::string, std::size_t> _passwordWorkByAddress;
+    // Password jobs not yet handed to the workers, by address, and where the last turn went.
+    std::map<std::string, std::deque<BackgroundWork::Job>> _waitingWork;
+    std::string _lastServedAddress;
+    std::size_t _passwordJobsInFlight = 0;
+    std::size_t _passwordWorkQueued = 0; // waiting here or with the workers
     std::unordered_map<std::string, std::deque<std::chrono::steady_clock::time_point>> _registrationsByAddress;
     std::mt19937 _random;
     std::unordered_map<Net::ConnectionId, ConnectionState> _connections;

@@ -239,6 +239,49 @@ AccountStore::AccountStore(const std::string& path) : _database(OpenDatabase(pat
         FailAtStart(path, error.what());
     }
     _statements = std::make_unique<Statements>(_database);
+    PrepareNameSkeletons();
+}
+
+// Each account's name skeleton in a table of its own, made and filled for the accounts that
+// lack one at every open: a file any version made gains them without a schema version.
+void AccountStore::PrepareNameSkeletons()
+{
+    _database.exec("CREATE TABLE IF NOT EXISTS name_skeletons ("
+                   "account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE, "
+                   "skeleton TEXT NOT NULL)");
+    _database.exec("CREATE INDEX IF NOT EXISTS name_skeletons_by_skeleton ON name_skeletons (skeleton)");
+    SQLite::Statement missing(_database, "SELECT id, user_name FROM accounts "
+                                         "WHERE id NOT IN (SELECT account_id FROM name_skeletons)");
+    std::vector<std::pair<AccountId, std::string>> names;
+    while (missing.executeStep()) {
+        names.emplace_back(missing.getColumn(0).getInt64(), missing.getColumn(1).getString());
+    }
+    if (names.empty()) {
+        return;
+    }
+    SQLite::Transaction fill(_database);
+    for (const auto& [id, name] : names) {
+        AddSkeleton(id, name);
+    }
+    fill.commit();
+}
+
+void AccountStore::AddSkeleton(AccountId id, const std::string& userName)
+{
+    SQLite::Statement add(_database, "INSERT OR REPLACE INTO name_skeletons (account_id, skeleton) VALUES (?, ?)");
+    add.bind(1, id);
+    add.bind(2, NameSkeleton(userName));
+    add.exec();
+}
+
+std::optional<Account> AccountStore::FindLookAlike(std::string_view userName)
+{
+    SQLite::Statement find(_database, std::string("SELECT ") + kAccountColumns +
+                                          " FROM accounts JOIN name_skeletons ON account_id = id "
+                                          "WHERE skeleton = ? AND name_key <> ? LIMIT 1");
+    find.bind(1, NameSkeleton(userName));
+    find.bind(2, NameKey(userName));
+    return find.executeStep() ? std::optional<Account>(ReadAccount(find)) : std::nullopt;
 }
 
 AccountStore::~AccountStore() = default;
@@ -277,13 +320,20 @@ std::vector<std::string> AccountStore::UnlockedAvatars(AccountId id)
 
 std::optional<AccountId> AccountStore::Create(const NewAccount& account, WallClock::time_point now)
 {
-    Use insert(_statements->Insert);
-    insert.Bind(account.UserName, NameKey(account.UserName), account.UserName, account.PasswordHash, account.AvatarId,
-                UnixSeconds(now));
-    if (insert->exec() == 0) {
-        return std::nullopt;
+    SQLite::Transaction create(_database);
+    AccountId id = 0;
+    {
+        Use insert(_statements->Insert);
+        insert.Bind(account.UserName, NameKey(account.UserName), account.UserName, account.PasswordHash,
+                    account.AvatarId, UnixSeconds(now));
+        if (insert->exec() == 0) {
+            return std::nullopt;
+        }
+        id = _database.getLastInsertRowid();
     }
-    return _database.getLastInsertRowid();
+    AddSkeleton(id, account.UserName);
+    create.commit();
+    return id;
 }
 
 bool AccountStore::Delete(AccountId id)
@@ -396,6 +446,31 @@ SuggestOutcome AccountStore::AddSuggestion(AccountId id, int language, const std
     Use suggest(_statements->Suggest);
     suggest.Bind(id, language, word, UnixSeconds(now));
     return suggest->exec() == 0 ? SuggestOutcome::AlreadySuggested : SuggestOutcome::Stored;
+}
+
+// Not a migration step: the table is made where it is first needed, so that a file any version
+// of the server made gains it without a schema version of its own.
+static void EnsureStartupChecks(SQLite::Database& database)
+{
+    database.exec("CREATE TABLE IF NOT EXISTS startup_checks (name TEXT PRIMARY KEY, value TEXT NOT NULL)");
+}
+
+std::optional<std::string> AccountStore::StartupCheck(const std::string& name)
+{
+    EnsureStartupChecks(_database);
+    SQLite::Statement find(_database, "SELECT value FROM startup_checks WHERE name = ?");
+    find.bind(1, name);
+    return find.executeStep() ? std::optional<std::string>(find.getColumn(0).getString()) : std::nullopt;
+}
+
+void AccountStore::SetStartupCheck(const std::string& name, const std::string& value)
+{
+    EnsureStartupChecks(_database);
+    SQLite::Statement set(_database, "INSERT INTO startup_checks (name, value) VALUES (?, ?) "
+                                     "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
+    set.bind(1, name);
+    set.bind(2, value);
+    set.exec();
 }
 
 std::vector<LeaderboardEntry> AccountStore::Leaderboard(int limit)

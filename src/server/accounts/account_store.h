@@ -77,6 +77,8 @@ public:
     std::int64_t AccountCount();
     std::optional<Account> FindByName(std::string_view userName);
     std::optional<Account> FindById(AccountId id);
+    // An account under another name that looks like `userName` (the same confusable skeleton).
+    std::optional<Account> FindLookAlike(std::string_view userName);
     std::vector<std::string> UnlockedAvatars(AccountId id);
 
     // The new account's id; nothing when its name is taken in any case. Its display name starts
@@ -104,11 +106,19 @@ public:
     SuggestOutcome AddSuggestion(AccountId id, int language, const std::string& word, int dailyLimit,
                                  WallClock::time_point now);
 
+    // A value the server checks at start-up against its own (the pepper's check value), kept
+    // in a table of its own; nothing when it was never recorded.
+    std::optional<std::string> StartupCheck(const std::string& name);
+    void SetStartupCheck(const std::string& name, const std::string& value);
+
     // The first `limit` accounts by coins, then wins.
     std::vector<LeaderboardEntry> Leaderboard(int limit);
 
 private:
     struct Statements;
+
+    void PrepareNameSkeletons();
+    void AddSkeleton(AccountId id, const std::string& userName);
 
     SQLite::Database _database;
     std::unique_ptr<Statements> _statements;

@@ -53,8 +53,47 @@ bool LoginThrottle::IsBlocked(const std::string& nameKey, const std::string& sou
         found != _byNameAndSource.end() && Waiting(found->second, now)) {
         return true;
     }
-    const auto found = _byName.find(nameKey);
-    return found != _byName.end() && Waiting(found->second, now);
+    return NameHoldsUp(nameKey, source, now);
+}
+
+// The name's wait holds up only a source that is not trusted for it and failed on it itself
+// within the wait (capped at the ceiling): a first attempt from anywhere is always heard.
+bool LoginThrottle::NameHoldsUp(const std::string& nameKey, const std::string& source, Clock::time_point now) const
+{
+    const auto name = _byName.find(nameKey);
+    if (name == _byName.end() || !Waiting(name->second, now) || Trusted(nameKey, source, now)) {
+        return false;
+    }
+    const auto pair = _byNameAndSource.find(PairKey(nameKey, source));
+    if (pair == _byNameAndSource.end()) {
+        return false;
+    }
+    const auto wait = std::min<Clock::duration>(name->second.WaitUntil - name->second.Last, _limits.NameWaitCeiling);
+    return now < pair->second.Last + wait;
+}
+
+bool LoginThrottle::Trusted(const std::string& nameKey, const std::string& source, Clock::time_point now) const
+{
+    const auto found = _trusted.find(nameKey);
+    if (found == _trusted.end()) {
+        return false;
+    }
+    return std::any_of(found->second.begin(), found->second.end(), [&](const TrustedSource& trusted) {
+        return trusted.Source == source && now - trusted.Since < _limits.TrustFor;
+    });
+}
+
+void LoginThrottle::Trust(const std::string& nameKey, const std::string& source, Clock::time_point now)
+{
+    if (_limits.TrustedSourcesPerName == 0) {
+        return;
+    }
+    auto& sources = _trusted[nameKey];
+    std::erase_if(sources, [&](const TrustedSource& trusted) { return trusted.Source == source; });
+    sources.insert(sources.begin(), TrustedSource{source, now});
+    if (sources.size() > _limits.TrustedSourcesPerName) {
+        sources.resize(_limits.TrustedSourcesPerName);
+    }
 }
 
 void LoginThrottle::RecordFailure(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
@@ -73,10 +112,11 @@ void LoginThrottle::RecordFailure(const std::string& nameKey, const std::string&
     }
 }
 
-void LoginThrottle::RecordSuccess(const std::string& nameKey, const std::string& source)
+void LoginThrottle::RecordSuccess(const std::string& nameKey, const std::string& source, Clock::time_point now)
 {
     _byName.erase(nameKey);
     _byNameAndSource.erase(PairKey(nameKey, source));
+    Trust(nameKey, source, now);
 }
 
 void LoginThrottle::Forget(Net::ConnectionId connection) { _byConnection.erase(connection); }

@@ -4,16 +4,18 @@
 // to a ceiling; an attempt made while waiting is refused without checking the password and
 // counts nothing. A counter whose last failure is older than the window starts over.
 //
-// One device can only ever wear down its own name-and-source counter; the name's own counter
-// is set far above what one device can reach within the window (its own waits keep it slow),
-// so that a single device, however often it restarts with a wrong password, cannot lock the
-// name's owner out.
+// One device can only ever wear down its own name-and-source counter. The name's own counter,
+// worn down by many sources together, slows the name without shutting its owner out: a source
+// the name signed in from before is never held up by it, and any other source gets one attempt
+// per wait of its own (never longer than NameWaitCeiling) instead of none, so that failures
+// sent from elsewhere, however well timed, cannot keep a player from their account.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "net/transport/transport_types.h"
 
@@ -30,6 +32,12 @@ public:
         int PerNameAndSource = 5;
         std::chrono::seconds FirstWait{2};
         std::chrono::seconds LongestWait{900};
+        // While the name's counter makes it wait, how long a source not trusted for the name
+        // waits after its own last failure, at most.
+        std::chrono::seconds NameWaitCeiling{60};
+        // Sources remembered per name as having signed in, and for how long.
+        std::size_t TrustedSourcesPerName = 8;
+        std::chrono::hours TrustFor{24 * 30};
     };
 
     explicit LoginThrottle(Limits limits);
@@ -41,8 +49,8 @@ public:
     void RecordFailure(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
                        Clock::time_point now);
     // The right password clears the name's failures and those of the name from this source
-    // (not the connection's).
-    void RecordSuccess(const std::string& nameKey, const std::string& source);
+    // (not the connection's), and makes the source trusted for the name.
+    void RecordSuccess(const std::string& nameKey, const std::string& source, Clock::time_point now);
     void Forget(Net::ConnectionId connection);
 
 private:
@@ -52,7 +60,15 @@ private:
         Clock::time_point WaitUntil{};
     };
 
+    struct TrustedSource {
+        std::string Source;
+        Clock::time_point Since{};
+    };
+
     bool Waiting(const Failures& failures, Clock::time_point now) const;
+    bool NameHoldsUp(const std::string& nameKey, const std::string& source, Clock::time_point now) const;
+    bool Trusted(const std::string& nameKey, const std::string& source, Clock::time_point now) const;
+    void Trust(const std::string& nameKey, const std::string& source, Clock::time_point now);
     void Add(Failures& failures, int limit, Clock::time_point now) const;
     template <class Map> void Prune(Map& map, Clock::time_point now);
 
@@ -60,6 +76,8 @@ private:
     std::unordered_map<std::string, Failures> _byName;
     std::unordered_map<std::string, Failures> _byNameAndSource;
     std::unordered_map<Net::ConnectionId, Failures> _byConnection;
+    // Newest first.
+    std::unordered_map<std::string, std::vector<TrustedSource>> _trusted;
     std::size_t _pruneAt = 1024;
 };
 

@@ -81,6 +81,33 @@ std::string DefaultPepperPath(const std::string& databasePath)
     return (fs::path(databasePath).parent_path() / "pepper").string();
 }
 
+namespace {
+
+bool PepperInEnvironment()
+{
+    const char* variable = std::getenv(kPepperVariable);
+    return variable != nullptr && *variable != '\0';
+}
+
+} // namespace
+
+std::string PepperSourceName(const std::string& pepperFile, const std::string& databasePath)
+{
+    if (!pepperFile.empty()) {
+        return pepperFile;
+    }
+    if (PepperInEnvironment()) {
+        return std::string("the environment variable ") + kPepperVariable;
+    }
+    return DefaultPepperPath(databasePath);
+}
+
+bool PepperExists(const std::string& pepperFile, const std::string& databasePath)
+{
+    std::error_code error;
+    return !pepperFile.empty() || PepperInEnvironment() || fs::exists(DefaultPepperPath(databasePath), error);
+}
+
 std::vector<unsigned char> LoadPepper(const std::string& pepperFile, const std::string& databasePath,
                                       bool databaseHasAccounts, ServerLog& log)
 {
@@ -88,7 +115,8 @@ std::vector<unsigned char> LoadPepper(const std::string& pepperFile, const std::
         log.Info("password pepper from the file " + ServerLog::Printable(pepperFile));
         return ReadPepperFile(pepperFile, log);
     }
-    if (const char* variable = std::getenv(kPepperVariable); variable != nullptr && *variable != '\0') {
+    if (PepperInEnvironment()) {
+        const char* variable = std::getenv(kPepperVariable);
         log.Info(std::string("password pepper from the environment (") + kPepperVariable + ")");
         const std::string_view value(variable);
         return Checked({value.begin(), value.end()}, kPepperVariable);

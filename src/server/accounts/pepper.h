@@ -22,6 +22,11 @@ public:
 // The generated pepper's place for a database file.
 std::string DefaultPepperPath(const std::string& databasePath);
 
+// Where LoadPepper takes the pepper from, for messages: the file's path or the variable's name.
+std::string PepperSourceName(const std::string& pepperFile, const std::string& databasePath);
+// Whether a pepper is there already (named, in the environment or beside the database).
+bool PepperExists(const std::string& pepperFile, const std::string& databasePath);
+
 // Reads the pepper as described above. A pepper file's trailing line break is not part of it.
 // The beside-the-database file is created only while the database holds no account: with
 // accounts and no pepper, every password would fail, so that is an error instead. Throws

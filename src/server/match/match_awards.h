@@ -20,7 +20,11 @@ class AwardSink {
 public:
     virtual ~AwardSink() = default;
     // `account` is the player's signed-in account; bots and guests without one have none.
-    virtual void Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award) = 0;
+    // True when the award is stored (or there is nothing to store); false when it could not be
+    // stored yet and is kept to be stored later: the match then does not announce it, so that
+    // nobody is told of an award the account does not hold.
+    [[nodiscard]] virtual bool Store(std::int32_t playerId, std::optional<std::int64_t> account,
+                                     const MatchAward& award) = 0;
 };
 
 } // namespace Tazmerin::Server

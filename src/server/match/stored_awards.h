@@ -1,6 +1,13 @@
 // Awards stored in the accounts the moment a match gives them. Bots and players without an
-// account keep nothing; a database failure is logged and the match goes on.
+// account keep nothing. An award the database cannot take (a full disk) is kept, summed per
+// account, and stored again by Retry(); what is still kept when the server stops goes to a
+// small journal beside the database, which the next start stores first. Network thread only.
 #pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
 
 #include "server/accounts/account_store.h"
 #include "server/match/match_awards.h"
@@ -10,13 +17,32 @@ namespace Tazmerin::Server {
 
 class StoredAwards final : public AwardSink {
 public:
-    StoredAwards(AccountStore& store, ServerLog& log) : _store(store), _log(log) {}
+    // Stores what `journal` holds from the last run (and removes it once stored). An empty
+    // path keeps no journal.
+    StoredAwards(AccountStore& store, ServerLog& log, std::filesystem::path journal = {});
+    // Writes the awards still kept to the journal.
+    ~StoredAwards() override;
+    StoredAwards(const StoredAwards&) = delete;
+    StoredAwards& operator=(const StoredAwards&) = delete;
 
-    void Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award) override;
+    bool Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award) override;
+    // Tries once more to store what is kept; call it now and then.
+    void Retry();
+    // Accounts with an award kept, not stored yet.
+    std::size_t Kept() const { return _kept.size(); }
+
+    // The journal's place for a database file.
+    static std::filesystem::path JournalBeside(const std::string& databasePath);
 
 private:
+    bool TryStore(std::int64_t account, const MatchAward& award);
+    void ReadJournal();
+    void WriteJournal();
+
     AccountStore& _store;
     ServerLog& _log;
+    std::filesystem::path _journal;
+    std::map<std::int64_t, MatchAward> _kept;
 };
 
 } // namespace Tazmerin::Server

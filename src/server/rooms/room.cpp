@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "server/failure_keys.h"
+#include "server/rooms/chat_text.h"
 
 namespace Tazmerin::Server {
 
@@ -22,7 +23,7 @@ constexpr std::int16_t kBotAvatars = 6; // the free avatars 0-5
 
 Room::Room(std::string code, RoomSettings settings, RoomMember host, std::uint64_t sequence, Outbox& out,
            MatchServices* services)
-    : _code(std::move(code)), _title(host.Name), _settings(settings), _hostId(host.PlayerId), _sequence(sequence),
+    : _code(std::move(code)), _title(CleanChatText(host.Name)), _settings(settings), _hostId(host.PlayerId), _sequence(sequence),
       _out(out), _services(services)
 {
     _members.push_back(std::move(host));
@@ -330,13 +331,16 @@ void Room::Send(const Audience& audience, const MatchMessage& message)
         message);
 }
 
-void Room::Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award)
+bool Room::Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award)
 {
+    if (!_services->Awards().Store(playerId, account, award)) {
+        return false;
+    }
     if (RoomMember* member = Find(playerId)) {
         member->Experience += static_cast<float>(award.Experience);
         member->Crowns += award.Crowns;
     }
-    _services->Awards().Store(playerId, account, award);
+    return true;
 }
 
 void Room::Tick()

@@ -127,7 +127,7 @@ private:
     // MatchChannel: the match's messages to the connections concerned.
     void Send(const Audience& audience, const MatchMessage& message) override;
     // AwardSink: stored, and shown in the room to those who join later.
-    void Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award) override;
+    bool Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award) override;
     // Takes a player out of the running match (eliminated with reason 1 once it is under way).
     void LeaveMatch(std::int32_t playerId);
     // After every call into the match: a finished match is let go and the room waits again.

@@ -6,6 +6,7 @@
 #include "protocol/responses.h"
 #include "protocol/utf8.h"
 #include "server/failure_keys.h"
+#include "server/rooms/chat_text.h"
 
 namespace Tazmerin::Server {
 
@@ -60,7 +61,7 @@ AwardSink& RoomRegistry::Awards()
     // Without a store the awards are only announced.
     class Unstored final : public AwardSink {
     public:
-        void Store(std::int32_t, std::optional<std::int64_t>, const MatchAward&) override {}
+        bool Store(std::int32_t, std::optional<std::int64_t>, const MatchAward&) override { return true; }
     };
     static Unstored unstored;
     return _awards != nullptr ? *_awards : unstored;
@@ -335,12 +336,15 @@ void RoomRegistry::Handle(ConnectionId connection, const Request::ChatMessageReq
     if (const auto last = _lastChat.find(connection); last != _lastChat.end() && now - last->second < _limits.ChatInterval) {
         return;
     }
-    const std::string_view text = TazmerinServer::Common::TruncateToUtf16Units(request.Message, kChatUnits);
+    // Cleaned before the cut, so that breaks take no room, and after it, since the cut may
+    // leave an isolate open.
+    const std::string text =
+        CleanChatText(TazmerinServer::Common::TruncateToUtf16Units(CleanChatText(request.Message), kChatUnits));
     if (text.empty()) {
         return;
     }
     _lastChat[connection] = now;
-    seat->In->Chat(seat->PlayerId, std::string(text));
+    seat->In->Chat(seat->PlayerId, text);
 }
 
 void RoomRegistry::Handle(ConnectionId connection, const Request::GiftPlayerRequest& request)

@@ -160,4 +160,46 @@ TEST(StartupChecks, AFolderThatCannotBeCreatedIsNamed)
     EXPECT_NE(start.err.find(blocker + " is not a folder"), std::string::npos) << start.err;
 }
 
+// A well-formed pepper that is not the database's would fail every correct password: the
+// start is refused, and the message names the database and the pepper file.
+TEST(StartupChecks, APepperThatIsNotTheDatabasesStopsTheStart)
+{
+    TempDir folder;
+    const std::string database = folder / "accounts.db";
+    MakeDatabase(database);
+    const std::string otherPepper = folder / "other-pepper";
+    std::ofstream(otherPepper) << std::string(64, 'a') << "\n";
+    ::chmod(otherPepper.c_str(), 0600);
+    ChildProcess wrong({TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--db", database, "--pepper-file",
+                        otherPepper});
+    const Start start = Finish(wrong);
+    ExpectRefusedStart(start, database, "check values differ");
+    EXPECT_NE(start.err.find(otherPepper), std::string::npos) << start.err;
+
+    // Its own pepper, beside it, still starts it.
+    RunningServer right(std::vector<std::string>{}, database);
+    right.RequestStop();
+    EXPECT_EQ(right.WaitForExit(), 0);
+}
+
+// A database emptied to 0 bytes beside the pepper of its lost accounts is not taken for a new
+// one, unless the operator says to start afresh.
+TEST(StartupChecks, AnEmptyDatabaseBesideAnOldPepperStartsOnlyWhenToldToStartAfresh)
+{
+    TempDir folder;
+    const std::string database = folder / "accounts.db";
+    MakeDatabase(database);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::remove(database + suffix);
+    }
+    std::filesystem::resize_file(database, 0);
+    ExpectRefusedStart(StartOn(database), database, "is empty (0 bytes)");
+    EXPECT_EQ(std::filesystem::file_size(database), 0u);
+
+    RunningServer afresh(std::vector<std::string>{"--fresh-database"}, database);
+    afresh.RequestStop();
+    EXPECT_EQ(afresh.WaitForExit(), 0);
+    EXPECT_GT(std::filesystem::file_size(database), 0u);
+}
+
 } // namespace

@@ -264,4 +264,96 @@ TEST_F(GameServerTest, AConnectionThatDoesNotSignInInTimeIsDropped)
     EXPECT_FALSE(player->LastDisconnect().has_value());
 }
 
+// Idle connections that fill the table: each newcomer makes the oldest connection not signed
+// in go, so a player still gets in, signs in and stays, however many idle ones came before.
+TEST_F(GameServerTest, IdleConnectionsMakeRoomForANewPlayerWhenTheTableIsFull)
+{
+    Server::ServerSettings settings = Settings();
+    settings.MaxConnections = 8;
+    settings.MaxConnectionsPerAddress = 64;
+    settings.UnsignedPerAddress = 64;
+    Start(settings);
+    std::vector<std::unique_ptr<Bot::BotClient>> idle;
+    for (int connection = 0; connection < 12; ++connection) {
+        idle.push_back(ConnectedBot());
+    }
+    auto player = ConnectedBot();
+    ASSERT_GE(player->PlayerId(), 0);
+    player->Send(Request::RegisterRequest{.UserName = "Sabirli", .Password = std::string(32, 'a'), .AvatarId = 0});
+    bool signedIn = false;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            while (const auto answer = player->NextAnswer(Bot::BotClient::Clock::now())) {
+                signedIn = signedIn || std::holds_alternative<TazmerinServer::Common::Packets::Response::LoginResponse>(*answer);
+            }
+            return signedIn;
+        },
+        {ServerSource(), EventSource::Of(*player)}));
+    // Connections not signed in hold at most half the table; the oldest went first.
+    EXPECT_LE(server->UnsignedConnectionCount(), 4u);
+    ASSERT_TRUE(PumpUntil([&] { return idle.front()->LastDisconnect().has_value(); },
+                          {ServerSource(), EventSource::Of(*idle.front())}));
+    EXPECT_EQ(idle.front()->LastDisconnect(), Net::DisconnectReason::HandshakeTimeout);
+    EXPECT_GE(server->Count().DroppedForRoom, 9u);
+    // One line for the kind, not one per connection.
+    EXPECT_EQ(LinesWith("dropped a connection not signed in: the oldest made room"), 1u);
+
+    // Newcomers keep coming; the signed-in player is never the one to go.
+    for (int connection = 0; connection < 8; ++connection) {
+        idle.push_back(ConnectedBot());
+    }
+    server->RunOnce(std::chrono::milliseconds(0));
+    EXPECT_TRUE(player->IsConnected());
+    EXPECT_FALSE(player->LastDisconnect().has_value());
+}
+
+// One address holds only a few connections not signed in; its next is turned away, counted,
+// and written once in the log.
+TEST_F(GameServerTest, OneAddressHoldsOnlyItsShareOfConnectionsNotSignedIn)
+{
+    Server::ServerSettings settings = Settings();
+    settings.UnsignedPerAddress = 2;
+    Start(settings);
+    auto first = ConnectedBot();
+    auto second = ConnectedBot();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Net::ClientOptions options;
+        options.ConnectionKey = kKey;
+        Bot::BotClient refused(options);
+        refused.Connect({"127.0.0.1", server->Port()});
+        ASSERT_TRUE(PumpUntil([&] { return refused.LastDisconnect().has_value(); },
+                              {ServerSource(), EventSource::Of(refused)}));
+        EXPECT_LT(refused.PlayerId(), 0);
+    }
+    EXPECT_EQ(server->Count().RefusedForAddress, 3u);
+    EXPECT_EQ(LinesWith("refused a new connection: its address holds 2 connections not signed in"), 1u);
+    EXPECT_TRUE(first->IsConnected());
+    EXPECT_TRUE(second->IsConnected());
+    EXPECT_EQ(LinesWith("status: "), 1u);
+}
+
+// Idle connections while they crowd the table go after the quiet time, not the whole sign-in
+// time; one that has spoken keeps the whole time.
+TEST_F(GameServerTest, QuietConnectionsGoSoonerWhileTheyCrowdTheTable)
+{
+    Testing::ManualServerClock clock;
+    Server::ServerSettings settings = Settings();
+    settings.MaxConnections = 8;
+    settings.MaxConnectionsPerAddress = 64;
+    settings.UnsignedPerAddress = 64;
+    settings.QuietSignInSeconds = 20;
+    Start(settings, &clock);
+    auto quiet = ConnectedBot();
+    auto speaking = ConnectedBot();
+    auto third = ConnectedBot();
+    speaking->Send(Request::LeaderboardRequest{});
+    ASSERT_TRUE(PumpUntil([&] { return speaking->NextAnswer(Bot::BotClient::Clock::now()).has_value(); },
+                          {ServerSource(), EventSource::Of(*speaking)}));
+    clock.Advance(std::chrono::seconds(20));
+    ASSERT_TRUE(PumpUntil([&] { return quiet->LastDisconnect().has_value(); },
+                          {ServerSource(), EventSource::Of(*quiet), EventSource::Of(*speaking)}));
+    EXPECT_TRUE(speaking->IsConnected());
+    EXPECT_EQ(server->Count().DroppedQuiet, 2u);
+}
+
 } // namespace

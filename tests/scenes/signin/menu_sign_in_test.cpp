@@ -226,6 +226,34 @@ TEST_F(MenuSignIn, ARefusedRegistrationOrSignInLeavesTheStoredAccountAsItWas)
     EXPECT_EQ(UserData::Password(), "secret1");
 }
 
+// A busy server (too many sign-ins at once) answers SERVER_BUSY: the sign-in goes again after a
+// short wait with the loader still up, a few times, and only the last busy answer is shown.
+TEST_F(MenuSignIn, ABusyServersSignInIsSentAgainAfterAShortWait)
+{
+    StoreAccount("ayse", "secret1");
+    OpenMenu();
+    const auto answerBusy = [&] {
+        const auto encoded = channel.Codec().EncodeView(Responses::FailedOperationResponse{.Error = "SERVER_BUSY"});
+        const std::vector<std::uint8_t> message(encoded.begin(), encoded.end());
+        channel.Codec().Decode(message);
+    };
+    ASSERT_EQ(channel.Sent<Requests::LoginRequest>().size(), 1u);
+    for (int retry = 1; retry <= MenuController::kBusyRetries; ++retry) {
+        answerBusy();
+        harness.Run(MenuController::kBusyRetrySeconds - 0.1);
+        EXPECT_EQ(channel.Sent<Requests::LoginRequest>().size(), static_cast<std::size_t>(retry));
+        EXPECT_TRUE(Testing::ShownMessages().empty()) << retry;
+        harness.Run(0.2);
+        ASSERT_EQ(channel.Sent<Requests::LoginRequest>().size(), static_cast<std::size_t>(retry) + 1);
+        EXPECT_EQ(channel.Sent<Requests::LoginRequest>().back().UserName, "ayse");
+    }
+    answerBusy();
+    harness.RunFrames(1);
+    EXPECT_EQ(Testing::ShownMessages().size(), 1u);
+    harness.Run(MenuController::kBusyRetrySeconds * 2);
+    EXPECT_EQ(channel.Sent<Requests::LoginRequest>().size(), static_cast<std::size_t>(MenuController::kBusyRetries) + 1);
+}
+
 TEST_F(MenuSignIn, SigningInWithAnotherAccountMakesItsPasswordTheDevicePassword)
 {
     OpenMenu();

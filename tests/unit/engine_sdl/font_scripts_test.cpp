@@ -82,22 +82,25 @@ std::filesystem::path Bundled() { return FontCache::BundledFont(Resources::Defau
 // A character no font here has (plane 16's last private-use one): the bundled font's box.
 const std::string kNoSuchCharacter = "\U0010FFFD";
 
-struct CjkCase {
+struct ScriptCase {
     std::string name;
     std::string character;
+    std::filesystem::path (*font)();
+    const char* package; // the Debian package tools/install-deps installs for the font
 };
 
-class CjkCharacters : public ::testing::TestWithParam<CjkCase> {
+class FallbackCharacters : public ::testing::TestWithParam<ScriptCase> {
 protected:
     void SetUp() override
     {
-        if (FontCache::CjkFont().empty()) {
-            GTEST_SKIP() << "no font for Chinese, Japanese and Korean installed (tools/install-deps installs fonts-wqy-microhei)";
+        if (GetParam().font().empty()) {
+            GTEST_SKIP() << "no font for " << GetParam().name << " installed (tools/install-deps installs "
+                         << GetParam().package << ")";
         }
     }
 };
 
-TEST_P(CjkCharacters, DrawTheirGlyphInsteadOfTheBox)
+TEST_P(FallbackCharacters, DrawTheirGlyphInsteadOfTheBox)
 {
     const std::string& character = GetParam().character;
     FontCache without(Bundled(), {});
@@ -113,11 +116,19 @@ TEST_P(CjkCharacters, DrawTheirGlyphInsteadOfTheBox)
     EXPECT_EQ(InkOf(with.RenderLine(kNoSuchCharacter, kSize)), box);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, CjkCharacters,
-                         ::testing::Values(CjkCase{"Ideograph", "\u6F22"}, CjkCase{"Hiragana", "\u304B"},
-                                           CjkCase{"Katakana", "\u30AB"}, CjkCase{"Hangul", "\uD55C"},
-                                           CjkCase{"FullwidthLetter", "\uFF37"}),
-                         [](const ::testing::TestParamInfo<CjkCase>& info) { return info.param.name; });
+constexpr const char* kCjkPackage = "fonts-wqy-microhei";
+constexpr const char* kThaiPackage = "fonts-tlwg-garuda-ttf";
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, FallbackCharacters,
+    ::testing::Values(ScriptCase{"Ideograph", "\u6F22", FontCache::CjkFont, kCjkPackage},
+                      ScriptCase{"Hiragana", "\u304B", FontCache::CjkFont, kCjkPackage},
+                      ScriptCase{"Katakana", "\u30AB", FontCache::CjkFont, kCjkPackage},
+                      ScriptCase{"Hangul", "\uD55C", FontCache::CjkFont, kCjkPackage},
+                      ScriptCase{"FullwidthLetter", "\uFF37", FontCache::CjkFont, kCjkPackage},
+                      ScriptCase{"ThaiLetter", "\u0E01", FontCache::ThaiFont, kThaiPackage},
+                      ScriptCase{"ThaiVowelSign", "\u0E32", FontCache::ThaiFont, kThaiPackage}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return info.param.name; });
 
 TEST(FontChain, AMissingCjkFontLeavesTheBoxWithoutAnError)
 {
@@ -134,7 +145,11 @@ TEST(FontChain, TriesTheFallbacksInOrder)
     if (symbols.empty() || cjk.empty()) {
         GTEST_SKIP() << "needs fonts-symbola and fonts-wqy-microhei (tools/install-deps installs both)";
     }
-    EXPECT_EQ(FontCache(Bundled()).Fallbacks(), (std::vector<std::filesystem::path>{symbols, cjk}));
+    std::vector<std::filesystem::path> chain{symbols, cjk};
+    if (const std::filesystem::path thai = FontCache::ThaiFont(); !thai.empty()) {
+        chain.push_back(thai);
+    }
+    EXPECT_EQ(FontCache(Bundled()).Fallbacks(), chain);
     // An emoji that both fallbacks could draw comes from the first; an ideograph only the second
     // has comes from it, whichever order they are in.
     const std::string pizza = "\U0001F355";

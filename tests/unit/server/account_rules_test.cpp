@@ -128,4 +128,42 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Digits", "Ali1", "Ali2", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class LookAlikeNames : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(LookAlikeNames, ShareASkeleton)
+{
+    EXPECT_EQ(NameSkeleton(GetParam().first) == NameSkeleton(GetParam().second), GetParam().same)
+        << GetParam().first << " / " << GetParam().second;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, LookAlikeNames,
+    ::testing::Values(KeyCase{"CyrillicO", "Owner", "\u041Ewner", true},
+                      KeyCase{"AllCyrillic", "Papa", "\u0420\u0430\u0440\u0430", true},
+                      KeyCase{"GreekOmicron", "Ozan", "\u039Fzan", true},
+                      KeyCase{"RnAndM", "Rnia", "Mia", true}, KeyCase{"OneAndL", "Ali1", "Alil", true},
+                      KeyCase{"CaseToo", "OWNER", "\u043Ewner", true},
+                      KeyCase{"TurkishLettersDiffer", "Ayse", "Ay\u015Fe", false},
+                      KeyCase{"OtherNames", "Kaan", "Kerem", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ScriptMix : public ::testing::TestWithParam<NameCase> {};
+
+// `valid` here: the name mixes scripts as TR39 flags.
+TEST_P(ScriptMix, IsFlaggedAsTR39Does) { EXPECT_EQ(MixesScripts(GetParam().text), GetParam().valid); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ScriptMix,
+    ::testing::Values(NameCase{"Latin", "Ayşe Gül 99", false}, NameCase{"Cyrillic", "\u0418\u0432\u0430\u043D", false},
+                      NameCase{"LatinWithCyrillic", "\u041Ewner", true},
+                      NameCase{"LatinWithGreek", "\u039Fzan", true},
+                      NameCase{"CyrillicWithGreek", "\u0418\u03B1\u043D", true},
+                      NameCase{"Japanese", "\u5C71\u7530\u3055\u3093\u30AB", false},
+                      NameCase{"KoreanWithLatin", "\uD55C Kim", false},
+                      NameCase{"ArabicWithLatin", "\u0639\u0644\u064A Ali", false},
+                      NameCase{"ArabicWithHebrew", "\u0639\u05D0", true},
+                      NameCase{"Thai", "\u0E2A\u0E21\u0E0A\u0E32\u0E22", false},
+                      NameCase{"DigitsAndMarksBelongToAll", "\u0418\u0432\u0430\u043D 7", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

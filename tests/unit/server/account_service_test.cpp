@@ -3,12 +3,14 @@
 // bonus over a week, boxes, codes, and the limit on failed sign-ins.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <set>
 #include <variant>
 
 #include "protocol/packet_codec.h"
 #include "server/accounts/account_service.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "unit/server/server_fixture.h"
 
@@ -38,6 +40,30 @@ public:
 
 private:
     std::vector<Continuation> _done;
+};
+
+// Workers that finish only `perRound` jobs (oldest first) each time the test calls RunCompleted().
+class ThrottledWork final : public BackgroundWork {
+public:
+    explicit ThrottledWork(std::size_t perRound) : _perRound(perRound) {}
+    void Post(Job job) override { _queued.push_back(std::move(job)); }
+    std::size_t Backlog() const override { return _queued.size(); }
+    std::size_t RunCompleted() override
+    {
+        std::size_t ran = 0;
+        for (; ran < _perRound && !_queued.empty(); ++ran) {
+            Job job = std::move(_queued.front());
+            _queued.pop_front();
+            if (Continuation then = job()) {
+                then();
+            }
+        }
+        return ran;
+    }
+
+private:
+    std::size_t _perRound;
+    std::deque<Job> _queued;
 };
 
 const std::string kDigest = "5f4dcc3b5aa765d61d8327deb882cf99";
@@ -300,6 +326,98 @@ TEST_F(AccountServiceTest, OneDevicesFailuresDoNotLockTheOwnerOut)
     EXPECT_TRUE(std::holds_alternative<Response::LoginResponse>(answers.front()));
 }
 
+// The attack that once locked a name: 105 wrong passwords from 21 addresses within a second.
+// The owner's address still signs in, the attempts refused unheard are counted, and the log
+// gets one line for them rather than one each.
+TEST_F(AccountServiceTest, ManyAddressesFailingOnANameDoNotLockItsOwnerOut)
+{
+    ServerSettings settings = TestSettings();
+    settings.LoginFailuresPerName = 100;
+    settings.LoginFailuresPerNameAndSource = 5;
+    AccountService guarded{{store, catalog, hasher, work, out, log, clock}, settings, 7};
+    guarded.OnConnected(1, 11, "10.0.0.1");
+    guarded.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});
+    work.RunCompleted();
+    out.Take(1);
+    guarded.Handle(1, Request::LogoutRequest{});
+    out.Take(1);
+    guarded.OnDisconnected(1);
+    ConnectionId next = 100;
+    for (int address = 0; address < 21; ++address) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            const ConnectionId device = next++;
+            guarded.OnConnected(device, static_cast<std::int32_t>(device), "10.9.0." + std::to_string(address));
+            guarded.Handle(device, Request::LoginRequest{"Kaan", kOtherDigest});
+            work.RunCompleted();
+            out.Take(device);
+            guarded.OnDisconnected(device);
+        }
+    }
+    // Each address's sixth attempt; and once the name itself waits (after its hundredth failure),
+    // the last address's second to sixth, which come within the wait after its own first.
+    EXPECT_EQ(guarded.BlockedSignIns(), 25u);
+    guarded.OnConnected(2, 12, "10.0.0.1");
+    guarded.Handle(2, Request::LoginRequest{"Kaan", kDigest});
+    work.RunCompleted();
+    const auto answers = out.Take(2);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Response::LoginResponse>(answers.front()));
+    const auto refusalLines = [&] {
+        return std::count_if(logLines.begin(), logLines.end(),
+                             [](const std::string& line) { return line.find("refused: waiting") != std::string::npos; });
+    };
+    EXPECT_EQ(refusalLines(), 1);
+    clock.Advance(11s);
+    guarded.FlushLog(clock.Steady());
+    ASSERT_EQ(refusalLines(), 2);
+    EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                            [](const std::string& line) { return line.find("24 more like it") != std::string::npos; }),
+              1);
+}
+
+// On a full disk an account still signs in (its data can be read); the day's bonus, which
+// could not be stored, is neither given nor shown.
+TEST_F(AccountServiceTest, AnAccountSignsInOnAFullDisk)
+{
+    Tazmerin::Testing::SmallDisk disk(folder / "disk", 2 * 1024 * 1024);
+    if (disk.Unavailable) {
+        GTEST_SKIP() << *disk.Unavailable;
+    }
+    AccountStore small((folder / "disk" / "accounts.db").string());
+    AccountService onSmall{{small, catalog, hasher, work, out, log, clock}, TestSettings(), 3};
+    onSmall.OnConnected(1, 11, "10.0.0.1");
+    onSmall.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});
+    work.RunCompleted();
+    out.Take(1);
+    onSmall.OnDisconnected(1);
+    const auto coins = small.FindByName("Kaan")->Coins;
+
+    clock.Advance(std::chrono::hours(24));
+    disk.Fill();
+    onSmall.OnConnected(2, 12, "10.0.0.1");
+    onSmall.Handle(2, Request::LoginRequest{"Kaan", kDigest});
+    work.RunCompleted();
+    const auto login = Only<Response::LoginResponse>(2, out.Take(2));
+    EXPECT_EQ(login.UserName, "Kaan");
+    EXPECT_EQ(login.ClaimDay, 0);
+    EXPECT_EQ(login.CoinCount, coins);
+    EXPECT_TRUE(onSmall.SessionOf(2).has_value());
+}
+
+// "Оwner" with a Cyrillic О beside "Owner", or "Рара" all in Cyrillic beside "Papa", would show
+// as the same player: the first mixes scripts, the second looks like a taken name.
+TEST_F(AccountServiceTest, NamesThatLookLikeTakenOnesAreRefused)
+{
+    Register(1, "Owner");
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"\u041Ewner", kDigest, 0}), Keys::NameMixesScripts);
+    Register(1, "Papa");
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"\u0420\u0430\u0440\u0430", kDigest, 0}), Keys::NameLooksTaken);
+    EXPECT_EQ(FailureOf(2, Request::RegisterRequest{"PAPA", kDigest, 0}), Keys::UsernameTaken);
+    EXPECT_EQ(FailureOf(1, Request::UpdateDisplayNameRequest{.DisplayName = "\u041Ewner"}), Keys::NameMixesScripts);
+    // A name in one other script of its own is welcome.
+    EXPECT_EQ(Register(2, "\u0418\u0432\u0430\u043D").UserName, "\u0418\u0432\u0430\u043D");
+}
+
 // A look-alike of a taken name, made with a zero-width space or a direction mark, is refused
 // for what it holds (not as taken), and so is such a display name.
 TEST_F(AccountServiceTest, NamesWithInvisibleCharactersAreRefusedWithTheirOwnKey)
@@ -361,6 +479,39 @@ TEST_F(AccountServiceTest, OneAddressGetsOnlyItsShareOfThePasswordWork)
         out.Take(connection);
     }
     EXPECT_NE(FailureOf(105, Request::LoginRequest{"Flooder105", kDigest}), Keys::ServerBusy);
+}
+
+// 64 addresses each keep their share of sign-ins with made-up names queued; a real player's
+// sign-in is queued too, not refused as busy, and its turn comes after one job per address,
+// not after the whole queue.
+TEST_F(AccountServiceTest, ARealPlayerGetsATurnDuringASignInFloodFromManyAddresses)
+{
+    Register(1, "Kaan");
+    ThrottledWork slow(2);
+    AccountService fair{{store, catalog, hasher, slow, out, log, clock}, TestSettings(), 5};
+    ConnectionId next = 1000;
+    for (int address = 0; address < 64; ++address) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const ConnectionId flooder = next++;
+            fair.OnConnected(flooder, static_cast<std::int32_t>(flooder), "10.8." + std::to_string(address) + ".1");
+            fair.Handle(flooder, Request::LoginRequest{"Flood" + std::to_string(flooder), kOtherDigest});
+        }
+    }
+    fair.OnConnected(500, 500, "10.0.0.99");
+    fair.Handle(500, Request::LoginRequest{"Kaan", kDigest});
+    EXPECT_TRUE(out.Take(500).empty()); // queued, not busy
+    int rounds = 0;
+    std::vector<Answer> answers;
+    while (answers.empty() && rounds < 300) {
+        slow.RunCompleted();
+        ++rounds;
+        answers = out.Take(500);
+    }
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Response::LoginResponse>(answers.front()));
+    // Two jobs a round: at most one job of each of the 64 addresses went before it, and the four
+    // handed to the workers first.
+    EXPECT_LE(rounds, 35);
 }
 
 // The share is a setting: a server that serves many players behind one address raises it.

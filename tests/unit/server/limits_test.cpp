@@ -4,6 +4,8 @@
 
 #include "server/accounts/login_throttle.h"
 #include "server/request_limiter.h"
+#include "server/server_log.h"
+#include "server/unsigned_connections.h"
 
 namespace {
 
@@ -70,13 +72,52 @@ TEST_F(LoginThrottleTest, TheWaitStopsGrowingAtItsCeilingAndTheWindowStartsItOve
 
 TEST_F(LoginThrottleTest, ANameWaitsOnlyWhenManySourcesFailedOnIt)
 {
-    for (int source = 0; source < 5; ++source) {
+    throttle.RecordFailure("ayşe", "10.0.0.7", 19, kStart);
+    for (int source = 0; source < 4; ++source) {
         throttle.RecordFailure("ayşe", "10.0.1." + std::to_string(source), 20 + source, kStart);
     }
     EXPECT_FALSE(throttle.IsBlocked("ayşe", "10.0.0.7", 1, kStart));
     throttle.RecordFailure("ayşe", "10.0.1.9", 30, kStart);
+    // A source that failed on the name itself waits out the name's wait ...
     EXPECT_TRUE(throttle.IsBlocked("ayşe", "10.0.0.7", 1, kStart + 1s));
     EXPECT_FALSE(throttle.IsBlocked("ayşe", "10.0.0.7", 1, kStart + 2s));
+    // ... while a source that has not tried yet is heard once.
+    EXPECT_FALSE(throttle.IsBlocked("ayşe", "10.0.2.1", 1, kStart + 1s));
+}
+
+// 21 sources fail five times each on one name within a second, then one of them fails again
+// every 15 minutes: the owner's own address signs in at any time, and another address of the
+// owner's is only slowed to one attempt per ceiling, never shut out.
+TEST_F(LoginThrottleTest, FailuresFromManySourcesNeverShutTheOwnerOut)
+{
+    throttle.RecordSuccess("ayşe", "10.0.0.1", kStart - 3600s);
+    for (int source = 0; source < 21; ++source) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            throttle.RecordFailure("ayşe", "10.9.0." + std::to_string(source), 100 + source, kStart);
+        }
+    }
+    auto at = kStart;
+    for (int quarter = 0; quarter < 8; ++quarter) {
+        EXPECT_FALSE(throttle.IsBlocked("ayşe", "10.0.0.1", 1, at)) << quarter;
+        EXPECT_FALSE(throttle.IsBlocked("ayşe", "10.0.0.1", 1, at + 1s)) << quarter;
+        throttle.RecordFailure("ayşe", "10.0.0.5", 2, at + 2s); // the owner mistypes elsewhere
+        EXPECT_TRUE(throttle.IsBlocked("ayşe", "10.0.0.5", 3, at + 3s)) << quarter;
+        EXPECT_FALSE(throttle.IsBlocked("ayşe", "10.0.0.5", 3, at + 62s)) << quarter;
+        at += 900s;
+        throttle.RecordFailure("ayşe", "10.9.0.3", 200 + quarter, at);
+    }
+}
+
+TEST_F(LoginThrottleTest, TrustLastsOnlySoLongAndOnlyForItsName)
+{
+    LoginThrottle shortTrust{{.PerName = 2, .PerNameAndSource = 100, .TrustFor = std::chrono::hours(1)}};
+    shortTrust.RecordSuccess("ayşe", "10.0.0.1", kStart);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        shortTrust.RecordFailure("ayşe", "10.0.0.1", 1, kStart + 3600s);
+        shortTrust.RecordFailure("deniz", "10.0.0.1", 2, kStart + 10s);
+    }
+    EXPECT_TRUE(shortTrust.IsBlocked("ayşe", "10.0.0.1", 9, kStart + 3601s));
+    EXPECT_TRUE(shortTrust.IsBlocked("deniz", "10.0.0.1", 9, kStart + 11s));
 }
 
 TEST_F(LoginThrottleTest, AConnectionWaitsAfterItsFailuresOnAnyNames)
@@ -96,12 +137,69 @@ TEST_F(LoginThrottleTest, TheRightPasswordClearsTheNameFromItsSourceButNotTheCon
     for (int attempt = 0; attempt < 2; ++attempt) {
         throttle.RecordFailure("ayşe", "10.0.0.2", 1, kStart);
     }
-    throttle.RecordSuccess("ayşe", "10.0.0.2");
+    throttle.RecordSuccess("ayşe", "10.0.0.2", kStart);
     throttle.RecordFailure("ayşe", "10.0.0.2", 1, kStart);
     throttle.RecordFailure("ayşe", "10.0.0.2", 1, kStart);
     EXPECT_FALSE(throttle.IsBlocked("ayşe", "10.0.0.2", 2, kStart));
     throttle.RecordFailure("other", "10.0.0.2", 1, kStart);
     EXPECT_TRUE(throttle.IsBlocked("ayşe", "10.0.0.2", 1, kStart)); // five on connection 1
+}
+
+TEST(UnsignedConnections, TheOldestMakeRoomBeyondTheShareAndOneSlotStaysFree)
+{
+    UnsignedConnections table({.Table = 10, .Share = 4, .PerAddress = 100});
+    std::vector<Tazmerin::Net::ConnectionId> dropped;
+    std::size_t used = 0;
+    for (Tazmerin::Net::ConnectionId connection = 1; connection <= 6; ++connection) {
+        const auto decision = table.Arrive(connection, "10.0.0.1", ++used);
+        EXPECT_FALSE(decision.Refuse);
+        dropped.insert(dropped.end(), decision.Drop.begin(), decision.Drop.end());
+        used -= decision.Drop.size();
+    }
+    EXPECT_EQ(dropped, (std::vector<Tazmerin::Net::ConnectionId>{1, 2}));
+    EXPECT_EQ(table.Count(), 4u);
+    // Signed in ones no longer count; a table full of them and the newcomer keeps one slot free.
+    for (Tazmerin::Net::ConnectionId connection = 3; connection <= 5; ++connection) {
+        table.Forget(connection);
+    }
+    const auto full = table.Arrive(7, "10.0.0.2", 10);
+    EXPECT_EQ(full.Drop, (std::vector<Tazmerin::Net::ConnectionId>{6}));
+    // The newcomer itself is never dropped.
+    EXPECT_TRUE(table.Arrive(8, "10.0.0.3", 11).Drop == std::vector<Tazmerin::Net::ConnectionId>{7});
+    EXPECT_TRUE(table.Arrive(9, "10.0.0.3", 12).Drop == std::vector<Tazmerin::Net::ConnectionId>{8});
+    EXPECT_EQ(table.Oldest(), 9u);
+}
+
+TEST(UnsignedConnections, OneAddressIsRefusedBeyondItsShareUntilOneOfItsOwnGoes)
+{
+    UnsignedConnections table({.Table = 100, .Share = 50, .PerAddress = 2});
+    EXPECT_FALSE(table.Arrive(1, "10.0.0.1", 1).Refuse);
+    EXPECT_FALSE(table.Arrive(2, "10.0.0.1", 2).Refuse);
+    EXPECT_TRUE(table.Arrive(3, "10.0.0.1", 3).Refuse);
+    EXPECT_FALSE(table.Arrive(4, "10.0.0.2", 3).Refuse);
+    table.Forget(1);
+    EXPECT_FALSE(table.Arrive(5, "10.0.0.1", 3).Refuse);
+    EXPECT_EQ(table.Count(), 3u);
+}
+
+TEST(LineBudget, WritesSoManyLinesOfAKindAndCountsTheRest)
+{
+    std::vector<std::string> lines;
+    ServerLog log([&](std::string_view line) { lines.emplace_back(line); });
+    LineBudget budget(log, 3);
+    for (int connection = 0; connection < 1000; ++connection) {
+        budget.Write("accepted", ServerLog::Level::Info, "connection " + std::to_string(connection) + ": accepted",
+                     kStart + std::chrono::milliseconds(connection));
+    }
+    budget.Write("disconnected", ServerLog::Level::Info, "connection 1: disconnected", kStart);
+    EXPECT_EQ(lines.size(), 4u);
+    budget.Flush(kStart + 10s);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines.back().find("... 997 more \"accepted\" lines in the last 10 s"), std::string::npos) << lines.back();
+    EXPECT_EQ(budget.LeftOut(), 997u);
+    // A new window writes again.
+    budget.Write("accepted", ServerLog::Level::Info, "connection 1001: accepted", kStart + 10s);
+    EXPECT_EQ(lines.size(), 6u);
 }
 
 } // namespace

@@ -278,6 +278,20 @@ TEST(MatchAwards, EveryAcceptedWordIsAwardedAndStoredAtOnce)
     EXPECT_EQ(fixture.awards.Stored[0].Award.Coins, static_cast<int>(word.size()));
 }
 
+// An award the accounts could not take (a full disk) is not announced: nobody is told of coins
+// the account does not hold. The match goes on.
+TEST(MatchAwards, AnAwardNotStoredIsNotAnnounced)
+{
+    MatchFixture fixture;
+    fixture.StartPlaying();
+    fixture.awards.Storing = false;
+    const std::int32_t player = fixture.OnTurn();
+    fixture.match->OnSubmitWord(player, fixture.Solution());
+    EXPECT_EQ(fixture.channel.Last<R::SubmitWordResponse>()->FailType, 0);
+    EXPECT_FALSE(fixture.channel.Last<R::UpdateUserData>());
+    EXPECT_NE(fixture.OnTurn(), player);
+}
+
 TEST(MatchAwards, TheSixthWordInARowEarnsAnEmeraldAndTheWinnerAWin)
 {
     MatchFixture fixture;

@@ -258,6 +258,21 @@ TEST_F(RoomRegistryTest, ChatGoesToTheOthersCutAtAHundredUnitsAndAtMostOnceInTwo
     }
 }
 
+// A message that would fill the others' chat with blank lines, turn itself around or drive a
+// terminal reaches them on one line and as typed; one with nothing visible left reaches nobody.
+TEST_F(RoomRegistryTest, ChatReachesTheOthersOnOneLineWithoutControls)
+{
+    Fill(1, 2);
+    Ask(2, Request::ChatMessageRequest{"look" + std::string(98, '\n') + "\u202Eere\x1b[31mh"});
+    EXPECT_EQ(Only<Response::ChatMessageResponse>(1, out.Take(1)).Message, "look ere[31mh");
+    clock.steady += 2s;
+    Ask(2, Request::ChatMessageRequest{std::string(98, '\n') + "\u202E"});
+    EXPECT_TRUE(out.Take(1).empty());
+    // Nothing was shown, so nothing counts against the sender's next message.
+    Ask(2, Request::ChatMessageRequest{"ok"});
+    EXPECT_EQ(Only<Response::ChatMessageResponse>(1, out.Take(1)).Message, "ok");
+}
+
 TEST_F(RoomRegistryTest, GiftsGoToEveryoneAndAvatarsToTheOthers)
 {
     Fill(1, 3);

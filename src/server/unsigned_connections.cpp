@@ -1,0 +1,56 @@
+#include "server/unsigned_connections.h"
+
+#include <algorithm>
+
+namespace Tazmerin::Server {
+
+UnsignedConnections::UnsignedConnections(Limits limits) : _limits(limits)
+{
+    _limits.Share = std::clamp<std::size_t>(_limits.Share, 1, std::max<std::size_t>(_limits.Table, 1));
+    _limits.PerAddress = std::max<std::size_t>(_limits.PerAddress, 1);
+}
+
+UnsignedConnections::Decision UnsignedConnections::Arrive(Net::ConnectionId connection, const std::string& address,
+                                                          std::size_t tableUsed)
+{
+    Decision decision;
+    if (const auto found = _byAddress.find(address); found != _byAddress.end() && found->second >= _limits.PerAddress) {
+        decision.Refuse = true;
+        return decision;
+    }
+    const std::uint64_t order = _nextOrder++;
+    _byAge.emplace(order, connection);
+    _byConnection[connection] = Entry{order, address};
+    ++_byAddress[address];
+    // One slot is kept free while the table is full, so that the next newcomer finds one.
+    std::size_t over = _byConnection.size() > _limits.Share ? _byConnection.size() - _limits.Share : 0;
+    if (tableUsed >= _limits.Table) {
+        over = std::max<std::size_t>(over, tableUsed - _limits.Table + 1);
+    }
+    while (over-- > 0 && _byAge.size() > 1) {
+        const Net::ConnectionId oldest = _byAge.begin()->second;
+        decision.Drop.push_back(oldest);
+        Forget(oldest);
+    }
+    return decision;
+}
+
+void UnsignedConnections::Forget(Net::ConnectionId connection)
+{
+    const auto found = _byConnection.find(connection);
+    if (found == _byConnection.end()) {
+        return;
+    }
+    _byAge.erase(found->second.Order);
+    if (const auto address = _byAddress.find(found->second.Address); address != _byAddress.end() && --address->second == 0) {
+        _byAddress.erase(address);
+    }
+    _byConnection.erase(found);
+}
+
+std::optional<Net::ConnectionId> UnsignedConnections::Oldest() const
+{
+    return _byAge.empty() ? std::nullopt : std::optional<Net::ConnectionId>(_byAge.begin()->second);
+}
+
+} // namespace Tazmerin::Server

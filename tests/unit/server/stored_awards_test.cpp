@@ -1,0 +1,73 @@
+// Awards on a full disk: the database refuses them, so they are kept (and not announced), and
+// stored once there is room again, by a retry or, after a restart, from the journal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "server/match/stored_awards.h"
+#include "support/small_disk.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace Tazmerin::Server;
+
+class StoredAwardsOnAFullDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (disk.Unavailable) {
+            GTEST_SKIP() << *disk.Unavailable;
+        }
+        store.emplace((folder / "disk" / "accounts.db").string());
+        account = *store->Create({"Kaan", "hash", 0}, std::chrono::system_clock::now());
+    }
+
+    std::int64_t Coins() { return store->FindById(account)->Coins; }
+
+    Tazmerin::Testing::TempDir folder;
+    Tazmerin::Testing::SmallDisk disk{folder / "disk", 2 * 1024 * 1024};
+    std::optional<AccountStore> store;
+    std::vector<std::string> lines;
+    ServerLog log{[this](std::string_view line) { lines.emplace_back(line); }};
+    std::filesystem::path journal = folder / "disk" / "awards.journal";
+    AccountId account = 0;
+};
+
+TEST_F(StoredAwardsOnAFullDisk, AreKeptAndStoredByARetryOnceThereIsRoom)
+{
+    StoredAwards awards(*store, log, journal);
+    disk.Fill();
+    EXPECT_FALSE(awards.Store(7, account, {.Coins = 5, .Emeralds = 1, .Experience = 10}));
+    EXPECT_FALSE(awards.Store(7, account, {.Coins = 3}));
+    EXPECT_TRUE(awards.Store(8, std::nullopt, {.Coins = 4})); // a bot keeps nothing
+    EXPECT_EQ(Coins(), 0);
+    awards.Retry();
+    EXPECT_EQ(awards.Kept(), 1u);
+
+    disk.Free();
+    awards.Retry();
+    EXPECT_EQ(awards.Kept(), 0u);
+    EXPECT_EQ(Coins(), 8);
+    EXPECT_EQ(store->FindById(account)->Emeralds, 1);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
+TEST_F(StoredAwardsOnAFullDisk, WhatIsStillKeptAtTheEndIsStoredByTheNextStart)
+{
+    {
+        StoredAwards awards(*store, log, journal);
+        disk.Fill();
+        EXPECT_FALSE(awards.Store(7, account, {.Coins = 6, .Wins = 1, .Crowns = 1}));
+        disk.Free(); // room again, but the server stops before its next retry
+    }
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    EXPECT_EQ(Coins(), 0);
+    StoredAwards restarted(*store, log, journal);
+    EXPECT_EQ(Coins(), 6);
+    EXPECT_EQ(store->FindById(account)->Wins, 1);
+    EXPECT_EQ(store->FindById(account)->Crowns, 1);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
+} // namespace
