@@ -261,6 +261,7 @@ void AccountService::Handle(ConnectionId connection, const Request::LoginRequest
     }
     if (!wellFormed) {
         _throttle.RecordFailure(nameKey, source, connection, now);
+        SignInFailed(connection, source);
         return _out.Fail(connection, Keys::LoginFailed);
     }
     const std::optional<Account> account = _store.FindByName(request.UserName);
@@ -307,7 +308,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
             _throttle.Forget(connection);
             return;
         }
-        _log.Info(Describe(connection) + ": sign-in failed");
+        SignInFailed(connection, source);
         return _out.Fail(connection, Keys::LoginFailed);
     }
     if (state == nullptr) {
@@ -596,6 +597,17 @@ void AccountService::Handle(ConnectionId connection, const Request::LeaderboardR
                                             .AvatarID = Clamp<std::int16_t>(entry.AvatarId)});
     }
     _out.Send(connection, response);
+}
+
+// One fixed shape ending in the source address, so that a log watcher (fail2ban) can match it:
+// "connection 3 (player 1): sign-in failed from 203.0.113.5". The name tried is left out: people
+// type passwords into name fields.
+void AccountService::SignInFailed(ConnectionId connection, const std::string& source)
+{
+    _log.Info(Describe(connection) + ": sign-in failed from " + ServerLog::Printable(source));
+    if (_sessionListener != nullptr) {
+        _sessionListener->OnSignInFailed(connection);
+    }
 }
 
 std::string AccountService::Describe(ConnectionId connection) const

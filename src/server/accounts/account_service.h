@@ -32,6 +32,8 @@ public:
     virtual void OnSignedIn(Net::ConnectionId connection) = 0;
     // `takenOver`: the account signed in on another connection, which is told next.
     virtual void OnSignedOut(Net::ConnectionId connection, bool takenOver) = 0;
+    // A sign-in was refused for a wrong name or password (counted for the server's metrics).
+    virtual void OnSignInFailed(Net::ConnectionId /*connection*/) {}
 };
 
 class AccountService {
@@ -112,6 +114,7 @@ private:
     void EndSession(Net::ConnectionId connection, ConnectionState& state, bool takenOver = false);
     const Code* FindCode(std::string_view text) const;
     std::string Describe(Net::ConnectionId connection) const;
+    void SignInFailed(Net::ConnectionId connection, const std::string& source);
 
     AccountStore& _store;
     const AvatarCatalog& _catalog;
