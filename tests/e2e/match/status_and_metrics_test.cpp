@@ -60,8 +60,9 @@ TEST(StatusAndMetrics, ShowTheMatchWhileItRunsAndCountItAfterwards)
     EXPECT_EQ(Sample(during->body, "tazmerin_matches_started_total"), 1);
     EXPECT_EQ(Sample(during->body, "tazmerin_connections"), 1);
     EXPECT_EQ(Sample(during->body, "tazmerin_players_signed_in"), 1);
-    EXPECT_GE(Sample(during->body, "tazmerin_sign_ins_total"), 1);
-    EXPECT_EQ(Sample(during->body, "tazmerin_sign_in_failures_total"), 0);
+    // The bot signs in first and registers the name when that fails: one failure, one sign-in.
+    EXPECT_EQ(Sample(during->body, "tazmerin_sign_in_failures_total"), 1);
+    EXPECT_EQ(Sample(during->body, "tazmerin_sign_ins_total"), 1);
     EXPECT_EQ(Sample(during->body, "tazmerin_password_queue_length"), 0);
     EXPECT_EQ(Sample(during->body, "tazmerin_bad_messages_total"), 0);
     EXPECT_EQ(Sample(during->body, "tazmerin_bad_datagrams_total"), 0);
