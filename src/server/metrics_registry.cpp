@@ -42,8 +42,12 @@ std::string MetricNumber(double value)
     if (std::isinf(value)) {
         return value > 0 ? "+Inf" : "-Inf";
     }
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
+    // Fixed notation where it stays short (a bucket reads "0.0001", not "1e-04"); the shortest
+    // form that reads back the same either way.
+    char text[64];
+    const double size = std::fabs(value);
+    const auto format = size == 0.0 || (size >= 1e-6 && size < 1e15) ? std::chars_format::fixed : std::chars_format::general;
+    const auto written = std::to_chars(text, text + sizeof text, value, format);
     return std::string(text, written.ptr);
 }
 

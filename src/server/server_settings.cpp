@@ -223,7 +223,7 @@ std::string EnvironmentValue(const char* name)
 // The --help text that names every config key, wrapped to the width of the flags' help.
 std::string ConfigKeysHelp()
 {
-    std::string text = "A config file (--config) is a JSON object; // and /* */ comments are allowed. Its keys are "
+    std::string text = "A config file (--config) is a JSON object; // and /* */ comments are allowed. Its keys are\n"
                        "the flags' names with '_' for '-', and \"codes\" (promotional codes, only in a file):\n ";
     std::size_t column = 1;
     const std::vector<std::string> names = ConfigKeyNames();

@@ -64,6 +64,9 @@ TEST(MetricsRegistry, NumbersAreWrittenAsTheFormatReadsThem)
     EXPECT_EQ(MetricNumber(0), "0");
     EXPECT_EQ(MetricNumber(12345678901.0), "12345678901");
     EXPECT_EQ(MetricNumber(0.00025), "0.00025");
+    EXPECT_EQ(MetricNumber(1e-4), "0.0001");
+    EXPECT_EQ(MetricNumber(12.830791334), "12.830791334");
+    EXPECT_EQ(MetricNumber(1e-9), "1e-09");
     EXPECT_EQ(MetricNumber(1.0 / 0.0), "+Inf");
     EXPECT_EQ(MetricNumber(-1.0 / 0.0), "-Inf");
 }
