@@ -71,6 +71,7 @@ std::optional<int> ParseClientOptions(int argc, const char* const* argv, ClientO
     }
     if (!window.empty()) {
         ParseWindowSize(window, options.WindowWidth, options.WindowHeight);
+        options.WindowGiven = true;
     }
     return std::nullopt;
 }

@@ -30,6 +30,8 @@ struct ClientOptions {
     bool Mobile = false;
     int WindowWidth = 1280;
     int WindowHeight = 720;
+    // --window was given: its size wins over the stored UI scale.
+    bool WindowGiven = false;
     // The game server and web addresses (--server, --key, ...).
     BuildSettings Settings;
 };

@@ -24,6 +24,7 @@
 #include "engine/services/platform_info.h"
 #include "engine/services/preferences.h"
 #include "engine/services/resources.h"
+#include "engine/services/run_log_file.h"
 #include "engine/services/url_opener.h"
 #include "engine/ui/ui_context.h"
 #include "engine/services/http_client.h"
@@ -31,10 +32,12 @@
 #include "match/key_controller.h"
 #include "match/radial_input_controller.h"
 #include "net/tazmerin_network_manager.h"
+#include "net/transport/known_servers.h"
 #include "progression/avatars/avatar_manager.h"
 #include "session/localization/language.h"
 #include "session/user_data.h"
 #include "signin/signin_scenes.h"
+#include "ui/overlay/display_controls.h"
 #include "ui/theme.h"
 
 namespace {
@@ -45,6 +48,9 @@ using Engine::Log;
 constexpr int kExitFailure = 1;
 // The first scene of a game run.
 constexpr std::string_view kIntroScene = "Intro";
+// The window's size at a UI scale of 100 %: the canvas's own.
+constexpr int kCanvasWidth = 1280;
+constexpr int kCanvasHeight = 720;
 // How long the desktop's keyring may take to answer before the encrypted file is used.
 constexpr std::chrono::milliseconds kKeyringProbe{1500};
 
@@ -95,10 +101,29 @@ int RunClient(const ClientOptions& options)
     if (!ChooseScript(options, script)) {
         return kExitFailure;
     }
+    // The user's files: settings in the config dir, the two passwords in the protected store,
+    // this run's log in the state dir (from here on, every line is kept there too).
+    const Engine::Environment environment = Engine::ProcessEnvironment();
+    const Engine::AppDirectories directories = Engine::AppDirectories::FromEnvironment(environment);
+    Engine::RunLogFile logFile(directories.State);
+    std::optional<Engine::ScopedLogToFile> logToFile;
+    if (logFile.IsOpen()) {
+        logToFile.emplace(logFile);
+    } else {
+        Log::Error("This run's log is not kept: " + logFile.Error());
+    }
+    auto preferences = std::make_shared<Engine::Preferences>(Engine::Preferences::DefaultFile(directories));
+    std::shared_ptr<Engine::CredentialStore> credentials = Engine::OpenCredentialStore(directories, kKeyringProbe);
+    UserData::Configure(preferences, credentials, Engine::SystemCultureName(environment));
+
+    // The window opens as the player left it: fullscreen or not, at the UI scale (unless the
+    // command line gives its size).
     Engine::Sdl::SdlBackendOptions window;
     window.allowOffscreen = options.AllowOffscreen;
-    window.windowWidth = options.WindowWidth;
-    window.windowHeight = options.WindowHeight;
+    const int scale = options.WindowGiven ? 100 : UserData::UIScale();
+    window.windowWidth = options.WindowGiven ? options.WindowWidth : kCanvasWidth * scale / 100;
+    window.windowHeight = options.WindowGiven ? options.WindowHeight : kCanvasHeight * scale / 100;
+    window.fullscreen = UserData::Fullscreen();
     window.letterbox = Theme::Background;
     window.iconFile = Engine::Resources::DefaultRoot() / "icons" / "app" / "128.png";
     std::unique_ptr<Engine::Sdl::SdlBackend> backend;
@@ -114,12 +139,6 @@ int RunClient(const ClientOptions& options)
     if (script) {
         runner.emplace(*backend, std::move(*script), scriptInput, backend.get());
     }
-    // The user's stores: settings in the config dir, the two passwords in the protected store.
-    const Engine::Environment environment = Engine::ProcessEnvironment();
-    const Engine::AppDirectories directories = Engine::AppDirectories::FromEnvironment(environment);
-    auto preferences = std::make_shared<Engine::Preferences>(Engine::Preferences::DefaultFile(directories));
-    std::shared_ptr<Engine::CredentialStore> credentials = Engine::OpenCredentialStore(directories, kKeyringProbe);
-    UserData::Configure(preferences, credentials, Engine::SystemCultureName(environment));
     // The interface texts come from the installation, so they are there even when the network
     // check fails and the connection manager never gets to load them.
     TazmerinNetworkManager::InitializeLocalization();
@@ -132,10 +151,13 @@ int RunClient(const ClientOptions& options)
     Engine::DesktopUrlOpener urlOpener;
     BuildSettings settings = options.Settings;
     if (settings.KnownServersFile.empty()) {
-        settings.KnownServersFile = (directories.Config / "known_servers").string();
+        settings.KnownServersFile = Net::DefaultKnownServersFile().string();
     }
+    settings.RemoteConfigCacheFile = (directories.Cache / "remote_config.json").string();
     const SignInSceneServices services{settings, preferences.get(), &urlOpener};
     Engine::Application app(runner ? static_cast<Engine::Backend&>(*runner) : *backend);
+    // F11 and F12, and the window settings of the settings popup.
+    const DisplayControls display(app, *backend, *backend, directories.Pictures, UserData::UIScale());
     Engine::UiContext& ui = Engine::UiContext::Of(app);
     ui.SetFontMetrics(&backend->Fonts());
     ui.SetClipboard(&clipboard);

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -28,6 +29,7 @@
 #include "bot/match_player.h"
 #include "bot/room_commands.h"
 #include "net/transport/connection_key.h"
+#include "net/transport/known_servers.h"
 #include "net/transport/server_key.h"
 #include "words/dictionary.h"
 #include "words/word_library.h"
@@ -44,15 +46,29 @@ constexpr int kExitRefused = 4;
 constexpr int kExitServerKeyRefused = 5;
 constexpr const char* kPasswordVariable = "TAZMERIN_BOT_PASSWORD";
 
-// $XDG_STATE_HOME (or ~/.local/state)/tazmerin-bot/known_servers.
-std::string DefaultKnownServersFile()
+// The keys this bot remembered before it shared the client's file: $XDG_STATE_HOME (or
+// ~/.local/state)/tazmerin-bot/known_servers.
+std::filesystem::path OldKnownServersFile()
 {
     const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && *state != '\0') {
-        return std::string(state) + "/tazmerin-bot/known_servers";
+    if (state != nullptr && std::filesystem::path(state).is_absolute()) {
+        return std::filesystem::path(state) / "tazmerin-bot" / "known_servers";
     }
     const char* home = std::getenv("HOME");
-    return std::string(home != nullptr && *home != '\0' ? home : ".") + "/.local/state/tazmerin-bot/known_servers";
+    return std::filesystem::path(home != nullptr && *home != '\0' ? home : ".") / ".local/state/tazmerin-bot/known_servers";
+}
+
+// The file the client and the bot share; the first time, it starts with the keys the bot
+// remembered in its own file, so that no server it knew becomes a first sight again.
+std::string DefaultKnownServersFile()
+{
+    const std::filesystem::path shared = Tazmerin::Net::DefaultKnownServersFile();
+    std::error_code error;
+    if (!std::filesystem::exists(shared, error) && std::filesystem::exists(OldKnownServersFile(), error)) {
+        std::filesystem::create_directories(shared.parent_path(), error);
+        std::filesystem::copy_file(OldKnownServersFile(), shared, error);
+    }
+    return shared.string();
 }
 
 std::chrono::milliseconds Milliseconds(double seconds)

@@ -33,8 +33,12 @@ struct BuildSettings {
     // another key is refused. Empty: the key first seen for the server's address is
     // remembered in KnownServersFile and a changed one is refused.
     std::string ServerKey;
-    // Where the keys first seen are kept (the client puts it in its config dir).
+    // Where the keys first seen are kept (the client and the bot share one file, see
+    // Net::DefaultKnownServersFile).
     std::string KnownServersFile;
+    // Where the last remote configuration fetched is kept, for a start when the fetch fails
+    // (the client puts it in its cache dir); empty: nothing is kept.
+    std::string RemoteConfigCacheFile;
     // Debugging only: connect without encryption (the server must be started to allow it).
     bool Unencrypted = false;
     // The web addresses below are those of the game server's HTTP listener unless the command

@@ -1,6 +1,8 @@
 #include "net/remote_config.h"
 
 #include <chrono>
+#include <fstream>
+#include <system_error>
 
 #include "engine/services/log.h"
 
@@ -22,9 +24,54 @@ std::optional<nlohmann::json> ParseObject(std::string_view text)
 
 } // namespace
 
-RemoteConfig::RemoteConfig(Tazmerin::Engine::HttpClient& http, Tazmerin::Engine::Preferences& preferences)
-    : _http(http), _preferences(preferences)
+RemoteConfig::RemoteConfig(Tazmerin::Engine::HttpClient& http, Tazmerin::Engine::Preferences& preferences,
+                           std::filesystem::path cacheFile)
+    : _http(http), _cacheFile(std::move(cacheFile))
 {
+    // A cache, not a setting: the preferences file no longer carries it.
+    if (preferences.HasKey(kOldCacheKey)) {
+        preferences.DeleteKey(kOldCacheKey);
+        preferences.Save();
+    }
+}
+
+// Written whole to a file beside it, then renamed over it, so that a run that ends half-way
+// never leaves half a document to be read next time.
+void RemoteConfig::Keep(const std::string& document) const
+{
+    if (_cacheFile.empty()) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(_cacheFile.parent_path(), error);
+    std::filesystem::path partial = _cacheFile;
+    partial += ".new";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << document;
+        if (!out.flush()) {
+            Log::Error("The remote configuration could not be kept in " + _cacheFile.string());
+            return;
+        }
+    }
+    std::filesystem::rename(partial, _cacheFile, error);
+    if (error) {
+        Log::Error("The remote configuration could not be kept in " + _cacheFile.string() + ": " + error.message());
+    }
+}
+
+std::string RemoteConfig::Kept() const
+{
+    if (_cacheFile.empty()) {
+        return {};
+    }
+    std::ifstream in(_cacheFile, std::ios::binary);
+    std::string text;
+    // No larger than a fetched one may be.
+    text.resize(kMaxDocumentBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text.size() > kMaxDocumentBytes ? std::string() : text;
 }
 
 void RemoteConfig::FetchConfigs(std::string url, std::weak_ptr<const void> owner)
@@ -48,9 +95,8 @@ void RemoteConfig::Complete(const Tazmerin::Engine::HttpResponse& response)
     if (fetched) {
         _values = *std::move(fetched);
         _origin = ConfigOrigin::Remote;
-        _preferences.SetString(kCacheKey, _values.dump());
-        _preferences.Save();
-    } else if (auto cached = ParseObject(_preferences.GetString(kCacheKey, ""))) {
+        Keep(_values.dump());
+    } else if (auto cached = ParseObject(Kept())) {
         _values = *std::move(cached);
         _origin = ConfigOrigin::Cached;
     } else {

@@ -1,9 +1,10 @@
 // The remote configuration: a JSON object fetched from a configured address, read through typed
-// getters. A failed fetch falls back to the values of the last fetch that worked (kept in the
-// preferences), and without those to the defaults; FetchCompleted is raised in every case, once
-// the values are in place.
+// getters. A failed fetch falls back to the values of the last fetch that worked (kept in a file
+// of the cache dir), and without those to the defaults; FetchCompleted is raised in every case,
+// once the values are in place.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,11 +19,14 @@ enum class ConfigOrigin { Default, Cached, Remote };
 
 class RemoteConfig {
 public:
-    static constexpr std::string_view kCacheKey = "RemoteConfigCache";
+    // Where earlier versions kept the copy, in the preferences; removed when met.
+    static constexpr std::string_view kOldCacheKey = "RemoteConfigCache";
     // The configuration is a handful of values; anything much larger is not one.
     static constexpr std::size_t kMaxDocumentBytes = 64 * 1024;
 
-    RemoteConfig(Tazmerin::Engine::HttpClient& http, Tazmerin::Engine::Preferences& preferences);
+    // `cacheFile` empty: no copy is kept.
+    RemoteConfig(Tazmerin::Engine::HttpClient& http, Tazmerin::Engine::Preferences& preferences,
+                 std::filesystem::path cacheFile);
 
     Tazmerin::Engine::Event<ConfigOrigin> FetchCompleted;
 
@@ -38,8 +42,11 @@ public:
 private:
     void Complete(const Tazmerin::Engine::HttpResponse& response);
 
+    void Keep(const std::string& document) const;
+    std::string Kept() const;
+
     Tazmerin::Engine::HttpClient& _http;
-    Tazmerin::Engine::Preferences& _preferences;
+    std::filesystem::path _cacheFile;
     nlohmann::json _values = nlohmann::json::object();
     ConfigOrigin _origin = ConfigOrigin::Default;
 };

@@ -137,7 +137,7 @@ void TazmerinNetworkManager::StartRemoteConfiguration()
     }
     OnStartupStep.Raise("Authenticated...");
 
-    _remoteConfig = std::make_unique<RemoteConfig>(*_http, *_services.Preferences);
+    _remoteConfig = std::make_unique<RemoteConfig>(*_http, *_services.Preferences, _settings.RemoteConfigCacheFile);
     _remoteConfigHandler = _remoteConfig->FetchCompleted.Subscribe([this](ConfigOrigin) { OnRemoteConfigFetched(); });
     _remoteConfig->FetchConfigs(_settings.ConfigUrl, LifeToken());
 }

@@ -8,6 +8,10 @@
 #include "protocol/packet_catalog.h"
 #include "server/failure_keys.h"
 
+#ifndef TAZMERIN_VERSION
+#define TAZMERIN_VERSION "0.0"
+#endif
+
 namespace Tazmerin::Server {
 
 namespace {
@@ -81,6 +85,70 @@ GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountRe
             static_cast<std::uint64_t>(settings.MinFreeDiskMegabytes) * 1024 * 1024, log)
 {
     SubscribeRequests();
+    AddMetrics();
+}
+
+void GameServer::AddMetrics()
+{
+    const auto count = [](auto value) { return static_cast<double>(value); };
+    _metrics.AddGauge("tazmerin_uptime_seconds", "Seconds since the server started",
+                      [this] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count(); });
+    _metrics.AddGauge("tazmerin_connections", "Accepted connections open now", [this, count] { return count(_connections.size()); });
+    _metrics.AddGauge("tazmerin_pending_connections", "Connections still in their handshake",
+                      [this, count] { return count(_pending.size()); });
+    _accepted = &_metrics.AddCounter("tazmerin_connections_accepted_total", "Connections accepted since the start");
+    _metrics.AddGauge("tazmerin_players_signed_in", "Connections signed in to an account now",
+                      [this, count] { return count(SignedInCount()); });
+    _signIns = &_metrics.AddCounter("tazmerin_sign_ins_total", "Sign-ins and registrations that succeeded");
+    _signInFailures = &_metrics.AddCounter("tazmerin_sign_in_failures_total", "Sign-ins refused for a wrong name or password");
+    _metrics.AddGauge("tazmerin_rooms", "Open rooms", [this, count] { return count(_rooms.RoomCount()); });
+    _metrics.AddGauge("tazmerin_matches_running", "Rooms playing a match now", [this, count] { return count(_rooms.MatchesRunning()); });
+    _metrics.AddCounter("tazmerin_matches_started_total", "Matches started", [this, count] { return count(_rooms.MatchesStarted()); });
+    _metrics.AddCounter("tazmerin_matches_ended_total", "Matches played to their end", [this, count] { return count(_rooms.MatchesEnded()); });
+    _turnLatency = &_metrics.AddHistogram(
+        "tazmerin_turn_message_seconds",
+        "Seconds from the game loop waking for a turn message (a word submitted or changed) to its answers being queued",
+        {0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 1});
+    _metrics.AddGauge("tazmerin_password_queue_length", "Password checks and hashes queued or running",
+                      [this, count] { return count(_workers.Backlog()); });
+    _badMessages = &_metrics.AddCounter("tazmerin_bad_messages_total",
+                                        "Malformed, unknown or over-the-budget messages from connections");
+    _badDatagrams = &_metrics.AddCounter("tazmerin_bad_datagrams_total",
+                                         "Datagrams the network layer could not take (too large or malformed)");
+    _metrics.AddCounter("tazmerin_refused_sealed_messages_total", "Sealed messages refused (replayed, reordered or forged)",
+                        [this, count] { return count(_transport.RefusedMessages()); });
+    _metrics.AddCounter("tazmerin_dropped_half_open_total", "Connects never completed that were reset to free their slot",
+                        [this, count] { return count(_transport.DroppedHalfOpen()); });
+}
+
+std::size_t GameServer::SignedInCount() const
+{
+    return static_cast<std::size_t>(std::count_if(_connections.begin(), _connections.end(), [this](const auto& entry) {
+        return _accounts.SessionOf(entry.first).has_value();
+    }));
+}
+
+nlohmann::json GameServer::Status() const
+{
+    const auto now = std::chrono::steady_clock::now();
+    return {{"version", TAZMERIN_VERSION},
+            {"uptime_seconds", std::chrono::duration_cast<std::chrono::seconds>(now - _started).count()},
+            {"players", SignedInCount()},
+            {"connections", _connections.size()},
+            {"rooms", _rooms.RoomCount()},
+            {"matches_running", _rooms.MatchesRunning()},
+            {"last_tick_age_ms", std::chrono::duration_cast<std::chrono::milliseconds>(now - _previousRoundEnd).count()}};
+}
+
+LoopQuestions::Answer GameServer::Answer(const std::string& path) const
+{
+    if (path == "/status") {
+        return {200, "application/json", Status().dump() + "\n"};
+    }
+    if (path == "/metrics") {
+        return {200, "text/plain; version=0.0.4; charset=utf-8", _metrics.Render()};
+    }
+    return {404, "text/plain; charset=utf-8", "Not Found\n"};
 }
 
 // Every player hears the shutdown at once, before anything waits; then the workers are joined
@@ -110,6 +178,10 @@ void GameServer::OnRequest(Net::ConnectionId connection, const Request& request)
     }
     try {
         Dispatch(connection, request);
+        if constexpr (std::is_same_v<Request, TazmerinServer::Common::Packets::Request::SubmitWordRequest> ||
+                      std::is_same_v<Request, TazmerinServer::Common::Packets::Request::WordChangeRequest>) {
+            _turnLatency->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - _roundWoke).count());
+        }
     } catch (const std::exception& error) {
         _log.Error(Describe(connection) + ": " + std::string(Request::TypeName) + " failed: " + error.what());
         Fail(connection, FailureKeys::ServerError);
@@ -193,13 +265,14 @@ void GameServer::Deliver(Net::ConnectionId connection, std::span<const std::uint
     _transport.Send(connection, message);
 }
 
-void GameServer::RunOnce(std::chrono::milliseconds timeout)
+void GameServer::RunOnce(std::chrono::milliseconds timeout, LoopQuestions* questions)
 {
     if (const auto due = _rooms.NextDeadline()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - _clock.Steady());
         timeout = std::clamp(left, std::chrono::milliseconds(0), timeout);
     }
     _transport.WaitForEvents(timeout);
+    _roundWoke = std::chrono::steady_clock::now();
     // Finished password work first: its answers go out in this round.
     _workers.RunCompleted();
     _transport.Poll();
@@ -216,10 +289,18 @@ void GameServer::RunOnce(std::chrono::milliseconds timeout)
         _nextAwardRetry = now + kAwardRetryInterval;
         _awards.Retry();
     }
+    if (questions != nullptr) {
+        questions->AnswerAll([this](const std::string& path) { return Answer(path); });
+    }
+    _previousRoundEnd = std::chrono::steady_clock::now();
+    if (questions != nullptr) {
+        questions->NoteRound(_previousRoundEnd);
+    }
 }
 
 void GameServer::OnSignedIn(Net::ConnectionId connection)
 {
+    _signIns->Increment();
     if (const auto found = _connections.find(connection); found != _connections.end()) {
         found->second.SignedInOnce = true;
     }
@@ -335,6 +416,7 @@ void GameServer::OnConnected(Net::ConnectionId connection, const Net::PeerAddres
                                     RequestLimiter(_settings.RequestRate, _settings.RequestBurst, _clock.Steady()), 0,
                                     false, _clock.Steady(), false});
     _accounts.OnConnected(connection, playerId, address.Host);
+    _accepted->Increment();
     _connectionLines.Write("accepted", ServerLog::Level::Info, Describe(connection) + ": accepted", _clock.Steady());
     Send(connection, PlayerConnectionResponse{.Id = playerId});
 }
@@ -380,6 +462,7 @@ void GameServer::OnMessage(Net::ConnectionId connection, std::span<const std::ui
 
 void GameServer::CountBadMessage(Net::ConnectionId connection, Connection& state)
 {
+    _badMessages->Increment();
     if (state.Closing || ++state.BadMessages < _settings.MaxBadMessages) {
         return;
     }
@@ -390,6 +473,7 @@ void GameServer::CountBadMessage(Net::ConnectionId connection, Connection& state
 
 void GameServer::OnNetworkError(int code, std::string_view description)
 {
+    _badDatagrams->Increment();
     _networkErrors.Write(ServerLog::Level::Error,
                          "network error " + std::to_string(code) + ": " + ServerLog::Printable(description),
                          _clock.Steady());

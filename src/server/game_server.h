@@ -12,12 +12,16 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "net/transport/server_transport.h"
 #include "protocol/packet_codec.h"
 #include "server/accounts/account_resources.h"
 #include "server/accounts/account_service.h"
 #include "server/background_work.h"
 #include "server/disk_space_watch.h"
+#include "server/loop_questions.h"
+#include "server/metrics_registry.h"
 #include "server/match/stored_awards.h"
 #include "server/outbox.h"
 #include "server/request_limiter.h"
@@ -49,8 +53,9 @@ public:
     std::uint16_t Port() const { return _transport.Port(); }
 
     // Waits up to `timeout` for network events (less when a match or a bot is due), handles
-    // every queued one, then moves the matches on. Main thread.
-    void RunOnce(std::chrono::milliseconds timeout);
+    // every queued one, moves the matches on, then answers the questions asked of the loop
+    // (GET /status and /metrics). Main thread.
+    void RunOnce(std::chrono::milliseconds timeout, LoopQuestions* questions = nullptr);
     // Wakes a RunOnce that is waiting; safe from any thread (a signal watcher uses it).
     void Interrupt() { _transport.Interrupt(); }
 
@@ -60,6 +65,11 @@ public:
     // Sends and disconnects not yet handed to the network; safe from any thread.
     std::size_t PendingCommands() const { return _transport.PendingCommands(); }
     const RoomRegistry& Rooms() const { return _rooms; }
+    // Where the server's parts add their metrics (metrics_registry.h). Main thread.
+    MetricsRegistry& Metrics() { return _metrics; }
+    // GET /status: version, uptime, players, rooms, matches running and the age of the loop's
+    // previous round. Main thread.
+    nlohmann::json Status() const;
 
     // What the server turned away or dropped since it started, as plain counters (for a status
     // line or a metrics page).
@@ -99,6 +109,7 @@ private:
     void Renumber(Net::ConnectionId connection, std::int32_t playerId) override;
     void OnSignedIn(Net::ConnectionId connection) override;
     void OnSignedOut(Net::ConnectionId connection, bool takenOver) override { _rooms.OnSignedOut(connection, takenOver); }
+    void OnSignInFailed(Net::ConnectionId /*connection*/) override { _signInFailures->Increment(); }
 
     void SubscribeRequests();
     // Whether the connection may have a request handled: it is not closing and has budget left.
@@ -115,6 +126,9 @@ private:
     void DropUnsigned(Net::ConnectionId connection, std::uint64_t& counter, const std::string& why);
     void WriteStatusLine(std::chrono::steady_clock::time_point now);
     std::string Describe(Net::ConnectionId connection) const;
+    void AddMetrics();
+    LoopQuestions::Answer Answer(const std::string& path) const;
+    std::size_t SignedInCount() const;
 
     SystemClock _systemClock;
     const ServerClock& _clock;
@@ -146,6 +160,17 @@ private:
     RoomRegistry _rooms;
     DiskSpaceWatch _disk;
     std::chrono::steady_clock::time_point _nextAwardRetry{};
+    const std::chrono::steady_clock::time_point _started = std::chrono::steady_clock::now();
+    // When the loop last woke, and when its previous round ended (real time, for the metrics).
+    std::chrono::steady_clock::time_point _roundWoke = _started;
+    std::chrono::steady_clock::time_point _previousRoundEnd = _started;
+    MetricsRegistry _metrics;
+    Counter* _accepted = nullptr;
+    Counter* _signIns = nullptr;
+    Counter* _signInFailures = nullptr;
+    Counter* _badMessages = nullptr;
+    Counter* _badDatagrams = nullptr;
+    Histogram* _turnLatency = nullptr;
 };
 
 } // namespace Tazmerin::Server

@@ -15,6 +15,9 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -150,10 +153,51 @@ std::uint16_t BoundPort(int listener)
 
 } // namespace
 
+// Where the game loop leaves its answers for the HTTP thread, which an eventfd wakes. Shared with
+// the questions still waiting, so that an answer that comes late has somewhere to go.
+class LoopMailbox {
+public:
+    LoopMailbox() : _ready(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    {
+        if (_ready < 0) {
+            throw std::runtime_error(std::string("cannot start the HTTP listener: ") + std::strerror(errno));
+        }
+    }
+    ~LoopMailbox() { ::close(_ready); }
+    LoopMailbox(const LoopMailbox&) = delete;
+    LoopMailbox& operator=(const LoopMailbox&) = delete;
+
+    int Fd() const { return _ready; }
+
+    void Put(std::uint64_t serial, LoopQuestions::Answer answer)
+    {
+        {
+            std::lock_guard lock(_mutex);
+            _answers.emplace_back(serial, std::move(answer));
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(_ready, &one, sizeof one);
+    }
+
+    std::vector<std::pair<std::uint64_t, LoopQuestions::Answer>> Take()
+    {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(_ready, &count, sizeof count);
+        std::lock_guard lock(_mutex);
+        return std::exchange(_answers, {});
+    }
+
+private:
+    const int _ready;
+    std::mutex _mutex;
+    std::vector<std::pair<std::uint64_t, LoopQuestions::Answer>> _answers;
+};
+
 class HttpListener::Loop {
 public:
-    Loop(int listener, std::string config, ServerLog& log)
-        : _listener(listener), _wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), _config(std::move(config)), _log(log)
+    Loop(int listener, std::string config, ServerLog& log, LoopQuestions* questions, std::chrono::milliseconds answerTime)
+        : _listener(listener), _wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), _config(std::move(config)), _log(log),
+          _questions(questions), _answerTime(answerTime)
     {
         if (_wake < 0) {
             ::close(_listener);
@@ -184,8 +228,11 @@ public:
             polled.clear();
             polled.push_back({_wake, POLLIN, 0});
             polled.push_back({_listener, POLLIN, 0});
+            polled.push_back({_mailbox->Fd(), POLLIN, 0});
             for (const Client& client : _clients) {
-                polled.push_back({client.Fd, static_cast<short>(client.Out.empty() ? POLLIN : POLLOUT), 0});
+                // A client waiting for the loop's answer is not read meanwhile.
+                const short events = client.Waiting ? 0 : client.Out.empty() ? POLLIN : POLLOUT;
+                polled.push_back({client.Fd, events, 0});
             }
             const int ready = ::poll(polled.data(), polled.size(), static_cast<int>(WaitTime().count()));
             if (ready < 0 && errno != EINTR) {
@@ -197,18 +244,25 @@ public:
             }
             // Clients first, by the index they had when polled; new ones join after.
             for (std::size_t i = 0; i < _clients.size(); ++i) {
-                if (polled[2 + i].revents != 0) {
+                if (polled[kFirstClient + i].revents != 0) {
                     Serve(_clients[i]);
                 }
+            }
+            if (polled[2].revents != 0) {
+                DeliverAnswers();
             }
             if (polled[1].revents != 0) {
                 Accept();
             }
+            GiveUpWaiting();
             Sweep();
         }
     }
 
 private:
+    // The wake, the listener and the mailbox come before the clients in the polled list.
+    static constexpr std::size_t kFirstClient = 3;
+
     struct Client {
         int Fd = -1;
         std::string Address;
@@ -217,6 +271,11 @@ private:
         std::size_t Sent = 0;
         Clock::time_point Deadline;
         bool Done = false;
+        std::uint64_t Serial = 0;
+        // Asked the game loop; answered by DeliverAnswers or, once the deadline passes, with 503.
+        bool Waiting = false;
+        std::string Method;
+        std::string Target;
     };
 
     std::chrono::milliseconds WaitTime() const
@@ -246,7 +305,12 @@ private:
                 continue;
             }
             ++_perAddress[peer];
-            _clients.push_back({fd, peer, {}, {}, 0, Clock::now() + kRequestTime, false});
+            Client client;
+            client.Fd = fd;
+            client.Address = peer;
+            client.Deadline = Clock::now() + kRequestTime;
+            client.Serial = ++_serials;
+            _clients.push_back(std::move(client));
         }
     }
 
@@ -303,10 +367,60 @@ private:
             answer = {200, "OK", "application/json", _config, {{"Cache-Control", "no-store"}}};
         } else if (path == "/") {
             answer = {200, "OK", "text/html; charset=utf-8", kPage, {{"X-Content-Type-Options", "nosniff"}}};
+        } else if ((path == "/status" || path == "/metrics") && _questions != nullptr) {
+            AskTheLoop(client, method, target, path);
+            return;
         } else {
             answer = Plain(404, "Not Found");
         }
         Respond(client, method, target, answer, method == "GET");
+    }
+
+    // The loop answers on its own thread; the answer comes back through the mailbox, by serial,
+    // as the client may be gone (or moved in the list) by then.
+    void AskTheLoop(Client& client, const std::string& method, const std::string& target, const std::string& path)
+    {
+        client.Waiting = true;
+        client.Method = method;
+        client.Target = target;
+        client.Deadline = Clock::now() + _answerTime;
+        _questions->Ask(path, [mailbox = _mailbox, serial = client.Serial](LoopQuestions::Answer answer) {
+            mailbox->Put(serial, std::move(answer));
+        });
+    }
+
+    void DeliverAnswers()
+    {
+        for (auto& [serial, loopAnswer] : _mailbox->Take()) {
+            const auto client = std::find_if(_clients.begin(), _clients.end(),
+                                             [&](const Client& c) { return c.Serial == serial && c.Waiting; });
+            if (client == _clients.end()) {
+                continue; // answered late: the client has had its 503 or is gone
+            }
+            client->Waiting = false;
+            Answer answer{loopAnswer.Status, loopAnswer.Status == 200 ? "OK" : "Service Unavailable",
+                          loopAnswer.ContentType, std::move(loopAnswer.Body), {{"Cache-Control", "no-store"}}};
+            Respond(*client, client->Method, client->Target, answer, client->Method == "GET");
+        }
+    }
+
+    // A loop that does not answer in time is stuck or overloaded: the asker hears so, and how
+    // long ago the loop last finished a round.
+    void GiveUpWaiting()
+    {
+        const auto now = Clock::now();
+        for (Client& client : _clients) {
+            if (!client.Waiting || now < client.Deadline) {
+                continue;
+            }
+            client.Waiting = false;
+            const nlohmann::json body = {
+                {"error", "the game loop did not answer within " + std::to_string(_answerTime.count()) + " ms"},
+                {"last_tick_age_ms", _questions->SinceLastRound(now).count()}};
+            Answer answer{503, "Service Unavailable", "application/json", body.dump() + "\n", {{"Cache-Control", "no-store"}}};
+            _log.Error("http: the game loop did not answer " + ServerLog::Printable(client.Target) + " in time");
+            Respond(client, client.Method, client.Target, answer, client.Method == "GET");
+        }
     }
 
     void Respond(Client& client, const std::string& method, const std::string& target, const Answer& answer,
@@ -357,11 +471,16 @@ private:
     const int _wake;
     const std::string _config;
     ServerLog& _log;
+    LoopQuestions* const _questions;
+    const std::chrono::milliseconds _answerTime;
+    const std::shared_ptr<LoopMailbox> _mailbox = std::make_shared<LoopMailbox>();
+    std::uint64_t _serials = 0;
     std::vector<Client> _clients;
     std::map<std::string, std::size_t> _perAddress;
 };
 
-HttpListener::HttpListener(const ServerSettings& settings, ServerLog& log, const std::string& serverKey)
+HttpListener::HttpListener(const ServerSettings& settings, ServerLog& log, const std::string& serverKey,
+                           LoopQuestions* questions, std::chrono::milliseconds answerTime)
 {
     const int listener = BindListener(settings.BindAddress, settings.HttpPort);
     if (listener < 0) {
@@ -370,7 +489,7 @@ HttpListener::HttpListener(const ServerSettings& settings, ServerLog& log, const
     }
     _port = BoundPort(listener);
     // The configuration cannot change while the server runs, so it is rendered once.
-    _loop = std::make_unique<Loop>(listener, RemoteConfigJson(settings, serverKey).dump(), log);
+    _loop = std::make_unique<Loop>(listener, RemoteConfigJson(settings, serverKey).dump(), log, questions, answerTime);
     _thread = std::thread([this] { _loop->Run(); });
 }
 

@@ -1,8 +1,14 @@
 #include "server/server_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
+#include <stdexcept>
 
 namespace Tazmerin::Server {
 
@@ -24,7 +30,7 @@ std::string Timestamp()
 
 } // namespace
 
-ServerLog::ServerLog(Sink sink) : _sink(std::move(sink))
+ServerLog::ServerLog(Sink sink, Level least) : _sink(std::move(sink)), _least(least)
 {
     if (!_sink) {
         _sink = [](std::string_view line) {
@@ -148,13 +154,80 @@ void LineBudget::Flush(TimePoint now)
     }
 }
 
+std::optional<ServerLog::Level> ServerLog::ParseLevel(std::string_view name)
+{
+    if (name == "debug") {
+        return Level::Debug;
+    }
+    if (name == "info") {
+        return Level::Info;
+    }
+    if (name == "error") {
+        return Level::Error;
+    }
+    return std::nullopt;
+}
+
 void ServerLog::Write(Level level, std::string_view text)
 {
+    if (!Shows(level)) {
+        return;
+    }
     std::string line = Timestamp();
-    line += level == Level::Info ? " INFO  " : " ERROR ";
+    line += level == Level::Debug ? " DEBUG " : level == Level::Info ? " INFO  " : " ERROR ";
     line += text;
     std::lock_guard lock(_mutex);
     _sink(line);
+}
+
+namespace {
+
+int OpenForAppending(const std::string& path)
+{
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+}
+
+} // namespace
+
+LogFile::LogFile(std::string path) : _path(std::move(path)), _fd(OpenForAppending(_path))
+{
+    if (_fd < 0) {
+        throw std::runtime_error("cannot open the log file " + _path + ": " + std::strerror(errno));
+    }
+}
+
+LogFile::~LogFile() { ::close(_fd); }
+
+void LogFile::Write(std::string_view line)
+{
+    std::string text(line);
+    text += '\n';
+    std::lock_guard lock(_mutex);
+    // One write per line: with O_APPEND, lines of two processes on one file never interleave.
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = ::write(_fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return; // a full disk loses log lines, never the server
+        }
+        written += static_cast<std::size_t>(count);
+    }
+}
+
+bool LogFile::Reopen(std::string& error)
+{
+    const int fd = OpenForAppending(_path);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::lock_guard lock(_mutex);
+    ::close(_fd);
+    _fd = fd;
+    return true;
 }
 
 } // namespace Tazmerin::Server

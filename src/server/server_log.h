@@ -8,6 +8,7 @@
 #include <map>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,15 +16,21 @@ namespace Tazmerin::Server {
 
 class ServerLog {
 public:
-    enum class Level { Info, Error };
+    // In order of importance: a line below the log's least level is dropped.
+    enum class Level { Debug, Info, Error };
     using Sink = std::function<void(std::string_view line)>;
 
-    // Lines go to `sink`; by default to stderr.
-    explicit ServerLog(Sink sink = {});
+    // Lines of `least` and above go to `sink`; by default to stderr.
+    explicit ServerLog(Sink sink = {}, Level least = Level::Info);
 
+    void Debug(std::string_view text) { Write(Level::Debug, text); }
     void Info(std::string_view text) { Write(Level::Info, text); }
     void Error(std::string_view text) { Write(Level::Error, text); }
     void Write(Level level, std::string_view text);
+    bool Shows(Level level) const { return level >= _least; }
+
+    // "debug", "info" or "error" as a level; nothing for another word.
+    static std::optional<Level> ParseLevel(std::string_view name);
 
     // Outside text (paths, names) with control characters (C0, DEL and C1) and the
     // direction-changing marks shown as '?', so that it can neither forge or break log lines
@@ -33,6 +40,29 @@ public:
 private:
     std::mutex _mutex;
     Sink _sink;
+    Level _least;
+};
+
+// The log file an operator names: lines are appended, and Reopen() closes and opens the path
+// again, so that a log rotated away (renamed, then SIGHUP) goes on in a new file of that name.
+// Safe from any thread.
+class LogFile {
+public:
+    // Opens (creating, mode 0640) `path` for appending; throws std::runtime_error when it cannot.
+    explicit LogFile(std::string path);
+    ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    void Write(std::string_view line);
+    // False, with the reason in `error`, when the path cannot be opened: the old file is kept.
+    bool Reopen(std::string& error);
+    const std::string& Path() const { return _path; }
+
+private:
+    std::mutex _mutex;
+    std::string _path;
+    int _fd = -1;
 };
 
 // Keeps a flood of one line from flooding the log: the first of a kind is written, the same

@@ -1,5 +1,6 @@
 // tazmerin-server: the reference game server. Prints "server-key KEY" (its public key) and then
-// "listening udp=PORT http=PORT" once both listeners are bound, serves until SIGINT or SIGTERM, then shuts down cleanly and exits 0.
+// "listening udp=PORT http=PORT" once both listeners are bound, serves until SIGINT or SIGTERM,
+// then shuts down cleanly and exits 0. SIGHUP reopens the log file.
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -16,6 +17,7 @@
 #include "server/accounts/hash_workers.h"
 #include "server/game_server.h"
 #include "server/http_listener.h"
+#include "server/loop_questions.h"
 #include "server/server_identity.h"
 #include "server/server_log.h"
 #include "server/server_settings.h"
@@ -86,9 +88,15 @@ int Serve(const Tazmerin::Server::ServerSettings& settings, ShutdownRequest& shu
     // HTTP listener, then what the accounts run on.
     const std::string serverKey = Tazmerin::Net::ToHex(
         Tazmerin::Server::LoadServerIdentity(settings, accounts.Store.AccountCount() > 0, log).Public);
-    Tazmerin::Server::HttpListener http(settings, log, serverKey);
+    // The HTTP listener puts /status and /metrics to the game loop through `questions`, which
+    // outlives both; the loop is woken for them only while it exists.
+    Tazmerin::Server::LoopQuestions questions;
+    Tazmerin::Server::HttpListener http(settings, log, serverKey, &questions);
     GameServer server(settings, log, accounts, nullptr, &words);
     const auto watching = shutdown.Watch(server);
+    questions.SetWake([&server] { server.Interrupt(); });
+    const auto stopWaking = [](Tazmerin::Server::LoopQuestions* asked) { asked->SetWake({}); };
+    const std::unique_ptr<Tazmerin::Server::LoopQuestions, decltype(stopWaking)> wakeGuard(&questions, stopWaking);
     log.Info("server key " + serverKey + (settings.AllowUnencrypted ? " (unencrypted clients allowed)" : ""));
     std::printf("server-key %s\n", serverKey.c_str());
     log.Info("listening on " + settings.BindAddress + ": udp " + std::to_string(server.Port()) + ", http " +
@@ -97,7 +105,7 @@ int Serve(const Tazmerin::Server::ServerSettings& settings, ShutdownRequest& shu
     std::fflush(stdout);
 
     while (!shutdown.Requested()) {
-        server.RunOnce(kIdleWait);
+        server.RunOnce(kIdleWait, &questions);
     }
     log.Info("shutting down");
     return 0;
@@ -125,6 +133,31 @@ std::string FindHashWorker(Tazmerin::Server::ServerLog& log)
     return beside.string();
 }
 
+// Lines to the log file when there is one, else to stderr.
+Tazmerin::Server::ServerLog::Sink LogSink(Tazmerin::Server::LogFile* file)
+{
+    if (file == nullptr) {
+        return {};
+    }
+    return [file](std::string_view line) { file->Write(line); };
+}
+
+// SIGHUP: the log file is opened again by its name (logrotate has renamed the old one).
+void ReopenLog(Tazmerin::Server::LogFile* file, Tazmerin::Server::ServerLog& log)
+{
+    if (file == nullptr) {
+        log.Info("received SIGHUP; the log goes to stderr, nothing to reopen");
+        return;
+    }
+    std::string error;
+    if (file->Reopen(error)) {
+        log.Info("received SIGHUP; reopened the log file " + Tazmerin::Server::ServerLog::Printable(file->Path()));
+    } else {
+        log.Error("received SIGHUP; cannot reopen the log file " + Tazmerin::Server::ServerLog::Printable(file->Path()) +
+                  " (" + error + "); still writing to the old one");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -138,10 +171,23 @@ int main(int argc, char** argv)
 
     // A client that hangs up mid-response must not kill the server.
     std::signal(SIGPIPE, SIG_IGN);
-    Tazmerin::Server::ServerLog log;
+    std::unique_ptr<Tazmerin::Server::LogFile> logFile;
+    if (!parsed.Settings->LogFile.empty()) {
+        try {
+            logFile = std::make_unique<Tazmerin::Server::LogFile>(parsed.Settings->LogFile);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "tazmerin-server: %s\n", error.what());
+            return 1;
+        }
+    }
+    Tazmerin::Server::ServerLog log(LogSink(logFile.get()), *Tazmerin::Server::ServerLog::ParseLevel(parsed.Settings->LogLevel));
     ShutdownRequest shutdown;
     // Before any other thread, so that none of them receives the signals.
     Tazmerin::Server::SignalWatcher signals([&](int number) {
+        if (number == SIGHUP) {
+            ReopenLog(logFile.get(), log);
+            return;
+        }
         log.Info(std::string("received ") + (number == SIGINT ? "SIGINT" : "SIGTERM"));
         shutdown.Request();
     });

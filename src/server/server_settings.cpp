@@ -16,6 +16,7 @@
 #include "protocol/utf8.h"
 #include "server/accounts/account_rules.h"
 #include "words/shipped_data.h"
+#include "server/server_log.h"
 #include "words/word_library.h"
 
 #ifndef TAZMERIN_VERSION
@@ -127,6 +128,14 @@ int ReadBots(const json& value, const std::string& key)
     return ReadInRange(value, key, 0, kMaxBots);
 }
 
+std::string ReadLogLevel(const json& value, const std::string& key)
+{
+    if (!value.is_string() || !ServerLog::ParseLevel(value.get<std::string>())) {
+        throw SettingsError("\"" + key + "\" must be \"debug\", \"info\" or \"error\"");
+    }
+    return value.get<std::string>();
+}
+
 using KeyReader = std::function<void(ServerSettings&, const json&, const std::string&)>;
 
 const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
@@ -205,6 +214,10 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
         {"turn_seconds",
          [](ServerSettings& s, const json& v, const std::string& k) { s.TurnSeconds = ReadInRange(v, k, 0, 60); }},
         {"codes", [](ServerSettings& s, const json& v, const std::string& k) { s.Codes = ReadCodes(v, k); }},
+        {"server_key_file",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.ServerKeyFile = ReadString(v, k); }},
+        {"log_file", [](ServerSettings& s, const json& v, const std::string& k) { s.LogFile = ReadString(v, k); }},
+        {"log_level", [](ServerSettings& s, const json& v, const std::string& k) { s.LogLevel = ReadLogLevel(v, k); }},
     };
     return keys;
 }
@@ -213,6 +226,25 @@ std::string EnvironmentValue(const char* name)
 {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : std::string(value);
+}
+
+// The --help text that names every config key, wrapped to the width of the flags' help.
+std::string ConfigKeysHelp()
+{
+    std::string text = "A config file (--config) is a JSON object; // and /* */ comments are allowed. Its keys are\n"
+                       "the flags' names with '_' for '-', and \"codes\" (promotional codes, only in a file):\n ";
+    std::size_t column = 1;
+    const std::vector<std::string> names = ConfigKeyNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string entry = names[i] + (i + 1 < names.size() ? "," : "");
+        if (column + entry.size() + 1 > 96) {
+            text += "\n ";
+            column = 1;
+        }
+        text += " " + entry;
+        column += entry.size() + 1;
+    }
+    return text + "\nSIGINT and SIGTERM stop the server, telling its players; SIGHUP reopens the log file.";
 }
 
 } // namespace
@@ -242,6 +274,15 @@ void ApplySettingsJson(ServerSettings& settings, const json& document)
     settings = std::move(updated);
 }
 
+std::vector<std::string> ConfigKeyNames()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, reader] : ConfigKeys()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 void ApplySettingsFile(ServerSettings& settings, const std::string& path)
 {
     std::ifstream file(path);
@@ -250,7 +291,8 @@ void ApplySettingsFile(ServerSettings& settings, const std::string& path)
     }
     json document;
     try {
-        document = json::parse(file);
+        // An operator's file explains itself: comments are allowed (server.example.json has them).
+        document = json::parse(file, nullptr, true, true);
     } catch (const json::parse_error& error) {
         throw SettingsError("the config file " + path + " is not valid JSON: " + error.what());
     }
@@ -386,7 +428,8 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
            "make every turn this many seconds instead of the room speed's time (0: by speed; for quick test matches)")
         ->check(CLI::Range(0, 60));
 
-    option("--registrations-per-address", &ServerSettings::RegistrationsPerAddressPerHour,
+    // The shorter name is the flag's old one, kept so that existing command lines still work.
+    option("--registrations-per-address-per-hour,--registrations-per-address", &ServerSettings::RegistrationsPerAddressPerHour,
            "accounts one network address may create in an hour")
         ->check(CLI::Range(1, 100000));
     option("--password-work-per-address", &ServerSettings::PasswordWorkPerAddress,
@@ -415,6 +458,12 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
     option("--quiet-sign-in-time", &ServerSettings::QuietSignInSeconds,
            "seconds a connection that has sent nothing may wait unsigned while such connections crowd the table")
         ->check(CLI::Range(1, 86400));
+
+    option("--log-file", &ServerSettings::LogFile,
+           "append the log to FILE instead of stderr; SIGHUP reopens it (for logrotate)");
+    option("--log-level", &ServerSettings::LogLevel, "the least important lines logged: debug, info or error")
+        ->check(CLI::IsMember({"debug", "info", "error"}));
+    app.footer(ConfigKeysHelp());
 
     CommandLineResult result;
     std::ostringstream out;

@@ -100,6 +100,9 @@ struct ServerSettings {
     int CountdownSeconds = 5;      // before a match's first turn
     int TurnSeconds = 0;           // every turn this long instead of the speed's time; 0: by speed
     std::vector<PromotionalCode> Codes;
+    // The log's file, reopened on SIGHUP; empty: stderr. Its least level: "debug", "info", "error".
+    std::string LogFile;
+    std::string LogLevel = "info";
 
     ServerSettings();
 };
@@ -113,7 +116,12 @@ public:
 // out-of-range values are errors, so that a typo is never silently ignored.
 void ApplySettingsJson(ServerSettings& settings, const nlohmann::json& document);
 
-// Reads and applies a JSON config file.
+// The keys a config document may hold, in the order --help and the documents list them. Each
+// is also a flag of the same name with '-' for '_' ("max_connections", --max-connections),
+// except "codes", which only a file can hold.
+std::vector<std::string> ConfigKeyNames();
+
+// Reads and applies a JSON config file; comments (// and /* */) are allowed in it.
 void ApplySettingsFile(ServerSettings& settings, const std::string& path);
 
 // Checks the values that no parser can: the key's shape.

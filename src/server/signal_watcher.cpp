@@ -15,6 +15,9 @@ sigset_t WatchedSignals()
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    // Left to its default action, SIGHUP (sent by logrotate, or a closing terminal) would end the
+    // server without a word to its players.
+    sigaddset(&signals, SIGHUP);
     return signals;
 }
 

@@ -1,5 +1,5 @@
-// Turns SIGINT and SIGTERM into a callback on a thread of its own, so that no work runs inside a
-// signal handler. It blocks both signals for the whole process, so it must be created before
+// Turns SIGINT, SIGTERM and SIGHUP into a callback on a thread of its own, so that no work runs
+// inside a signal handler. It blocks the three signals for the whole process, so it must be created before
 // any other thread starts (threads inherit the blocked set).
 #pragma once
 

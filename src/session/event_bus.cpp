@@ -7,6 +7,7 @@ Tazmerin::Engine::Event<int> EventBus::OnEmeraldChanged;
 Tazmerin::Engine::Event<int> EventBus::OnCrownCountChanged;
 Tazmerin::Engine::Event<> EventBus::OnVolumeChanged;
 Tazmerin::Engine::Event<> EventBus::OnLanguageChanged;
+Tazmerin::Engine::Event<> EventBus::OnDisplayChanged;
 Tazmerin::Engine::Event<const TazmerinServer::Common::Packets::Response::LoginResponse&> EventBus::OnLogin;
 
 void EventBus::Reset()
@@ -18,5 +19,6 @@ void EventBus::Reset()
     OnCrownCountChanged.Clear();
     OnVolumeChanged.Clear();
     OnLanguageChanged.Clear();
+    OnDisplayChanged.Clear();
     OnLogin.Clear();
 }

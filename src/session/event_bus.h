@@ -1,5 +1,5 @@
-// Application-wide events: the profile's amounts changing, the volume and the interface language
-// changing, and a completed sign-in. Each is a list of callbacks called in subscription order;
+// Application-wide events: the profile's amounts changing, the volume, the interface language and
+// the window settings changing, and a completed sign-in. Each is a list of callbacks called in subscription order;
 // raising one with no callback does nothing. Main thread only.
 #pragma once
 
@@ -17,6 +17,8 @@ public:
     static Tazmerin::Engine::Event<int> OnCrownCountChanged;
     static Tazmerin::Engine::Event<> OnVolumeChanged;
     static Tazmerin::Engine::Event<> OnLanguageChanged;
+    // The stored window settings (fullscreen, UI scale) changed.
+    static Tazmerin::Engine::Event<> OnDisplayChanged;
     static Tazmerin::Engine::Event<const TazmerinServer::Common::Packets::Response::LoginResponse&> OnLogin;
 
     // Drops every callback of every event, so that a test starts from an empty hub.

@@ -1,5 +1,6 @@
 #include "session/user_data.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/services/guid.h"
@@ -131,6 +132,23 @@ void UserData::SetBombTickingVolume(float value)
     Settings().SetFloat("BombTickingVolume", value);
     Persist();
 }
+
+bool UserData::Fullscreen() { return Settings().GetInt("Fullscreen", 0) == 1; }
+void UserData::SetFullscreen(bool value) { WriteInt("Fullscreen", value ? 1 : 0); }
+
+namespace {
+
+int NearestUIScale(long long percent)
+{
+    const long long clamped = std::clamp<long long>(percent, UserData::kMinUIScale, UserData::kMaxUIScale);
+    const long long steps = (clamped - UserData::kMinUIScale + UserData::kUIScaleStep / 2) / UserData::kUIScaleStep;
+    return static_cast<int>(UserData::kMinUIScale + steps * UserData::kUIScaleStep);
+}
+
+} // namespace
+
+int UserData::UIScale() { return NearestUIScale(Settings().GetInt("UIScale", 100)); }
+void UserData::SetUIScale(int percent) { WriteInt("UIScale", NearestUIScale(percent)); }
 
 std::string UserData::Username() { return Settings().GetString("Username", ""); }
 void UserData::SetUsername(std::string_view value)

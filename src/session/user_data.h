@@ -50,6 +50,16 @@ public:
     static void SetBombTickingVolume(float value);
     static std::string Username();
     static void SetUsername(std::string_view value);
+    // The window: fullscreen or not (key "Fullscreen", 1 or 0), and the size the game shows at
+    // in a window, in percent of its 1280x720 canvas ("UIScale"; 80 to 150 in steps of 10, a
+    // stored value out of range or between steps reads as the nearest allowed).
+    static constexpr int kMinUIScale = 80;
+    static constexpr int kMaxUIScale = 150;
+    static constexpr int kUIScaleStep = 10;
+    static bool Fullscreen();
+    static void SetFullscreen(bool value);
+    static int UIScale();
+    static void SetUIScale(int percent);
 
     // The account password the user typed, from the protected store. Absent: a random number
     // from 10000 to 99998 as text, drawn anew on each read and not stored.

@@ -280,8 +280,9 @@ SdlBackend::Impl::Impl(SdlBackendOptions chosen)
     // A software renderer writes straight into the window's pixels, without a GL stack behind.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    const Uint32 fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen));
     if (!window) {
         Fail("The window could not be opened");
     }
@@ -560,6 +561,32 @@ void SdlBackend::Render(Application& app) { _impl->Render(app); }
 void SdlBackend::CaptureNextFrame(std::filesystem::path file, Done done)
 {
     _impl->captures.push_back({std::move(file), std::move(done)});
+}
+
+bool SdlBackend::Fullscreen() const { return (SDL_GetWindowFlags(_impl->window.get()) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SdlBackend::SetFullscreen(bool on)
+{
+    if (on == Fullscreen()) {
+        return;
+    }
+    if (SDL_SetWindowFullscreen(_impl->window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Error(std::string("The window could not switch ") + (on ? "to" : "from") + " fullscreen: " + SDL_GetError());
+        return;
+    }
+    _impl->UpdateTransform();
+}
+
+void SdlBackend::SetWindowScale(float scale)
+{
+    // SDL gives a window back its windowed size when it leaves fullscreen: the size set now.
+    const SDL_Point size = FitToDisplay(std::max(1, static_cast<int>(std::lround(1280.0f * scale))),
+                                        std::max(1, static_cast<int>(std::lround(720.0f * scale))));
+    SDL_SetWindowSize(_impl->window.get(), size.x, size.y);
+    if (!Fullscreen()) {
+        SDL_SetWindowPosition(_impl->window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    _impl->UpdateTransform();
 }
 
 const FontMetrics& SdlBackend::Fonts() const { return _impl->metrics; }

@@ -16,6 +16,7 @@
 #include "engine/core/math.h"
 #include "engine/render/font_metrics.h"
 #include "engine/script/frame_capture.h"
+#include "engine/services/display.h"
 
 namespace Tazmerin::Engine::Sdl {
 
@@ -46,9 +47,11 @@ struct SdlBackendOptions {
     // A PNG the window manager shows for the window (its title bar, the task switcher); empty:
     // none. One that cannot be read is logged and the window opens without it.
     std::filesystem::path iconFile;
+    // Start fullscreen (at the desktop's resolution).
+    bool fullscreen = false;
 };
 
-class SdlBackend final : public Backend, public FrameCapture {
+class SdlBackend final : public Backend, public FrameCapture, public Display {
 public:
     // Opens the window. Throws std::runtime_error saying what is missing (no display, refused
     // offscreen driver, no renderer, no font).
@@ -62,6 +65,9 @@ public:
     void PollInput(Application& app) override;
     void Render(Application& app) override;
     void CaptureNextFrame(std::filesystem::path file, Done done) override;
+    bool Fullscreen() const override;
+    void SetFullscreen(bool on) override;
+    void SetWindowScale(float scale) override;
 
     // Measures text with the font the backend draws with.
     const FontMetrics& Fonts() const;

@@ -27,11 +27,16 @@ void Write(LogLevel level, std::string_view line)
         CurrentSink()(level, line);
         return;
     }
-    const char* prefix = level == LogLevel::Error ? "error: " : "";
-    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+    Log::WriteToStderr(level, line);
 }
 
 } // namespace
+
+void Log::WriteToStderr(LogLevel level, std::string_view line)
+{
+    const char* prefix = level == LogLevel::Error ? "error: " : "";
+    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+}
 
 void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
 

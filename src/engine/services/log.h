@@ -22,6 +22,8 @@ public:
 
     // Installs `sink` (an empty one restores stderr) and returns the one it replaces.
     static LogSink SetSink(LogSink sink);
+    // What the default sink does: the line on stderr, "error: " before an error.
+    static void WriteToStderr(LogLevel level, std::string_view line);
 };
 
 // Collects every line logged while it lives, then puts the previous sink back.

@@ -1,11 +1,25 @@
 #include "net/transport/known_servers.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "net/transport/server_key.h"
 
 namespace Tazmerin::Net {
+
+std::filesystem::path DefaultKnownServersFile()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::path base;
+    if (config != nullptr && std::filesystem::path(config).is_absolute()) {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::filesystem::path(home != nullptr && *home != '\0' ? home : ".") / ".config";
+    }
+    return base / "tazmerin" / "known_servers";
+}
 
 ServerKeyCheck CheckKnownServer(const std::filesystem::path& file, const std::string& address, const PublicKey& key)
 {

@@ -17,6 +17,11 @@ enum class ServerKeyCheck : std::uint8_t {
 
 // Checks `key` against the file's line for `address` and adds a line for a new address. A file
 // that cannot be read counts as empty; one that cannot be written leaves the key unremembered.
+// The one file of remembered keys that the client and the bot share, for the user who runs them:
+// $XDG_CONFIG_HOME/tazmerin/known_servers, else ~/.config/tazmerin/known_servers (an empty or
+// relative XDG_CONFIG_HOME counts as unset).
+std::filesystem::path DefaultKnownServersFile();
+
 ServerKeyCheck CheckKnownServer(const std::filesystem::path& file, const std::string& address, const PublicKey& key);
 
 } // namespace Tazmerin::Net

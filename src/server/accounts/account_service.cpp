@@ -312,6 +312,7 @@ void AccountService::Handle(ConnectionId connection, const Request::LoginRequest
     }
     if (!wellFormed) {
         _throttle.RecordFailure(nameKey, source, connection, now);
+        SignInFailed(connection, source);
         return _out.Fail(connection, Keys::LoginFailed);
     }
     const std::optional<Account> account = _store.FindByName(request.UserName);
@@ -358,8 +359,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
             _throttle.Forget(connection);
             return;
         }
-        _failureLines.Write("sign-in failed", ServerLog::Level::Info, Describe(connection) + ": sign-in failed",
-                            _clock.Steady());
+        SignInFailed(connection, source);
         return _out.Fail(connection, Keys::LoginFailed);
     }
     if (state == nullptr) {
@@ -686,6 +686,18 @@ void AccountService::FlushLog(std::chrono::steady_clock::time_point now)
 {
     _refusals.Flush(now);
     _failureLines.Flush(now);
+}
+
+// One fixed shape ending in the source address, so that a log watcher (fail2ban) can match it:
+// "connection 3 (player 1): sign-in failed from 203.0.113.5". The name tried is left out: people
+// type passwords into name fields.
+void AccountService::SignInFailed(ConnectionId connection, const std::string& source)
+{
+    _failureLines.Write("sign-in failed", ServerLog::Level::Info,
+                        Describe(connection) + ": sign-in failed from " + ServerLog::Printable(source), _clock.Steady());
+    if (_sessionListener != nullptr) {
+        _sessionListener->OnSignInFailed(connection);
+    }
 }
 
 std::string AccountService::Describe(ConnectionId connection) const

@@ -34,6 +34,8 @@ public:
     virtual void OnSignedIn(Net::ConnectionId connection) = 0;
     // `takenOver`: the account signed in on another connection, which is told next.
     virtual void OnSignedOut(Net::ConnectionId connection, bool takenOver) = 0;
+    // A sign-in was refused for a wrong name or password (counted for the server's metrics).
+    virtual void OnSignInFailed(Net::ConnectionId /*connection*/) {}
 };
 
 class AccountService {
@@ -126,6 +128,7 @@ private:
     // Runs a write the sign-in can do without; false, logged, when the database refused it.
     bool KeepGoingWithoutWriting(std::string_view what, const std::function<void()>& write);
     void CountBlocked(const std::string& userName, std::chrono::steady_clock::time_point now);
+    void SignInFailed(Net::ConnectionId connection, const std::string& source);
 
     AccountStore& _store;
     const AvatarCatalog& _catalog;

@@ -44,6 +44,9 @@ public:
     virtual std::int32_t NextPlayerId() = 0;
     virtual const MatchOptions& Matches() const = 0;
     virtual const BotOptions& Bots() const = 0;
+    // A room's match began, or finished and was let go: counted for the server's metrics.
+    virtual void OnMatchStarted() {}
+    virtual void OnMatchEnded() {}
 };
 
 } // namespace Tazmerin::Server

@@ -258,6 +258,7 @@ std::optional<std::string_view> Room::Start()
         member.GameLoaded = live(member);
     }
     _aloneSince.reset();
+    _services->OnMatchStarted();
     _match->Start();
     AfterMatchCall();
     return std::nullopt;
@@ -310,6 +311,9 @@ void Room::AfterMatchCall()
         return;
     }
     _match.reset();
+    if (_services != nullptr) {
+        _services->OnMatchEnded();
+    }
     for (RoomMember& member : _members) {
         member.GameLoaded = false;
     }

@@ -475,4 +475,10 @@ void RoomRegistry::ExpireHeldSeats()
     }
 }
 
+std::size_t RoomRegistry::MatchesRunning() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(_rooms.begin(), _rooms.end(), [](const auto& entry) { return entry.second->InMatch(); }));
+}
+
 } // namespace Tazmerin::Server

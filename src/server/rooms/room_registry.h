@@ -94,6 +94,9 @@ public:
 
     const Room* Find(std::string_view code) const;
     std::size_t RoomCount() const { return _rooms.size(); }
+    std::size_t MatchesRunning() const;
+    std::uint64_t MatchesStarted() const { return _matchesStarted; }
+    std::uint64_t MatchesEnded() const { return _matchesEnded; }
 
 private:
     // MatchServices, for the rooms.
@@ -106,6 +109,8 @@ private:
     std::int32_t NextPlayerId() override;
     const MatchOptions& Matches() const override { return _limits.Matches; }
     const BotOptions& Bots() const override { return _limits.Bots; }
+    void OnMatchStarted() override { ++_matchesStarted; }
+    void OnMatchEnded() override { ++_matchesEnded; }
 
     struct Seat {
         Room* In = nullptr;
@@ -149,6 +154,8 @@ private:
     AwardSink* _awards = nullptr;
     std::function<std::int32_t()> _nextPlayerId;
     std::int32_t _nextBotId = 1000000;
+    std::uint64_t _matchesStarted = 0;
+    std::uint64_t _matchesEnded = 0;
     std::mt19937 _seeds;
     // Built when a language is first played with bots.
     std::map<const Words::Dictionary*, std::unique_ptr<BotVocabulary>> _vocabularies;

@@ -14,6 +14,15 @@
 #include <string>
 #include <vector>
 
+#include <future>
+#include <semaphore>
+#include <thread>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "server/http_listener.h"
+#include "server/loop_questions.h"
 #include "support/running_server.h"
 
 namespace {
@@ -138,6 +147,93 @@ TEST(HttpListener, AnOversizedRequestHeadIsRefused)
     const auto answer = big.ReadToClose(std::chrono::seconds(5));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->rfind("HTTP/1.1 431 ", 0), 0u) << answer->substr(0, 80);
+}
+
+} // namespace
+
+namespace {
+
+using Tazmerin::Server::HttpListener;
+using Tazmerin::Server::LoopQuestions;
+
+// A listener on a free port of 127.0.0.1 that puts /status and /metrics to `questions`; the
+// test's own thread plays the game loop.
+struct ListenerWithQuestions {
+    explicit ListenerWithQuestions(std::chrono::milliseconds answerTime = HttpListener::kLoopAnswerTime)
+        : http(Settings(), log, {}, &questions, answerTime)
+    {
+        questions.SetWake([this] { woken.release(); });
+    }
+
+    static Tazmerin::Server::ServerSettings Settings()
+    {
+        Tazmerin::Server::ServerSettings settings;
+        settings.HttpPort = 0;
+        return settings;
+    }
+
+    std::future<httplib::Result> Get(const std::string& path)
+    {
+        return std::async(std::launch::async, [port = http.Port(), path] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(10);
+            return client.Get(path);
+        });
+    }
+
+    Tazmerin::Server::ServerLog log{[](std::string_view) {}};
+    LoopQuestions questions;
+    std::counting_semaphore<> woken{0};
+    HttpListener http;
+};
+
+TEST(HttpListenerQuestions, StatusAndMetricsAreAnsweredByTheLoopOnItsOwnThread)
+{
+    ListenerWithQuestions listener;
+    for (const std::string path : {"/status", "/metrics"}) {
+        auto answer = listener.Get(path);
+        ASSERT_TRUE(listener.woken.try_acquire_for(std::chrono::seconds(10))) << "the loop was not woken for " << path;
+        std::thread::id answeredOn;
+        listener.questions.AnswerAll([&](const std::string& asked) {
+            answeredOn = std::this_thread::get_id();
+            return LoopQuestions::Answer{200, "text/plain", "the loop's answer to " + asked};
+        });
+        EXPECT_EQ(answeredOn, std::this_thread::get_id());
+        const httplib::Result result = answer.get();
+        ASSERT_TRUE(result) << path;
+        EXPECT_EQ(result->status, 200);
+        EXPECT_EQ(result->body, "the loop's answer to " + path);
+        EXPECT_EQ(result->get_header_value("Cache-Control"), "no-store");
+    }
+}
+
+// A stuck loop: the asker gets 503, with how long ago the loop last went round, and the answer
+// that comes after all goes nowhere.
+TEST(HttpListenerQuestions, ALoopThatDoesNotAnswerInTimeGives503WithTheAgeOfItsLastRound)
+{
+    ListenerWithQuestions listener(std::chrono::milliseconds(200));
+    listener.questions.NoteRound(std::chrono::steady_clock::now() - std::chrono::seconds(30));
+    const httplib::Result result = listener.Get("/status").get();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 503);
+    const auto body = nlohmann::json::parse(result->body);
+    EXPECT_GE(body.at("last_tick_age_ms").get<long long>(), 30000);
+    EXPECT_NE(body.at("error").get<std::string>().find("did not answer"), std::string::npos);
+    ASSERT_TRUE(listener.woken.try_acquire_for(std::chrono::seconds(10))) << "the loop was asked";
+    listener.questions.AnswerAll([](const std::string&) { return LoopQuestions::Answer{200, "text/plain", "late"}; });
+    // The late answer went nowhere, and the listener still serves.
+    httplib::Client client("127.0.0.1", listener.http.Port());
+    const auto page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+}
+
+TEST(HttpListenerQuestions, WithoutALoopStatusIsNotServed)
+{
+    Tazmerin::Server::ServerLog log{[](std::string_view) {}};
+    HttpListener http(ListenerWithQuestions::Settings(), log);
+    httplib::Client client("127.0.0.1", http.Port());
+    EXPECT_EQ(client.Get("/status")->status, 404);
 }
 
 } // namespace

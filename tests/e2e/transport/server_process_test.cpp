@@ -6,7 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "net/transport/client_transport.h"
 #include "support/child_process.h"
@@ -167,6 +170,68 @@ TEST(ServerProcess, AServerThatDiesIsLostByTimeoutNotRejection)
     server.process->Signal(SIGKILL);
     ASSERT_TRUE(PumpUntil([&] { return events.Has(Kind::Disconnected); }, {EventSource::Of(client)}));
     EXPECT_EQ(events.DisconnectReasonOf(id), Net::DisconnectReason::Timeout);
+}
+
+// The whole text of `path`, once it holds `part`; nothing when it does not by the deadline.
+std::optional<std::string> FileOnceItHolds(const std::string& path, const std::string& part)
+{
+    const auto deadline = std::chrono::steady_clock::now() + Tazmerin::Testing::kProcessStartLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream file(path);
+        const std::string text{std::istreambuf_iterator<char>(file), {}};
+        if (text.find(part) != std::string::npos) {
+            return text;
+        }
+        // The server writes on its own time; a file cannot be waited on more directly.
+        std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+}
+
+// logrotate renames the log and sends SIGHUP: the server goes on serving and writes on in a new
+// file of the old name. Left to its default action, SIGHUP would end the server.
+TEST(ServerProcess, SighupReopensTheLogFileAndTheServerGoesOn)
+{
+    Tazmerin::Testing::TempDir logs;
+    const std::string log = logs / "server.log";
+    RunningServer server(std::vector<std::string>{"--log-file", log});
+    ASSERT_TRUE(FileOnceItHolds(log, "listening on"));
+    EXPECT_EQ(server.process->Stderr(), "") << "the log goes to the file only";
+    std::filesystem::rename(log, log + ".1");
+
+    server.process->Signal(SIGHUP);
+    const auto reopened = FileOnceItHolds(log, "reopened the log file");
+    ASSERT_TRUE(reopened) << "stderr: " << server.process->Stderr();
+    const ProgramRun probe = Probe(server.udpPort, kKey);
+    EXPECT_EQ(probe.exitCode, 0) << "the server still serves after SIGHUP";
+    const auto after = FileOnceItHolds(log, ": accepted");
+    ASSERT_TRUE(after);
+    std::ifstream rotated(log + ".1");
+    const std::string old{std::istreambuf_iterator<char>(rotated), {}};
+    EXPECT_NE(old.find("listening on"), std::string::npos);
+    EXPECT_EQ(old.find(": accepted"), std::string::npos) << "nothing after the reopen goes to the old file";
+
+    server.RequestStop();
+    EXPECT_EQ(server.WaitForExit(), 0);
+}
+
+TEST(ServerProcess, SighupWithoutALogFileKeepsTheServerRunning)
+{
+    RunningServer server;
+    server.process->Signal(SIGHUP);
+    EXPECT_EQ(Probe(server.udpPort, kKey).exitCode, 0);
+    server.RequestStop();
+    EXPECT_EQ(server.WaitForExit(), 0);
+    EXPECT_NE(server.process->Stderr().find("received SIGHUP"), std::string::npos) << server.process->Stderr();
+}
+
+TEST(ServerProcess, ALevelOfErrorLeavesOutTheInformationLines)
+{
+    RunningServer server(std::vector<std::string>{"--log-level", "error"});
+    EXPECT_EQ(Probe(server.udpPort, kKey).exitCode, 0);
+    server.RequestStop();
+    EXPECT_EQ(server.WaitForExit(), 0);
+    EXPECT_EQ(server.process->Stderr().find(" INFO "), std::string::npos) << server.process->Stderr();
 }
 
 class ServerPortInUse : public ::testing::TestWithParam<const char*> {};

@@ -316,6 +316,44 @@ TEST_F(SettingsPopups, TheSlidersStoreTheVolumesAndALoopFollowsTheEffectsVolumeA
     EXPECT_FALSE(Shown(*popup));
 }
 
+// The window settings round-trip through the stored preferences: a popup opens with what is
+// stored, what it changes is stored (and announced for the window) at once, and a store read
+// again from its file gives the same.
+TEST_F(SettingsPopups, TheWindowSettingsOpenAsStoredAndStoreWhatChanges)
+{
+    UserData::SetFullscreen(true);
+    UserData::SetUIScale(120);
+    auto changes = Count(EventBus::OnDisplayChanged);
+    auto popup = Open(std::make_shared<SettingsPopup>());
+    EXPECT_TRUE(IsOn("FullscreenToggle"));
+    EXPECT_FLOAT_EQ(popup->UIScaleSlider()->Slider->Value(), 4.0f) << "120 % is the fifth step from 80 %";
+    EXPECT_EQ(*changes, 0) << "opening changes nothing";
+
+    ui.Click("FullscreenToggle");
+    EXPECT_FALSE(UserData::Fullscreen());
+    EXPECT_EQ(*changes, 1);
+    ui.Drag("UIScaleSlider", {-400.0f, 0.0f});
+    EXPECT_EQ(UserData::UIScale(), 80);
+    ui.Drag("UIScaleSlider", {400.0f, 0.0f});
+    EXPECT_EQ(UserData::UIScale(), 150);
+    EXPECT_GE(*changes, 3);
+
+    // What a later run reads from the file.
+    Engine::Preferences reread(dir.Path() / "preferences.json");
+    EXPECT_EQ(reread.GetInt("Fullscreen", -1), 0);
+    EXPECT_EQ(reread.GetInt("UIScale", -1), 150);
+}
+
+// F11 while the popup is open: the toggle shows the window's new state.
+TEST_F(SettingsPopups, TheFullscreenToggleFollowsAChangeMadeElsewhere)
+{
+    UserData::SetFullscreen(false);
+    Open(std::make_shared<SettingsPopup>());
+    UserData::SetFullscreen(true);
+    EventBus::OnDisplayChanged.Raise();
+    EXPECT_TRUE(IsOn("FullscreenToggle"));
+}
+
 TEST_F(SettingsPopups, TheSettingsButtonOpensANewSoundSettingsPopupOnEachClick)
 {
     ui.Click("SettingsButton");

@@ -138,7 +138,8 @@ TEST(CredentialStoreChoice, WithoutASecretServiceUsesTheEncryptedFile)
     TempDir directory;
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (directory / "no-bus").string()).c_str(), 1);
     ::unsetenv("DISPLAY");
-    const AppDirectories directories{directory / "config", directory / "data"};
+    const AppDirectories directories{directory / "config", directory / "data", directory / "state", directory / "cache",
+                                     directory / "pictures"};
     {
         auto store = OpenCredentialStore(directories, std::chrono::milliseconds(500));
         EXPECT_EQ(store->Kind(), "encrypted file");

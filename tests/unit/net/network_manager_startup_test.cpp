@@ -5,6 +5,8 @@
 #include "net/tazmerin_network_manager.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "session/localization/available_locales.h"
@@ -45,6 +47,7 @@ protected:
         BuildSettings settings;
         settings.CheckPageUrl = web.Url("/");
         settings.ConfigUrl = web.Url("/config.json");
+        settings.RemoteConfigCacheFile = CacheFile().string();
         // A server that never answers: the attempt neither connects nor is rejected here.
         settings.Connection.Type = ConnectionSettings::ConnectionType::ServerIP;
         settings.Connection.IPAdress = "127.0.0.1";
@@ -58,6 +61,8 @@ protected:
         scenes->harness.LoadScene("Intro");
         return scenes;
     }
+
+    std::filesystem::path CacheFile() const { return directory / "cache" / "tazmerin" / "remote_config.json"; }
 
     static bool RunUntilFetched(ClientScenes& scenes)
     {
@@ -148,6 +153,24 @@ TEST_P(StartupFetchFailure, FallsBackToTheLastFetchedValues)
     EXPECT_EQ(scenes->PopupMessages(), std::vector<std::string>{"Remembered notice"});
     EXPECT_TRUE(scenes->Manager().IsServerInMaintenance());
     EXPECT_EQ(scenes->Manager().Transport(), nullptr);
+}
+
+// The copy is a cache: a file of its own (written whole), no longer a value in the settings,
+// where an earlier version's copy is removed.
+TEST_F(StartupTest, TheLastFetchedValuesAreKeptInTheCacheFileNotInTheSettings)
+{
+    preferences->SetString("RemoteConfigCache", ConfigDocument(true, false, "from an earlier version"));
+    web.Answer(200, ConfigDocument(false, false, "Fetched"));
+    auto scenes = StartIntro(Settings());
+    ASSERT_TRUE(RunUntilFetched(*scenes));
+
+    EXPECT_FALSE(preferences->HasKey("RemoteConfigCache"));
+    std::ifstream cached(CacheFile());
+    ASSERT_TRUE(cached) << CacheFile();
+    EXPECT_EQ(nlohmann::json::parse(cached), nlohmann::json::parse(ConfigDocument(false, false, "Fetched")));
+    std::filesystem::path partial = CacheFile();
+    partial += ".new";
+    EXPECT_FALSE(std::filesystem::exists(partial));
 }
 
 TEST_P(StartupFetchFailure, FallsBackToTheDefaultsWithoutEarlierValues)

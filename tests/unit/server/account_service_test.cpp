@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <variant>
@@ -416,6 +417,38 @@ TEST_F(AccountServiceTest, NamesThatLookLikeTakenOnesAreRefused)
     EXPECT_EQ(FailureOf(1, Request::UpdateDisplayNameRequest{.DisplayName = "\u041Ewner"}), Keys::NameMixesScripts);
     // A name in one other script of its own is welcome.
     EXPECT_EQ(Register(2, "\u0418\u0432\u0430\u043D").UserName, "\u0418\u0432\u0430\u043D");
+// A log watcher (fail2ban) bans by the address at the end of the failed sign-in line; the name
+// tried is never in it (people type passwords into name fields). Both ways of failing count.
+TEST_F(AccountServiceTest, AFailedSignInIsLoggedWithItsSourceAddressAndNotTheName)
+{
+    struct CountingSessions : SessionListener {
+        void OnSignedIn(ConnectionId) override {}
+        void OnSignedOut(ConnectionId, bool) override {}
+        void OnSignInFailed(ConnectionId) override { ++failures; }
+        int failures = 0;
+    } sessions;
+    AccountService service{{store, catalog, hasher, work, out, log, clock, &sessions}, TestSettings(), 7};
+    service.OnConnected(1, 11, "10.0.0.1");
+    service.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});
+    work.RunCompleted();
+    service.OnConnected(2, 12, "203.0.113.5");
+    service.Handle(2, Request::LoginRequest{"Kaan", kOtherDigest});
+    work.RunCompleted();
+    service.Handle(2, Request::LoginRequest{"no such name!", kDigest}); // malformed: refused at once
+    work.RunCompleted();
+
+    const std::string expected = "connection 2 (player 12): sign-in failed from 203.0.113.5";
+    const auto failed = std::count_if(logLines.begin(), logLines.end(), [&](const std::string& line) {
+        return line.size() >= expected.size() && line.compare(line.size() - expected.size(), expected.size(), expected) == 0;
+    });
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(sessions.failures, 2);
+    for (const std::string& line : logLines) {
+        if (line.find("sign-in failed") != std::string::npos) {
+            EXPECT_EQ(line.find("Kaan"), std::string::npos) << line;
+            EXPECT_EQ(line.find("no such name"), std::string::npos) << line;
+        }
+    }
 }
 
 // A look-alike of a taken name, made with a zero-width space or a direction mark, is refused

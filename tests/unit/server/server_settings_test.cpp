@@ -3,7 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 
 #include "net/transport/connection_key.h"
 #include "server/server_settings.h"
@@ -174,6 +178,7 @@ TEST_P(ServerSettingsDocument, IsRefusedWithAClearErrorAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Documents, ServerSettingsDocument,
     ::testing::Values(BadDocument{"UnknownKey", R"({"port": 1, "prot": 2})", "unknown setting \"prot\""},
+                      BadDocument{"UnknownLogLevel", R"({"log_level": "loud"})", "\"log_level\" must be"},
                       BadDocument{"PortAsText", R"({"port": "7777"})", "\"port\" must be a port number"},
                       BadDocument{"PortTooLarge", R"({"http_port": 65536})", "\"http_port\" must be a port number"},
                       BadDocument{"NegativePort", R"({"port": -1})", "\"port\" must be a port number"},
@@ -250,6 +255,103 @@ TEST(ServerSettings, HelpAndVersionExitZeroWithText)
     const auto version = Parse({"--version"});
     EXPECT_EQ(version.ExitCode, 0);
     EXPECT_NE(version.Output.find("tazmerin-server 0.99"), std::string::npos) << version.Output;
+}
+
+std::string ReadSourceFile(const std::string& relative)
+{
+    std::ifstream file(std::string(TAZMERIN_SOURCE_DIR) + "/" + relative);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The flag a config key goes by: its name with '-' for '_'.
+std::string FlagOf(std::string key)
+{
+    std::replace(key.begin(), key.end(), '_', '-');
+    return "--" + key;
+}
+
+// A key and its flag have one name, so an operator who knows one knows the other; --help names
+// every key (the flags and, in its footer, the keys themselves).
+TEST(ServerSettings, EveryConfigKeyIsAFlagOfTheSameNameAndEveryFlagAKey)
+{
+    const auto help = Parse({"--help"});
+    ASSERT_EQ(help.ExitCode, 0);
+    const std::vector<std::string> keys = ConfigKeyNames();
+    for (const std::string& key : keys) {
+        EXPECT_NE(help.Output.find(" " + key), std::string::npos) << key << " is not named in --help";
+        if (key != "codes") {
+            EXPECT_TRUE(std::regex_search(help.Output, std::regex(FlagOf(key) + "[ ,=\n]"))) << FlagOf(key);
+        }
+    }
+    // Flags that no file holds: what to read, what to print, a debugging switch, an old name.
+    const std::set<std::string> commandLineOnly = {"--config", "--help", "--version", "--allow-unencrypted",
+                                                   "--registrations-per-address"};
+    const std::regex flag(R"((^|[\s,])(--[a-z][a-z-]*))");
+    for (auto match = std::sregex_iterator(help.Output.begin(), help.Output.end(), flag); match != std::sregex_iterator();
+         ++match) {
+        const std::string name = (*match)[2];
+        if (commandLineOnly.contains(name)) {
+            continue;
+        }
+        std::string key = name.substr(2);
+        std::replace(key.begin(), key.end(), '-', '_');
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << name << " has no config key " << key;
+    }
+}
+
+TEST(ServerSettings, TheOldRegistrationsFlagStillWorksBesideTheNewName)
+{
+    for (const char* flag : {"--registrations-per-address-per-hour", "--registrations-per-address"}) {
+        const auto result = Parse({flag, "7"});
+        ASSERT_TRUE(result.Settings) << flag << ": " << result.Errors;
+        EXPECT_EQ(result.Settings->RegistrationsPerAddressPerHour, 7) << flag;
+    }
+}
+
+TEST(ServerSettings, ConfigFilesMayHoldComments)
+{
+    const std::string path = WriteConfig("commented.json", R"(// the game port
+        {
+            "port": 8100, /* the HTTP one */ "http_port": 8101,
+            // "bots": 0,
+            "log_level": "error"
+        })");
+    ServerSettings settings;
+    ApplySettingsFile(settings, path);
+    EXPECT_EQ(settings.UdpPort, 8100);
+    EXPECT_EQ(settings.HttpPort, 8101);
+    EXPECT_EQ(settings.Bots, 3);
+    EXPECT_EQ(settings.LogLevel, "error");
+}
+
+// The example an operator copies is a working config that shows every key, and README lists
+// every key too: a key added without its documentation fails here.
+TEST(ServerSettings, TheExampleConfigAndTheReadmeShowEveryKey)
+{
+    const std::string example = ReadSourceFile("server.example.json");
+    const std::string readme = ReadSourceFile("README.md");
+    ASSERT_FALSE(example.empty());
+    ASSERT_FALSE(readme.empty());
+    for (const std::string& key : ConfigKeyNames()) {
+        EXPECT_NE(example.find("\"" + key + "\":"), std::string::npos) << key << " is not in server.example.json";
+        EXPECT_NE(readme.find("`" + key + "`"), std::string::npos) << key << " is not in README.md";
+    }
+    ServerSettings settings;
+    ASSERT_NO_THROW(ApplySettingsFile(settings, std::string(TAZMERIN_SOURCE_DIR) + "/server.example.json"));
+    EXPECT_NO_THROW(ValidateSettings(settings));
+    EXPECT_EQ(settings.BindAddress, "0.0.0.0");
+    EXPECT_EQ(settings.MaxConnections, ServerSettings().MaxConnections);
+}
+
+TEST(ServerSettings, TheLogGoesToAFileAtALevel)
+{
+    const auto flags = Parse({"--log-file", "/var/log/tazmerin/server.log", "--log-level", "error"});
+    ASSERT_TRUE(flags.Settings) << flags.Errors;
+    EXPECT_EQ(flags.Settings->LogFile, "/var/log/tazmerin/server.log");
+    EXPECT_EQ(flags.Settings->LogLevel, "error");
+    EXPECT_EQ(ServerSettings().LogFile, "") << "stderr by default";
+    EXPECT_EQ(ServerSettings().LogLevel, "info");
+    EXPECT_FALSE(Parse({"--log-level", "loud"}).Settings);
 }
 
 // Sets an environment variable for one scope.

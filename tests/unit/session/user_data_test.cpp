@@ -243,3 +243,39 @@ TEST(PlayerData, LevelsAtTheBoundaryOfTwoHundred)
 }
 
 } // namespace
+
+namespace {
+
+struct ScaleCase {
+    int stored;
+    int read;
+};
+
+class UIScaleSetting : public UserDataTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+// A value a hand-edited (or future) file holds out of range or between steps reads as the nearest
+// allowed one, so the window never opens at a size the settings cannot show.
+TEST_P(UIScaleSetting, ReadsAsTheNearestAllowedStep)
+{
+    preferences->SetInt("UIScale", GetParam().stored);
+    EXPECT_EQ(UserData::UIScale(), GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, UIScaleSetting,
+                         ::testing::Values(ScaleCase{100, 100}, ScaleCase{80, 80}, ScaleCase{150, 150},
+                                           ScaleCase{10, 80}, ScaleCase{-5, 80}, ScaleCase{1000, 150},
+                                           ScaleCase{114, 110}, ScaleCase{115, 120}, ScaleCase{149, 150}));
+
+TEST_F(UserDataTest, TheWindowSettingsDefaultToAWindowAtFullSizeAndAreOnDiskAtOnce)
+{
+    EXPECT_FALSE(UserData::Fullscreen());
+    EXPECT_EQ(UserData::UIScale(), 100);
+    UserData::SetFullscreen(true);
+    UserData::SetUIScale(134);
+    const auto stored = Reopened();
+    EXPECT_EQ(stored->GetInt("Fullscreen", -1), 1);
+    EXPECT_EQ(stored->GetInt("UIScale", -1), 130);
+    EXPECT_TRUE(UserData::Fullscreen());
+}
+
+} // namespace
