@@ -400,7 +400,8 @@ private:
             client->Waiting = false;
             Answer answer{loopAnswer.Status, loopAnswer.Status == 200 ? "OK" : "Service Unavailable",
                           loopAnswer.ContentType, std::move(loopAnswer.Body), {{"Cache-Control", "no-store"}}};
-            Respond(*client, client->Method, client->Target, answer, client->Method == "GET");
+            // A monitor asks every few seconds: its answers are logged only at the debug level.
+            Respond(*client, client->Method, client->Target, answer, client->Method == "GET", ServerLog::Level::Debug);
         }
     }
 
@@ -424,10 +425,10 @@ private:
     }
 
     void Respond(Client& client, const std::string& method, const std::string& target, const Answer& answer,
-                 bool withBody)
+                 bool withBody, ServerLog::Level level = ServerLog::Level::Info)
     {
-        _log.Info("http " + ServerLog::Printable(method) + " " + ServerLog::Printable(target) + " " +
-                  std::to_string(answer.Status) + " from " + client.Address);
+        _log.Write(level, "http " + ServerLog::Printable(method) + " " + ServerLog::Printable(target) + " " +
+                              std::to_string(answer.Status) + " from " + client.Address);
         client.Out = Render(answer, withBody);
         client.Sent = 0;
         client.Deadline = Clock::now() + kWriteTime;

@@ -317,6 +317,9 @@ void ValidateSettings(const ServerSettings& settings)
     if (settings.DatabasePath.empty()) {
         throw SettingsError("the database path must not be empty");
     }
+    if (!ServerLog::ParseLevel(settings.LogLevel)) {
+        throw SettingsError("the log level must be \"debug\", \"info\" or \"error\"");
+    }
 }
 
 std::string DefaultDatabasePath()

@@ -124,7 +124,7 @@ std::vector<std::string> ConfigKeyNames();
 // Reads and applies a JSON config file; comments (// and /* */) are allowed in it.
 void ApplySettingsFile(ServerSettings& settings, const std::string& path);
 
-// Checks the values that no parser can: the key's shape.
+// Checks the values that no parser can: the key's shape, empty paths, the log level.
 void ValidateSettings(const ServerSettings& settings);
 
 // The database file under $XDG_DATA_HOME (or ~/.local/share when that is unset or empty):
