@@ -5,6 +5,7 @@
 #include "engine/services/log.h"
 #include "engine/services/platform_info.h"
 #include "net/display_limits.h"
+#include "protocol/chat_text.h"
 #include "protocol/utf8.h"
 #include "session/event_bus.h"
 #include "session/game_setup.h"
@@ -48,7 +49,8 @@ NetworkRoomEventListener::NetworkRoomEventListener(PacketChannel& networkManager
         [this](const Response::PlayerLeftResponse& response) { OnPlayerLeave.Raise(response.Id); });
     Handle<Response::RoomSettingsChangedResponse>([this](const auto& response) { OnRoomSettingsChanged(response); });
     Handle<Response::ChatMessageResponse>([this](const Response::ChatMessageResponse& response) {
-        std::string message = response.Message;
+        // Shown on one line and as typed even when the server passed on what it should not.
+        std::string message = TazmerinServer::Common::CleanChatText(response.Message);
         DisplayLimits::Cut(message, DisplayLimits::kChatUnits);
         OnChatMessageReceive.Raise(response.Id, message);
     });

@@ -451,6 +451,7 @@ void GameServer::OnMessage(Net::ConnectionId connection, std::span<const std::ui
         return;
     }
     found->second.SentMessage = true;
+    _unsigned.MarkSpoke(connection);
     _current = connection;
     const auto result = _codec.Decode(message);
     _current = 0;

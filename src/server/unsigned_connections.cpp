@@ -27,12 +27,38 @@ UnsignedConnections::Decision UnsignedConnections::Arrive(Net::ConnectionId conn
     if (tableUsed >= _limits.Table) {
         over = std::max<std::size_t>(over, tableUsed - _limits.Table + 1);
     }
-    while (over-- > 0 && _byAge.size() > 1) {
-        const Net::ConnectionId oldest = _byAge.begin()->second;
-        decision.Drop.push_back(oldest);
-        Forget(oldest);
+    while (over-- > 0) {
+        const std::optional<Net::ConnectionId> next = NextToDrop(connection);
+        if (!next) {
+            break;
+        }
+        decision.Drop.push_back(*next);
+        Forget(*next);
     }
     return decision;
+}
+
+std::optional<Net::ConnectionId> UnsignedConnections::NextToDrop(Net::ConnectionId keep) const
+{
+    for (const auto* byAge : {&_byAge, &_spokenByAge}) {
+        for (const auto& [order, candidate] : *byAge) {
+            if (candidate != keep) {
+                return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void UnsignedConnections::MarkSpoke(Net::ConnectionId connection)
+{
+    const auto found = _byConnection.find(connection);
+    if (found == _byConnection.end() || found->second.Spoke) {
+        return;
+    }
+    found->second.Spoke = true;
+    _byAge.erase(found->second.Order);
+    _spokenByAge.emplace(found->second.Order, connection);
 }
 
 void UnsignedConnections::Forget(Net::ConnectionId connection)
@@ -41,7 +67,7 @@ void UnsignedConnections::Forget(Net::ConnectionId connection)
     if (found == _byConnection.end()) {
         return;
     }
-    _byAge.erase(found->second.Order);
+    (found->second.Spoke ? _spokenByAge : _byAge).erase(found->second.Order);
     if (const auto address = _byAddress.find(found->second.Address); address != _byAddress.end() && --address->second == 0) {
         _byAddress.erase(address);
     }
@@ -50,7 +76,13 @@ void UnsignedConnections::Forget(Net::ConnectionId connection)
 
 std::optional<Net::ConnectionId> UnsignedConnections::Oldest() const
 {
-    return _byAge.empty() ? std::nullopt : std::optional<Net::ConnectionId>(_byAge.begin()->second);
+    std::optional<std::pair<std::uint64_t, Net::ConnectionId>> oldest;
+    for (const auto* byAge : {&_byAge, &_spokenByAge}) {
+        if (!byAge->empty() && (!oldest || byAge->begin()->first < oldest->first)) {
+            oldest = *byAge->begin();
+        }
+    }
+    return oldest ? std::optional<Net::ConnectionId>(oldest->second) : std::nullopt;
 }
 
 } // namespace Tazmerin::Server

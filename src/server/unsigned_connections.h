@@ -1,7 +1,8 @@
 // The connections that have not signed in, which anyone can open: each address may hold only a
 // few of them, all of them together only a share of the connection table, and when the share
 // or the table is full the oldest of them makes room for a newcomer, so that idle connections,
-// however many, cannot keep a new player out. Signed-in players are never counted or dropped.
+// however many, cannot keep a new player out. Those that have sent nothing go before those that
+// have (a player whose sign-in is on its way). Signed-in players are never counted or dropped.
 // Main thread.
 #pragma once
 
@@ -37,6 +38,8 @@ public:
     // A new connection from `address`; `tableUsed` counts every connection the table holds
     // now, the newcomer included. The dropped ones are forgotten here already.
     Decision Arrive(Net::ConnectionId connection, const std::string& address, std::size_t tableUsed);
+    // The connection sent a message: it goes only once no silent one is left to drop.
+    void MarkSpoke(Net::ConnectionId connection);
     // The connection signed in, or left: it no longer counts.
     void Forget(Net::ConnectionId connection);
 
@@ -48,11 +51,16 @@ private:
     struct Entry {
         std::uint64_t Order = 0;
         std::string Address;
+        bool Spoke = false;
     };
+
+    // The oldest silent connection, else the oldest one that spoke; never `keep`.
+    std::optional<Net::ConnectionId> NextToDrop(Net::ConnectionId keep) const;
 
     Limits _limits;
     std::uint64_t _nextOrder = 0;
-    std::map<std::uint64_t, Net::ConnectionId> _byAge;
+    std::map<std::uint64_t, Net::ConnectionId> _byAge;       // silent ones
+    std::map<std::uint64_t, Net::ConnectionId> _spokenByAge; // ones that sent a message
     std::unordered_map<Net::ConnectionId, Entry> _byConnection;
     std::unordered_map<std::string, std::size_t> _byAddress;
 };

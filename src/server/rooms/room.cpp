@@ -4,8 +4,8 @@
 #include <array>
 #include <type_traits>
 
+#include "protocol/chat_text.h"
 #include "server/failure_keys.h"
-#include "server/rooms/chat_text.h"
 
 namespace Tazmerin::Server {
 
@@ -23,7 +23,8 @@ constexpr std::int16_t kBotAvatars = 6; // the free avatars 0-5
 
 Room::Room(std::string code, RoomSettings settings, RoomMember host, std::uint64_t sequence, Outbox& out,
            MatchServices* services)
-    : _code(std::move(code)), _title(CleanChatText(host.Name)), _settings(settings), _hostId(host.PlayerId), _sequence(sequence),
+    : _code(std::move(code)), _title(TazmerinServer::Common::CleanChatText(host.Name)), _settings(settings),
+      _hostId(host.PlayerId), _sequence(sequence),
       _out(out), _services(services)
 {
     _members.push_back(std::move(host));

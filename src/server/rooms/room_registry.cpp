@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "protocol/chat_text.h"
 #include "protocol/responses.h"
 #include "protocol/utf8.h"
 #include "server/failure_keys.h"
-#include "server/rooms/chat_text.h"
 
 namespace Tazmerin::Server {
 
@@ -339,7 +339,7 @@ void RoomRegistry::Handle(ConnectionId connection, const Request::ChatMessageReq
     // Cleaned before the cut, so that breaks take no room, and after it, since the cut may
     // leave an isolate open.
     const std::string text =
-        CleanChatText(TazmerinServer::Common::TruncateToUtf16Units(CleanChatText(request.Message), kChatUnits));
+        TazmerinServer::Common::CleanChatText(TazmerinServer::Common::TruncateToUtf16Units(TazmerinServer::Common::CleanChatText(request.Message), kChatUnits));
     if (text.empty()) {
         return;
     }

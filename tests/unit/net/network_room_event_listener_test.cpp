@@ -216,6 +216,11 @@ TEST_F(ListenerTest, ServerTextIsCutToItsLimitsForDisplay)
     auto chatSubscription = listener.OnChatMessageReceive.Subscribe([&](int, const std::string& text) { chat = text; });
     channel.Receive(Response::ChatMessageResponse{.Id = 1, .Message = std::string(300, 'c')});
     EXPECT_EQ(chat, std::string(100, 'c'));
+    // What a server should not have passed on still shows on one line and as typed: breaks are
+    // one space, an override and the escape of a terminal sequence are gone.
+    channel.Receive(Response::ChatMessageResponse{.Id = 1, .Message = "look" + std::string(98, '\n') +
+                                                                        "\u202Eere\x1b[31mh"});
+    EXPECT_EQ(chat, "look ere[31mh");
 
     std::vector<std::string> titles;
     auto lobbySubscription = listener.OnLobbyQuery.Subscribe([&](const Response::LobbiesQueryResponse& response) {

@@ -170,6 +170,24 @@ TEST(UnsignedConnections, TheOldestMakeRoomBeyondTheShareAndOneSlotStaysFree)
     EXPECT_EQ(table.Oldest(), 9u);
 }
 
+// A player whose sign-in is on its way outlasts the silent connections that came after it.
+TEST(UnsignedConnections, SilentOnesGoBeforeOnesThatSpoke)
+{
+    UnsignedConnections table({.Table = 100, .Share = 3, .PerAddress = 100});
+    table.Arrive(1, "10.0.0.1", 1);
+    table.MarkSpoke(1);
+    table.Arrive(2, "10.0.0.2", 2);
+    table.Arrive(3, "10.0.0.3", 3);
+    EXPECT_EQ(table.Arrive(4, "10.0.0.4", 4).Drop, (std::vector<Tazmerin::Net::ConnectionId>{2}));
+    EXPECT_EQ(table.Arrive(5, "10.0.0.5", 4).Drop, (std::vector<Tazmerin::Net::ConnectionId>{3}));
+    EXPECT_EQ(table.Oldest(), 1u);
+    table.MarkSpoke(4);
+    table.MarkSpoke(5);
+    EXPECT_EQ(table.Arrive(6, "10.0.0.6", 4).Drop, (std::vector<Tazmerin::Net::ConnectionId>{1}));
+    table.Forget(4);
+    EXPECT_EQ(table.Count(), 2u);
+}
+
 TEST(UnsignedConnections, OneAddressIsRefusedBeyondItsShareUntilOneOfItsOwnGoes)
 {
     UnsignedConnections table({.Table = 100, .Share = 50, .PerAddress = 2});

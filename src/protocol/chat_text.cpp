@@ -1,10 +1,10 @@
-#include "server/rooms/chat_text.h"
+#include "protocol/chat_text.h"
 
 #include <vector>
 
 #include "text/utf8.h"
 
-namespace Tazmerin::Server {
+namespace TazmerinServer::Common {
 
 namespace {
 
@@ -44,7 +44,7 @@ std::vector<Piece> Pieces(std::string_view utf8)
     std::vector<Piece> pieces;
     std::vector<std::size_t> open;
     for (std::size_t offset = 0; offset < utf8.size();) {
-        const auto decoded = Utf8::DecodeAt(utf8, offset);
+        const auto decoded = Tazmerin::Utf8::DecodeAt(utf8, offset);
         const std::size_t length = decoded.Length == 0 ? 1 : decoded.Length;
         Kind kind = decoded.Valid ? KindOf(decoded.CodePoint) : Kind::Drop;
         if (kind == Kind::OpenIsolate) {
@@ -96,4 +96,4 @@ std::string CleanChatText(std::string_view utf8)
     return clean;
 }
 
-} // namespace Tazmerin::Server
+} // namespace TazmerinServer::Common

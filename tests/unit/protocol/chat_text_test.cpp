@@ -1,13 +1,13 @@
-// What the server lets through of a chat message: one line that reads as it is stored.
+// What a chat message may hold when it is shown: one line that reads as it is stored.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "server/rooms/chat_text.h"
+#include "protocol/chat_text.h"
 
 namespace {
 
-using Tazmerin::Server::CleanChatText;
+using TazmerinServer::Common::CleanChatText;
 
 struct ChatCase {
     const char* name;
