@@ -20,11 +20,20 @@
 namespace Tazmerin::Words {
 namespace {
 
-class EveryListedForm : public ::testing::TestWithParam<WordLanguage> {};
+// Portuguese has millions of forms: its check is split into parts that run side by side.
+struct FormShare {
+    WordLanguage Language;
+    std::size_t Part = 0;
+    std::size_t Parts = 1;
+};
+
+class EveryListedForm : public ::testing::TestWithParam<FormShare> {};
 
 TEST_P(EveryListedForm, IsAcceptedByHunspellOnItsDictionary)
 {
-    const WordLanguage language = GetParam();
+    const WordLanguage language = GetParam().Language;
+    const std::size_t part = GetParam().Part;
+    const std::size_t parts = GetParam().Parts;
     const DictionaryErrata errata = DictionaryErrata::Parse(ReadWholeFile(TAZMERIN_WORD_ASSETS_DIR "/errata.txt"));
     std::vector<std::string> texts;
     std::vector<std::unique_ptr<Hunspell>> spellers;
@@ -47,8 +56,8 @@ TEST_P(EveryListedForm, IsAcceptedByHunspellOnItsDictionary)
     std::size_t forms = 0;
     ForEachListedForm(language, dictionaries, errata,
                       {[&](std::size_t dictionary, const std::string& spelled, std::string folded) {
-                           ++forms;
-                           if (!spellers[dictionary]->spell(spelled) && refused.size() < 20) {
+                           const bool mine = forms++ % parts == part;
+                           if (mine && !spellers[dictionary]->spell(spelled) && refused.size() < 20) {
                                refused.push_back(spelled);
                            }
                            std::size_t low = 0;
@@ -72,11 +81,18 @@ TEST_P(EveryListedForm, IsAcceptedByHunspellOnItsDictionary)
     EXPECT_GT(forms, 100000u);
     EXPECT_TRUE(refused.empty()) << ::testing::PrintToString(refused);
     EXPECT_TRUE(unlisted.empty()) << ::testing::PrintToString(unlisted);
-    EXPECT_EQ(std::count(given.begin(), given.end(), false), 0) << "listed words no accepted form gives";
+    EXPECT_EQ(std::count(given.begin(), given.end(), false), 0) << "listed words no form gives";
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, EveryListedForm, ::testing::ValuesIn(kAllLanguages),
-                         [](const auto& info) { return std::string(LanguageCode(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Languages, EveryListedForm,
+                         ::testing::Values(FormShare{WordLanguage::English}, FormShare{WordLanguage::Turkish},
+                                           FormShare{WordLanguage::French}, FormShare{WordLanguage::Spanish},
+                                           FormShare{WordLanguage::Portuguese, 0, 3},
+                                           FormShare{WordLanguage::Portuguese, 1, 3},
+                                           FormShare{WordLanguage::Portuguese, 2, 3}),
+                         [](const auto& info) {
+                             return std::string(LanguageCode(info.param.Language)) + "_" + std::to_string(info.param.Part);
+                         });
 
 } // namespace
 } // namespace Tazmerin::Words
