@@ -31,27 +31,34 @@ void Print(std::FILE* out, const std::string& line)
     std::fflush(out);
 }
 
-// Collects the fitting words of one list, shortest first.
-std::vector<std::string_view> Fitting(const Words::WordList& list, const Words::TurnAsk& ask,
+// Collects the fitting words of a list of `size` words (`at` gives each), in the list's order.
+template <class At>
+std::vector<std::string_view> Fitting(std::size_t size, At at, const Words::TurnAsk& ask,
                                       const std::set<std::string>& avoid)
 {
-    std::vector<std::pair<std::size_t, std::string_view>> found;
-    for (std::size_t index = 0; index < list.Size(); ++index) {
-        const std::string_view word = list.At(index);
+    std::vector<std::string_view> words;
+    for (std::size_t index = 0; index < size; ++index) {
+        const std::string_view word = at(index);
         // The cheap test first: a typed word must hold the group.
         if (!ask.Wheel && word.find(ask.Part) == std::string_view::npos) {
             continue;
         }
-        const std::size_t letters = Words::LetterCount(word);
-        if (Words::Fits(word, letters, ask) && !avoid.contains(std::string(word))) {
-            found.emplace_back(letters, word);
+        if (Words::Fits(word, Words::LetterCount(word), ask) && !avoid.contains(std::string(word))) {
+            words.push_back(word);
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string_view> words;
-    for (const auto& [letters, word] : found) {
-        words.push_back(word);
-    }
+    return words;
+}
+
+// The same from a sorted list, shortest first.
+std::vector<std::string_view> FittingShortestFirst(const Words::WordList& list, const Words::TurnAsk& ask,
+                                                   const std::set<std::string>& avoid)
+{
+    std::vector<std::string_view> words =
+        Fitting(list.Size(), [&](std::size_t index) { return list.At(index); }, ask, avoid);
+    std::stable_sort(words.begin(), words.end(), [](std::string_view a, std::string_view b) {
+        return Words::LetterCount(a) < Words::LetterCount(b);
+    });
     return words;
 }
 
@@ -65,9 +72,10 @@ struct Plan {
 
 std::string WordChooser::Choose(const Words::TurnAsk& ask, const std::set<std::string>& avoid)
 {
-    // The dictionary's own entries first; every generated form only when none of them fits.
-    for (const Words::WordList* list : {&_dictionary.Bases(), &_dictionary.Words()}) {
-        std::vector<std::string_view> words = Fitting(*list, ask, avoid);
+    // The common words first, the most common first, as a person plays; the dictionary's own
+    // entries and then every generated form only when no common word fits, so that a match
+    // the bot drives never stalls.
+    const auto firstValid = [&](std::vector<std::string_view> words) {
         const std::size_t choices = std::min(words.size(), kChoices);
         std::shuffle(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(choices), _random);
         for (std::string_view word : words) {
@@ -75,8 +83,17 @@ std::string WordChooser::Choose(const Words::TurnAsk& ask, const std::set<std::s
                 return std::string(word);
             }
         }
+        return std::string();
+    };
+    const Words::Commonness& common = _dictionary.Common();
+    std::string word = firstValid(Fitting(common.Size(), [&](std::size_t rank) { return common.At(rank); }, ask, avoid));
+    if (word.empty()) {
+        word = firstValid(FittingShortestFirst(_dictionary.Bases(), ask, avoid));
     }
-    return {};
+    if (word.empty()) {
+        word = firstValid(FittingShortestFirst(_dictionary.Words(), ask, avoid));
+    }
+    return word;
 }
 
 int RunPlay(BotClient& bot, const PlayCommand& command, const Words::Dictionary& dictionary, std::FILE* out)

@@ -35,7 +35,8 @@ struct PlayCommand {
     std::uint32_t Seed = std::random_device{}();
 };
 
-// Words for a turn from one language's list: the shortest few that fit and are not used yet,
+// Words for a turn from one language: the most common few that fit and are not used yet (the
+// shortest entries, then the shortest forms, only when no common word fits),
 // one of them at random, each checked as the server checks it.
 class WordChooser {
 public:

@@ -87,6 +87,24 @@ void ForEachLine(std::string_view text, Visit visit)
     }
 }
 
+// Where an entry's word ends, as Hunspell reads a .dic line: at a tab, or at the blank before
+// a morphological field ("po:nom"); a word may hold a space ("mea culpa").
+std::size_t EntryEnd(std::string_view line)
+{
+    std::size_t end = std::min(line.find('\t'), line.size());
+    for (std::size_t colon = line.find(':'); colon != std::string_view::npos && colon < end;
+         colon = line.find(':', colon + 1)) {
+        if (colon > 3 && (line[colon - 3] == ' ' || line[colon - 3] == '\t')) {
+            end = colon - 3;
+            break;
+        }
+    }
+    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == '\r')) {
+        --end;
+    }
+    return end;
+}
+
 } // namespace
 
 std::string ReadWholeFile(const std::string& path)
@@ -111,11 +129,25 @@ AffixRules AffixRules::Parse(std::string_view text)
 
 AffixRules::Flag AffixRules::DecodeOne(std::string_view text) const
 {
-    const std::vector<Flag> flags = DecodeFlags(text);
+    const std::vector<Flag> flags = DecodeRaw(text);
     return flags.empty() ? 0 : flags.front();
 }
 
 std::vector<AffixRules::Flag> AffixRules::DecodeFlags(std::string_view flags) const
+{
+    if (_aliases.empty()) {
+        return DecodeRaw(flags);
+    }
+    // With flag aliases an entry's (or a rule's) flags are the number of an AF line.
+    std::size_t alias = 0;
+    const auto [end, error] = std::from_chars(flags.data(), flags.data() + flags.size(), alias);
+    if (error != std::errc{} || end != flags.data() + flags.size() || alias == 0 || alias > _aliases.size()) {
+        return {};
+    }
+    return _aliases[alias - 1];
+}
+
+std::vector<AffixRules::Flag> AffixRules::DecodeRaw(std::string_view flags) const
 {
     std::vector<Flag> out;
     switch (_mode) {
@@ -155,13 +187,28 @@ std::vector<AffixRules::Flag> AffixRules::DecodeFlags(std::string_view flags) co
 void AffixRules::ParseLine(std::string_view line)
 {
     const std::vector<std::string_view> tokens = Tokens(line);
-    if (tokens.size() < 2 || tokens[0].starts_with('#')) {
+    if (tokens.empty() || tokens[0].starts_with('#')) {
         return;
     }
     const std::string_view key = tokens[0];
+    if (key == "FULLSTRIP") {
+        _fullStrip = true;
+    } else if (key == "COMPLEXPREFIXES") {
+        // Two prefixes and one suffix, for right-to-left languages: not expanded, and a list
+        // without them would silently lose most of its forms.
+        throw std::runtime_error("COMPLEXPREFIXES (two prefixes on one word) is not supported");
+    }
+    if (tokens.size() < 2) {
+        return;
+    }
     if (key == "FLAG") {
         _mode = tokens[1] == "long" ? FlagMode::Long : tokens[1] == "num" ? FlagMode::Number
               : tokens[1] == "UTF-8" ? FlagMode::Utf8 : FlagMode::Short;
+    } else if (key == "AF") {
+        // The first AF line gives the number of aliases; each further one is an alias.
+        if (std::exchange(_aliasCountRead, true)) {
+            _aliases.push_back(DecodeRaw(tokens[1]));
+        }
     } else if (key == "NEEDAFFIX" || key == "PSEUDOROOT") {
         _needAffix = DecodeOne(tokens[1]);
     } else if (key == "FORBIDDENWORD") {
@@ -236,9 +283,11 @@ bool AffixRules::Usable(const Rule& rule) const
         && !Has(rule.Continuation, _forbidden);
 }
 
-bool AffixRules::ApplySuffix(const Rule& rule, const std::u32string& word, std::u32string& out)
+bool AffixRules::ApplySuffix(const Rule& rule, const std::u32string& word, std::u32string& out) const
 {
-    if (!rule.When.Matches(word, true) || !word.ends_with(rule.Strip)) {
+    // Hunspell never strips a whole word unless the file allows it.
+    const bool keepsSome = word.size() > rule.Strip.size() || _fullStrip;
+    if (!keepsSome || !rule.When.Matches(word, true) || !word.ends_with(rule.Strip)) {
         return false;
     }
     out.assign(word, 0, word.size() - rule.Strip.size());
@@ -246,9 +295,10 @@ bool AffixRules::ApplySuffix(const Rule& rule, const std::u32string& word, std::
     return !out.empty();
 }
 
-bool AffixRules::ApplyPrefix(const Rule& rule, const std::u32string& word, std::u32string& out)
+bool AffixRules::ApplyPrefix(const Rule& rule, const std::u32string& word, std::u32string& out) const
 {
-    if (!rule.When.Matches(word, false) || !word.starts_with(rule.Strip)) {
+    const bool keepsSome = word.size() > rule.Strip.size() || _fullStrip;
+    if (!keepsSome || !rule.When.Matches(word, false) || !word.starts_with(rule.Strip)) {
         return false;
     }
     out = rule.Add;
@@ -256,6 +306,49 @@ bool AffixRules::ApplyPrefix(const Rule& rule, const std::u32string& word, std::
     return !out.empty();
 }
 
+std::vector<AffixRules::Step> AffixRules::StepsOf(const std::vector<Flag>& flags, bool prefixes) const
+{
+    std::vector<Step> steps;
+    for (Flag flag : flags) {
+        const auto found = _affixes.find(flag);
+        if (found == _affixes.end() || found->second.Prefix != prefixes) {
+            continue;
+        }
+        for (const Rule& rule : found->second.Rules) {
+            if (Usable(rule)) {
+                steps.push_back({&found->second, &rule, flag});
+            }
+        }
+    }
+    return steps;
+}
+
+bool AffixRules::Forbids(std::string_view flags) const { return Has(DecodeFlags(flags), _forbidden); }
+
+std::size_t AffixRules::DropRules(bool prefix, std::string_view flag, std::string_view strip, std::string_view add)
+{
+    const auto found = _affixes.find(DecodeOne(flag));
+    if (found == _affixes.end() || found->second.Prefix != prefix) {
+        return 0;
+    }
+    const std::u32string stripped = strip == "0" ? std::u32string() : DecodeUtf8(strip);
+    const std::u32string added = add == "0" ? std::u32string() : DecodeUtf8(add);
+    std::vector<Rule>& rules = found->second.Rules;
+    const auto before = rules.size();
+    std::erase_if(rules, [&](const Rule& rule) { return rule.Strip == stripped && rule.Add == added; });
+    return before - rules.size();
+}
+
+// The forms follow Hunspell's own check of a word, read backwards:
+// - the entry, unless it needs an affix;
+// - entry + suffix (the suffix named by the entry), and + a second suffix the first one names;
+// - prefix + entry (the prefix named by the entry);
+// - prefix + entry + suffix when both allow the cross product, the suffix named by the entry
+//   or by the prefix, the prefix named by the entry or by the suffix; the form stands unless
+//   both of them need a further affix;
+// - prefix + entry + two suffixes, both the prefix and the outer suffix allowing the cross
+//   product; the inner suffix too, unless the outer one names the prefix itself.
+// A prefix's condition is tested on the suffixed word, as Hunspell does.
 void AffixRules::Expand(std::string_view word, std::string_view flagText,
                         const std::function<void(const std::string&)>& emit) const
 {
@@ -272,59 +365,76 @@ void AffixRules::Expand(std::string_view word, std::string_view flagText,
     if (!Has(flags, _needAffix)) {
         output(root);
     }
+    const std::vector<Step> suffixes = StepsOf(flags, false);
+    const std::vector<Step> prefixes = StepsOf(flags, true);
     std::u32string first;
     std::u32string second;
-    for (Flag flag : flags) {
-        const auto found = _affixes.find(flag);
-        if (found == _affixes.end()) {
+    std::u32string prefixed;
+
+    // Prefixes put on a suffixed form `stem`: those of the entry, then those the suffix names.
+    auto crossWithPrefixes = [&](const std::u32string& stem, const Rule& suffix) {
+        auto put = [&](const Step& prefix) {
+            if (prefix.Of->Cross && !(NeedsMore(*prefix.By) && NeedsMore(suffix))
+                && ApplyPrefix(*prefix.By, stem, prefixed)) {
+                output(prefixed);
+            }
+        };
+        for (const Step& prefix : prefixes) {
+            put(prefix);
+        }
+        for (const Step& prefix : StepsOf(suffix.Continuation, true)) {
+            if (!Has(flags, prefix.Name)) {
+                put(prefix);
+            }
+        }
+    };
+
+    for (const Step& suffix : suffixes) {
+        if (!ApplySuffix(*suffix.By, root, first)) {
             continue;
         }
-        const Affix& affix = found->second;
-        for (const Rule& rule : affix.Rules) {
-            if (!Usable(rule) || !(affix.Prefix ? ApplyPrefix(rule, root, first) : ApplySuffix(rule, root, first))) {
+        if (!NeedsMore(*suffix.By)) {
+            output(first);
+        }
+        if (suffix.Of->Cross) {
+            crossWithPrefixes(first, *suffix.By);
+        }
+        // Twofold suffixes, and a prefix on them.
+        for (const Step& outer : StepsOf(suffix.By->Continuation, false)) {
+            if (NeedsMore(*outer.By) || !ApplySuffix(*outer.By, first, second)) {
                 continue;
             }
-            if (!Has(rule.Continuation, _needAffix)) {
-                output(first);
-            }
-            if (affix.Prefix) {
+            output(second);
+            if (!outer.Of->Cross) {
                 continue;
             }
-            // Twofold suffixes, then prefixes allowed by the entry or by the suffix itself.
-            for (Flag next : rule.Continuation) {
-                const auto nextAffix = _affixes.find(next);
-                if (nextAffix == _affixes.end() || nextAffix->second.Prefix) {
-                    continue;
-                }
-                for (const Rule& nextRule : nextAffix->second.Rules) {
-                    if (Usable(nextRule) && !Has(nextRule.Continuation, _needAffix)
-                        && ApplySuffix(nextRule, first, second)) {
-                        output(second);
-                    }
+            for (const Step& prefix : prefixes) {
+                const bool namedByOuter = Has(outer.By->Continuation, prefix.Name);
+                const bool innerCrosses = suffix.Of->Cross;
+                if (prefix.Of->Cross && (namedByOuter || innerCrosses) && ApplyPrefix(*prefix.By, second, prefixed)) {
+                    output(prefixed);
                 }
             }
-            if (!affix.Cross) {
+        }
+    }
+
+    for (const Step& prefix : prefixes) {
+        if (!ApplyPrefix(*prefix.By, root, first)) {
+            continue;
+        }
+        if (!NeedsMore(*prefix.By)) {
+            output(first);
+        }
+        if (!prefix.Of->Cross) {
+            continue;
+        }
+        // Suffixes the prefix names (those the entry names were crossed above).
+        for (const Step& suffix : StepsOf(prefix.By->Continuation, false)) {
+            if (Has(flags, suffix.Name) || !suffix.Of->Cross || (NeedsMore(*prefix.By) && NeedsMore(*suffix.By))) {
                 continue;
             }
-            auto crossWith = [&](Flag prefixFlag) {
-                const auto prefix = _affixes.find(prefixFlag);
-                if (prefix == _affixes.end() || !prefix->second.Prefix || !prefix->second.Cross) {
-                    return;
-                }
-                for (const Rule& prefixRule : prefix->second.Rules) {
-                    if (Usable(prefixRule) && !Has(prefixRule.Continuation, _needAffix)
-                        && ApplyPrefix(prefixRule, first, second)) {
-                        output(second);
-                    }
-                }
-            };
-            for (Flag prefixFlag : flags) {
-                crossWith(prefixFlag);
-            }
-            for (Flag prefixFlag : rule.Continuation) {
-                if (!Has(flags, prefixFlag)) {
-                    crossWith(prefixFlag);
-                }
+            if (ApplySuffix(*suffix.By, root, second) && ApplyPrefix(*prefix.By, second, prefixed)) {
+                output(prefixed);
             }
         }
     }
@@ -339,11 +449,7 @@ void ForEachDictionaryEntry(std::string_view dicText,
         if (std::exchange(first, false)) {
             return; // the approximate entry count
         }
-        std::size_t end = 0;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') {
-            ++end;
-        }
-        line = line.substr(0, end);
+        line = line.substr(0, EntryEnd(line));
         word.clear();
         std::string_view flags;
         for (std::size_t i = 0; i < line.size(); ++i) {

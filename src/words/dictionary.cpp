@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "words/affix_rules.h"
+#include "words/turkish_spelling.h"
 #include "words/word_folding.h"
 
 namespace Tazmerin::Words {
@@ -27,7 +28,8 @@ std::unique_ptr<Dictionary> Dictionary::Load(WordLanguage language, const std::s
 {
     const std::filesystem::path dir(dataDir);
     LanguageLists lists{WordList::FromText(ReadWholeFile((dir / WordsFileName(language)).string())),
-                        WordList::FromText(ReadWholeFile((dir / BasesFileName(language)).string()))};
+                        WordList::FromText(ReadWholeFile((dir / BasesFileName(language)).string())),
+                        Commonness::FromText(ReadWholeFile((dir / CommonFileName(language)).string()))};
     GroupIndex groups = GroupIndex::FromText(ReadWholeFile((dir / GroupsFileName(language)).string()));
     std::unique_ptr<Dictionary> dictionary(new Dictionary(language, std::move(lists), std::move(groups)));
     if (language == WordLanguage::Turkish) {
@@ -40,7 +42,14 @@ std::unique_ptr<Dictionary> Dictionary::Load(WordLanguage language, const std::s
 std::unique_ptr<Dictionary> Dictionary::FromLists(WordLanguage language, LanguageLists lists,
                                                   const std::string& hunspellAff, const std::string& hunspellDic)
 {
-    GroupIndex groups = GroupIndex::Count(lists.Words);
+    if (lists.Common.Empty()) {
+        std::vector<std::string> entries;
+        for (std::size_t i = 0; i < lists.Bases.Size(); ++i) {
+            entries.emplace_back(lists.Bases.At(i));
+        }
+        lists.Common = Commonness::FromWords(entries);
+    }
+    GroupIndex groups = GroupIndex::Count(lists.Words, lists.Common);
     std::unique_ptr<Dictionary> dictionary(new Dictionary(language, std::move(lists), std::move(groups)));
     if (language == WordLanguage::Turkish) {
         dictionary->OpenHunspell(hunspellAff, hunspellDic);
@@ -73,13 +82,12 @@ bool Dictionary::IsFoldedWord(std::string_view folded) const
     if (!_hunspell) {
         return _lists.Words.Contains(folded);
     }
-    // Asked in lower case: Hunspell accepts a name written in capitals, never in lower case.
-    return _hunspell->spell(LowerWithCulture(_language, folded));
+    return SpellsTurkish(*_hunspell, folded);
 }
 
 std::size_t Dictionary::MemoryBytes() const
 {
-    return _lists.Words.MemoryBytes() + _lists.Bases.MemoryBytes() + _groups.MemoryBytes()
+    return _lists.Words.MemoryBytes() + _lists.Bases.MemoryBytes() + _lists.Common.MemoryBytes() + _groups.MemoryBytes()
          + _wheelWords.capacity() * sizeof(std::uint32_t);
 }
 

@@ -1,5 +1,6 @@
 // One language's words as the server uses them: the check of a typed word, the letter-group
-// index, the dictionary's own entries and the letter wheel's source words (5-7 letters).
+// index, the dictionary's own entries, the common words in order of commonness (what bots play)
+// and the letter wheel's source words (5-7 letters).
 // Outside Turkish a word is valid when its fold is in the list of forms; a Turkish word is
 // asked of Hunspell in its lower-case form, so that a name (which Hunspell accepts in capitals)
 // is refused.
@@ -29,7 +30,8 @@ public:
     // Reads the language's files from a data folder written by BuildLanguage. Throws
     // std::runtime_error when one is missing.
     static std::unique_ptr<Dictionary> Load(WordLanguage language, const std::string& dataDir);
-    // From lists in memory; a Turkish dictionary needs the Hunspell files' paths.
+    // From lists in memory; a Turkish dictionary needs the Hunspell files' paths. Lists without
+    // common words (small lists of our own) count every entry as common, in the list's order.
     static std::unique_ptr<Dictionary> FromLists(WordLanguage language, LanguageLists lists,
                                                  const std::string& hunspellAff = {},
                                                  const std::string& hunspellDic = {});
@@ -49,6 +51,7 @@ public:
 
     const WordList& Words() const { return _lists.Words; }
     const WordList& Bases() const { return _lists.Bases; }
+    const Commonness& Common() const { return _lists.Common; }
     const GroupIndex& Groups() const { return _groups; }
     // Indices into Bases() of the words of 5 to 7 letters.
     const std::vector<std::uint32_t>& WheelWords() const { return _wheelWords; }

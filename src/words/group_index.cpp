@@ -26,18 +26,23 @@ std::vector<std::string> GroupsOf(std::string_view word)
     return groups;
 }
 
-GroupIndex GroupIndex::Count(const WordList& words)
+GroupIndex GroupIndex::Count(const WordList& words, const Commonness& common)
 {
-    std::unordered_map<std::string, std::uint32_t> counts;
+    std::unordered_map<std::string, LetterGroup> counts;
     for (std::size_t i = 0; i < words.Size(); ++i) {
         for (std::string& group : GroupsOf(words.At(i))) {
-            ++counts[std::move(group)];
+            ++counts[std::move(group)].Words;
+        }
+    }
+    for (std::size_t rank = 0; rank < common.Size(); ++rank) {
+        for (std::string& group : GroupsOf(common.At(rank))) {
+            ++counts[std::move(group)].Common;
         }
     }
     GroupIndex index;
     index._groups.reserve(counts.size());
-    for (auto& [letters, count] : counts) {
-        index._groups.push_back({letters, count});
+    for (auto& [letters, counted] : counts) {
+        index._groups.push_back({letters, counted.Words, counted.Common});
     }
     std::sort(index._groups.begin(), index._groups.end(),
               [](const LetterGroup& a, const LetterGroup& b) { return a.Letters < b.Letters; });
@@ -51,11 +56,16 @@ GroupIndex GroupIndex::FromText(std::string_view text)
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         const std::size_t space = line.find(' ');
-        std::uint32_t count = 0;
+        LetterGroup group;
         if (space != std::string_view::npos && space > 0) {
-            const auto digits = line.substr(space + 1);
-            if (std::from_chars(digits.data(), digits.data() + digits.size(), count).ec == std::errc{}) {
-                index._groups.push_back({std::string(line.substr(0, space)), count});
+            const char* const end = line.data() + line.size();
+            const auto words = std::from_chars(line.data() + space + 1, end, group.Words);
+            if (words.ec == std::errc{}) {
+                if (words.ptr != end && *words.ptr == ' ') {
+                    std::from_chars(words.ptr + 1, end, group.Common);
+                }
+                group.Letters = std::string(line.substr(0, space));
+                index._groups.push_back(std::move(group));
             }
         }
         if (end == std::string_view::npos) {
@@ -68,11 +78,23 @@ GroupIndex GroupIndex::FromText(std::string_view text)
     return index;
 }
 
-std::uint32_t GroupIndex::WordsContaining(std::string_view letters) const
+const LetterGroup* GroupIndex::Find(std::string_view letters) const
 {
     const auto found = std::lower_bound(_groups.begin(), _groups.end(), letters,
                                         [](const LetterGroup& group, std::string_view key) { return group.Letters < key; });
-    return found != _groups.end() && found->Letters == letters ? found->Words : 0;
+    return found != _groups.end() && found->Letters == letters ? &*found : nullptr;
+}
+
+std::uint32_t GroupIndex::WordsContaining(std::string_view letters) const
+{
+    const LetterGroup* group = Find(letters);
+    return group != nullptr ? group->Words : 0;
+}
+
+std::uint32_t GroupIndex::CommonWordsContaining(std::string_view letters) const
+{
+    const LetterGroup* group = Find(letters);
+    return group != nullptr ? group->Common : 0;
 }
 
 std::string GroupIndex::Text() const
@@ -82,6 +104,8 @@ std::string GroupIndex::Text() const
         text += group.Letters;
         text += ' ';
         text += std::to_string(group.Words);
+        text += ' ';
+        text += std::to_string(group.Common);
         text += '\n';
     }
     return text;

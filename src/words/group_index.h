@@ -1,5 +1,6 @@
 // The letter groups of a word list: every 2- and 3-letter substring with the number of distinct
-// words that contain it, which tells how hard a group is and whether it is solvable at all.
+// words that contain it, which tells how hard a group is and whether it is solvable at all, and
+// the number of common words that contain it, which tells whether a person can solve it.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "words/commonness.h"
 #include "words/word_list.h"
 
 namespace Tazmerin::Words {
@@ -14,6 +16,7 @@ namespace Tazmerin::Words {
 struct LetterGroup {
     std::string Letters;
     std::uint32_t Words = 0;
+    std::uint32_t Common = 0; // of the common words
 
     bool operator==(const LetterGroup&) const = default;
 };
@@ -21,18 +24,24 @@ struct LetterGroup {
 class GroupIndex {
 public:
     GroupIndex() = default;
-    static GroupIndex Count(const WordList& words);
-    // From the text written by Text(): "GROUP COUNT" lines.
+    // Every group of `words`, with its count among `common` as well (a group only common words
+    // have is counted too).
+    static GroupIndex Count(const WordList& words, const Commonness& common = {});
+    // From the text written by Text(): "GROUP WORDS COMMON" lines (COMMON may be missing: 0).
     static GroupIndex FromText(std::string_view text);
 
     // Sorted by letters.
     const std::vector<LetterGroup>& Groups() const { return _groups; }
     // The number of words that contain `letters`; 0 for a group not in the index.
     std::uint32_t WordsContaining(std::string_view letters) const;
+    // The number of common words that contain `letters`.
+    std::uint32_t CommonWordsContaining(std::string_view letters) const;
     std::string Text() const;
     std::size_t MemoryBytes() const;
 
 private:
+    const LetterGroup* Find(std::string_view letters) const;
+
     std::vector<LetterGroup> _groups;
 };
 

@@ -116,6 +116,16 @@ icu::UnicodeString FoldToLatin(const icu::UnicodeString& upper)
     return folded;
 }
 
+// Turkish keyboards may lack the circumflex: Â, Î and Û are typed as A, İ and U (hâlâ is HALA,
+// dinî is DİNİ: î is the dotted i's long form, never the dotless I).
+icu::UnicodeString FoldTurkishCircumflex(icu::UnicodeString upper)
+{
+    upper.findAndReplace(u"Â", u"A");
+    upper.findAndReplace(u"Î", u"İ");
+    upper.findAndReplace(u"Û", u"U");
+    return upper;
+}
+
 } // namespace
 
 std::optional<std::string> FoldToTypeable(WordLanguage language, std::string_view utf8)
@@ -125,7 +135,7 @@ std::optional<std::string> FoldToTypeable(WordLanguage language, std::string_vie
     }
     const icu::UnicodeString upper = Upper(language, utf8);
     if (language == WordLanguage::Turkish) {
-        return KeepIf(upper, IsTurkishCapital);
+        return KeepIf(FoldTurkishCircumflex(upper), IsTurkishCapital);
     }
     return KeepIf(FoldToLatin(upper), IsAsciiCapital);
 }

@@ -1,7 +1,8 @@
 // How a word becomes what a player can type: upper-cased with the language's culture (Turkish:
 // i to İ, ı to I), then, outside Turkish, accents removed and ligatures spelled out (É to E, Ñ to
 // N, Ç to C, Œ to OE, Æ to AE). Dictionary entries and typed words go through the same fold, so
-// that ECOLE finds école. Turkish keeps Ç Ğ I İ Ö Ş Ü and is never folded: KEDI is not KEDİ.
+// that ECOLE finds école. Turkish keeps Ç Ğ I İ Ö Ş Ü and is never folded (KEDI is not KEDİ),
+// but for the circumflex, which a Turkish keyboard may lack: Â Î Û are A İ U.
 #pragma once
 
 #include <optional>

@@ -26,6 +26,14 @@ std::string_view LanguageCode(WordLanguage language) { return NamesOf(language).
 std::string_view HunspellName(WordLanguage language) { return NamesOf(language).Hunspell; }
 const char* CasingLocale(WordLanguage language) { return NamesOf(language).Locale; }
 
+std::vector<std::string_view> HunspellNames(WordLanguage language)
+{
+    if (language == WordLanguage::English) {
+        return {"en_US", "en_GB"};
+    }
+    return {HunspellName(language)};
+}
+
 std::optional<WordLanguage> LanguageFromId(int id)
 {
     if (id < 0 || id >= static_cast<int>(kAllLanguages.size())) {

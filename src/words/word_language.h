@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace Tazmerin::Words {
 
@@ -19,6 +20,9 @@ inline constexpr std::array<WordLanguage, 5> kAllLanguages{
 std::string_view LanguageCode(WordLanguage language);
 // The Hunspell dictionary's base name: "en_US", "tr_TR", "fr_FR", "pt_BR", "es_ES".
 std::string_view HunspellName(WordLanguage language);
+// Every Hunspell dictionary the language's words come from, HunspellName first: the room
+// language "English" takes British spellings too ("en_US", "en_GB").
+std::vector<std::string_view> HunspellNames(WordLanguage language);
 // The ICU locale for upper- and lower-casing: "en_US", "tr_TR", ...
 const char* CasingLocale(WordLanguage language);
 

@@ -1,9 +1,13 @@
-// The words a server bot knows in one language: the dictionary's own entries (not every
-// inflected form) of 3 to 8 letters, thinned evenly to a size a good player might know. A bot
-// answers with the shortest words that fit, as people reach for the common words first.
+// The words a server bot knows in one language: the common words of 3 to 8 letters (the
+// language's commonness order, from a frequency list), the most common first, as far down the
+// list as its difficulty reaches. A bot answers with one of the most common words that fit, as
+// people reach for the everyday words first; it never plays a form only a dictionary knows,
+// nor a crude word (the block list is left out of the common words).
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -19,11 +23,12 @@ class BotVocabulary {
 public:
     static constexpr std::size_t kMinLetters = 3;
     static constexpr std::size_t kMaxLetters = 8;
-    static constexpr std::size_t kMaxWords = 40000;
-    // A bot picks among this many of the shortest fitting words.
+    // How many of the common words bots of each difficulty (easy, normal, hard) know.
+    static constexpr std::array<std::size_t, 3> kKnownWords{3000, 6000, std::numeric_limits<std::size_t>::max()};
+    // A bot picks among this many of the most common fitting words.
     static constexpr std::size_t kChoices = 12;
 
-    explicit BotVocabulary(const Words::Dictionary& dictionary, std::size_t maxWords = kMaxWords);
+    explicit BotVocabulary(const Words::Dictionary& dictionary, std::size_t knownWords = kKnownWords[1]);
 
     // A word that fits the turn, is not used yet and is a word of the language; empty when the
     // bot knows none.
@@ -39,7 +44,7 @@ private:
     };
 
     const Words::Dictionary& _dictionary;
-    std::vector<Known> _words;
+    std::vector<Known> _words; // the most common first
 };
 
 } // namespace Tazmerin::Server

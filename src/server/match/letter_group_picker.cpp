@@ -19,8 +19,10 @@ LetterGroupPicker::LetterGroupPicker(const Words::Dictionary& dictionary, GroupT
     const auto& groups = _dictionary.Groups().Groups();
     _byCount.resize(groups.size());
     std::iota(_byCount.begin(), _byCount.end(), 0);
-    std::stable_sort(_byCount.begin(), _byCount.end(),
-                     [&](std::size_t a, std::size_t b) { return groups[a].Words > groups[b].Words; });
+    std::stable_sort(_byCount.begin(), _byCount.end(), [&](std::size_t a, std::size_t b) {
+        return groups[a].Common != groups[b].Common ? groups[a].Common > groups[b].Common
+                                                    : groups[a].Words > groups[b].Words;
+    });
 }
 
 std::uint32_t LetterGroupPicker::ThresholdFor(int round) const
@@ -28,15 +30,24 @@ std::uint32_t LetterGroupPicker::ThresholdFor(int round) const
     return round >= 8 ? _thresholds.Late : round >= 4 ? _thresholds.Middle : _thresholds.Early;
 }
 
-std::vector<std::size_t> LetterGroupPicker::Candidates(std::uint32_t words) const
+std::uint32_t LetterGroupPicker::CommonThresholdFor(int round) const
+{
+    return round >= 8 ? _thresholds.CommonLate : round >= 4 ? _thresholds.CommonMiddle : _thresholds.CommonEarly;
+}
+
+std::vector<std::size_t> LetterGroupPicker::Candidates(int round) const
 {
     const auto& groups = _dictionary.Groups().Groups();
+    const std::uint32_t words = ThresholdFor(round);
+    const std::uint32_t common = CommonThresholdFor(round);
     std::vector<std::size_t> found;
     for (std::size_t index : _byCount) {
-        if (groups[index].Words < words) {
+        if (groups[index].Common < common) {
             break;
         }
-        found.push_back(index);
+        if (groups[index].Words >= words) {
+            found.push_back(index);
+        }
     }
     if (found.empty()) {
         found.assign(_byCount.begin(), _byCount.begin() + std::min(kFallbackGroups, _byCount.size()));
@@ -46,7 +57,7 @@ std::vector<std::size_t> LetterGroupPicker::Candidates(std::uint32_t words) cons
 
 std::string LetterGroupPicker::PickGroup(int round, std::mt19937& random) const
 {
-    const std::vector<std::size_t> candidates = Candidates(ThresholdFor(round));
+    const std::vector<std::size_t> candidates = Candidates(round);
     if (candidates.empty()) {
         return {};
     }
@@ -69,7 +80,7 @@ std::uint32_t LetterGroupPicker::WordsWithLength(const std::string& group, int l
 
 GroupWithLength LetterGroupPicker::PickGroupWithLength(int round, std::mt19937& random) const
 {
-    std::vector<std::size_t> candidates = Candidates(ThresholdFor(round));
+    std::vector<std::size_t> candidates = Candidates(round);
     std::shuffle(candidates.begin(), candidates.end(), random);
     std::vector<int> lengths(kMaxLength - kMinLength + 1);
     std::iota(lengths.begin(), lengths.end(), kMinLength);

@@ -17,6 +17,10 @@ struct GroupThresholds {
     std::uint32_t Early = 500;   // rounds 1-3
     std::uint32_t Middle = 300;  // from round 4
     std::uint32_t Late = 100;    // from round 8
+    // Common words a group needs in the same rounds.
+    std::uint32_t CommonEarly = 50;
+    std::uint32_t CommonMiddle = 20;
+    std::uint32_t CommonLate = 5;
     // Words of the target length a group needs in the length mode.
     std::uint32_t WordsOfLength = 20;
 };
@@ -34,6 +38,7 @@ public:
     LetterGroupPicker(const Words::Dictionary& dictionary, GroupThresholds thresholds);
 
     std::uint32_t ThresholdFor(int round) const;
+    std::uint32_t CommonThresholdFor(int round) const;
     std::string PickGroup(int round, std::mt19937& random) const;
     GroupWithLength PickGroupWithLength(int round, std::mt19937& random) const;
     // The letters of a random wheel word, shuffled so that the word is not given away.
@@ -43,12 +48,13 @@ public:
     std::uint32_t WordsWithLength(const std::string& group, int length, std::uint32_t enough) const;
 
 private:
-    // Indices into the dictionary's groups with at least `words`, or the most common ones.
-    std::vector<std::size_t> Candidates(std::uint32_t words) const;
+    // Indices into the dictionary's groups that meet the round's thresholds, or the most common
+    // ones.
+    std::vector<std::size_t> Candidates(int round) const;
 
     const Words::Dictionary& _dictionary;
     GroupThresholds _thresholds;
-    std::vector<std::size_t> _byCount; // group indices, most words first
+    std::vector<std::size_t> _byCount; // group indices, most common words first
 };
 
 } // namespace Tazmerin::Server

@@ -51,7 +51,9 @@ const BotVocabulary& RoomRegistry::VocabularyFor(const Words::Dictionary& dictio
 {
     std::unique_ptr<BotVocabulary>& vocabulary = _vocabularies[&dictionary];
     if (vocabulary == nullptr) {
-        vocabulary = std::make_unique<BotVocabulary>(dictionary);
+        const auto level = std::min<std::size_t>(static_cast<std::size_t>(Bots().Difficulty),
+                                                 BotVocabulary::kKnownWords.size() - 1);
+        vocabulary = std::make_unique<BotVocabulary>(dictionary, BotVocabulary::kKnownWords[level]);
     }
     return *vocabulary;
 }

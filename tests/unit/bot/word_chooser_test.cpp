@@ -49,4 +49,18 @@ TEST_F(WordChooserTest, OnTheWheelEachLetterAtMostOnce)
     EXPECT_EQ(chooser.Choose({true, "CXZ", 0}, {}), "");
 }
 
+TEST(WordChooserCommonness, PrefersTheCommonWordsAndFallsBackToTheEntries)
+{
+    const std::vector<std::string> all{"CAT", "CATALPA", "CATENA", "CATKIN", "SCAT", "STAR"};
+    const auto dictionary = Tazmerin::Words::Dictionary::FromLists(
+        Tazmerin::Words::WordLanguage::English,
+        {Tazmerin::Words::WordList::FromWords(all), Tazmerin::Words::WordList::FromWords(all),
+         Tazmerin::Words::Commonness::FromWords({"STAR", "CAT"})});
+    WordChooser chooser(*dictionary, 9u);
+    EXPECT_EQ(chooser.Choose({false, "CAT", 0}, {}), "CAT");
+    // No common word fits: the bot still answers (it drives test matches), with an entry.
+    const std::string fallback = chooser.Choose({false, "CAT", 0}, {"CAT"});
+    EXPECT_TRUE(fallback == "SCAT" || fallback == "CATENA" || fallback == "CATKIN" || fallback == "CATALPA") << fallback;
+}
+
 } // namespace

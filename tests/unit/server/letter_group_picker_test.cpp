@@ -1,5 +1,5 @@
 // Every group a match shows is solvable: drawn from the real word data, it has at least the
-// round's threshold of distinct words.
+// round's threshold of distinct words, and of common words, so that a person can solve it.
 #include <gtest/gtest.h>
 
 #include "server/match/letter_group_picker.h"
@@ -27,6 +27,7 @@ TEST_P(GroupSolvability, EveryDrawnGroupHasItsRoundsThresholdOfWords)
         for (int draw = 0; draw < 50; ++draw) {
             const std::string group = picker.PickGroup(round, random);
             EXPECT_GE(dictionary.Groups().WordsContaining(group), picker.ThresholdFor(round)) << group;
+            EXPECT_GE(dictionary.Groups().CommonWordsContaining(group), picker.CommonThresholdFor(round)) << group;
         }
     }
     EXPECT_EQ(picker.ThresholdFor(3), 500u);
@@ -63,6 +64,35 @@ TEST_P(GroupSolvability, WheelLettersSpellAWordOfTheList)
     }
     EXPECT_TRUE(spellsOne) << letters;
 }
+
+struct UnsolvableGroup {
+    Words::WordLanguage Language;
+    std::string Group;
+};
+
+class GroupsNoPersonSolves : public ::testing::TestWithParam<UnsolvableGroup> {};
+
+// Groups reachable almost only through forms people never use: Portuguese SSM (a misspelt
+// superlative), LZ (-zinho/-zão derivatives), Spanish IAI and TEI (vosotros forms).
+TEST_P(GroupsNoPersonSolves, AreNotDrawnInTheFirstRounds)
+{
+    const Words::Dictionary& dictionary = *Library().Find(GetParam().Language);
+    const LetterGroupPicker picker(dictionary, {});
+    EXPECT_LT(dictionary.Groups().CommonWordsContaining(GetParam().Group), picker.CommonThresholdFor(1));
+    std::mt19937 random(17);
+    for (int draw = 0; draw < 3000; ++draw) {
+        ASSERT_NE(picker.PickGroup(1 + draw % 3, random), GetParam().Group);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupsNoPersonSolves,
+                         ::testing::Values(UnsolvableGroup{Words::WordLanguage::Portuguese, "SSM"},
+                                           UnsolvableGroup{Words::WordLanguage::Portuguese, "LZ"},
+                                           UnsolvableGroup{Words::WordLanguage::Spanish, "IAI"},
+                                           UnsolvableGroup{Words::WordLanguage::Spanish, "TEI"}),
+                         [](const auto& info) {
+                             return std::string(Words::LanguageCode(info.param.Language)) + "_" + info.param.Group;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Languages, GroupSolvability, ::testing::ValuesIn(Words::kAllLanguages),
                          [](const auto& info) { return std::string(Words::LanguageCode(info.param)); });

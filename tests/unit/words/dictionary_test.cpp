@@ -38,6 +38,15 @@ TEST(TurkishCheck, NeverFoldsTheDottedAndDotlessI)
     EXPECT_FALSE(turkish->IsWord("İLIK"));
 }
 
+TEST(TurkishCheck, AcceptsAWordKnownOnlyWithACircumflexTypedWithout)
+{
+    const auto turkish = FixtureTurkish();
+    EXPECT_TRUE(turkish->IsWord("KÂBUS"));
+    EXPECT_TRUE(turkish->IsWord("KABUS"));
+    EXPECT_TRUE(turkish->IsWord("KABUSLER"));
+    EXPECT_FALSE(turkish->IsWord("KABİS"));
+}
+
 TEST(TurkishCheck, RefusesNamesEvenInCapitals)
 {
     const auto turkish = FixtureTurkish();
@@ -94,6 +103,45 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{WordLanguage::Portuguese, "PORTUGAL", false},
         CheckCase{WordLanguage::Turkish, "KEDİ", true}, CheckCase{WordLanguage::Turkish, "KEDİLER", true},
         CheckCase{WordLanguage::Turkish, "KEDI", false}, CheckCase{WordLanguage::Turkish, "ANKARA", false}));
+
+// Everyday words as native players type them, and the false forms a careless build lists.
+INSTANTIATE_TEST_SUITE_P(
+    EverydayWords, BuiltDictionaries,
+    ::testing::Values(
+        // The room language is English: British spellings are words too.
+        CheckCase{WordLanguage::English, "COLOUR", true}, CheckCase{WordLanguage::English, "COLOURS", true},
+        CheckCase{WordLanguage::English, "FAVOURITE", true}, CheckCase{WordLanguage::English, "CENTRE", true},
+        CheckCase{WordLanguage::English, "THEATRE", true}, CheckCase{WordLanguage::English, "GREY", true},
+        CheckCase{WordLanguage::English, "ORGANISE", true}, CheckCase{WordLanguage::English, "ORGANISED", true},
+        CheckCase{WordLanguage::English, "TRAVELLED", true}, CheckCase{WordLanguage::English, "RUNNING", true},
+        // Abbreviations and Roman numerals are not words.
+        CheckCase{WordLanguage::English, "OCCAS", false}, CheckCase{WordLanguage::English, "PROPR", false},
+        CheckCase{WordLanguage::English, "GOVT", false}, CheckCase{WordLanguage::English, "DIPL", false},
+        CheckCase{WordLanguage::English, "XII", false}, CheckCase{WordLanguage::English, "BLDG", false},
+        CheckCase{WordLanguage::English, "MIX", true},
+        // French units take their plural and their prefixes; feminines and verb forms.
+        CheckCase{WordLanguage::French, "GRAMMES", true}, CheckCase{WordLanguage::French, "KILOGRAMME", true},
+        CheckCase{WordLanguage::French, "CENTIMETRES", true}, CheckCase{WordLanguage::French, "CALORIES", true},
+        CheckCase{WordLanguage::French, "VOLTS", true}, CheckCase{WordLanguage::French, "WATTS", true},
+        CheckCase{WordLanguage::French, "MILLISECONDE", true}, CheckCase{WordLanguage::French, "NANOSECONDES", true},
+        CheckCase{WordLanguage::French, "HEUREUSE", true}, CheckCase{WordLanguage::French, "MANGEAIENT", true},
+        CheckCase{WordLanguage::French, "ETE", true}, CheckCase{WordLanguage::French, "DIX", true},
+        // Spanish: vosotros forms are words (they only never decide a group); no whole-entry strips.
+        CheckCase{WordLanguage::Spanish, "HABLAMOS", true}, CheckCase{WordLanguage::Spanish, "HABLASTEIS", true},
+        CheckCase{WordLanguage::Spanish, "CANTABAMOS", true}, CheckCase{WordLanguage::Spanish, "NIÑOS", true},
+        CheckCase{WordLanguage::Spanish, "IERRA", false}, CheckCase{WordLanguage::Spanish, "IERRAS", false},
+        CheckCase{WordLanguage::Spanish, "IERRO", false},
+        // Portuguese: superlatives and diminutives stay words; the misspelt -idíssmo and the
+        // forbidden and whole-entry-strip forms do not.
+        CheckCase{WordLanguage::Portuguese, "FALAMOS", true}, CheckCase{WordLanguage::Portuguese, "BONITA", true},
+        CheckCase{WordLanguage::Portuguese, "FELICISSIMO", true}, CheckCase{WordLanguage::Portuguese, "CAFEZINHO", true},
+        CheckCase{WordLanguage::Portuguese, "ENDURECIDISSMO", false}, CheckCase{WordLanguage::Portuguese, "MENAS", false},
+        CheckCase{WordLanguage::Portuguese, "EGUO", false}, CheckCase{WordLanguage::Portuguese, "IGUO", false},
+        CheckCase{WordLanguage::Portuguese, "SOBREAGUO", false},
+        // Turkish: the circumflex may be typed or not; dotted and dotless I stay apart.
+        CheckCase{WordLanguage::Turkish, "HÂLÂ", true}, CheckCase{WordLanguage::Turkish, "HALA", true},
+        CheckCase{WordLanguage::Turkish, "KABUS", true}, CheckCase{WordLanguage::Turkish, "KİTAPLAR", true},
+        CheckCase{WordLanguage::Turkish, "KABİS", false}));
 
 TEST(BuiltDictionaries, GroupCountsAreTheDistinctWordsThatContainThem)
 {

@@ -24,6 +24,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FoldCase{WordLanguage::Turkish, "kedi", "KEDİ"}, FoldCase{WordLanguage::Turkish, "ılık", "ILIK"},
         FoldCase{WordLanguage::Turkish, "KEDİ", "KEDİ"}, FoldCase{WordLanguage::Turkish, "şöğüç", "ŞÖĞÜÇ"},
+        // A Turkish keyboard may lack the circumflex: Â Î Û are typed A İ U, never the dotless I.
+        FoldCase{WordLanguage::Turkish, "hâlâ", "HALA"}, FoldCase{WordLanguage::Turkish, "HÂLÂ", "HALA"},
+        FoldCase{WordLanguage::Turkish, "dinî", "DİNİ"}, FoldCase{WordLanguage::Turkish, "mahkûm", "MAHKUM"},
         // Turkish keeps its letters and has no é to fold.
         FoldCase{WordLanguage::Turkish, "café", std::nullopt},
         FoldCase{WordLanguage::English, "kedi", "KEDI"},
