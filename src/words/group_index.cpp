@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <unordered_map>
 
 namespace Tazmerin::Words {
@@ -39,8 +40,7 @@ GroupIndex GroupIndex::Count(const WordList& words)
     for (auto& [letters, count] : counts) {
         index._groups.push_back({letters, count});
     }
-    std::sort(index._groups.begin(), index._groups.end(),
-              [](const LetterGroup& a, const LetterGroup& b) { return a.Letters < b.Letters; });
+    index.Finish();
     return index;
 }
 
@@ -63,9 +63,24 @@ GroupIndex GroupIndex::FromText(std::string_view text)
         }
         text.remove_prefix(end + 1);
     }
-    std::sort(index._groups.begin(), index._groups.end(),
-              [](const LetterGroup& a, const LetterGroup& b) { return a.Letters < b.Letters; });
+    index.Finish();
     return index;
+}
+
+void GroupIndex::Finish()
+{
+    std::sort(_groups.begin(), _groups.end(), [](const LetterGroup& a, const LetterGroup& b) { return a.Letters < b.Letters; });
+    _byCount.resize(_groups.size());
+    std::iota(_byCount.begin(), _byCount.end(), 0u);
+    std::stable_sort(_byCount.begin(), _byCount.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return _groups[a].Words > _groups[b].Words; });
+}
+
+std::size_t GroupIndex::CountWithAtLeast(std::uint32_t words) const
+{
+    const auto end = std::partition_point(_byCount.begin(), _byCount.end(),
+                                          [&](std::uint32_t index) { return _groups[index].Words >= words; });
+    return static_cast<std::size_t>(end - _byCount.begin());
 }
 
 std::uint32_t GroupIndex::WordsContaining(std::string_view letters) const
@@ -89,7 +104,7 @@ std::string GroupIndex::Text() const
 
 std::size_t GroupIndex::MemoryBytes() const
 {
-    std::size_t bytes = _groups.capacity() * sizeof(LetterGroup);
+    std::size_t bytes = _groups.capacity() * sizeof(LetterGroup) + _byCount.capacity() * sizeof(std::uint32_t);
     for (const LetterGroup& group : _groups) {
         bytes += group.Letters.capacity() > 15 ? group.Letters.capacity() : 0;
     }

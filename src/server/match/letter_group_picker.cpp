@@ -16,11 +16,6 @@ constexpr std::size_t kFallbackGroups = 20;
 LetterGroupPicker::LetterGroupPicker(const Words::Dictionary& dictionary, GroupThresholds thresholds)
     : _dictionary(dictionary), _thresholds(thresholds)
 {
-    const auto& groups = _dictionary.Groups().Groups();
-    _byCount.resize(groups.size());
-    std::iota(_byCount.begin(), _byCount.end(), 0);
-    std::stable_sort(_byCount.begin(), _byCount.end(),
-                     [&](std::size_t a, std::size_t b) { return groups[a].Words > groups[b].Words; });
 }
 
 std::uint32_t LetterGroupPicker::ThresholdFor(int round) const
@@ -28,25 +23,17 @@ std::uint32_t LetterGroupPicker::ThresholdFor(int round) const
     return round >= 8 ? _thresholds.Late : round >= 4 ? _thresholds.Middle : _thresholds.Early;
 }
 
-std::vector<std::size_t> LetterGroupPicker::Candidates(std::uint32_t words) const
+std::span<const std::uint32_t> LetterGroupPicker::Candidates(std::uint32_t words) const
 {
-    const auto& groups = _dictionary.Groups().Groups();
-    std::vector<std::size_t> found;
-    for (std::size_t index : _byCount) {
-        if (groups[index].Words < words) {
-            break;
-        }
-        found.push_back(index);
-    }
-    if (found.empty()) {
-        found.assign(_byCount.begin(), _byCount.begin() + std::min(kFallbackGroups, _byCount.size()));
-    }
-    return found;
+    const Words::GroupIndex& groups = _dictionary.Groups();
+    const std::span<const std::uint32_t> byCount(groups.ByCount());
+    const std::size_t found = groups.CountWithAtLeast(words);
+    return byCount.first(found > 0 ? found : std::min(kFallbackGroups, byCount.size()));
 }
 
 std::string LetterGroupPicker::PickGroup(int round, std::mt19937& random) const
 {
-    const std::vector<std::size_t> candidates = Candidates(ThresholdFor(round));
+    const std::span<const std::uint32_t> candidates = Candidates(ThresholdFor(round));
     if (candidates.empty()) {
         return {};
     }
@@ -69,7 +56,8 @@ std::uint32_t LetterGroupPicker::WordsWithLength(const std::string& group, int l
 
 GroupWithLength LetterGroupPicker::PickGroupWithLength(int round, std::mt19937& random) const
 {
-    std::vector<std::size_t> candidates = Candidates(ThresholdFor(round));
+    const std::span<const std::uint32_t> common = Candidates(ThresholdFor(round));
+    std::vector<std::uint32_t> candidates(common.begin(), common.end());
     std::shuffle(candidates.begin(), candidates.end(), random);
     std::vector<int> lengths(kMaxLength - kMinLength + 1);
     std::iota(lengths.begin(), lengths.end(), kMinLength);

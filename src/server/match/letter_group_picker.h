@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,12 +44,12 @@ public:
     std::uint32_t WordsWithLength(const std::string& group, int length, std::uint32_t enough) const;
 
 private:
-    // Indices into the dictionary's groups with at least `words`, or the most common ones.
-    std::vector<std::size_t> Candidates(std::uint32_t words) const;
+    // Indices into the dictionary's groups with at least `words`, or the most common ones: a
+    // prefix of the language's groups ordered by count, which every match shares.
+    std::span<const std::uint32_t> Candidates(std::uint32_t words) const;
 
     const Words::Dictionary& _dictionary;
     GroupThresholds _thresholds;
-    std::vector<std::size_t> _byCount; // group indices, most words first
 };
 
 } // namespace Tazmerin::Server
