@@ -1,9 +1,13 @@
 // The words a server bot knows in one language: the dictionary's own entries (not every
 // inflected form) of 3 to 8 letters, thinned evenly to a size a good player might know. A bot
-// answers with the shortest words that fit, as people reach for the common words first.
+// answers with the shortest words that fit, as people reach for the common words first. The
+// words are indexed by letter group, so that a turn looks only at the words that can fit it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -36,10 +40,19 @@ private:
     struct Known {
         std::string_view Word;
         std::size_t Letters = 0;
+        std::uint64_t LetterSet = 0;
     };
+
+    void IndexWords();
+    static std::uint64_t LetterSetOf(std::string_view word);
+    // Calls `visit` with every known word that may fit the turn, in the vocabulary's order.
+    template <class Visit>
+    void ForEachCandidate(const TurnRule& rule, Visit visit) const;
 
     const Words::Dictionary& _dictionary;
     std::vector<Known> _words;
+    // Indices into `_words` of the words that contain each letter group, in order.
+    std::map<std::string, std::vector<std::uint32_t>, std::less<>> _byGroup;
 };
 
 } // namespace Tazmerin::Server
