@@ -46,7 +46,7 @@ RoomRegistry::Limits RoomLimits(const ServerSettings& settings)
 
 GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountResources& accounts,
                        const ServerClock* clock, const Words::WordLibrary* words)
-    : _clock(clock != nullptr ? *clock : _systemClock), _log(log), _networkErrors(log),
+    : _clock(clock != nullptr ? *clock : _systemClock), _loopClock(_clock), _log(log), _networkErrors(log),
       _settings(settings), _store(accounts.Store),
       _codec([this](const std::string& line) { _log.Error(Describe(_current) + ": " + line); }),
       _transport(*this, TransportOptions(settings)),
@@ -55,7 +55,7 @@ GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountRe
       _awards(accounts.Store, log),
       _rooms({.Out = *this,
               .Log = log,
-              .Clock = _clock,
+              .Clock = _loopClock,
               .Players = *this,
               .Words = words,
               .Awards = &_awards,
@@ -182,12 +182,15 @@ void GameServer::RunOnce(std::chrono::milliseconds timeout)
         timeout = std::clamp(left, std::chrono::milliseconds(0), timeout);
     }
     _transport.WaitForEvents(timeout);
+    const auto now = _loopClock.Advance();
     // Finished password work first: its answers go out in this round.
     _workers.RunCompleted();
     _transport.Poll();
     _rooms.Tick();
-    DropConnectionsNotSignedIn();
-    _networkErrors.Flush(_clock.Steady());
+    if (_nextSignInCheck && now >= *_nextSignInCheck) {
+        DropConnectionsNotSignedIn();
+    }
+    _networkErrors.Flush(now);
 }
 
 void GameServer::OnSignedIn(Net::ConnectionId connection)
@@ -204,8 +207,15 @@ void GameServer::DropConnectionsNotSignedIn()
 {
     const auto now = _clock.Steady();
     const auto limit = std::chrono::seconds(_settings.SignInSeconds);
+    _nextSignInCheck.reset();
     for (auto& [connection, state] : _connections) {
-        if (state.Closing || state.SignedInOnce || now - state.ConnectedAt < limit) {
+        if (state.Closing || state.SignedInOnce) {
+            continue;
+        }
+        if (now - state.ConnectedAt < limit) {
+            // Looked at again when its time is up, not on every pass.
+            const auto due = state.ConnectedAt + limit;
+            _nextSignInCheck = _nextSignInCheck ? std::min(*_nextSignInCheck, due) : due;
             continue;
         }
         state.Closing = true;
@@ -229,6 +239,8 @@ void GameServer::OnConnected(Net::ConnectionId connection, const Net::PeerAddres
                          Connection{playerId, address,
                                     RequestLimiter(_settings.RequestRate, _settings.RequestBurst, _clock.Steady()), 0,
                                     false, _clock.Steady(), false});
+    const auto due = _clock.Steady() + std::chrono::seconds(_settings.SignInSeconds);
+    _nextSignInCheck = _nextSignInCheck ? std::min(*_nextSignInCheck, due) : due;
     _accounts.OnConnected(connection, playerId, address.Host);
     _log.Info(Describe(connection) + ": accepted");
     Send(connection, PlayerConnectionResponse{.Id = playerId});
