@@ -6,8 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "server/match/word_judge.h"
+#include "server/match/match_random.h"
 #include "words/dictionary.h"
 
 namespace Tazmerin::Server {
@@ -31,7 +30,7 @@ public:
 
     // A word that fits the turn, is not used yet and is a word of the language; empty when the
     // bot knows none.
-    std::string Pick(const TurnRule& rule, const std::set<std::string>& used, std::mt19937& random) const;
+    std::string Pick(const TurnRule& rule, const std::set<std::string>& used, MatchRandom& random) const;
 
     std::size_t Size() const { return _words.size(); }
     const Words::Dictionary& Dictionary() const { return _dictionary; }
@@ -51,8 +50,12 @@ private:
 
     const Words::Dictionary& _dictionary;
     std::vector<Known> _words;
-    // Indices into `_words` of the words that contain each letter group, in order.
-    std::map<std::string, std::vector<std::uint32_t>, std::less<>> _byGroup;
+    // The language's letter groups (as numbers, sorted), and for group n the indices into
+    // `_words` of the words that contain it, in order: _groupWords[_groupStarts[n]] up to
+    // _groupWords[_groupStarts[n + 1]].
+    std::vector<std::uint64_t> _groupKeys;
+    std::vector<std::uint32_t> _groupStarts;
+    std::vector<std::uint32_t> _groupWords;
 };
 
 } // namespace Tazmerin::Server

@@ -72,7 +72,7 @@ private:
 
     std::int32_t _id;
     BotStyle _style;
-    std::mt19937 _random;
+    MatchRandom _random;
     std::optional<TimePoint> _turnStarted; // the turn planned for
     bool _submitted = false;
     int _attempts = 0;

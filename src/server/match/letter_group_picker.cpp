@@ -31,7 +31,7 @@ std::span<const std::uint32_t> LetterGroupPicker::Candidates(std::uint32_t words
     return byCount.first(found > 0 ? found : std::min(kFallbackGroups, byCount.size()));
 }
 
-std::string LetterGroupPicker::PickGroup(int round, std::mt19937& random) const
+std::string LetterGroupPicker::PickGroup(int round, MatchRandom& random) const
 {
     const std::span<const std::uint32_t> candidates = Candidates(ThresholdFor(round));
     if (candidates.empty()) {
@@ -54,7 +54,7 @@ std::uint32_t LetterGroupPicker::WordsWithLength(const std::string& group, int l
     return count;
 }
 
-GroupWithLength LetterGroupPicker::PickGroupWithLength(int round, std::mt19937& random) const
+GroupWithLength LetterGroupPicker::PickGroupWithLength(int round, MatchRandom& random) const
 {
     const std::span<const std::uint32_t> common = Candidates(ThresholdFor(round));
     std::vector<std::uint32_t> candidates(common.begin(), common.end());
@@ -80,7 +80,7 @@ GroupWithLength LetterGroupPicker::PickGroupWithLength(int round, std::mt19937& 
     return best;
 }
 
-std::string LetterGroupPicker::PickWheelLetters(std::mt19937& random) const
+std::string LetterGroupPicker::PickWheelLetters(MatchRandom& random) const
 {
     const auto& wheel = _dictionary.WheelWords();
     if (wheel.empty()) {

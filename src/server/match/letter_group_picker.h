@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "server/match/match_random.h"
 #include "words/dictionary.h"
 
 namespace Tazmerin::Server {
@@ -35,10 +36,10 @@ public:
     LetterGroupPicker(const Words::Dictionary& dictionary, GroupThresholds thresholds);
 
     std::uint32_t ThresholdFor(int round) const;
-    std::string PickGroup(int round, std::mt19937& random) const;
-    GroupWithLength PickGroupWithLength(int round, std::mt19937& random) const;
+    std::string PickGroup(int round, MatchRandom& random) const;
+    GroupWithLength PickGroupWithLength(int round, MatchRandom& random) const;
     // The letters of a random wheel word, shuffled so that the word is not given away.
-    std::string PickWheelLetters(std::mt19937& random) const;
+    std::string PickWheelLetters(MatchRandom& random) const;
 
     // Words of `length` letters that contain `group`, counted up to `enough`.
     std::uint32_t WordsWithLength(const std::string& group, int length, std::uint32_t enough) const;

@@ -36,6 +36,13 @@ RoomRegistry::RoomRegistry(Dependencies dependencies, Limits limits, std::uint32
       _limits(limits), _codes(seed), _words(dependencies.Words), _awards(dependencies.Awards),
       _nextPlayerId(std::move(dependencies.NextPlayerId)), _seeds(seed ^ 0x9e3779b9u)
 {
+    // The bots' words are indexed now rather than in the pass where a language is first played,
+    // which would hold up every room due in it.
+    for (std::uint8_t language = 0; _limits.Bots.Enabled && language < RoomSettings::kLanguages; ++language) {
+        if (const Words::Dictionary* dictionary = DictionaryFor(language)) {
+            VocabularyFor(*dictionary);
+        }
+    }
 }
 
 const Words::Dictionary* RoomRegistry::DictionaryFor(std::uint8_t language) const

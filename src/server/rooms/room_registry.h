@@ -172,7 +172,7 @@ private:
     std::function<std::int32_t()> _nextPlayerId;
     std::int32_t _nextBotId = 1000000;
     std::mt19937 _seeds;
-    // Built when a language is first played with bots.
+    // Built with the registry when bots are enabled (else when a language is first played with bots).
     std::map<const Words::Dictionary*, std::unique_ptr<BotVocabulary>> _vocabularies;
 };
 

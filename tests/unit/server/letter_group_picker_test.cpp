@@ -22,7 +22,7 @@ TEST_P(GroupSolvability, EveryDrawnGroupHasItsRoundsThresholdOfWords)
 {
     const Words::Dictionary& dictionary = *Library().Find(GetParam());
     const LetterGroupPicker picker(dictionary, {});
-    std::mt19937 random(11);
+    MatchRandom random(11);
     for (int round : {1, 3, 4, 7, 8, 15}) {
         for (int draw = 0; draw < 50; ++draw) {
             const std::string group = picker.PickGroup(round, random);
@@ -38,7 +38,7 @@ TEST_P(GroupSolvability, LengthModeDrawsALengthThatEnoughWordsMeet)
 {
     const Words::Dictionary& dictionary = *Library().Find(GetParam());
     const LetterGroupPicker picker(dictionary, {});
-    std::mt19937 random(5);
+    MatchRandom random(5);
     for (int draw = 0; draw < 5; ++draw) {
         const GroupWithLength drawn = picker.PickGroupWithLength(1, random);
         EXPECT_GE(drawn.Length, 4);
@@ -51,7 +51,7 @@ TEST_P(GroupSolvability, WheelLettersSpellAWordOfTheList)
 {
     const Words::Dictionary& dictionary = *Library().Find(GetParam());
     const LetterGroupPicker picker(dictionary, {});
-    std::mt19937 random(3);
+    MatchRandom random(3);
     const std::string letters = picker.PickWheelLetters(random);
     bool spellsOne = false;
     for (std::uint32_t index : dictionary.WheelWords()) {
@@ -62,6 +62,20 @@ TEST_P(GroupSolvability, WheelLettersSpellAWordOfTheList)
         }
     }
     EXPECT_TRUE(spellsOne) << letters;
+}
+
+// Matches and bots draw from a twister that keeps its state in 32-bit words: the standard
+// twister's numbers from the same seed, in half its space.
+TEST(MatchRandomTest, GivesTheStandardTwistersNumbersInHalfItsSpace)
+{
+    for (const std::uint32_t seed : {0u, 5u, 4'000'000'000u}) {
+        MatchRandom compact(seed);
+        std::mt19937 standard(seed);
+        for (int draw = 0; draw < 2000; ++draw) {
+            ASSERT_EQ(compact(), standard()) << "seed " << seed << ", draw " << draw;
+        }
+    }
+    EXPECT_LE(sizeof(MatchRandom), 624 * sizeof(std::uint32_t) + 16);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GroupSolvability, ::testing::ValuesIn(Words::kAllLanguages),
