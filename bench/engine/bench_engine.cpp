@@ -11,8 +11,9 @@
 //                    not drawn again: the engine's share of a frame without the drawing
 //   MatchScreenFrame the match screen at its busiest, the real Game scene: eight seats, the
 //                    letter wheel and a tile row of 25 while another player is on turn; /Won adds
-//                    the win screen's choreography over it (the scene is played again every two
-//                    seconds, outside the timing, so that the choreography keeps running)
+//                    the win screen's choreography over it. An iteration plays the scene's first
+//                    two seconds (played again outside the timing, so that the choreography keeps
+//                    running); the `frame` counter is one frame's time
 //   BusyScreenDraw   the drawing alone: one frame's draw list of the screen drawn again and again
 //                    by the backend's renderer, without the engine around it
 //   LoaderRegion     the loader's frame as the software renderer redraws it in place: the
@@ -26,8 +27,13 @@
 
 #include <array>
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 #include <memory>
 #include <stdexcept>
 
@@ -56,6 +62,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_context.h"
 #include "support/busy_screen.h"
+#include "support/run_benchmarks.h"
 
 namespace Tazmerin::Bench {
 namespace {
@@ -262,6 +269,9 @@ struct WindowedMatch {
     }
 };
 
+// Each iteration is one whole play of the scene, from its start until it is played again, so that
+// every part of it counts however long the run: a run of a fixed time would time only its first
+// frames. `frame` is the time of one frame, the figure to compare with the empty loops.
 void MatchScreen(benchmark::State& state, MatchMoment moment)
 {
     constexpr double kReplaySeconds = 2.0;
@@ -272,19 +282,20 @@ void MatchScreen(benchmark::State& state, MatchMoment moment)
         state.SkipWithError(error.what());
         return;
     }
-    std::int64_t replays = 0;
+    std::int64_t frames = 0;
     for (auto _ : state) {
-        match->app->RunFrame();
-        if (match->app->Time().TimeSinceSceneLoad() > kReplaySeconds) {
-            state.PauseTiming();
-            match->Replay();
-            ++replays;
-            state.ResumeTiming();
+        while (match->app->Time().TimeSinceSceneLoad() <= kReplaySeconds) {
+            match->app->RunFrame();
+            ++frames;
         }
+        state.PauseTiming();
+        match->Replay();
+        state.ResumeTiming();
     }
     state.counters["nodes"] = static_cast<double>(WindowedScreen::Nodes(match->app->SceneRoot()));
     state.counters["commands"] = static_cast<double>(UiContext::Of(*match->app).Canvas().List().Commands().size());
-    state.counters["replays"] = static_cast<double>(replays);
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["frame"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void MatchScreenFrame(benchmark::State& state) { MatchScreen(state, MatchMoment::WheelLongWord); }
@@ -370,4 +381,58 @@ BENCHMARK(BusyScreenWholeRedraw)
 } // namespace
 } // namespace Tazmerin::Bench
 
-BENCHMARK_MAIN();
+namespace Tazmerin::Bench {
+namespace {
+
+// The console's table, then each frame against the floor it stands on, measured in the same run:
+// CPU per frame of a screen over CPU per pass of the empty loop on the same renderer.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) {
+                continue;
+            }
+            const auto frames = run.counters.find("frames");
+            const double count = frames != run.counters.end() ? frames->second.value : static_cast<double>(run.iterations);
+            _frameCpu[run.benchmark_name()] = run.cpu_accumulated_time / std::max(count, 1.0);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        Ratio("MatchScreenFrame/Won", "EmptySdlLoop/Software", 2.0);
+        Ratio("MatchScreenFrame", "EmptySdlLoop/Software", 0.0);
+        Ratio("BusyScreenFrame", "EmptySdlLoop", 0.0);
+    }
+
+private:
+    void Ratio(const std::string& screen, const std::string& floor, double target) const
+    {
+        const auto a = _frameCpu.find(screen), b = _frameCpu.find(floor);
+        if (a == _frameCpu.end() || b == _frameCpu.end() || b->second <= 0.0) {
+            return;
+        }
+        const double ratio = a->second / b->second;
+        std::printf("%-22s %8.1f us a frame = %5.2fx %s (%.1f us)", screen.c_str(), a->second * 1e6, ratio, floor.c_str(),
+                    b->second * 1e6);
+        if (target > 0.0) {
+            std::printf("; target <= %.1fx %s", target, ratio <= target ? "met" : "missed");
+        }
+        std::printf("\n");
+    }
+
+    std::map<std::string, double> _frameCpu;
+};
+
+} // namespace
+} // namespace Tazmerin::Bench
+
+int main(int argc, char** argv)
+{
+    Tazmerin::Bench::RatioReporter reporter;
+    return Tazmerin::Bench::RunBenchmarks(argc, argv, reporter);
+}

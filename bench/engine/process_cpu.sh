@@ -10,6 +10,8 @@
 # reference server: the still main menu). Default cases: loader message intro menu.
 # --client measures another build of the client (one kept from before a change) with this build's
 # server. Extra client flags can be given in TAZMERIN_CLIENT_FLAGS (say `--window 1600x900`).
+# Each case's median over the rounds is printed, and with `menu` among the cases, every other case
+# as a multiple of the still menu's CPU.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -26,7 +28,7 @@ while (($#)); do
     --seconds) seconds=$2; shift 2 ;;
     --settle) settle=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) cases+=("$1"); shift ;;
   esac
 done
@@ -116,11 +118,29 @@ for name in "${cases[@]}"; do
   fi
 done
 
-printf '%-10s' case
+# The median of a case's rounds.
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+declare -A medians
+printf '%-12s' case
 for ((r = 1; r <= rounds; ++r)); do printf ' %9s' "cpu%#$r"; done
-printf '\n'
+printf ' %9s\n' median
 for name in "${cases[@]}"; do
-  printf '%-10s' "$name"
-  for ((r = 1; r <= rounds; ++r)); do printf ' %9s' "$(run_case "$name" "$r")"; done
-  printf '\n'
+  printf '%-12s' "$name"
+  values=()
+  for ((r = 1; r <= rounds; ++r)); do
+    values+=("$(run_case "$name" "$r")")
+    printf ' %9s' "${values[-1]}"
+  done
+  medians[$name]=$(median "${values[@]}")
+  printf ' %9s\n' "${medians[$name]}"
 done
+# Every case against the still menu of the same run (a screen with only decorative motion should
+# stay within 5 times it).
+if [[ -n ${medians[menu]:-} ]]; then
+  for name in "${cases[@]}"; do
+    [[ $name == menu ]] && continue
+    awk -v n="$name" -v c="${medians[$name]}" -v m="${medians[menu]}" \
+      'BEGIN { if (m > 0) printf "%-12s %6.1fx the still menu (%s%% against %s%%)\n", n, c / m, c, m }'
+  done
+fi

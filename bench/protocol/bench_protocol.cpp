@@ -16,6 +16,7 @@
 
 #include "bench_messages.pb.h"
 #include "protocol/packet_catalog.h"
+#include "support/run_benchmarks.h"
 #include "protocol/packet_codec.h"
 #include "protocol/responses.h"
 
@@ -407,13 +408,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     Tazmerin::Bench::RegisterAll();
     Tazmerin::Bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return Tazmerin::Bench::RunBenchmarks(argc, argv, reporter);
 }

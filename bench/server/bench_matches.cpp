@@ -4,8 +4,11 @@
 // in an accepted word. Then real time on this one thread: many rooms of bots playing at once in
 // the server's rooms with the server's loop (sleep until the next deadline, then tick), for
 // matches per second, the lateness of turn messages (from when they were due to when they were
-// sent) at p50/p99, the CPU the loop used, and memory per room. Run it from the release preset:
-//   build/release/bench/bench_matches [--words DIR] [--rooms 200] [--seconds 20]
+// sent) at p50/p99 against the 20 ms bound, the CPU the loop used, and the memory the allocator
+// holds per room. Run it from the release preset:
+//   build/release/bench/bench_matches [--words DIR] [--rooms 200] [--seconds 20] [--turn-seconds 2]
+//       [--countdown 1] [--start-within 0] [--matches 100 (0: only the real-time part)]
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -13,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "protocol/packet_codec.h"
+#include "server/bots/bot_vocabulary.h"
 #include "server/rooms/room_registry.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
@@ -33,15 +36,6 @@ using namespace Tazmerin;
 using Clock = std::chrono::steady_clock;
 namespace Request = TazmerinServer::Common::Packets::Request;
 namespace Response = TazmerinServer::Common::Packets::Response;
-
-double ResidentMiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 double CpuSeconds()
 {
@@ -182,15 +176,18 @@ struct Arena {
 
 void LoadTimes(const std::string& folder)
 {
-    std::printf("word data (%s)\n  %-10s %10s %12s %10s %10s\n", folder.c_str(), "language", "load ms", "memory MiB",
-                "words", "groups");
+    std::printf("word data (%s)\n  %-10s %10s %12s %10s %10s %14s\n", folder.c_str(), "language", "load ms",
+                "memory MiB", "words", "groups", "bots' words ms");
     for (Words::WordLanguage language : Words::kAllLanguages) {
         const auto begun = Clock::now();
         const auto dictionary = Words::Dictionary::Load(language, folder);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
-        std::printf("  %-10s %10.0f %12.1f %10zu %10zu\n", std::string(Words::LanguageCode(language)).c_str(), ms,
+        const auto vocabularyBegun = Clock::now();
+        const Server::BotVocabulary vocabulary(*dictionary);
+        const double vocabularyMs = std::chrono::duration<double, std::milli>(Clock::now() - vocabularyBegun).count();
+        std::printf("  %-10s %10.0f %12.1f %10zu %10zu %14.1f\n", std::string(Words::LanguageCode(language)).c_str(), ms,
                     static_cast<double>(dictionary->MemoryBytes()) / (1024.0 * 1024.0), dictionary->Words().Size(),
-                    dictionary->Groups().Groups().size());
+                    dictionary->Groups().Groups().size(), vocabularyMs);
     }
     const auto begun = Clock::now();
     const Words::WordLibrary all = Words::WordLibrary::Load(folder);
@@ -224,44 +221,94 @@ void NormalMatches(const Words::WordLibrary& words, int matches)
     std::printf("\n");
 }
 
-void RealTime(const Words::WordLibrary& words, int rooms, double seconds)
+// Bytes the allocator has handed out and not had back: what the rooms hold, whatever the
+// process's resident size (which the allocator's reuse of freed pages hides or inflates).
+double AllocatedKiB()
 {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1024.0;
+}
+
+struct RealTimeOptions {
+    int Rooms = 200;
+    double Seconds = 20;
+    // 0: the room speed's own turn times (fast: 10 s, a second less each round, at least 4 s).
+    int TurnSeconds = 2;
+    int CountdownSeconds = 1;
+    // The rooms start spread over this long; 0: all at once, so that their timers fire together.
+    double StartWithin = 0;
+};
+
+void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
+{
+    constexpr double kLatenessBoundMs = 20.0;
     Server::SystemClock clock;
-    const double before = ResidentMiB();
-    Arena arena(words, clock, {.CountdownSeconds = 1, .TurnSeconds = 2});
-    for (int room = 1; room <= rooms; ++room) {
-        arena.Open(static_cast<Net::ConnectionId>(room), static_cast<std::uint8_t>(room % 5), 2);
-    }
-    const double opened = ResidentMiB();
+    const double allocatedBefore = AllocatedKiB();
+    Arena arena(words, clock, {.CountdownSeconds = options.CountdownSeconds, .TurnSeconds = options.TurnSeconds});
+    const auto begun = Clock::now();
+    const auto span = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.StartWithin));
+    int opened = 0;
+    const auto openDue = [&](Clock::time_point now) {
+        while (opened < options.Rooms &&
+               (options.StartWithin <= 0 || begun + span * opened / options.Rooms <= now)) {
+            ++opened;
+            arena.Open(static_cast<Net::ConnectionId>(opened), static_cast<std::uint8_t>(opened % 5), 2);
+        }
+    };
+    openDue(begun);
+    double allocatedOpen = AllocatedKiB();
     arena.out.lateness.clear();
     const double cpuBefore = CpuSeconds();
-    const auto begun = Clock::now();
-    const auto end = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    std::size_t matches = 0;
+    const auto end = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.Seconds));
     std::vector<double> ticks;
+    double allocatedPeak = allocatedOpen;
     while (Clock::now() < end) {
-        const auto next = arena.rooms->NextDeadline().value_or(Clock::now() + 100ms);
+        auto next = arena.rooms->NextDeadline().value_or(Clock::now() + 100ms);
+        if (opened < options.Rooms) {
+            next = std::min(next, begun + span * opened / options.Rooms);
+        }
         std::this_thread::sleep_until(std::min(next, end));
         arena.out.due = next;
         const auto tickBegun = Clock::now();
+        if (opened < options.Rooms) {
+            openDue(tickBegun);
+            if (opened == options.Rooms) {
+                allocatedOpen = AllocatedKiB();
+            }
+        }
         arena.rooms->Tick();
         ticks.push_back(std::chrono::duration<double, std::milli>(Clock::now() - tickBegun).count());
-        matches += arena.out.finished.size();
         arena.Restart();
+        if (ticks.size() % 256 == 0) {
+            allocatedPeak = std::max(allocatedPeak, AllocatedKiB());
+        }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begun).count();
     const double cpu = CpuSeconds() - cpuBefore;
-    std::printf("real time, one thread: %d rooms (host + 3 bots, 1 s countdown, 2 s turns, languages in turn), %.0f s\n",
-                rooms, wall);
-    std::printf("  matches finished      %zu (%.2f per second)\n", matches, static_cast<double>(matches) / wall);
-    std::printf("  turn messages         %zu, late by p50 %.2f ms, p99 %.2f ms\n", arena.out.lateness.size(),
-                Percentile(arena.out.lateness, 0.5), Percentile(arena.out.lateness, 0.99));
+    const double p99 = Percentile(arena.out.lateness, 0.99);
+    std::printf("real time, one thread: %d rooms (host + 3 bots, %d s countdown, %s turns, languages in turn), "
+                "started %s, %.0f s\n",
+                options.Rooms, options.CountdownSeconds,
+                options.TurnSeconds > 0 ? (std::to_string(options.TurnSeconds) + " s").c_str() : "fast-speed",
+                options.StartWithin > 0 ? ("within " + std::to_string(options.StartWithin) + " s").c_str() : "all at once",
+                wall);
+    const double medianMatch = Percentile(arena.out.durations, 0.5);
+    std::printf("  matches finished      %zu in the window (median length %.1f s)", arena.out.durations.size(), medianMatch);
+    if (medianMatch > 0 && wall >= 3 * medianMatch) {
+        std::printf(", %.2f per second\n", static_cast<double>(arena.out.durations.size()) / wall);
+    } else {
+        std::printf("; the window is too short for a rate (under three match lengths)\n");
+    }
+    std::printf("  turn messages         %zu, late by p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", arena.out.lateness.size(),
+                Percentile(arena.out.lateness, 0.5), p99, Percentile(arena.out.lateness, 1.0));
+    std::printf("  p99 lateness / %.0f ms  %.2f (target <= 1)\n", kLatenessBoundMs, p99 / kLatenessBoundMs);
     std::printf("  tick                  p50 %.3f ms, p99 %.3f ms, %zu ticks\n", Percentile(ticks, 0.5),
                 Percentile(ticks, 0.99), ticks.size());
     std::printf("  loop CPU              %.1f%% of one core (%.2f s)\n", 100.0 * cpu / wall, cpu);
     std::printf("  messages encoded      %ld\n", arena.out.messages);
-    std::printf("  memory                %.1f MiB for the rooms, %.1f KiB per room (the bots' word lists are shared)\n",
-                opened - before, 1024.0 * (opened - before) / rooms);
+    std::printf("  memory per room       %.1f KiB allocated once all were open, %.1f KiB at the peak (target <= 32; the bots' "
+                "word lists are shared)\n",
+                (allocatedOpen - allocatedBefore) / options.Rooms, (allocatedPeak - allocatedBefore) / options.Rooms);
 }
 
 } // namespace
@@ -269,23 +316,32 @@ void RealTime(const Words::WordLibrary& words, int rooms, double seconds)
 int main(int argc, char** argv)
 {
     std::string folder = Words::DefaultWordsDirectory();
-    int rooms = 200;
-    double seconds = 20;
+    RealTimeOptions options;
     int simulated = 100;
     for (int index = 1; index + 1 < argc; index += 2) {
         if (std::strcmp(argv[index], "--words") == 0) {
             folder = argv[index + 1];
         } else if (std::strcmp(argv[index], "--rooms") == 0) {
-            rooms = std::max(1, std::atoi(argv[index + 1]));
+            options.Rooms = std::max(1, std::atoi(argv[index + 1]));
         } else if (std::strcmp(argv[index], "--seconds") == 0) {
-            seconds = std::max(1.0, std::atof(argv[index + 1]));
+            options.Seconds = std::max(1.0, std::atof(argv[index + 1]));
+        } else if (std::strcmp(argv[index], "--turn-seconds") == 0) {
+            options.TurnSeconds = std::max(0, std::atoi(argv[index + 1]));
+        } else if (std::strcmp(argv[index], "--countdown") == 0) {
+            options.CountdownSeconds = std::max(1, std::atoi(argv[index + 1]));
+        } else if (std::strcmp(argv[index], "--start-within") == 0) {
+            options.StartWithin = std::max(0.0, std::atof(argv[index + 1]));
         } else if (std::strcmp(argv[index], "--matches") == 0) {
-            simulated = std::max(1, std::atoi(argv[index + 1]));
+            simulated = std::max(0, std::atoi(argv[index + 1]));
         }
     }
-    LoadTimes(folder);
+    if (simulated > 0) {
+        LoadTimes(folder);
+    }
     const Words::WordLibrary words = Words::WordLibrary::Load(folder);
-    NormalMatches(words, simulated);
-    RealTime(words, rooms, seconds);
+    if (simulated > 0) {
+        NormalMatches(words, simulated);
+    }
+    RealTime(words, options);
     return 0;
 }

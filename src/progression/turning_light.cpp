@@ -32,7 +32,8 @@ Tween Start(Node& light)
 {
     return DORotate(light, {0.0f, 0.0f, kDegreesPerSecond}, 1.0f, RotateMode::LocalAxisAdd)
         .SetEase(Ease::Linear)
-        .SetLoops(-1, LoopType::Incremental);
+        .SetLoops(-1, LoopType::Incremental)
+        .SetFrameRate(kFramesPerSecond);
 }
 
 } // namespace TurningLight

@@ -65,7 +65,7 @@ UnsignedConnections::Limits UnsignedLimits(const ServerSettings& settings)
 
 GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountResources& accounts,
                        const ServerClock* clock, const Words::WordLibrary* words)
-    : _clock(clock != nullptr ? *clock : _systemClock), _log(log), _networkErrors(log),
+    : _clock(clock != nullptr ? *clock : _systemClock), _loopClock(_clock), _log(log), _networkErrors(log),
       _connectionLines(log, kConnectionLinesPerWindow), _admissionLines(log), _settings(settings),
       _store(accounts.Store),
       _codec([this](const std::string& line) { _log.Error(Describe(_current) + ": " + line); }),
@@ -75,7 +75,7 @@ GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountRe
       _awards(accounts.Store, log, StoredAwards::JournalBeside(settings.DatabasePath)),
       _rooms({.Out = *this,
               .Log = log,
-              .Clock = _clock,
+              .Clock = _loopClock,
               .Players = *this,
               .Words = words,
               .Awards = &_awards,
@@ -272,13 +272,15 @@ void GameServer::RunOnce(std::chrono::milliseconds timeout, LoopQuestions* quest
         timeout = std::clamp(left, std::chrono::milliseconds(0), timeout);
     }
     _transport.WaitForEvents(timeout);
+    const auto now = _loopClock.Advance();
     _roundWoke = std::chrono::steady_clock::now();
     // Finished password work first: its answers go out in this round.
     _workers.RunCompleted();
     _transport.Poll();
     _rooms.Tick();
-    DropConnectionsNotSignedIn();
-    const auto now = _clock.Steady();
+    if (_nextSignInCheck && now >= *_nextSignInCheck) {
+        DropConnectionsNotSignedIn();
+    }
     _networkErrors.Flush(now);
     _connectionLines.Flush(now);
     _admissionLines.Flush(now);
@@ -317,17 +319,25 @@ void GameServer::DropConnectionsNotSignedIn()
     const auto limit = std::chrono::seconds(_settings.SignInSeconds);
     const auto quietLimit = std::chrono::seconds(_settings.QuietSignInSeconds);
     const bool crowded = _unsigned.Count() * 2 > UnsignedLimits(_settings).Share;
+    _nextSignInCheck.reset();
     for (auto& [connection, state] : _connections) {
         if (state.Closing || state.SignedInOnce) {
             continue;
         }
-        if (now - state.ConnectedAt >= limit) {
+        const bool quiet = crowded && !state.SentMessage;
+        const auto age = now - state.ConnectedAt;
+        if (age >= limit) {
             DropUnsigned(connection, _counters.DroppedNotSignedIn,
                          "not signed in within " + std::to_string(_settings.SignInSeconds) + " s");
-        } else if (crowded && !state.SentMessage && now - state.ConnectedAt >= quietLimit) {
+        } else if (quiet && age >= quietLimit) {
             DropUnsigned(connection, _counters.DroppedQuiet,
                          "sent nothing for " + std::to_string(_settings.QuietSignInSeconds) +
                              " s while connections not signed in crowd the table");
+        } else {
+            // Looked at again when its time is up, not on every pass (a newcomer that crowds the
+            // table has it looked at at once: see AdmitUnsigned).
+            const auto due = state.ConnectedAt + (quiet ? quietLimit : limit);
+            _nextSignInCheck = _nextSignInCheck ? std::min(*_nextSignInCheck, due) : due;
         }
     }
 }
@@ -357,6 +367,8 @@ void GameServer::OnConnectionPending(Net::ConnectionId connection, const Net::Pe
 void GameServer::AdmitUnsigned(Net::ConnectionId connection, const Net::PeerAddress& address)
 {
     const auto decision = _unsigned.Arrive(connection, address.Host, _pending.size() + _connections.size());
+    // The table may now be crowded, which shortens the sign-in time of quiet connections.
+    _nextSignInCheck = _clock.Steady();
     if (decision.Refuse) {
         ++_counters.RefusedForAddress;
         _admissionLines.Write(ServerLog::Level::Info,
@@ -415,6 +427,8 @@ void GameServer::OnConnected(Net::ConnectionId connection, const Net::PeerAddres
                          Connection{playerId, address,
                                     RequestLimiter(_settings.RequestRate, _settings.RequestBurst, _clock.Steady()), 0,
                                     false, _clock.Steady(), false});
+    const auto due = _clock.Steady() + std::chrono::seconds(_settings.SignInSeconds);
+    _nextSignInCheck = _nextSignInCheck ? std::min(*_nextSignInCheck, due) : due;
     _accounts.OnConnected(connection, playerId, address.Host);
     _accepted->Increment();
     _connectionLines.Write("accepted", ServerLog::Level::Info, Describe(connection) + ": accepted", _clock.Steady());

@@ -132,6 +132,10 @@ private:
 
     SystemClock _systemClock;
     const ServerClock& _clock;
+    // The rooms' clock: `_clock` read once per pass of RunOnce.
+    LoopClock _loopClock;
+    // When the next connection that has not signed in reaches its limit.
+    std::optional<std::chrono::steady_clock::time_point> _nextSignInCheck;
     ServerLog& _log;
     RepeatedLines _networkErrors;
     // Lines of one connection each (pending, accepted, disconnected), and the admission's refusals.

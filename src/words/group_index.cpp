@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <unordered_map>
 
 namespace Tazmerin::Words {
@@ -44,8 +45,7 @@ GroupIndex GroupIndex::Count(const WordList& words, const Commonness& common)
     for (auto& [letters, counted] : counts) {
         index._groups.push_back({letters, counted.Words, counted.Common});
     }
-    std::sort(index._groups.begin(), index._groups.end(),
-              [](const LetterGroup& a, const LetterGroup& b) { return a.Letters < b.Letters; });
+    index.Finish();
     return index;
 }
 
@@ -73,9 +73,27 @@ GroupIndex GroupIndex::FromText(std::string_view text)
         }
         text.remove_prefix(end + 1);
     }
-    std::sort(index._groups.begin(), index._groups.end(),
-              [](const LetterGroup& a, const LetterGroup& b) { return a.Letters < b.Letters; });
+    index.Finish();
     return index;
+}
+
+void GroupIndex::Finish()
+{
+    std::sort(_groups.begin(), _groups.end(), [](const LetterGroup& a, const LetterGroup& b) { return a.Letters < b.Letters; });
+    _byCount.resize(_groups.size());
+    std::iota(_byCount.begin(), _byCount.end(), 0u);
+    std::stable_sort(_byCount.begin(), _byCount.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const LetterGroup& x = _groups[a];
+        const LetterGroup& y = _groups[b];
+        return x.Common != y.Common ? x.Common > y.Common : x.Words > y.Words;
+    });
+}
+
+std::size_t GroupIndex::CountWithCommonAtLeast(std::uint32_t common) const
+{
+    const auto end = std::partition_point(_byCount.begin(), _byCount.end(),
+                                          [&](std::uint32_t index) { return _groups[index].Common >= common; });
+    return static_cast<std::size_t>(end - _byCount.begin());
 }
 
 const LetterGroup* GroupIndex::Find(std::string_view letters) const
@@ -113,7 +131,7 @@ std::string GroupIndex::Text() const
 
 std::size_t GroupIndex::MemoryBytes() const
 {
-    std::size_t bytes = _groups.capacity() * sizeof(LetterGroup);
+    std::size_t bytes = _groups.capacity() * sizeof(LetterGroup) + _byCount.capacity() * sizeof(std::uint32_t);
     for (const LetterGroup& group : _groups) {
         bytes += group.Letters.capacity() > 15 ? group.Letters.capacity() : 0;
     }

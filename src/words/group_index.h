@@ -32,6 +32,12 @@ public:
 
     // Sorted by letters.
     const std::vector<LetterGroup>& Groups() const { return _groups; }
+    // Indices into Groups(), most common words first, then most words (ties in letter order):
+    // the groups with at least n common words are a prefix of it. Sorted once, shared by every
+    // match of the language.
+    const std::vector<std::uint32_t>& ByCount() const { return _byCount; }
+    // How many groups have at least `common` common words: the length of that prefix of ByCount().
+    std::size_t CountWithCommonAtLeast(std::uint32_t common) const;
     // The number of words that contain `letters`; 0 for a group not in the index.
     std::uint32_t WordsContaining(std::string_view letters) const;
     // The number of common words that contain `letters`.
@@ -41,8 +47,11 @@ public:
 
 private:
     const LetterGroup* Find(std::string_view letters) const;
+    // Sorts the groups by letters and orders them by count.
+    void Finish();
 
     std::vector<LetterGroup> _groups;
+    std::vector<std::uint32_t> _byCount;
 };
 
 // The 2- and 3-letter substrings of a UTF-8 word, each once.

@@ -114,6 +114,7 @@ bool DamageTracker::Collect(const DrawList& list)
             for (std::uint32_t i = 0; i + 3 <= command.indexCount; i += 3) {
                 Item& item = Next();
                 item.kind = DrawKind::Triangles;
+                item.command = static_cast<std::uint32_t>(c);
                 item.sprite = command.sprite != nullptr ? command.sprite->Serial() : 0;
                 std::array<Vector2, 3> points;
                 for (std::size_t corner = 0; corner < 3; ++corner) {
@@ -133,6 +134,7 @@ bool DamageTracker::Collect(const DrawList& list)
         case DrawKind::Text: {
             Item& item = Next();
             item.kind = DrawKind::Text;
+            item.command = static_cast<std::uint32_t>(c);
             item.text.assign(command.text);
             item.fontSize = command.fontSize;
             item.color = command.color;
@@ -147,11 +149,20 @@ bool DamageTracker::Collect(const DrawList& list)
     return true;
 }
 
-void DamageTracker::Changed(const Item& item)
+// A shape's triangles come one after another and touch: they grow one region, so that a frame
+// that changes a few meshes hands the merge a few rectangles rather than thousands. Only
+// overlapping rectangles are joined, which the merge would join anyway.
+void DamageTracker::Changed(const Item& item, Open& open)
 {
-    if (!IsEmpty(item.bounds)) {
-        _regions.push_back(item.bounds);
+    if (IsEmpty(item.bounds)) {
+        return;
     }
+    if (open.region < _regions.size() && open.command == item.command && Overlap(_regions[open.region], item.bounds)) {
+        _regions[open.region] = Union(_regions[open.region], item.bounds);
+        return;
+    }
+    open = {item.command, _regions.size()};
+    _regions.push_back(item.bounds);
 }
 
 const std::vector<Rect>& DamageTracker::Track(const DrawList& list)
@@ -167,13 +178,14 @@ const std::vector<Rect>& DamageTracker::Track(const DrawList& list)
         return _regions;
     }
     const std::size_t oldCount = _previousCount, newCount = _count;
+    Open gone, come;
     if (oldCount == newCount) {
         // Same length: compare position by position; an unchanged primitive at the same place in
         // the painter's order paints the same pixels.
         for (std::size_t i = 0; i < newCount; ++i) {
             if (!_items[i].SameAs(_previous[i])) {
-                Changed(_previous[i]);
-                Changed(_items[i]);
+                Changed(_previous[i], gone);
+                Changed(_items[i], come);
             }
         }
     } else {
@@ -188,34 +200,49 @@ const std::vector<Rect>& DamageTracker::Track(const DrawList& list)
             ++tail;
         }
         for (std::size_t i = head; i < oldCount - tail; ++i) {
-            Changed(_previous[i]);
+            Changed(_previous[i], gone);
         }
         for (std::size_t i = head; i < newCount - tail; ++i) {
-            Changed(_items[i]);
+            Changed(_items[i], come);
         }
     }
     MergeRegions();
     return _regions;
 }
 
-// Overlapping rectangles become their union, until none overlap; too many, or too much of the
-// canvas, and the whole canvas is cheaper to redraw in one pass.
+// Overlapping rectangles become their union, until none overlap: each rectangle in turn takes in
+// every kept one it overlaps (growing, it may reach more), and is kept. The kept ones never
+// overlap, so the result is the same whatever the order. Too many, or too much of the canvas, and
+// the whole canvas is cheaper to redraw in one pass.
 void DamageTracker::MergeRegions()
 {
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (std::size_t i = 0; i < _regions.size() && !merged; ++i) {
-            for (std::size_t j = i + 1; j < _regions.size(); ++j) {
-                if (Overlap(_regions[i], _regions[j])) {
-                    _regions[i] = Union(_regions[i], _regions[j]);
-                    _regions.erase(_regions.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                    break;
-                }
+    _merged.clear();
+    for (std::size_t next = 0; next < _regions.size(); ++next) {
+        if (_merged.size() > kMergeBound) {
+            Rect all = _regions[next];
+            for (std::size_t rest = next + 1; rest < _regions.size(); ++rest) {
+                all = Union(all, _regions[rest]);
+            }
+            for (const Rect& kept : _merged) {
+                all = Union(all, kept);
+            }
+            _merged.assign(1, all);
+            break;
+        }
+        Rect grown = _regions[next];
+        for (std::size_t i = 0; i < _merged.size();) {
+            if (Overlap(_merged[i], grown)) {
+                grown = Union(grown, _merged[i]);
+                _merged[i] = _merged.back();
+                _merged.pop_back();
+                i = 0; // grown, it may reach one already passed
+            } else {
+                ++i;
             }
         }
+        _merged.push_back(grown);
     }
+    _regions.swap(_merged);
     if (_regions.size() > kMaxRegions) {
         Rect all;
         for (const Rect& region : _regions) {

@@ -19,6 +19,9 @@ class DamageTracker {
 public:
     // More separate rectangles than this are drawn as their union.
     static constexpr std::size_t kMaxRegions = 8;
+    // While merging, more separate rectangles than this are not worth keeping apart: the frame
+    // is redrawn as their union at once, which bounds the merge's work on a frame of thousands.
+    static constexpr std::size_t kMergeBound = 64;
 
     explicit DamageTracker(Vector2 canvas = {1280.0f, 720.0f}) : _canvas(canvas) {}
 
@@ -46,13 +49,21 @@ private:
         std::array<Vector2, 4> corners{};
         Rect clip;
         Rect bounds; // what it can paint, within its clip
+        std::uint32_t command = 0; // the draw command it comes from
 
         bool SameAs(const Item& other) const;
     };
 
+    // The region the last changed primitive of one list went into: the next one of the same
+    // command that overlaps it grows it rather than adding a region of its own.
+    struct Open {
+        std::uint32_t command = 0;
+        std::size_t region = static_cast<std::size_t>(-1);
+    };
+
     bool Collect(const DrawList& list);
     Item& Next();
-    void Changed(const Item& item);
+    void Changed(const Item& item, Open& open);
     void MergeRegions();
     void Whole();
 
@@ -63,6 +74,7 @@ private:
     std::size_t _previousCount = 0; // items of the previous frame in `_previous`
     std::vector<Rect> _commandBounds;
     std::vector<Rect> _regions;
+    std::vector<Rect> _merged; // MergeRegions' work space, kept for its capacity
     bool _reset = true;
     bool _whole = true;
 };

@@ -194,6 +194,7 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, FontCache& fonts, int
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     _blitQuads = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _untexturedFlats = _blitQuads;
 }
 
 DrawListRenderer::~DrawListRenderer() = default;
@@ -314,12 +315,13 @@ void DrawListRenderer::AddTriangles(const DrawList& list, const DrawCommand& com
     if (command.indexCount == 0) {
         return;
     }
-    // Flat shapes sample the atlas's white block.
-    SDL_Texture* texture = command.sprite != nullptr ? TextureOf(*command.sprite) : _texts.Texture();
-    if (texture == nullptr) {
+    const bool flat = command.sprite == nullptr;
+    // Flat shapes sample the atlas's white block, so that they batch with text; where texturing
+    // costs per pixel (the software renderer) they go untextured instead.
+    SDL_Texture* texture = !flat ? TextureOf(*command.sprite) : _untexturedFlats ? nullptr : _texts.Texture();
+    if (texture == nullptr && !(flat && _untexturedFlats)) {
         return; // an undecodable picture draws nothing rather than a flat block
     }
-    const bool flat = command.sprite == nullptr;
     const SDL_FPoint white = _texts.WhiteUv();
     const auto& vertices = list.Vertices();
     const auto& indices = list.Indices();

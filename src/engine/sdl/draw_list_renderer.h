@@ -1,6 +1,8 @@
 // Draws a frame's DrawList with an SDL renderer: canvas y-up becomes pixels y-down; flat shapes
 // and text lines share the text atlas's texture, so that runs of them go out as one
-// SDL_RenderGeometry call (a batch ends only where the texture or the clip changes); sprites are
+// SDL_RenderGeometry call (a batch ends only where the texture or the clip changes), except on
+// SDL's software renderer, where flat shapes go untextured (its textured fill divides twice per
+// pixel); sprites are
 // decoded with SDL2_image on first use and kept in the sprite's texture slot; text is rendered at
 // the window's pixel scale (crisp at any window size); nested clips intersect; blending is
 // straight alpha. Everything outside the canvas (the bars of a window of another shape) stays
@@ -57,6 +59,11 @@ public:
     // Whether rectangular quads are blitted (by default on a software renderer only).
     bool BlitsQuads() const { return _blitQuads; }
     void SetBlitQuads(bool blit) { _blitQuads = blit; }
+    // Whether flat shapes are drawn untextured rather than from the atlas's white block (by
+    // default on a software renderer only, whose textured fill costs twice the untextured one;
+    // elsewhere sharing the atlas lets shapes and text go out in one batch).
+    bool UntexturedFlats() const { return _untexturedFlats; }
+    void SetUntexturedFlats(bool untextured) { _untexturedFlats = untextured; }
 
 private:
     // Whether the list's first primitive is an opaque fill over all of `region` (which then needs
@@ -93,6 +100,7 @@ private:
     int _batches = 0;
     int _blits = 0;
     bool _blitQuads = false;
+    bool _untexturedFlats = false;
     Color _clear{0.0f, 0.0f, 0.0f, 1.0f};
 };
 

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,21 @@ bool RasterisesOnTheCpu(SDL_Renderer* renderer)
         }
     }
     return false;
+}
+
+// Whether the machine has a device a GL driver could draw with (a DRI node, or NVIDIA's own
+// driver). Without one a GL renderer can only rasterise on the CPU, and asking one which it does
+// would load the whole GL stack (some 65 MiB) for nothing.
+bool HasGpuDevice()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) {
+            return true;
+        }
+    }
+    return std::filesystem::exists("/dev/nvidiactl", error) || std::filesystem::exists("/dev/nvidia0", error);
 }
 
 // SDL's video and event subsystems, for as long as the backend lives.
@@ -287,10 +303,22 @@ SdlBackend::Impl::Impl(SdlBackendOptions chosen)
         Fail("The window could not be opened");
     }
     SetWindowIcon(window.get(), options.iconFile);
-    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
-    if (renderer && options.redrawChangesOnly && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr
-        && RasterisesOnTheCpu(renderer.get())) {
+    // Where GL could only rasterise on the CPU, SDL's own software renderer (with the kept frame)
+    // does better: known at once without a GPU device, else asked of the GL driver.
+    const bool chooseSoftware = options.redrawChangesOnly && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr;
+    if (!chooseSoftware || HasGpuDevice()) {
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+    }
+    if (renderer && chooseSoftware && RasterisesOnTheCpu(renderer.get())) {
         renderer.reset();
+        // The GL renderer made the window a GL one, which keeps the GL libraries loaded; a new
+        // window lets them go.
+        window.reset();
+        window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                      size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        if (!window) {
+            Fail("The window could not be opened");
+        }
     }
     if (!renderer) {
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | vsync));

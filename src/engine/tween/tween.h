@@ -44,6 +44,10 @@ public:
     {
         return Set([&](TweenCore& t) { t.SetIgnoreTimeScale(ignore); });
     }
+    // Shows the motion at most this many times a second (0: every frame): for decorative motion
+    // (turning lights, pulses), whose frames in between would cost a redraw and show nothing
+    // anyone follows. The end of a finite tween is shown exactly.
+    Self& SetFrameRate(float perSecond) { return Set([&](TweenCore& t) { t.SetFrameRate(perSecond); }); }
     // The key `TweenManager::Kill(target)` matches (a sequence has none unless given one).
     Self& SetTarget(TweenTarget target) { return Set([&](TweenCore& t) { t.SetTarget(std::move(target)); }); }
     // When the last loop ends (or Complete() is called); not when killed.

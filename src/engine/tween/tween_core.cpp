@@ -76,6 +76,13 @@ void TweenCore::Goto(double elapsed)
     if (!_started && (elapsed < _delay || !EnsureStarted())) return;
 
     const bool finished = !IsEndless() && elapsed >= FullDuration();
+    if (_step > 0.0 && !finished) {
+        // A capped frame rate: the motion moves on only when a whole step has passed.
+        const double shown = std::floor(elapsed / _step) * _step;
+        if (shown == _shown) return;
+        _shown = shown;
+        elapsed = shown;
+    }
     const auto [loop, position] = finished ? std::pair{LoopCount() - 1, _duration}
                                            : LoopAt(std::max(elapsed - _delay, 0.0));
     Render(loop, position);
@@ -92,8 +99,10 @@ void TweenCore::Goto(double elapsed)
 void TweenCore::Rewind()
 {
     if (_killed || !_started) return;
+    _shown = -1.0;
     Goto(0.0);
     _elapsed = -1.0;
+    _shown = -1.0;
     _complete = false;
 }
 

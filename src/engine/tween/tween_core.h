@@ -32,6 +32,7 @@ public:
     void SetRelative(bool relative) { _relative = relative; }
     void SetShortestRotation(bool shortest) { _shortestRotation = shortest; }
     void SetIgnoreTimeScale(bool ignore) { _ignoreTimeScale = ignore; }
+    void SetFrameRate(float perSecond) { _step = perSecond > 0.0f ? 1.0 / perSecond : 0.0; }
     void SetTarget(TweenTarget target) { _target = std::move(target); }
     void SetOnComplete(std::function<void()> callback) { _onComplete = std::move(callback); }
     void SetOnUpdate(std::function<void()> callback) { _onUpdate = std::move(callback); }
@@ -104,6 +105,8 @@ private:
     std::function<void()> _onUpdate;
     std::function<void()> _onKill;
     double _elapsed = -1.0; // nothing shown yet
+    double _step = 0.0;     // the time between frames shown (SetFrameRate); 0: every frame
+    double _shown = -1.0;   // the time last shown, on the steps of `_step`
     bool _relative = false;
     bool _shortestRotation = false;
     bool _ignoreTimeScale = false;

@@ -58,6 +58,17 @@ std::optional<ServerBot::TimePoint> ServerBot::NextAction() const
     return _steps.empty() ? std::nullopt : std::optional<TimePoint>(_steps.front().At);
 }
 
+std::optional<ServerBot::TimePoint> ServerBot::NextUpdate(const std::optional<TurnView>& turn) const
+{
+    if (!turn || turn->Player != _id) {
+        return std::nullopt;
+    }
+    if (_turnStarted != turn->Started || (_submitted && _steps.empty() && _attempts < kMaxAttempts)) {
+        return turn->Started; // a turn to plan for, or a refused word to follow: at once
+    }
+    return NextAction();
+}
+
 std::vector<ServerBot::Action> ServerBot::Update(TimePoint now, const std::optional<TurnView>& turn,
                                                  const std::set<std::string>& used, const BotVocabulary& vocabulary)
 {

@@ -60,6 +60,10 @@ public:
                                const BotVocabulary& vocabulary);
     // When the next planned action is due.
     std::optional<TimePoint> NextAction() const;
+    // When Update next has something to do on `turn`: at once when the turn is the bot's and it
+    // has not planned for it yet, or its word was refused and it tries again; else the next
+    // planned action. Nothing when the turn is another player's.
+    std::optional<TimePoint> NextUpdate(const std::optional<TurnView>& turn) const;
 
 private:
     struct Step {
@@ -83,7 +87,7 @@ private:
 
     std::int32_t _id;
     BotStyle _style;
-    std::mt19937 _random;
+    MatchRandom _random;
     std::optional<TimePoint> _turnStarted; // the turn planned for
     bool _submitted = false;
     int _attempts = 0;

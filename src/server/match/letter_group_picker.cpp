@@ -16,13 +16,6 @@ constexpr std::size_t kFallbackGroups = 20;
 LetterGroupPicker::LetterGroupPicker(const Words::Dictionary& dictionary, GroupThresholds thresholds)
     : _dictionary(dictionary), _thresholds(thresholds)
 {
-    const auto& groups = _dictionary.Groups().Groups();
-    _byCount.resize(groups.size());
-    std::iota(_byCount.begin(), _byCount.end(), 0);
-    std::stable_sort(_byCount.begin(), _byCount.end(), [&](std::size_t a, std::size_t b) {
-        return groups[a].Common != groups[b].Common ? groups[a].Common > groups[b].Common
-                                                    : groups[a].Words > groups[b].Words;
-    });
 }
 
 std::uint32_t LetterGroupPicker::ThresholdFor(int round) const
@@ -35,29 +28,29 @@ std::uint32_t LetterGroupPicker::CommonThresholdFor(int round) const
     return round >= 8 ? _thresholds.CommonLate : round >= 4 ? _thresholds.CommonMiddle : _thresholds.CommonEarly;
 }
 
-std::vector<std::size_t> LetterGroupPicker::Candidates(int round) const
+std::vector<std::uint32_t> LetterGroupPicker::Candidates(int round) const
 {
-    const auto& groups = _dictionary.Groups().Groups();
+    const Words::GroupIndex& index = _dictionary.Groups();
+    const auto& groups = index.Groups();
+    const std::span<const std::uint32_t> byCount(index.ByCount());
+    const std::span<const std::uint32_t> commonEnough = byCount.first(index.CountWithCommonAtLeast(CommonThresholdFor(round)));
     const std::uint32_t words = ThresholdFor(round);
-    const std::uint32_t common = CommonThresholdFor(round);
-    std::vector<std::size_t> found;
-    for (std::size_t index : _byCount) {
-        if (groups[index].Common < common) {
-            break;
-        }
-        if (groups[index].Words >= words) {
-            found.push_back(index);
+    std::vector<std::uint32_t> found;
+    for (const std::uint32_t group : commonEnough) {
+        if (groups[group].Words >= words) {
+            found.push_back(group);
         }
     }
     if (found.empty()) {
-        found.assign(_byCount.begin(), _byCount.begin() + std::min(kFallbackGroups, _byCount.size()));
+        const auto fallback = byCount.first(std::min(kFallbackGroups, byCount.size()));
+        found.assign(fallback.begin(), fallback.end());
     }
     return found;
 }
 
-std::string LetterGroupPicker::PickGroup(int round, std::mt19937& random) const
+std::string LetterGroupPicker::PickGroup(int round, MatchRandom& random) const
 {
-    const std::vector<std::size_t> candidates = Candidates(round);
+    const std::vector<std::uint32_t> candidates = Candidates(round);
     if (candidates.empty()) {
         return {};
     }
@@ -78,9 +71,9 @@ std::uint32_t LetterGroupPicker::WordsWithLength(const std::string& group, int l
     return count;
 }
 
-GroupWithLength LetterGroupPicker::PickGroupWithLength(int round, std::mt19937& random) const
+GroupWithLength LetterGroupPicker::PickGroupWithLength(int round, MatchRandom& random) const
 {
-    std::vector<std::size_t> candidates = Candidates(round);
+    std::vector<std::uint32_t> candidates = Candidates(round);
     std::shuffle(candidates.begin(), candidates.end(), random);
     std::vector<int> lengths(kMaxLength - kMinLength + 1);
     std::iota(lengths.begin(), lengths.end(), kMinLength);
@@ -103,7 +96,7 @@ GroupWithLength LetterGroupPicker::PickGroupWithLength(int round, std::mt19937& 
     return best;
 }
 
-std::string LetterGroupPicker::PickWheelLetters(std::mt19937& random) const
+std::string LetterGroupPicker::PickWheelLetters(MatchRandom& random) const
 {
     const auto& wheel = _dictionary.WheelWords();
     if (wheel.empty()) {

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "server/match/match_random.h"
 #include "words/dictionary.h"
 
 namespace Tazmerin::Server {
@@ -39,22 +41,21 @@ public:
 
     std::uint32_t ThresholdFor(int round) const;
     std::uint32_t CommonThresholdFor(int round) const;
-    std::string PickGroup(int round, std::mt19937& random) const;
-    GroupWithLength PickGroupWithLength(int round, std::mt19937& random) const;
+    std::string PickGroup(int round, MatchRandom& random) const;
+    GroupWithLength PickGroupWithLength(int round, MatchRandom& random) const;
     // The letters of a random wheel word, shuffled so that the word is not given away.
-    std::string PickWheelLetters(std::mt19937& random) const;
+    std::string PickWheelLetters(MatchRandom& random) const;
 
     // Words of `length` letters that contain `group`, counted up to `enough`.
     std::uint32_t WordsWithLength(const std::string& group, int length, std::uint32_t enough) const;
 
 private:
     // Indices into the dictionary's groups that meet the round's thresholds, or the most common
-    // ones.
-    std::vector<std::size_t> Candidates(int round) const;
+    // ones: taken from the prefix of the language's shared order that has enough common words.
+    std::vector<std::uint32_t> Candidates(int round) const;
 
     const Words::Dictionary& _dictionary;
     GroupThresholds _thresholds;
-    std::vector<std::size_t> _byCount; // group indices, most common words first
 };
 
 } // namespace Tazmerin::Server

@@ -145,7 +145,7 @@ private:
     MatchChannel& _channel;
     AwardSink& _awards;
     std::function<void(std::string_view)> _log;
-    std::mt19937 _random;
+    MatchRandom _random;
     LetterGroupPicker _picker;
     WordJudge _judge;
 

@@ -350,10 +350,16 @@ bool Room::Store(std::int32_t playerId, std::optional<std::int64_t> account, con
 
 void Room::Tick()
 {
+    if (_services != nullptr) {
+        Tick(_services->Clock().Steady());
+    }
+}
+
+void Room::Tick(std::chrono::steady_clock::time_point now)
+{
     if (_services == nullptr) {
         return;
     }
-    const auto now = _services->Clock().Steady();
     if (_match != nullptr) {
         _match->Tick();
         AfterMatchCall();
@@ -396,8 +402,9 @@ std::optional<std::chrono::steady_clock::time_point> Room::NextDeadline() const
     };
     if (_match != nullptr) {
         consider(_match->NextDeadline());
+        const std::optional<TurnView> turn = _match->CurrentTurn();
         for (const ServerBot& bot : _bots) {
-            consider(bot.NextAction());
+            consider(bot.NextUpdate(turn));
         }
     } else if (_services != nullptr && _services->Bots().Enabled && _bots.empty() && !_settings.IsPrivate &&
                _aloneSince) {

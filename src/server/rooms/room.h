@@ -86,7 +86,10 @@ public:
     // Moves the match and the bots on by the clock; a public room waiting with one person gets
     // bots once it has waited long enough.
     void Tick();
-    // When Tick() next has something to do.
+    // The same at `now`, read once by a caller that moves many rooms on.
+    void Tick(std::chrono::steady_clock::time_point now);
+    // When Tick() next has something to do: nothing changes in the room before then unless one
+    // of its players asks for something.
     std::optional<std::chrono::steady_clock::time_point> NextDeadline() const;
     // Joins `count` bots with distinct names ("Bot ...").
     void AddBots(int count);

@@ -37,6 +37,13 @@ RoomRegistry::RoomRegistry(Dependencies dependencies, Limits limits, std::uint32
       _limits(limits), _codes(seed), _words(dependencies.Words), _awards(dependencies.Awards),
       _nextPlayerId(std::move(dependencies.NextPlayerId)), _seeds(seed ^ 0x9e3779b9u)
 {
+    // The bots' words are indexed now rather than in the pass where a language is first played,
+    // which would hold up every room due in it.
+    for (std::uint8_t language = 0; _limits.Bots.Enabled && language < RoomSettings::kLanguages; ++language) {
+        if (const Words::Dictionary* dictionary = DictionaryFor(language)) {
+            VocabularyFor(*dictionary);
+        }
+    }
 }
 
 const Words::Dictionary* RoomRegistry::DictionaryFor(std::uint8_t language) const
@@ -71,10 +78,27 @@ AwardSink& RoomRegistry::Awards()
 
 std::int32_t RoomRegistry::NextPlayerId() { return _nextPlayerId ? _nextPlayerId() : _nextBotId++; }
 
+// Only the rooms that are due, or that a request or a change touched since the last pass, are
+// visited: a room between its deadlines has nothing to do.
 void RoomRegistry::Tick()
 {
-    for (auto& [code, room] : _rooms) {
-        room->Tick();
+    const auto now = _clock.Steady();
+    std::vector<std::uint64_t> visit;
+    visit.swap(_touched);
+    while (!_due.empty() && _due.begin()->first <= now) {
+        const std::uint64_t sequence = _due.begin()->second;
+        _due.erase(_due.begin());
+        _schedule.at(sequence).At.reset();
+        visit.push_back(sequence);
+    }
+    for (const std::uint64_t sequence : visit) {
+        const auto found = _schedule.find(sequence);
+        if (found == _schedule.end()) {
+            continue; // removed since it was touched
+        }
+        found->second.Touched = false;
+        found->second.In->Tick(now);
+        Schedule(sequence, found->second);
     }
     ExpireHeldSeats();
 }
@@ -82,22 +106,54 @@ void RoomRegistry::Tick()
 std::optional<std::chrono::steady_clock::time_point> RoomRegistry::NextDeadline() const
 {
     std::optional<std::chrono::steady_clock::time_point> next;
-    for (const auto& [code, room] : _rooms) {
-        const auto at = room->NextDeadline();
+    const auto consider = [&](std::optional<std::chrono::steady_clock::time_point> at) {
         if (at && (!next || *at < *next)) {
             next = at;
+        }
+    };
+    if (!_due.empty()) {
+        consider(_due.begin()->first);
+    }
+    for (const std::uint64_t sequence : _touched) {
+        if (const auto found = _schedule.find(sequence); found != _schedule.end()) {
+            consider(found->second.In->NextDeadline());
         }
     }
     for (const auto& [account, playerId] : _held) {
         const RoomMember* member = _seats.at(playerId)->Find(playerId);
         if (member != nullptr && member->DroppedAt) {
-            const auto at = *member->DroppedAt + _limits.SeatHold;
-            if (!next || at < *next) {
-                next = at;
-            }
+            consider(*member->DroppedAt + _limits.SeatHold);
         }
     }
     return next;
+}
+
+void RoomRegistry::Touch(Room& room)
+{
+    const auto found = _schedule.find(room.Sequence());
+    if (found == _schedule.end() || found->second.Touched) {
+        return;
+    }
+    Unschedule(found->first, found->second);
+    found->second.Touched = true;
+    _touched.push_back(found->first);
+}
+
+void RoomRegistry::Schedule(std::uint64_t sequence, Scheduled& entry)
+{
+    Unschedule(sequence, entry);
+    entry.At = entry.In->NextDeadline();
+    if (entry.At) {
+        _due.emplace(*entry.At, sequence);
+    }
+}
+
+void RoomRegistry::Unschedule(std::uint64_t sequence, Scheduled& entry)
+{
+    if (entry.At) {
+        _due.erase({*entry.At, sequence});
+        entry.At.reset();
+    }
 }
 
 const Room* RoomRegistry::Find(std::string_view code) const
@@ -120,6 +176,8 @@ std::optional<RoomRegistry::Seat> RoomRegistry::RequireSeat(ConnectionId connect
     const std::optional<Seat> seat = SeatOf(connection);
     if (!seat) {
         _out.Fail(connection, Keys::NotInRoom);
+    } else {
+        Touch(*seat->In); // whatever the request changes, the room's deadline is looked at again
     }
     return seat;
 }
@@ -150,6 +208,7 @@ void RoomRegistry::SitDown(ConnectionId connection, const RoomProfile& profile, 
     _seated[connection] = profile.PlayerId;
     _seats[profile.PlayerId] = &room;
     room.Join(MemberOf(connection, profile));
+    Touch(room);
     Log(room, "player " + std::to_string(profile.PlayerId) + " joined");
 }
 
@@ -165,9 +224,14 @@ void RoomRegistry::Remove(Room& room, std::int32_t playerId, std::string_view ev
     Log(room, "player " + std::to_string(playerId) + " " + std::string(event));
     if (room.IsEmpty()) {
         Log(room, "removed");
+        if (const auto found = _schedule.find(room.Sequence()); found != _schedule.end()) {
+            Unschedule(found->first, found->second);
+            _schedule.erase(found);
+        }
         _rooms.erase(room.Code());
         return;
     }
+    Touch(room);
     if (room.HostId() != host) {
         Log(room, "player " + std::to_string(room.HostId()) + " is the host");
     }
@@ -213,6 +277,8 @@ void RoomRegistry::Handle(ConnectionId connection, const Request::CreateRoomRequ
                                        static_cast<MatchServices*>(this));
     Room& created = *room;
     _rooms.emplace(code, std::move(room));
+    _schedule.emplace(created.Sequence(), Scheduled{.In = &created, .At = std::nullopt, .Touched = false});
+    Touch(created);
     _seated[connection] = profile->PlayerId;
     _seats[profile->PlayerId] = &created;
     Log(created, "created by player " + std::to_string(profile->PlayerId) + (settings.IsPrivate ? " (private)" : ""));
@@ -425,6 +491,7 @@ void RoomRegistry::OnSignedIn(ConnectionId connection)
     _out.Send(connection, TazmerinServer::Common::PlayerConnectionResponse{.Id = playerId});
     _seated[connection] = playerId;
     room.Return(playerId, connection);
+    Touch(room);
     Log(room, "player " + std::to_string(playerId) + " returned");
 }
 
@@ -456,6 +523,7 @@ void RoomRegistry::Hold(ConnectionId connection)
     _held[member.Account] = seat->PlayerId;
     _seated.erase(connection);
     seat->In->Hold(seat->PlayerId, _clock.Steady());
+    Touch(*seat->In);
     Log(*seat->In, "player " + std::to_string(seat->PlayerId) + " dropped; the seat is held");
 }
 

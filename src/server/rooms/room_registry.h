@@ -12,9 +12,12 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "protocol/requests.h"
 #include "server/outbox.h"
@@ -87,7 +90,8 @@ public:
     void OnDisconnected(Net::ConnectionId connection);
     // Seats held longer than the limit are given up as an ordinary leave.
     void ExpireHeldSeats();
-    // Moves every room's match and bots on by the clock, and gives up expired seats.
+    // Moves the matches and bots of the rooms that are due (or were touched by a request) on by
+    // the clock, and gives up expired seats.
     void Tick();
     // When Tick() next has something to do, for a server loop that sleeps until then.
     std::optional<std::chrono::steady_clock::time_point> NextDeadline() const;
@@ -136,6 +140,19 @@ private:
     void Hold(Net::ConnectionId connection);
     void Log(const Room& room, const std::string& event);
 
+    // A room's place in the deadline queue.
+    struct Scheduled {
+        Room* In = nullptr;
+        // Its deadline in `_due`; none while touched, or when it waits for nothing.
+        std::optional<std::chrono::steady_clock::time_point> At;
+        // Changed since its deadline was last read: visited by the next Tick().
+        bool Touched = false;
+    };
+    // Something happened in the room: its deadline is read again after the next Tick() visits it.
+    void Touch(Room& room);
+    void Schedule(std::uint64_t sequence, Scheduled& entry);
+    void Unschedule(std::uint64_t sequence, Scheduled& entry);
+
     Outbox& _out;
     ServerLog& _log;
     const ServerClock& _clock;
@@ -144,6 +161,11 @@ private:
     RoomCodes _codes;
     std::uint64_t _nextSequence = 1;
     std::unordered_map<std::string, std::unique_ptr<Room>> _rooms;
+    // Every room by its sequence, the rooms' deadlines earliest first, and the rooms touched
+    // since the last Tick().
+    std::unordered_map<std::uint64_t, Scheduled> _schedule;
+    std::set<std::pair<std::chrono::steady_clock::time_point, std::uint64_t>> _due;
+    std::vector<std::uint64_t> _touched;
     // Live seats by connection, and every seat (live or held) by player id.
     std::unordered_map<Net::ConnectionId, std::int32_t> _seated;
     std::unordered_map<std::int32_t, Room*> _seats;
@@ -157,7 +179,7 @@ private:
     std::uint64_t _matchesStarted = 0;
     std::uint64_t _matchesEnded = 0;
     std::mt19937 _seeds;
-    // Built when a language is first played with bots.
+    // Built with the registry when bots are enabled (else when a language is first played with bots).
     std::map<const Words::Dictionary*, std::unique_ptr<BotVocabulary>> _vocabularies;
 };
 

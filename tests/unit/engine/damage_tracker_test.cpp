@@ -179,5 +179,88 @@ TEST_F(DamageTrackerTest, CommandBoundsFollowTheCommandsWithinTheirClips)
     EXPECT_LE(bounds[2].width * bounds[2].height, 0.0f); // the text under an empty clip paints nothing
 }
 
+// Rectangles that overlap only once others have joined them still end up as one, and the
+// regions handed out never overlap one another.
+TEST_F(DamageTrackerTest, RegionsJoinedThroughAThirdAreOneAndNoneOverlap)
+{
+    // Left and right are apart until the bridge between them grows the left one; the far dot
+    // stays a region of its own.
+    const std::vector<Rect> dots{{100, 100, 20, 20}, {160, 100, 20, 20}, {600, 500, 10, 10}, {115, 105, 50, 10}};
+    const auto fill = [&](Color color) {
+        list.Clear();
+        list.AddQuad(nullptr, Corners(kBackground), {0.1f, 0.1f, 0.2f, 1});
+        for (const Rect& dot : dots) {
+            list.AddQuad(nullptr, Corners(dot), color);
+            list.PushClip(kBackground); // each dot a command of its own
+            list.PopClip();
+        }
+    };
+    fill({1, 0, 0, 1});
+    tracker.Track(list);
+    fill({0, 1, 0, 1});
+    const std::vector<Rect> regions = tracker.Track(list);
+    ASSERT_EQ(regions.size(), 2u);
+    for (const Rect& dot : dots) {
+        EXPECT_TRUE(Covers(regions, dot)) << dot.x << "," << dot.y;
+    }
+    EXPECT_FALSE(Touches(regions, kFarPoint));
+}
+
+// A frame of 2,000 separate changes (a grid of small quads, each a command of its own, all
+// recoloured): every one is covered, by few regions, and what lies outside the grid is not.
+TEST_F(DamageTrackerTest, AFrameOfTwoThousandChangesIsCoveredByFewRegions)
+{
+    std::vector<Rect> tiles;
+    for (int row = 0; row < 40; ++row) {
+        for (int column = 0; column < 50; ++column) {
+            tiles.push_back({100.0f + 10.0f * static_cast<float>(column), 100.0f + 10.0f * static_cast<float>(row), 4, 4});
+        }
+    }
+    const auto fill = [&](float shade) {
+        list.Clear();
+        list.AddQuad(nullptr, Corners(kBackground), {0.1f, 0.1f, 0.2f, 1});
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            list.AddQuad(nullptr, Corners(tiles[i]), {shade, static_cast<float>(i % 7) / 7.0f, 0, 1});
+            list.PushClip(kBackground);
+            list.PopClip();
+        }
+    };
+    fill(0.2f);
+    tracker.Track(list);
+    fill(0.8f);
+    const std::vector<Rect> regions = tracker.Track(list);
+    EXPECT_FALSE(tracker.WholeCanvas());
+    EXPECT_LE(regions.size(), DamageTracker::kMaxRegions);
+    for (const Rect& tile : tiles) {
+        EXPECT_TRUE(Covers(regions, tile)) << tile.x << "," << tile.y;
+    }
+    EXPECT_FALSE(Touches(regions, kFarPoint));
+}
+
+// The triangles of one command that change together (a mesh) go in as one region, and a
+// command's shapes far apart stay apart.
+TEST_F(DamageTrackerTest, AChangedMeshIsOneRegionAndShapesApartStayApart)
+{
+    const auto fill = [&](Color color) {
+        list.Clear();
+        list.AddQuad(nullptr, Corners(kBackground), {0.1f, 0.1f, 0.2f, 1});
+        list.PushClip(kBackground);
+        list.PopClip();
+        // A strip of 200 touching quads and, in the same command, a dot far from it.
+        for (int i = 0; i < 200; ++i) {
+            list.AddQuad(nullptr, Corners({100.0f + 2.0f * static_cast<float>(i), 300, 2, 20}), color);
+        }
+        list.AddQuad(nullptr, Corners({1000, 600, 10, 10}), color);
+    };
+    fill({1, 0, 0, 1});
+    tracker.Track(list);
+    fill({0, 0, 1, 1});
+    const std::vector<Rect> regions = tracker.Track(list);
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_TRUE(Covers(regions, {100, 300, 400, 20}));
+    EXPECT_TRUE(Covers(regions, {1000, 600, 10, 10}));
+    EXPECT_FALSE(Touches(regions, {700, 500}));
+}
+
 } // namespace
 } // namespace Tazmerin::Engine

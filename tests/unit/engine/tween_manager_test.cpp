@@ -2,7 +2,9 @@
 // targets that go away, and handles that outlive their tween.
 #include "unit/engine/tween_fixture.h"
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace Tazmerin::Engine {
 namespace {
@@ -25,6 +27,31 @@ TEST_F(TweenTest, FollowsItsEaseAndLandsExactlyOnTheEnd)
     EXPECT_EQ(box.value, 10.0f);
     EXPECT_TRUE(completed);
     EXPECT_FALSE(tween.IsActive());
+}
+
+// Decorative motion at a capped rate: on 60 frames a second a 30-a-second tween moves on every
+// other frame, to where it stood at the last whole step, and a finite one still lands on its end.
+TEST_F(TweenTest, ACappedFrameRateMovesOnOnlyOnWholeStepsAndLandsOnTheEnd)
+{
+    Tween capped = MoveLinear(box, 10.0f, 1.0f).SetFrameRate(30.0f);
+    Tween free = MoveLinear(other, 10.0f, 1.0f);
+    std::vector<float> shown;
+    for (int frame = 0; frame < 12; ++frame) {
+        Run(1.0f / 60.0f, 1.0f / 60.0f);
+        shown.push_back(box.value);
+    }
+    int moves = 0;
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        moves += shown[i] != shown[i - 1];
+        EXPECT_NEAR(shown[i] * 3.0f, std::round(shown[i] * 3.0f), 1e-3f) << "whole thirtieths only: " << shown[i];
+    }
+    EXPECT_EQ(moves, 6); // at 2/60, 4/60, ... 12/60 s
+    EXPECT_NEAR(box.value, 10.0f * 6.0f / 30.0f, 1e-4f);
+    EXPECT_NEAR(other.value, 10.0f * 12.0f / 60.0f, 1e-4f); // uncapped, it follows every frame
+    Run(0.9f, 1.0f / 60.0f);
+    EXPECT_EQ(box.value, 10.0f);
+    EXPECT_FALSE(capped.IsActive());
+    EXPECT_FALSE(free.IsActive());
 }
 
 TEST_F(TweenTest, ManagerDefaultEaseAppliesToNewTweens)

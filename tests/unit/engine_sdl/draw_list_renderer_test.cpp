@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -208,6 +209,7 @@ TEST_F(DrawListRendererTest, AnUndecodablePictureDrawsNothingAndIsReportedOnce)
 TEST_F(DrawListRendererTest, RunsOfShapesAndTextGoOutTogetherUntilAClipOrPictureIntervenes)
 {
     drawer->SetBlitQuads(false); // batches are what a GPU's renderer is given
+    drawer->SetUntexturedFlats(false);
     list.AddQuad(nullptr, Corners({0, 0, 100, 100}), kRed);
     list.AddText("bir", 20, kGreen, Corners({0, 200, 60, 24}));
     list.AddQuad(nullptr, Corners({200, 0, 100, 100}), kGreen);
@@ -224,6 +226,39 @@ TEST_F(DrawListRendererTest, RunsOfShapesAndTextGoOutTogetherUntilAClipOrPicture
     EXPECT_EQ(drawer->Batches(), 3); // before, inside and after the clip
     EXPECT_EQ(At({450, 50}), (Rgb{255, 0, 0}));
     EXPECT_EQ(At({650, 50}), (Rgb{255, 0, 0}));
+}
+
+// On the software renderer flat shapes that no blit draws (turned, shaded, loose triangles) go
+// out untextured, and give the pixels the atlas's white block gives.
+TEST_F(DrawListRendererTest, FlatShapesGoUntexturedOnTheSoftwareRendererWithTheSamePixels)
+{
+    ASSERT_TRUE(drawer->UntexturedFlats());
+    list.AddQuad(nullptr, Corners({0, 0, 1280, 720}), Color{0.1f, 0.07f, 0.2f, 1});
+    list.AddQuad(nullptr, Turned({300, 200, 120, 120}, 0.5f), kRed);
+    list.AddText("bir", 20, kGreen, Turned({600, 300, 60, 24}, 0.3f));
+    list.AddQuad(nullptr, Turned({350, 250, 120, 120}, -0.4f), Color{0.2f, 0.6f, 1.0f, 0.5f});
+    const std::array<Vector2, 4> corners = Corners({700, 100, 200, 100});
+    const DrawVertex shaded[4] = {{corners[0], kRed, {}}, {corners[1], kRed, {}}, {corners[2], kGreen, {}},
+                                  {corners[3], Color{0, 1, 0, 0.3f}, {}}};
+    static constexpr std::uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+    list.AddTriangles(nullptr, list.AddVertices(shaded, 4), kQuad, 6);
+    Draw();
+    const std::string untextured(static_cast<const char*>(surface->pixels), std::size_t(surface->pitch) * surface->h);
+    drawer->SetUntexturedFlats(false);
+    Draw();
+    int differing = 0, worst = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* before = reinterpret_cast<const std::uint32_t*>(untextured.data() + std::size_t(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const Rgb now = AtPixel(x, y);
+            const std::uint32_t was = before[x];
+            const int difference = std::max({std::abs(int((was >> 16) & 0xFF) - now.r), std::abs(int((was >> 8) & 0xFF) - now.g),
+                                             std::abs(int(was & 0xFF) - now.b)});
+            differing += difference > 0;
+            worst = std::max(worst, difference);
+        }
+    }
+    EXPECT_LE(worst, 2) << differing << " pixels differ";
 }
 
 // A picture that shows which way round it is drawn: quadrants red, green / blue, white, 64 pixels

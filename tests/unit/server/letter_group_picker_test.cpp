@@ -22,7 +22,7 @@ TEST_P(GroupSolvability, EveryDrawnGroupHasItsRoundsThresholdOfWords)
 {
     const Words::Dictionary& dictionary = *Library().Find(GetParam());
     const LetterGroupPicker picker(dictionary, {});
-    std::mt19937 random(11);
+    MatchRandom random(11);
     for (int round : {1, 3, 4, 7, 8, 15}) {
         for (int draw = 0; draw < 50; ++draw) {
             const std::string group = picker.PickGroup(round, random);
@@ -39,7 +39,7 @@ TEST_P(GroupSolvability, LengthModeDrawsALengthThatEnoughWordsMeet)
 {
     const Words::Dictionary& dictionary = *Library().Find(GetParam());
     const LetterGroupPicker picker(dictionary, {});
-    std::mt19937 random(5);
+    MatchRandom random(5);
     for (int draw = 0; draw < 5; ++draw) {
         const GroupWithLength drawn = picker.PickGroupWithLength(1, random);
         EXPECT_GE(drawn.Length, 4);
@@ -52,7 +52,7 @@ TEST_P(GroupSolvability, WheelLettersSpellAWordOfTheList)
 {
     const Words::Dictionary& dictionary = *Library().Find(GetParam());
     const LetterGroupPicker picker(dictionary, {});
-    std::mt19937 random(3);
+    MatchRandom random(3);
     const std::string letters = picker.PickWheelLetters(random);
     bool spellsOne = false;
     for (std::uint32_t index : dictionary.WheelWords()) {
@@ -79,7 +79,7 @@ TEST_P(GroupsNoPersonSolves, AreNotDrawnInTheFirstRounds)
     const Words::Dictionary& dictionary = *Library().Find(GetParam().Language);
     const LetterGroupPicker picker(dictionary, {});
     EXPECT_LT(dictionary.Groups().CommonWordsContaining(GetParam().Group), picker.CommonThresholdFor(1));
-    std::mt19937 random(17);
+    MatchRandom random(17);
     for (int draw = 0; draw < 3000; ++draw) {
         ASSERT_NE(picker.PickGroup(1 + draw % 3, random), GetParam().Group);
     }
@@ -93,6 +93,20 @@ INSTANTIATE_TEST_SUITE_P(Groups, GroupsNoPersonSolves,
                          [](const auto& info) {
                              return std::string(Words::LanguageCode(info.param.Language)) + "_" + info.param.Group;
                          });
+
+// Matches and bots draw from a twister that keeps its state in 32-bit words: the standard
+// twister's numbers from the same seed, in half its space.
+TEST(MatchRandomTest, GivesTheStandardTwistersNumbersInHalfItsSpace)
+{
+    for (const std::uint32_t seed : {0u, 5u, 4'000'000'000u}) {
+        MatchRandom compact(seed);
+        std::mt19937 standard(seed);
+        for (int draw = 0; draw < 2000; ++draw) {
+            ASSERT_EQ(compact(), standard()) << "seed " << seed << ", draw " << draw;
+        }
+    }
+    EXPECT_LE(sizeof(MatchRandom), 624 * sizeof(std::uint32_t) + 16);
+}
 
 INSTANTIATE_TEST_SUITE_P(Languages, GroupSolvability, ::testing::ValuesIn(Words::kAllLanguages),
                          [](const auto& info) { return std::string(Words::LanguageCode(info.param)); });

@@ -391,6 +391,66 @@ TEST_F(RoomBotsTest, AMatchWhoseOnlyPersonDroppedLogsItsEndOnce)
     }
     ASSERT_EQ(rooms->Find(code), nullptr) << "the held seat ran out and the room went";
     EXPECT_EQ(MatchEnds(logLines, code).size(), 1u);
+// How a match of three bots and a silent host goes when its room is visited every 100 ms, or
+// only when the clock reaches one of the rooms' deadlines, as the server's loop sleeps.
+struct BotMatchRun {
+    int botTurns = 0;
+    int botAccepted = 0;
+    int passes = 0;
+};
+
+class RoomBotsDrivenTest : public RoomBotsTest {
+protected:
+    BotMatchRun Play(bool byDeadlines)
+    {
+        Seat({1});
+        rooms->Handle(1, Request::GameStartRequest{});
+        rooms->Handle(1, Request::LoadingCompleteRequest{});
+        BotMatchRun run;
+        for (; run.passes < 20000 && Current() != nullptr; ++run.passes) {
+            if (byDeadlines) {
+                const auto due = rooms->NextDeadline();
+                EXPECT_TRUE(due.has_value()) << "a running match always waits for something";
+                if (!due) {
+                    break;
+                }
+                Advance(std::chrono::ceil<std::chrono::milliseconds>(std::max(*due - clock.Steady(), Clock::duration{})));
+            } else {
+                // Any request of a player has its room visited by the next pass: the host's
+                // typing outside its turn (ignored) has it visited every 100 ms, as a loop that
+                // visits every room on every pass would.
+                rooms->Handle(1, Request::WordChangeRequest{.Word = ""});
+                Advance(100ms);
+            }
+            for (const Answer& answer : out.Take(1)) {
+                if (const auto* turn = std::get_if<Response::TurnChangedResponse>(&answer)) {
+                    run.botTurns += turn->Id != Id(1);
+                } else if (const auto* verdict = std::get_if<Response::SubmitWordResponse>(&answer)) {
+                    run.botAccepted += verdict->FailType == 0 && verdict->SenderId != Id(1);
+                }
+            }
+        }
+        EXPECT_EQ(Current(), nullptr) << "the match did not end";
+        return run;
+    }
+    using Clock = std::chrono::steady_clock;
+};
+
+// A room is visited only when it is due: a bot whose turn follows another bot's word, or whose
+// word was refused, makes its room due at once, so bots answer as often as in a room visited all
+// the time.
+TEST_F(RoomBotsDrivenTest, BotsAnswerAsOftenWhenTheLoopWakesOnlyForDeadlines)
+{
+    const BotMatchRun ticked = Play(false);
+    rooms->Handle(1, Request::LeaveRoomRequest{});
+    const BotMatchRun woken = Play(true);
+    ASSERT_GT(ticked.botTurns, 5);
+    ASSERT_GT(woken.botTurns, 5);
+    const double tickedRate = double(ticked.botAccepted) / ticked.botTurns;
+    const double wokenRate = double(woken.botAccepted) / woken.botTurns;
+    EXPECT_GT(tickedRate, 0.5);
+    EXPECT_GE(wokenRate, 0.8 * tickedRate) << woken.botAccepted << " of " << woken.botTurns << " against "
+                                           << ticked.botAccepted << " of " << ticked.botTurns;
 }
 
 TEST_F(RoomBotsTest, APublicRoomWaitingWithOnePersonGetsBotsAfterTheWaitAndAPrivateOneDoesNot)

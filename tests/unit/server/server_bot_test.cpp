@@ -159,6 +159,39 @@ TEST_F(ServerBotTest, ARefusedWordIsFollowedByAnotherOnTheSameTurn)
     EXPECT_NE(again.back().Text, first.back().Do.Text);
 }
 
+// What a server loop that sleeps until the next deadline needs: a turn not planned for yet, and a
+// refused word to follow, are due at once; otherwise the next keystroke is; another player's turn
+// asks for nothing.
+TEST_F(ServerBotTest, ItsNextUpdateIsAtOnceForANewTurnAndAfterARefusal)
+{
+    ServerBot bot(kBot, Sure(), 2u);
+    const TurnView turn = Turn("AS");
+    ASSERT_EQ(bot.NextUpdate(turn), turn.Started);
+    EXPECT_TRUE(bot.Update(turn.Started, turn, {}, vocabulary).empty()); // it thinks first
+    ASSERT_TRUE(bot.NextUpdate(turn).has_value());
+    EXPECT_GT(*bot.NextUpdate(turn), turn.Started);
+    EXPECT_EQ(bot.NextUpdate(turn), bot.NextAction());
+    // Played on its own deadlines only, the bot submits; refused, it is due again at once.
+    std::string submitted;
+    for (int step = 0; step < 100 && submitted.empty(); ++step) {
+        const auto due = bot.NextUpdate(turn);
+        ASSERT_TRUE(due.has_value());
+        for (const ServerBot::Action& action : bot.Update(*due, turn, {}, vocabulary)) {
+            if (action.What == Kind::Submit) {
+                submitted = action.Text;
+            }
+        }
+    }
+    ASSERT_FALSE(submitted.empty());
+    EXPECT_EQ(bot.NextUpdate(turn), turn.Started);
+    // The turn moved on: nothing to do until its next one.
+    TurnView other = turn;
+    other.Player = kBot + 1;
+    bot.Update(turn.Started + 5s, other, {}, vocabulary);
+    EXPECT_FALSE(bot.NextUpdate(other).has_value());
+    EXPECT_FALSE(bot.NextUpdate(std::nullopt).has_value());
+}
+
 TEST_F(ServerBotTest, WithAFixedSeedABotFailsSometimesAndMoreOftenWhenTheTimerIsShort)
 {
     const auto failures = [&](int seconds) {
