@@ -417,6 +417,8 @@ TEST_F(AccountServiceTest, NamesThatLookLikeTakenOnesAreRefused)
     EXPECT_EQ(FailureOf(1, Request::UpdateDisplayNameRequest{.DisplayName = "\u041Ewner"}), Keys::NameMixesScripts);
     // A name in one other script of its own is welcome.
     EXPECT_EQ(Register(2, "\u0418\u0432\u0430\u043D").UserName, "\u0418\u0432\u0430\u043D");
+}
+
 // A log watcher (fail2ban) bans by the address at the end of the failed sign-in line; the name
 // tried is never in it (people type passwords into name fields). Both ways of failing count.
 TEST_F(AccountServiceTest, AFailedSignInIsLoggedWithItsSourceAddressAndNotTheName)

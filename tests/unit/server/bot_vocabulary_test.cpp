@@ -29,12 +29,12 @@ TEST_F(BotVocabularyTest, PlaysOnlyCommonWordsEvenWhenRareOnesFit)
     const BotVocabulary vocabulary(*dictionary);
     std::set<std::string> played;
     for (std::uint32_t seed = 0; seed < 40; ++seed) {
-        std::mt19937 random(seed);
+        MatchRandom random(seed);
         played.insert(vocabulary.Pick({false, "CAT", 0}, {}, random));
     }
     EXPECT_EQ(played, (std::set<std::string>{"CAT", "CATS", "CATTLE"}));
     // When only rare words are left, the bot finds none rather than play one.
-    std::mt19937 random(1);
+    MatchRandom random(1);
     EXPECT_EQ(vocabulary.Pick({false, "CAT", 0}, {"CAT", "CATS", "CATTLE"}, random), "");
 }
 
@@ -44,7 +44,7 @@ TEST_F(BotVocabularyTest, AHarderBotReachesFurtherDownTheCommonWords)
     const BotVocabulary hard(*dictionary, BotVocabulary::kKnownWords.back());
     EXPECT_EQ(easy.Size(), 2u); // STAR and CAT
     EXPECT_EQ(hard.Size(), kCommon.size());
-    std::mt19937 random(4);
+    MatchRandom random(4);
     EXPECT_EQ(easy.Pick({false, "AT", 0}, {"CAT"}, random), "");
     EXPECT_FALSE(hard.Pick({false, "AT", 0}, {"CAT"}, random).empty());
     EXPECT_LT(BotVocabulary::kKnownWords[0], BotVocabulary::kKnownWords[1]);
