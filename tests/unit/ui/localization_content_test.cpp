@@ -55,7 +55,7 @@ const std::map<std::string, std::set<std::string>> kItemsByKey = {
     {"LEVEL", {"{0}"}}, {"LEVEL_UP", {"{0}"}}, {"USER_WELCOME", {"{0}"}}, {"ROUND", {"{0}"}},
     {"USERNAME_IS_PLAYING", {"{0}"}}, {"WAITING_FOR_PLAYERS", {"{0}", "{1}"}}, {"KICK_PLAYER_QUESTION", {"{0}"}},
     {"CODE_REDEEMED", {"{0}", "{1}", "{2}"}}, {"SERVER_KEY_CHANGED", {"{0}", "{1}"}},
-    {"SERVER_KEY_MISMATCH", {"{0}"}}};
+    {"SERVER_KEY_MISMATCH", {"{0}"}}, {"GAME_MISSING_PART", {"{0}"}}};
 
 // Words that read the same in both languages.
 const std::set<std::string> kSameInBothLanguages = {"NORMAL"};
