@@ -105,6 +105,11 @@ void KeyController::OnDisable()
 
 void KeyController::ShowKeyboard()
 {
+    // A desktop has no on-screen keyboard: a stand-in opened there would take the letters that
+    // the physical keyboard types.
+    if (!UsePhoneKeyboard) {
+        return;
+    }
     CloseKeyboard();
     keyboard = App().Input().Keyboards().OpenKeyboard("", KeyboardType::Default);
 }

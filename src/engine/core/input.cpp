@@ -92,14 +92,20 @@ void Input::PressKey(Key key)
     ++_heldCount;
 }
 
-void Input::PressKeyAndType(Key key)
+std::string_view Input::UsTextOf(Key key) const
 {
     const bool shift = KeyHeld(Key::LeftShift) || KeyHeld(Key::RightShift);
     const bool controlOrAlt = KeyHeld(Key::LeftControl) || KeyHeld(Key::RightControl) || KeyHeld(Key::LeftAlt) ||
                               KeyHeld(Key::RightAlt);
+    return UsLayoutText(key, shift, controlOrAlt);
+}
+
+void Input::PressKeyAndType(Key key)
+{
+    const std::string_view text = UsTextOf(key);
     PressKey(key);
     if (TextInputActive()) {
-        AppendText(UsLayoutText(key, shift, controlOrAlt));
+        AppendText(text);
     }
 }
 

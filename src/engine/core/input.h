@@ -87,6 +87,8 @@ public:
     // A key press as a US-layout keyboard makes it: the key goes down and, while text input is
     // on, its text is typed (for the headless backend and scripts, which have no layout).
     void PressKeyAndType(Key key);
+    // The text that key would type now on a US layout, with the modifiers held now.
+    std::string_view UsTextOf(Key key) const;
     void ReleaseKey(Key key);
     void ReleaseAllKeys();
     void AppendText(std::string_view utf8);

@@ -73,15 +73,29 @@ void Harness::QueueInput(std::function<void(Input&)> action, int framesLater)
     });
 }
 
+// As SDL does: the key's text goes to an open stand-in for the phone keyboard if there is one,
+// else to the frame's input while text input is on.
+void Harness::PressAndType(Input& input, Key key)
+{
+    const std::string_view text = input.UsTextOf(key);
+    input.PressKey(key);
+    if (text.empty() || _backend.FakeKeyboards().Type(text)) {
+        return;
+    }
+    if (input.TextInputActive()) {
+        input.AppendText(text);
+    }
+}
+
 void Harness::PressKey(Key key)
 {
-    QueueInput([key](Input& input) { input.PressKeyAndType(key); });
+    QueueInput([this, key](Input& input) { PressAndType(input, key); });
     QueueInput([key](Input& input) { input.ReleaseKey(key); }, 1);
 }
 
 void Harness::HoldKey(Key key)
 {
-    _backend.Queue([key](Input& input) { input.PressKeyAndType(key); });
+    _backend.Queue([this, key](Input& input) { PressAndType(input, key); });
 }
 
 void Harness::ReleaseKey(Key key)

@@ -97,6 +97,8 @@ public:
     }
 
 private:
+    void PressAndType(Input& input, Key key);
+
     HeadlessBackend _backend;
     std::unique_ptr<Application> _app;
     std::map<std::type_index, std::shared_ptr<void>> _extensions;

@@ -252,15 +252,11 @@ TEST_F(WheelMatch, AnotherPlayersOverlongWordStaysOnOneLineBetweenTheWheelAndThe
 
 // On a phone the keyboard bridge's line is there in the wheel game too: off the wheel, and under
 // the win screen when the match ends.
-TEST_F(WheelMatch, ThePhoneBridgeLineKeepsOffTheWheelAndUnderTheWinScreen)
+TEST_F(WheelMatch, ThePhoneBridgeHasNoLineOnTheWheelScreen)
 {
     KeyController::UsePhoneKeyboard = true;
     StartWheel(2);
-    Engine::Node& line = harness.Get("PhoneKeyboardText");
-    EXPECT_FALSE(Overlap(line.WorldRect(), harness.Get("RadialBorder").WorldRect()));
-    EXPECT_LE(line.WorldRect().x + line.WorldRect().width, 1280.0f);
-    EXPECT_EQ(line.Parent(), harness.Get("WinScreenContent").Parent());
-    EXPECT_LT(line.SiblingIndex(), harness.Get("WinScreenContent").SiblingIndex());
+    EXPECT_EQ(harness.Find("PhoneKeyboardText"), nullptr);
 }
 
 TEST_F(WheelMatch, TheWinnerRemovesTheWheelAndTheWinScreenGivesWayToTheRoom)

@@ -57,7 +57,7 @@ const std::map<std::string, std::set<std::string>> kItemsByKey = {
     {"USERNAME_IS_PLAYING", {"{0}"}}, {"WAITING_FOR_PLAYERS", {"{0}", "{1}"}}, {"KICK_PLAYER_QUESTION", {"{0}"}},
     {"CODE_REDEEMED", {"{0}", "{1}", "{2}"}}, {"SERVER_KEY_CHANGED", {"{0}", "{1}"}},
     {"SCREENSHOT_SAVED", {"{0}"}}, {"SCREENSHOT_FAILED", {"{0}"}}, {"SETTINGS_UI_SCALE", {"{0}"}},
-    {"SERVER_KEY_MISMATCH", {"{0}"}}, {"GIFT_FOR", {"{0}"}}};
+    {"SERVER_KEY_MISMATCH", {"{0}"}}, {"GIFT_FOR", {"{0}"}}, {"GAME_MISSING_PART", {"{0}"}}};
 
 // Words that read the same in both languages.
 const std::set<std::string> kSameInBothLanguages = {"NORMAL"};
