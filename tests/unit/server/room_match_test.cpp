@@ -391,6 +391,8 @@ TEST_F(RoomBotsTest, AMatchWhoseOnlyPersonDroppedLogsItsEndOnce)
     }
     ASSERT_EQ(rooms->Find(code), nullptr) << "the held seat ran out and the room went";
     EXPECT_EQ(MatchEnds(logLines, code).size(), 1u);
+}
+
 // How a match of three bots and a silent host goes when its room is visited every 100 ms, or
 // only when the clock reaches one of the rooms' deadlines, as the server's loop sleeps.
 struct BotMatchRun {
