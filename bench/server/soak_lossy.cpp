@@ -316,11 +316,21 @@ long ResidentKilobytes(pid_t pid)
 
 struct Room {
     std::unique_ptr<Child> Bot;
+    std::vector<std::string> LastLines; // of the current run, for a failure's report
     int Runs = 0;
     int MatchesEnded = 0;
     int MatchesStarted = 0;
     bool InMatch = false;
 };
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "" : " | ") + line;
+    }
+    return text;
+}
 
 struct Figures {
     int BotRuns = 0;
@@ -396,6 +406,10 @@ int Run(int rooms, double minutes, Faults faults, int matchesPerBot)
             }
             anyRunning = true;
             for (const std::string& line : room.Bot->ReadLines()) {
+                room.LastLines.push_back(line);
+                if (room.LastLines.size() > 3) {
+                    room.LastLines.erase(room.LastLines.begin());
+                }
                 if (line.rfind("turn ", 0) == 0 && !room.InMatch) {
                     room.InMatch = true;
                     ++room.MatchesStarted;
@@ -409,14 +423,18 @@ int Run(int rooms, double minutes, Faults faults, int matchesPerBot)
                 if (*exit != 0) {
                     ++figures.FailedRuns;
                     figures.Failures.push_back("room " + std::to_string(i + 1) + " run " + std::to_string(room.Runs) +
-                                               ": exit " + std::to_string(*exit));
+                                               ": exit " + std::to_string(*exit) + ", last said: " +
+                                               Joined(room.LastLines));
                 }
+                room.LastLines.clear();
                 room.InMatch = false;
                 room.Bot.reset();
             } else if (now - room.Bot->LastOutput > kSilenceLimit) {
                 ++figures.StuckRooms;
                 figures.Failures.push_back("room " + std::to_string(i + 1) + " run " + std::to_string(room.Runs) +
-                                           ": silent for " + std::to_string(kSilenceLimit.count()) + " s");
+                                           ": silent for " + std::to_string(kSilenceLimit.count()) +
+                                           " s, last said: " + Joined(room.LastLines));
+                room.LastLines.clear();
                 room.Bot.reset();
             }
         }

@@ -12,6 +12,9 @@
 #include "support/shown_popups.h"
 #include "support/signin_run.h"
 #include "support/udp_relay.h"
+#include "engine/ui/text.h"
+#include "ui/overlay/canvas_utilities.h"
+#include "ui/popups/notification_popup.h"
 #include "ui/popups/question_popup.h"
 
 namespace {
@@ -19,6 +22,17 @@ namespace {
 using namespace Tazmerin;
 
 class TamperedConnection : public Testing::ClientStateTest {};
+
+// Whether the overlay shows a notification with `text`.
+bool NotificationShown(const std::string& text)
+{
+    for (const NotificationPopup* banner : CanvasUtilities::Instance()->GetNode().GetComponentsInChildren<NotificationPopup>()) {
+        if (const Engine::Text* shown = banner->Text.Get(); shown != nullptr && shown->GetText() == text) {
+            return true;
+        }
+    }
+    return false;
+}
 
 TEST_F(TamperedConnection, EndsAsTamperedIsShownAndTheClientComesBackByItself)
 {
@@ -38,6 +52,7 @@ TEST_F(TamperedConnection, EndsAsTamperedIsShownAndTheClientComesBackByItself)
         return tampered == 1;
     })) << log.Text();
     EXPECT_NE(log.Text().find("was tampered with"), std::string::npos) << log.Text();
+    EXPECT_TRUE(NotificationShown(Language::Get("CONNECTION_TAMPERED")));
     ASSERT_TRUE(run.RunUntil([&] {
         asked = asked || Testing::ShownPopup<QuestionPopup>() != nullptr;
         return run.InMenu();
