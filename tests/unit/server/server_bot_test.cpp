@@ -331,7 +331,8 @@ TEST_F(BotTurns, ARefusedWordIsOneUsedAlreadyOrTheMeantWordWithTheGroupJumbled)
         if (used.contains(word)) {
             ++usedTries;
         } else {
-            EXPECT_EQ(word.find("AT"), std::string::npos) << word;
+            // Refused for certain: without the group, or (CATTLE's CTATLE) no word at all.
+            EXPECT_TRUE(word.find("AT") == std::string::npos || !dictionary->IsWord(word)) << word;
             EXPECT_NE(word.find("TA"), std::string::npos) << word << ": the group's letters, swapped";
             ++jumbled;
         }

@@ -283,9 +283,11 @@ TEST(ServerSettings, EveryConfigKeyIsAFlagOfTheSameNameAndEveryFlagAKey)
             EXPECT_TRUE(std::regex_search(help.Output, std::regex(FlagOf(key) + "[ ,=\n]"))) << FlagOf(key);
         }
     }
-    // Flags that no file holds: what to read, what to print, a debugging switch, an old name.
-    const std::set<std::string> commandLineOnly = {"--config", "--help", "--version", "--allow-unencrypted",
-                                                   "--registrations-per-address"};
+    // Flags that no file holds: what to read, what to print, a debugging switch, an old name, and
+    // the one-off answers to a start that was refused (a missing key, an empty database).
+    const std::set<std::string> commandLineOnly = {"--config",           "--help",          "--version",
+                                                   "--allow-unencrypted", "--registrations-per-address",
+                                                   "--new-server-key",    "--fresh-database"};
     const std::regex flag(R"((^|[\s,])(--[a-z][a-z-]*))");
     for (auto match = std::sregex_iterator(help.Output.begin(), help.Output.end(), flag); match != std::sregex_iterator();
          ++match) {
