@@ -23,7 +23,8 @@ constexpr auto kMatchLimit = 240s;
 TEST(LossyLink, AMatchFromTheSignInToTheWinnerCompletesAtThirtyPercentLoss)
 {
     setenv("TAZMERIN_BOT_PASSWORD", "lossy-secret", 1);
-    RunningServer server({"--countdown", "1", "--turn-seconds", "4", "--bots", "2"});
+    // Easy bots miss now and then, so that the match ends in a few rounds.
+    RunningServer server({"--countdown", "1", "--turn-seconds", "4", "--bots", "2", "--bot-difficulty", "0"});
     UdpRelay relay(server.udpPort, 30);
     relay.SetFaults(LinkFaults{0.30, 10ms, 20ms});
     std::vector<std::string> command =
