@@ -1,6 +1,7 @@
 // Declares a packet type's identity: its full name (namespace and class), its class name and the
-// identifier hashed from the full name at compile time. A macro rather than a base class keeps
-// packets plain aggregates that designated initializers fill without warnings.
+// identifier hashed from the full name at compile time; TAZMERIN_FIELDS then declares its wire
+// properties. Macros rather than a base class keep packets plain aggregates that designated
+// initializers fill without warnings.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "protocol/packet_traits.h"
 #include "protocol/type_identifier.h"
+#include "protocol/wire_fields.h"
 
 #define TAZMERIN_WIRE_TYPE(fullName, isRecord)                                                   \
     static constexpr std::string_view FullName = fullName;                                       \

@@ -1,6 +1,7 @@
 // What makes a type a packet or a record of the wire protocol: a full name, its identifier, and
-// one `Visit` that lists its wire properties in order. That single list drives encoding,
-// decoding and every tool that prints or parses packets, so the two directions cannot drift.
+// one `Visit` that lists its wire properties in order, written by TAZMERIN_FIELDS from the same
+// list that declares the members. That list drives encoding, decoding and every tool that prints
+// or parses packets, so the two directions cannot drift.
 #pragma once
 
 #include <concepts>

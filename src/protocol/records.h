@@ -14,12 +14,13 @@ struct Player {
     TAZMERIN_RECORD("TazmerinServer.Common.Player");
     static constexpr int MAX_PLAYER_NAME_LENGTH = 20;
 
-    std::int32_t Id = 0;
-    std::string UserName;
-    std::int16_t AvatarId = 0;
-    bool GameLoaded = false;
-    std::int32_t CrownCount = 0;
-    float Experience = 0.0f;
+    TAZMERIN_FIELDS(
+        (std::int32_t, Id),
+        (std::string, UserName),
+        (std::int16_t, AvatarId),
+        (bool, GameLoaded),
+        (std::int32_t, CrownCount),
+        (float, Experience));
 
     // Per-match state the client keeps; never on the wire.
     std::string RoomCode;
@@ -37,17 +38,6 @@ struct Player {
     // 1 below 100 experience, then one level per 100.
     int Level() const;
 
-    template <class Self, class Visitor>
-    static void Visit(Self& self, Visitor& visit)
-    {
-        visit("Id", self.Id);
-        visit("UserName", self.UserName);
-        visit("AvatarId", self.AvatarId);
-        visit("GameLoaded", self.GameLoaded);
-        visit("CrownCount", self.CrownCount);
-        visit("Experience", self.Experience);
-    }
-
 private:
     std::int32_t _combo = 0;
 };
@@ -57,24 +47,13 @@ int LevelForExperience(float experience);
 
 struct LobbyInfo {
     TAZMERIN_RECORD("TazmerinServer.Common.LobbyInfo");
-
-    std::string Title;
-    std::string Code;
-    std::int32_t PlayerCount = 0;
-    std::uint8_t Language = 0;
-    std::uint8_t Mode = 0;
-    std::uint8_t GameType = 0;
-
-    template <class Self, class Visitor>
-    static void Visit(Self& self, Visitor& visit)
-    {
-        visit("Title", self.Title);
-        visit("Code", self.Code);
-        visit("PlayerCount", self.PlayerCount);
-        visit("Language", self.Language);
-        visit("Mode", self.Mode);
-        visit("GameType", self.GameType);
-    }
+    TAZMERIN_FIELDS(
+        (std::string, Title),
+        (std::string, Code),
+        (std::int32_t, PlayerCount),
+        (std::uint8_t, Language),
+        (std::uint8_t, Mode),
+        (std::uint8_t, GameType));
 };
 
 } // namespace TazmerinServer::Common
@@ -83,20 +62,11 @@ namespace TazmerinServer::Common::Packets::Response {
 
 struct LeaderboardData {
     TAZMERIN_RECORD("TazmerinServer.Common.Packets.Response.LeaderboardData");
-
-    std::string DisplayName;
-    std::int16_t WinCount = 0;
-    std::int32_t CoinCount = 0;
-    std::int16_t AvatarID = 0;
-
-    template <class Self, class Visitor>
-    static void Visit(Self& self, Visitor& visit)
-    {
-        visit("DisplayName", self.DisplayName);
-        visit("WinCount", self.WinCount);
-        visit("CoinCount", self.CoinCount);
-        visit("AvatarID", self.AvatarID);
-    }
+    TAZMERIN_FIELDS(
+        (std::string, DisplayName),
+        (std::int16_t, WinCount),
+        (std::int32_t, CoinCount),
+        (std::int16_t, AvatarID));
 };
 
 } // namespace TazmerinServer::Common::Packets::Response

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "engine/services/log.h"
+#include "protocol/packet_catalog.h"
 #include "support/client_state.h"
 
 namespace {
@@ -107,29 +110,17 @@ protected:
     NetworkRoomEventListener listener{channel};
 };
 
+// The listener takes every response of the catalogue but these: the player's id is the network
+// manager's, and the client has no use for the other two.
 TEST_F(ListenerTest, HandlesEveryResponseTheServerSends)
 {
-    const std::uint64_t handled[] = {
-        Response::FailedOperationResponse::TypeId,  Response::CreateRoomResponse::TypeId,
-        Response::JoinRoomResponse::TypeId,         Response::PlayersInRoomResponse::TypeId,
-        Response::RoomHostChangedResponse::TypeId,  Response::PlayerJoinedResponse::TypeId,
-        Response::PlayerLeftResponse::TypeId,       Response::RoomSettingsChangedResponse::TypeId,
-        Response::ChatMessageResponse::TypeId,      Response::KickPlayerResponse::TypeId,
-        Response::UpdatePlayerInfoResponse::TypeId, Response::GameStartResponse::TypeId,
-        Response::StartCountdownResponse::TypeId,   Response::TurnChangedResponse::TypeId,
-        Response::EliminatePlayerResponse::TypeId,  Response::PlayerDecreaseHealthResponse::TypeId,
-        Response::MatchWinnerResponse::TypeId,      Response::WordUpdateResponse::TypeId,
-        Response::SubmitWordResponse::TypeId,       Response::GiftPlayerResponse::TypeId,
-        Response::LobbiesQueryResponse::TypeId,     Response::QuickGameResponse::TypeId,
-        Response::LoginResponse::TypeId,            Request::UpdateDisplayNameResponse::TypeId,
-        Response::UnlockAvatarResponse::TypeId,     Response::LeaderboardResponse::TypeId,
-        Response::UpdateUserData::TypeId,           Response::LogoutResponse::TypeId,
-        Response::PlayerLoadedResponse::TypeId};
-    static_assert(std::size(handled) == 29);
-    for (const std::uint64_t typeId : handled) {
-        EXPECT_TRUE(channel.Codec().IsSubscribed(typeId)) << typeId;
-    }
-    EXPECT_FALSE(channel.Codec().IsSubscribed(Common::PlayerConnectionResponse::TypeId));
+    const std::uint64_t notTheListeners[] = {Common::PlayerConnectionResponse::TypeId,
+                                             Response::CountdownCompleteResponse::TypeId,
+                                             Response::PlayerStatResponse::TypeId};
+    Common::AllResponses::ForEach([&]<class R>() {
+        const bool handled = std::ranges::find(notTheListeners, R::TypeId) == std::end(notTheListeners);
+        EXPECT_EQ(channel.Codec().IsSubscribed(R::TypeId), handled) << R::TypeName;
+    });
 }
 
 TEST_F(ListenerTest, ACreatedRoomHoldsOnlyTheLocalPlayerAsHost)

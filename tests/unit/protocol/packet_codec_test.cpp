@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "protocol/packet_catalog.h"
 #include "support/bytes.h"
+#include "support/packet_samples.h"
 
 namespace TazmerinServer::Common {
 namespace {
@@ -15,8 +17,10 @@ namespace {
 using namespace Packets::Response;
 using Tazmerin::Testing::Bytes;
 using Tazmerin::Testing::Concat;
+using Tazmerin::Testing::ExpectSample;
 using Tazmerin::Testing::Little;
 using Tazmerin::Testing::Repeat;
+using Tazmerin::Testing::Sample;
 using Tazmerin::Testing::Text;
 using Tazmerin::Testing::WireString;
 
@@ -295,6 +299,8 @@ TEST(PacketCodec, HandlerMayReplaceItsOwnSubscription)
     EXPECT_EQ(calls, 11);
 }
 
+// Every property of every type carries a value of its own, so a property the codec drops,
+// truncates or reads into another comes back wrong.
 TEST(PacketCodec, EveryCatalogueTypeRoundTripsThroughItsDeclaration)
 {
     PacketCodec codec;
@@ -303,13 +309,19 @@ TEST(PacketCodec, EveryCatalogueTypeRoundTripsThroughItsDeclaration)
     codec.RegisterRecord<LeaderboardData>();
     std::size_t handled = 0;
     const auto roundTrip = [&]<class T>() {
-        codec.Subscribe<T>([&](const T&) { ++handled; });
-        const auto bytes = codec.Encode(T{});
+        std::optional<T> decoded;
+        codec.Subscribe<T>([&](const T& packet) {
+            ++handled;
+            decoded = packet;
+        });
+        const auto bytes = codec.Encode(Sample<T>());
         EXPECT_EQ(codec.Decode(bytes).Status, DecodeStatus::Ok) << T::TypeName;
+        ASSERT_TRUE(decoded) << T::TypeName;
+        ExpectSample(*decoded);
     };
     AllRequests::ForEach(roundTrip);
     AllResponses::ForEach(roundTrip);
-    EXPECT_EQ(handled, 25u + 32u);
+    EXPECT_EQ(handled, AllRequests::Size + AllResponses::Size);
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <type_traits>
 
 #include "protocol/packet_catalog.h"
 #include "protocol/packet_codec.h"
+#include "support/packet_samples.h"
 #include "tools/wire/hex.h"
 #include "tools/wire/json_line.h"
 #include "tools/wire/message_dissector.h"
@@ -17,57 +17,34 @@ namespace {
 
 using namespace TazmerinServer::Common;
 
-// Puts a distinct, non-zero value into every property of a packet and the same value, written
-// by hand, into a JSON object.
-class SampleFiller {
+// Writes the properties of a sample into a JSON object by hand, the way the tool should print
+// them.
+class SampleJson {
 public:
-    SampleFiller(Json& json, int& counter) : _json(json), _counter(counter) {}
+    explicit SampleJson(Json& json) : _json(json) {}
 
     template <class Field>
-    void operator()(std::string_view name, Field& field)
+    void operator()(std::string_view name, const Field& field)
     {
-        const int n = ++_counter;
         Json& value = _json[std::string(name)];
-        if constexpr (std::is_same_v<Field, bool>) {
-            field = true;
-            value = true;
-        } else if constexpr (std::is_same_v<Field, std::uint8_t>) {
-            field = static_cast<std::uint8_t>(200 + n % 50);
-            value = 200 + n % 50;
-        } else if constexpr (std::is_same_v<Field, std::int16_t>) {
-            field = static_cast<std::int16_t>(-1000 - n);
-            value = -1000 - n;
-        } else if constexpr (std::is_same_v<Field, std::int32_t>) {
-            field = 100000 + n;
-            value = 100000 + n;
-        } else if constexpr (std::is_same_v<Field, float>) {
-            field = static_cast<float>(n) + 0.25f;
-            value = n + 0.25;
-        } else if constexpr (std::is_same_v<Field, std::string>) {
-            field = "ğ\"" + std::to_string(n);
-            value = field;
-        } else if constexpr (std::is_same_v<Field, IntArray>) {
-            field = {n, -n};
-            value = Json::array({n, -n});
-        } else if constexpr (WireRecord<Field>) {
+        if constexpr (WireRecord<Field>) {
             value = Json::object();
-            SampleFiller inner(value, _counter);
+            SampleJson inner(value);
             Field::Visit(field, inner);
-        } else {
+        } else if constexpr (Testing::RecordSequence<Field>) {
             value = Json::array();
-            for (int i = 0; i < 2; ++i) {
-                typename Field::value_type record{};
+            for (const auto& record : field) {
                 Json& element = value.emplace_back(Json::object());
-                SampleFiller inner(element, _counter);
+                SampleJson inner(element);
                 Field::value_type::Visit(record, inner);
-                field.push_back(record);
             }
+        } else {
+            value = field;
         }
     }
 
 private:
     Json& _json;
-    int& _counter;
 };
 
 template <WirePacket P>
@@ -83,13 +60,12 @@ void CheckRoundTrip(MessageDissector& dissector)
     zeroProperties.erase("type");
     EXPECT_EQ(ToHex(EncodePacketJson(P::TypeName, zeroProperties)), ToHex(zero)) << "decoded zero JSON";
 
-    P sample{};
+    const P sample = Testing::Sample<P>();
     Json expected = Json::object();
     expected["type"] = std::string(P::TypeName);
     Json properties = Json::object();
-    int counter = 0;
-    SampleFiller filler(properties, counter);
-    P::Visit(sample, filler);
+    SampleJson writer(properties);
+    P::Visit(sample, writer);
     expected.update(properties);
 
     const std::vector<std::uint8_t> bytes = codec.Encode(sample);
