@@ -391,9 +391,11 @@ private:
 
     void DeliverAnswers()
     {
-        for (auto& [serial, loopAnswer] : _mailbox->Take()) {
+        for (auto& [answered, loopAnswer] : _mailbox->Take()) {
+            // A copy: a lambda may not capture a structured binding in every compiler we build with.
+            const auto serial = answered;
             const auto client = std::find_if(_clients.begin(), _clients.end(),
-                                             [&](const Client& c) { return c.Serial == serial && c.Waiting; });
+                                             [serial](const Client& c) { return c.Serial == serial && c.Waiting; });
             if (client == _clients.end()) {
                 continue; // answered late: the client has had its 503 or is gone
             }
