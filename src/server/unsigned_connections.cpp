@@ -38,16 +38,27 @@ UnsignedConnections::Decision UnsignedConnections::Arrive(Net::ConnectionId conn
     return decision;
 }
 
+// The address that holds the most connections not signed in gives one up first (its oldest
+// silent one, before one that spoke): a flood from a few addresses makes room from its own
+// connections, never from a lone player waiting at the sign-in form. Among addresses that hold
+// as many, the oldest silent connection goes.
 std::optional<Net::ConnectionId> UnsignedConnections::NextToDrop(Net::ConnectionId keep) const
 {
+    std::optional<Net::ConnectionId> chosen;
+    std::size_t chosenHeld = 0;
     for (const auto* byAge : {&_byAge, &_spokenByAge}) {
         for (const auto& [order, candidate] : *byAge) {
-            if (candidate != keep) {
-                return candidate;
+            if (candidate == keep) {
+                continue;
+            }
+            const std::size_t held = _byAddress.at(_byConnection.at(candidate).Address);
+            if (!chosen || held > chosenHeld) {
+                chosen = candidate;
+                chosenHeld = held;
             }
         }
     }
-    return std::nullopt;
+    return chosen;
 }
 
 void UnsignedConnections::MarkSpoke(Net::ConnectionId connection)

@@ -2,6 +2,9 @@
 // counted per name and source, per name and per connection, with waits that grow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "server/accounts/login_throttle.h"
 #include "server/request_limiter.h"
 #include "server/server_log.h"
@@ -168,6 +171,31 @@ TEST(UnsignedConnections, TheOldestMakeRoomBeyondTheShareAndOneSlotStaysFree)
     EXPECT_TRUE(table.Arrive(8, "10.0.0.3", 11).Drop == std::vector<Tazmerin::Net::ConnectionId>{7});
     EXPECT_TRUE(table.Arrive(9, "10.0.0.3", 12).Drop == std::vector<Tazmerin::Net::ConnectionId>{8});
     EXPECT_EQ(table.Oldest(), 9u);
+}
+
+// A flood from a few addresses makes room from its own connections: the one connection of a
+// player's address, silent at the sign-in form like the flood's, is never the one to go.
+TEST(UnsignedConnections, TheAddressHoldingTheMostGivesUpItsOldestFirst)
+{
+    UnsignedConnections table({.Table = 64, .Share = 8, .PerAddress = 100});
+    std::size_t used = 0;
+    const auto arrive = [&](Tazmerin::Net::ConnectionId connection, const std::string& address) {
+        const auto decision = table.Arrive(connection, address, ++used);
+        EXPECT_FALSE(decision.Refuse) << connection;
+        used -= decision.Drop.size();
+        return decision.Drop;
+    };
+    Tazmerin::Net::ConnectionId next = 1;
+    for (; next <= 6; ++next) {
+        arrive(next, "10.0.0." + std::to_string(2 + next % 2));
+    }
+    const Tazmerin::Net::ConnectionId player = next++;
+    arrive(player, "10.0.0.1");
+    for (int more = 0; more < 40; ++more, ++next) {
+        const auto dropped = arrive(next, "10.0.0." + std::to_string(2 + next % 2));
+        EXPECT_TRUE(std::find(dropped.begin(), dropped.end(), player) == dropped.end()) << "dropped at " << next;
+    }
+    EXPECT_EQ(table.Count(), 8u);
 }
 
 // A player whose sign-in is on its way outlasts the silent connections that came after it.
