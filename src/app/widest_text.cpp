@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "protocol/limits.h"
+
 namespace Tazmerin::WidestText {
 namespace {
 
@@ -44,9 +46,9 @@ std::string Name(std::size_t index)
     return Repeat(kind.piece, kind.times);
 }
 
-std::string Title() { return Repeat("\uFF37", 32); }
+std::string Title() { return Repeat("\uFF37", TazmerinServer::Common::Limits::kRoomTitleUnits); }
 
-std::string Chat() { return Repeat("W", 100); }
+std::string Chat() { return Repeat("W", TazmerinServer::Common::Limits::kChatUnits); }
 
 std::string NameOr(std::size_t index, std::string sample) { return gInUse ? Name(index) : sample; }
 

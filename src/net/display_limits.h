@@ -6,14 +6,13 @@
 #include <cstddef>
 #include <string>
 
-#include "protocol/records.h"
+#include "protocol/limits.h"
 
 namespace DisplayLimits {
 
-inline constexpr std::size_t kNameUnits = TazmerinServer::Common::Player::MAX_PLAYER_NAME_LENGTH;
-// A title is made from the host's name and a few words.
-inline constexpr std::size_t kRoomTitleUnits = 32;
-inline constexpr std::size_t kChatUnits = 100;
+inline constexpr std::size_t kNameUnits = TazmerinServer::Common::Limits::kMaxNameUnits;
+inline constexpr std::size_t kRoomTitleUnits = TazmerinServer::Common::Limits::kRoomTitleUnits;
+inline constexpr std::size_t kChatUnits = TazmerinServer::Common::Limits::kChatUnits;
 
 // Cuts `text` in place to at most `units` UTF-16 code units.
 void Cut(std::string& text, std::size_t units);

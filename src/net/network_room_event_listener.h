@@ -14,6 +14,7 @@
 
 #include "engine/core/event.h"
 #include "net/packet_channel.h"
+#include "protocol/limits.h"
 #include "protocol/requests.h"
 #include "protocol/responses.h"
 #include "session/lobby.h"
@@ -103,7 +104,7 @@ public:
     // A new room entry for the local player, from the profile.
     PlayerPtr GetPlayer() const;
 
-    static constexpr std::size_t kMaxChatMessageUnits = 100;
+    static constexpr std::size_t kMaxChatMessageUnits = TazmerinServer::Common::Limits::kChatUnits;
 
 private:
     struct Interception {

@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/limits.h"
 #include "protocol/packet.h"
 
 namespace TazmerinServer::Common {
 
 struct Player {
     TAZMERIN_RECORD("TazmerinServer.Common.Player");
-    static constexpr int MAX_PLAYER_NAME_LENGTH = 20;
+    static constexpr int MAX_PLAYER_NAME_LENGTH = static_cast<int>(Limits::kMaxNameUnits);
 
     TAZMERIN_FIELDS(
         (std::int32_t, Id),

@@ -1,11 +1,10 @@
 #include "session/user_validator.h"
 
 #include "text/utf8.h"
+#include "protocol/name_rules.h"
 #include "protocol/utf8.h"
 
 namespace {
-
-constexpr std::string_view kForbiddenNameCharacters = "(<>).{}";
 
 struct Range {
     char32_t first;
@@ -42,11 +41,9 @@ bool UserValidator::HasInvisibleCharacter(std::string_view text)
 
 bool UserValidator::IsValidName(std::string_view name)
 {
-    const std::size_t length = TazmerinServer::Common::Utf16Length(name);
-    if (length < 3 || length > 20) {
-        return false;
-    }
-    return name.find_first_of(kForbiddenNameCharacters) == std::string_view::npos && !HasInvisibleCharacter(name);
+    namespace NameRules = TazmerinServer::Common::NameRules;
+    return NameRules::HasNameLength(TazmerinServer::Common::Utf16Length(name)) && !NameRules::HasForbiddenCharacter(name) &&
+           !HasInvisibleCharacter(name);
 }
 
 bool UserValidator::IsValidPassword(std::string_view password)

@@ -12,6 +12,7 @@
 #include "progression/daily_bonus/player_stats_manager.h"
 #include "progression/panel_parts.h"
 #include "progression/turning_light.h"
+#include "protocol/daily_rewards.h"
 #include "session/localization/language.h"
 #include "ui/scene_parts.h"
 #include "ui/theme.h"
@@ -22,25 +23,11 @@ using Tazmerin::AddLabel;
 
 namespace {
 
-struct TileReward {
-    int Coins;
-    int Emeralds;
-    bool Avatar;
-};
-
-// What the server grants on days 1 to 7 of a streak.
-constexpr std::array<TileReward, 7> kRewards = {{
-    {20, 0, false},
-    {30, 0, false},
-    {40, 1, false},
-    {50, 0, false},
-    {60, 2, false},
-    {80, 0, false},
-    {100, 3, true},
-}};
+using TazmerinServer::Common::kDailyRewards;
 
 constexpr std::array<const char*, 7> kDayKeys = {"DAILY_BONUS_DAY_1", "DAILY_BONUS_DAY_2", "DAILY_BONUS_DAY_3", "DAILY_BONUS_DAY_4",
                                                  "DAILY_BONUS_DAY_5", "DAILY_BONUS_DAY_6", "DAILY_BONUS_DAY_7"};
+static_assert(kDayKeys.size() == kDailyRewards.size(), "every bonus day has its title");
 
 constexpr float kTileWidth = 128.0f;
 constexpr float kTileHeight = 176.0f;
@@ -54,7 +41,7 @@ struct Pictures {
 
 Engine::Image& BuildTile(Node& row, std::size_t index, const Pictures& pictures)
 {
-    const TileReward& reward = kRewards[index];
+    const TazmerinServer::Common::DailyReward& reward = kDailyRewards[index];
     const float x = static_cast<float>(index) * (kTileWidth + kTileGap);
     Node& node = Tazmerin::AddBox(row, "Day " + std::to_string(index + 1), {x, 0, kTileWidth, kTileHeight});
     auto& tile = node.AddComponent<Engine::Image>();
@@ -108,7 +95,7 @@ DailyBonusView& BuildPanel(Node& parent)
              Engine::TextAnchor::MiddleCenter);
 
     Node& row = Tazmerin::AddBox(card, "Days", {Theme::SpaceXLarge, 112, kCardWidth - 2 * Theme::SpaceXLarge, kTileHeight});
-    for (std::size_t day = 0; day < kRewards.size(); ++day) {
+    for (std::size_t day = 0; day < kDailyRewards.size(); ++day) {
         view.Days.emplace_back(&BuildTile(row, day, pictures));
     }
     view.ClaimButton = PanelParts::AddButton(card, "ClaimButton", "DAILY_BONUS_CLAIM", {(kCardWidth - 280) / 2, 28, 280, 64},

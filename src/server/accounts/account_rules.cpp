@@ -11,15 +11,14 @@
 #include <set>
 #include <stdexcept>
 
+#include "protocol/name_rules.h"
+
 namespace Tazmerin::Server {
 
 namespace {
 
-constexpr int kMinNameLength = 3;
-constexpr int kMaxNameLength = 20;
 constexpr int kMinSuggestionLength = 2;
 constexpr int kMaxSuggestionLength = 19;
-constexpr std::u16string_view kForbiddenInNames = u"(<>).{}";
 
 constexpr char16_t kDottedCapitalI = u'\u0130';
 constexpr char16_t kDotlessSmallI = u'\u0131';
@@ -56,7 +55,7 @@ bool HasInvisible(const icu::UnicodeString& text)
 bool HasForbiddenNameCharacter(const icu::UnicodeString& name)
 {
     for (int32_t index = 0; index < name.length(); ++index) {
-        if (kForbiddenInNames.find(name.charAt(index)) != std::u16string_view::npos) {
+        if (TazmerinServer::Common::NameRules::IsForbiddenCharacter(name.charAt(index))) {
             return true;
         }
     }
@@ -78,8 +77,8 @@ const icu::Normalizer2& CaseFold()
 bool IsValidName(std::string_view utf8)
 {
     const icu::UnicodeString name = ToUnicode(utf8);
-    return name.length() >= kMinNameLength && name.length() <= kMaxNameLength && !HasForbiddenNameCharacter(name) &&
-           !HasInvisible(name);
+    return TazmerinServer::Common::NameRules::HasNameLength(static_cast<std::size_t>(name.length())) &&
+           !HasForbiddenNameCharacter(name) && !HasInvisible(name);
 }
 
 bool HasInvisibleCharacter(std::string_view utf8) { return HasInvisible(ToUnicode(utf8)); }

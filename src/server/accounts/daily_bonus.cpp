@@ -1,30 +1,15 @@
 #include "server/accounts/daily_bonus.h"
 
-#include <array>
 #include <stdexcept>
 
 namespace Tazmerin::Server {
-
-namespace {
-
-constexpr std::array<DailyReward, kBonusDays> kRewards = {{
-    {20, 0, false},
-    {30, 0, false},
-    {40, 1, false},
-    {50, 0, false},
-    {60, 2, false},
-    {80, 0, false},
-    {100, 3, true},
-}};
-
-} // namespace
 
 const DailyReward& RewardOfDay(int day)
 {
     if (day < 1 || day > kBonusDays) {
         throw std::out_of_range("no daily bonus day " + std::to_string(day));
     }
-    return kRewards[static_cast<std::size_t>(day - 1)];
+    return TazmerinServer::Common::kDailyRewards[static_cast<std::size_t>(day - 1)];
 }
 
 Claim CountSignIn(const ClaimState& state, std::int64_t today)

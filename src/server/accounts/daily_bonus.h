@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "protocol/daily_rewards.h"
+
 namespace Tazmerin::Server {
 
-inline constexpr int kBonusDays = 7;
+using TazmerinServer::Common::DailyReward;
 
-struct DailyReward {
-    int Coins = 0;
-    int Emeralds = 0;
-    bool Avatar = false; // also unlocks an avatar the player does not own yet
-};
+inline constexpr int kBonusDays = static_cast<int>(TazmerinServer::Common::kDailyRewards.size());
 
 // The reward of bonus day `day` (1 to 7).
 const DailyReward& RewardOfDay(int day);

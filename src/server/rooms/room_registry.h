@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/limits.h"
 #include "protocol/requests.h"
 #include "server/outbox.h"
 #include "server/match/match_awards.h"
@@ -35,7 +36,7 @@ namespace Tazmerin::Server {
 class RoomRegistry final : private MatchServices {
 public:
     static constexpr std::size_t kListedRooms = 50;
-    static constexpr std::size_t kChatUnits = 100; // UTF-16 code units, as the client counts
+    static constexpr std::size_t kChatUnits = TazmerinServer::Common::Limits::kChatUnits;
 
     struct Limits {
         // How long a dropped player's seat is kept for their return.
