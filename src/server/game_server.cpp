@@ -81,7 +81,7 @@ GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountRe
               .Awards = &_awards,
               .NextPlayerId = [this] { return _nextPlayerId++; }},
              RoomLimits(settings)),
-      _disk(std::filesystem::path(settings.DatabasePath).parent_path(),
+      _disk(LocalDataFolder(settings.DatabasePath),
             static_cast<std::uint64_t>(settings.MinFreeDiskMegabytes) * 1024 * 1024, log)
 {
     SubscribeRequests();

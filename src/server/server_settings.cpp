@@ -15,6 +15,7 @@
 #include "net/transport/connection_key.h"
 #include "protocol/utf8.h"
 #include "server/accounts/account_rules.h"
+#include "server/accounts/database_address.h"
 #include "words/shipped_data.h"
 #include "server/server_log.h"
 #include "words/word_library.h"
@@ -152,6 +153,12 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
         {"info_message_tr",
          [](ServerSettings& s, const json& v, const std::string& k) { s.InfoMessageTr = ReadString(v, k); }},
         {"db", [](ServerSettings& s, const json& v, const std::string& k) { s.DatabasePath = ReadString(v, k); }},
+        {"db_password_file",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.DatabasePasswordFile = ReadString(v, k); }},
+        {"db_password_env",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.DatabasePasswordVariable = ReadString(v, k); }},
+        {"db_pool_size",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.DatabasePoolSize = ReadPositive(v, k); }},
         {"max_bad_messages",
          [](ServerSettings& s, const json& v, const std::string& k) { s.MaxBadMessages = ReadPositive(v, k); }},
         {"pepper_file", [](ServerSettings& s, const json& v, const std::string& k) { s.PepperFile = ReadString(v, k); }},
@@ -317,6 +324,12 @@ void ValidateSettings(const ServerSettings& settings)
     if (settings.DatabasePath.empty()) {
         throw SettingsError("the database path must not be empty");
     }
+    if (IsPostgresAddress(settings.DatabasePath) && AddressHoldsPassword(settings.DatabasePath)) {
+        // The address is shown in the log and on command lines: it is not repeated here.
+        throw SettingsError("the database address must not hold a password: put it in the file named by "
+                            "db_password_file, or in the environment (PGPASSWORD, or the variable named by "
+                            "db_password_env)");
+    }
     if (!ServerLog::ParseLevel(settings.LogLevel)) {
         throw SettingsError("the log level must be \"debug\", \"info\" or \"error\"");
     }
@@ -332,12 +345,22 @@ std::string DefaultDatabasePath()
     return base + "/tazmerin-server/accounts.db";
 }
 
+bool IsPostgresAddress(std::string_view db)
+{
+    return db.starts_with("postgresql://") || db.starts_with("postgres://");
+}
+
+std::filesystem::path LocalDataFolder(const std::string& db)
+{
+    return std::filesystem::path(IsPostgresAddress(db) ? DefaultDatabasePath() : db).parent_path();
+}
+
 std::string ServerKeyPath(const ServerSettings& settings)
 {
     if (!settings.ServerKeyFile.empty()) {
         return settings.ServerKeyFile;
     }
-    return (std::filesystem::path(settings.DatabasePath).parent_path() / "server.key").string();
+    return (LocalDataFolder(settings.DatabasePath) / "server.key").string();
 }
 
 CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
@@ -371,7 +394,16 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
     flag("--show-info", &ServerSettings::ShowInfo, "tell clients to show the information message");
     option("--info-message-en", &ServerSettings::InfoMessageEn, "information message for English and other interfaces");
     option("--info-message-tr", &ServerSettings::InfoMessageTr, "information message for the Turkish interface");
-    option("--db", &ServerSettings::DatabasePath, "account database file (SQLite)");
+    option("--db", &ServerSettings::DatabasePath,
+           "account database: an SQLite file, or a PostgreSQL server as postgresql://USER@HOST:PORT/NAME (no "
+           "password in it)");
+    option("--db-password-file", &ServerSettings::DatabasePasswordFile,
+           "file whose first line is the PostgreSQL password; default: the variable named by --db-password-env, "
+           "else libpq's PGPASSWORD or ~/.pgpass");
+    option("--db-password-env", &ServerSettings::DatabasePasswordVariable,
+           "environment variable holding the PostgreSQL password");
+    option("--db-pool-size", &ServerSettings::DatabasePoolSize, "connections to PostgreSQL open at once, at most")
+        ->check(CLI::PositiveNumber);
     option("--pepper-file", &ServerSettings::PepperFile,
            "file holding the password pepper; default: $TAZMERIN_PEPPER, else the file \"pepper\" beside the "
            "database, created on first start");

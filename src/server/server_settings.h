@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -35,7 +37,15 @@ struct ServerSettings {
     bool ShowInfo = false;
     std::string InfoMessageEn;
     std::string InfoMessageTr;
-    std::string DatabasePath;      // default under the XDG data directory
+    // An SQLite file (default under the XDG data directory), or a PostgreSQL server's
+    // postgresql:// address, which holds no password.
+    std::string DatabasePath;
+    // The PostgreSQL password: read from this file (its first line), else from the environment
+    // variable named here; with neither, libpq's own PGPASSWORD or ~/.pgpass.
+    std::string DatabasePasswordFile;
+    std::string DatabasePasswordVariable;
+    // Connections to PostgreSQL open at once, at most.
+    int DatabasePoolSize = 4;
     // Empty: the environment's TAZMERIN_PEPPER, else a file beside the database.
     std::string PepperFile;
     std::string AssetsDirectory;   // the avatar manifest and boxes shared with the client (shipped)
@@ -130,6 +140,13 @@ void ValidateSettings(const ServerSettings& settings);
 // The database file under $XDG_DATA_HOME (or ~/.local/share when that is unset or empty):
 // tazmerin-server/accounts.db.
 std::string DefaultDatabasePath();
+
+// Whether `db` names a PostgreSQL server (postgresql:// or postgres://) rather than a file.
+bool IsPostgresAddress(std::string_view db);
+
+// The folder of the files kept beside the accounts (the pepper, the server key, the awards
+// journal): the SQLite file's folder, or the default data folder for a PostgreSQL server.
+std::filesystem::path LocalDataFolder(const std::string& db);
 
 // The file of the server's key pair: ServerKeyFile, or "server.key" beside the database.
 std::string ServerKeyPath(const ServerSettings& settings);

@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include "server/accounts/database_address.h"
 #include "server/accounts/hash_workers.h"
 #include "server/accounts/pepper.h"
 #include "server/accounts/pepper_check.h"
+#include "server/accounts/postgres_account_store.h"
+#include "server/accounts/sqlite_account_store.h"
 
 namespace Tazmerin::Server {
 
@@ -28,11 +31,18 @@ std::unique_ptr<HashWorkers> WorkersFor(const ServerSettings& settings, ServerLo
     }
 }
 
-// The database's path, once the file is known not to be an empty one beside an old pepper.
-const std::string& CheckedDatabasePath(const ServerSettings& settings, ServerLog& log)
+// The store the `db` setting names: a PostgreSQL server by its address, else an SQLite file,
+// once that file is known not to be an empty one beside an old pepper.
+std::unique_ptr<AccountStore> OpenStore(const ServerSettings& settings, ServerLog& log)
 {
-    RefuseEmptyDatabaseBesideOldPepper(settings, log);
-    return settings.DatabasePath;
+    if (!IsPostgresAddress(settings.DatabasePath)) {
+        RefuseEmptyDatabaseBesideOldPepper(settings, log);
+        return std::make_unique<SqliteAccountStore>(settings.DatabasePath);
+    }
+    return std::make_unique<PostgresAccountStore>(
+        PostgresPool::Options{.ConnectionString = AddressWithPassword(settings.DatabasePath, DatabasePassword(settings)),
+                              .Size = static_cast<std::size_t>(settings.DatabasePoolSize)},
+        ServerLog::Printable(settings.DatabasePath));
 }
 
 std::vector<unsigned char> CheckedPepper(const ServerSettings& settings, AccountStore& store, ServerLog& log)
@@ -46,7 +56,7 @@ std::vector<unsigned char> CheckedPepper(const ServerSettings& settings, Account
 } // namespace
 
 AccountResources::AccountResources(const ServerSettings& settings, ServerLog& log)
-    : Store(CheckedDatabasePath(settings, log)), Catalog(AvatarCatalog::Load(settings.AssetsDirectory)),
+    : _store(OpenStore(settings, log)), Store(*_store), Catalog(AvatarCatalog::Load(settings.AssetsDirectory)),
       Hasher(CheckedPepper(settings, Store, log), WorkersFor(settings, log), settings.PasswordHashCosts)
 {
     log.Info("accounts in " + ServerLog::Printable(settings.DatabasePath) + " (" + std::to_string(Store.AccountCount()) +

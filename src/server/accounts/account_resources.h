@@ -1,6 +1,9 @@
-// What the account requests run on, opened once at start-up from the settings: the database,
-// the avatar catalogue shared with the client, and the password hasher with its pepper.
+// What the account requests run on, opened once at start-up from the settings: the database
+// (SQLite or PostgreSQL, by the `db` setting), the avatar catalogue shared with the client, and
+// the password hasher with its pepper.
 #pragma once
+
+#include <memory>
 
 #include "server/accounts/account_store.h"
 #include "server/accounts/avatar_catalog.h"
@@ -15,8 +18,14 @@ public:
     // Opens (or creates and migrates) the database, reads the catalogue and loads the pepper.
     // Throws with a message fit for the log when any of them cannot be had.
     AccountResources(const ServerSettings& settings, ServerLog& log);
+    AccountResources(const AccountResources&) = delete;
+    AccountResources& operator=(const AccountResources&) = delete;
 
-    AccountStore Store;
+private:
+    std::unique_ptr<AccountStore> _store;
+
+public:
+    AccountStore& Store;
     AvatarCatalog Catalog;
     PasswordHasher Hasher;
 };

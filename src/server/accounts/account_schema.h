@@ -1,18 +1,27 @@
-// The account database's schema and its history: the version lives in the file header
-// (PRAGMA user_version) and every step from one version to the next is a migration run in a
-// transaction of its own, so that a file is always at one whole version.
+// The account database's schema and its history, one for SQLite and PostgreSQL: every step from
+// one version to the next is a migration run in a transaction of its own, so that a database is
+// always at one whole version. SQLite keeps the version in the file header (PRAGMA
+// user_version); PostgreSQL in a table (see PostgresAccountStore).
 #pragma once
 
 #include <SQLiteCpp/Database.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace Tazmerin::Server {
+
+enum class SqlDialect { Sqlite, Postgres };
+
+// The SQL that takes a database at `fromVersion` to the next version.
+std::string MigrationStep(int fromVersion, SqlDialect dialect);
+// The tables every open makes when they are missing (name skeletons, start-up checks).
+std::string UnversionedTables(SqlDialect dialect);
 
 // The version this server writes.
 int LatestSchemaVersion();
 
-// The version a database file is at; 0 for a new, empty file.
+// The version an SQLite file is at; 0 for a new, empty file.
 int SchemaVersion(SQLite::Database& database);
 
 class SchemaError : public std::runtime_error {

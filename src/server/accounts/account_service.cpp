@@ -4,7 +4,6 @@
 #include <functional>
 #include <limits>
 
-#include <SQLiteCpp/Exception.h>
 
 #include "protocol/responses.h"
 #include "protocol/utf8.h"
@@ -667,7 +666,7 @@ bool AccountService::KeepGoingWithoutWriting(std::string_view what, const std::f
     try {
         write();
         return true;
-    } catch (const SQLite::Exception& error) {
+    } catch (const StoreError& error) {
         _log.Error(std::string(what) + " was not stored: " + error.what());
         return false;
     }

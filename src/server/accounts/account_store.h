@@ -1,15 +1,12 @@
-// The accounts in SQLite (WAL): one file, created and migrated on open, read and written only
-// through prepared statements. Names are unique whatever their case (see NameKey). Used from
-// one thread, the server's network thread.
+// What an account holds and the interface of the stores that keep accounts. Names are unique
+// whatever their case (see NameKey).
 #pragma once
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,63 +62,66 @@ struct LeaderboardEntry {
 enum class RedeemOutcome { Redeemed, AlreadyUsed };
 enum class SuggestOutcome { Stored, AlreadySuggested, DailyLimitReached };
 
+// What a backend throws when the database refuses a statement or cannot be reached: SQLite's
+// and libpqxx's errors are both runtime errors, and so is StoreUnavailable. Callers that can go
+// on without a write (or keep it for later) catch this; anything else is a fault.
+using StoreError = std::runtime_error;
+
+// Thrown without touching the network while a lost database is waited for (see the
+// PostgreSQL store's backoff).
+class StoreUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The accounts, whatever holds them: SqliteAccountStore (one file, the default) or
+// PostgresAccountStore (a server several game servers share). Every method is one whole change
+// or none, and throws StoreError when the database cannot do it.
 class AccountStore {
 public:
-    // Opens or creates the file (its folder too, private to the user) and migrates it to the
-    // latest schema. Throws SQLite::Exception or SchemaError.
-    explicit AccountStore(const std::string& path);
-    ~AccountStore();
-    AccountStore(const AccountStore&) = delete;
-    AccountStore& operator=(const AccountStore&) = delete;
+    virtual ~AccountStore() = default;
 
-    std::int64_t AccountCount();
-    std::optional<Account> FindByName(std::string_view userName);
-    std::optional<Account> FindById(AccountId id);
+    virtual std::int64_t AccountCount() = 0;
+    virtual std::optional<Account> FindByName(std::string_view userName) = 0;
+    virtual std::optional<Account> FindById(AccountId id) = 0;
     // An account under another name that looks like `userName` (the same confusable skeleton).
-    std::optional<Account> FindLookAlike(std::string_view userName);
-    std::vector<std::string> UnlockedAvatars(AccountId id);
+    virtual std::optional<Account> FindLookAlike(std::string_view userName) = 0;
+    virtual std::vector<std::string> UnlockedAvatars(AccountId id) = 0;
 
     // The new account's id; nothing when its name is taken in any case. Its display name starts
     // as its user name.
-    std::optional<AccountId> Create(const NewAccount& account, WallClock::time_point now);
-    bool Delete(AccountId id);
-    void SetPasswordHash(AccountId id, const std::string& hash);
-    void RecordSignIn(AccountId id, const SignInChange& change, WallClock::time_point now);
+    virtual std::optional<AccountId> Create(const NewAccount& account, WallClock::time_point now) = 0;
+    virtual bool Delete(AccountId id) = 0;
+    virtual void SetPasswordHash(AccountId id, const std::string& hash) = 0;
+    virtual void RecordSignIn(AccountId id, const SignInChange& change, WallClock::time_point now) = 0;
 
     // The emeralds left after paying `price` for the new name; nothing, and no change, when the
     // account has fewer than `price`.
-    std::optional<std::int64_t> ChangeDisplayName(AccountId id, const std::string& name, int price);
-    void SetAvatar(AccountId id, int avatarId);
+    virtual std::optional<std::int64_t> ChangeDisplayName(AccountId id, const std::string& name, int price) = 0;
+    virtual void SetAvatar(AccountId id, int avatarId) = 0;
     // The emeralds left after paying `price` for `avatar`; nothing, and no change, when the
     // account has fewer. An avatar owned already stays owned once.
-    std::optional<std::int64_t> BuyAvatar(AccountId id, int price, const std::string& avatar, WallClock::time_point now);
+    virtual std::optional<std::int64_t> BuyAvatar(AccountId id, int price, const std::string& avatar,
+                                                  WallClock::time_point now) = 0;
 
     // Adds `reward` unless the account used `code` before.
-    RedeemOutcome RedeemCode(AccountId id, const std::string& code, const Reward& reward, WallClock::time_point now);
+    virtual RedeemOutcome RedeemCode(AccountId id, const std::string& code, const Reward& reward,
+                                     WallClock::time_point now) = 0;
     // Adds what a match gave the account (coins, emeralds, experience, a win, a crown) in one
     // write, the moment it is won.
-    void AddMatchAward(AccountId id, const MatchAward& award);
+    virtual void AddMatchAward(AccountId id, const MatchAward& award) = 0;
 
     // Stores a word for review; an account may suggest at most `dailyLimit` words in 24 hours.
-    SuggestOutcome AddSuggestion(AccountId id, int language, const std::string& word, int dailyLimit,
-                                 WallClock::time_point now);
+    virtual SuggestOutcome AddSuggestion(AccountId id, int language, const std::string& word, int dailyLimit,
+                                         WallClock::time_point now) = 0;
 
     // A value the server checks at start-up against its own (the pepper's check value), kept
     // in a table of its own; nothing when it was never recorded.
-    std::optional<std::string> StartupCheck(const std::string& name);
-    void SetStartupCheck(const std::string& name, const std::string& value);
+    virtual std::optional<std::string> StartupCheck(const std::string& name) = 0;
+    virtual void SetStartupCheck(const std::string& name, const std::string& value) = 0;
 
     // The first `limit` accounts by coins, then wins.
-    std::vector<LeaderboardEntry> Leaderboard(int limit);
-
-private:
-    struct Statements;
-
-    void PrepareNameSkeletons();
-    void AddSkeleton(AccountId id, const std::string& userName);
-
-    SQLite::Database _database;
-    std::unique_ptr<Statements> _statements;
+    virtual std::vector<LeaderboardEntry> Leaderboard(int limit) = 0;
 };
 
 } // namespace Tazmerin::Server

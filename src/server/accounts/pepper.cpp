@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "server/server_settings.h"
+
 namespace Tazmerin::Server {
 
 namespace {
@@ -78,7 +80,7 @@ void WriteNewPepperFile(const std::string& path)
 
 std::string DefaultPepperPath(const std::string& databasePath)
 {
-    return (fs::path(databasePath).parent_path() / "pepper").string();
+    return (LocalDataFolder(databasePath) / "pepper").string();
 }
 
 namespace {

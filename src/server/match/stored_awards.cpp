@@ -1,6 +1,5 @@
 #include "server/match/stored_awards.h"
 
-#include <SQLiteCpp/Exception.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "server/server_settings.h"
 
 namespace Tazmerin::Server {
 
@@ -61,7 +62,7 @@ StoredAwards::~StoredAwards() { WriteJournal(); }
 
 std::filesystem::path StoredAwards::JournalBeside(const std::string& databasePath)
 {
-    return std::filesystem::path(databasePath).parent_path() / "awards.journal";
+    return LocalDataFolder(databasePath) / "awards.journal";
 }
 
 bool StoredAwards::Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award)
@@ -84,7 +85,7 @@ bool StoredAwards::TryStore(std::int64_t account, const MatchAward& award)
     try {
         _store.AddMatchAward(account, award);
         return true;
-    } catch (const SQLite::Exception& error) {
+    } catch (const StoreError& error) {
         _log.Error(std::string("an award was not stored: ") + error.what());
         return false;
     }

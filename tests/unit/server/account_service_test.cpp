@@ -11,6 +11,7 @@
 
 #include "protocol/packet_codec.h"
 #include "server/accounts/account_service.h"
+#include "server/accounts/sqlite_account_store.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "unit/server/server_fixture.h"
@@ -115,7 +116,7 @@ protected:
     }
 
     Tazmerin::Testing::TempDir folder;
-    AccountStore store{folder / "accounts.db"};
+    SqliteAccountStore store{folder / "accounts.db"};
     AvatarCatalog catalog{{"a0", "a1", "a2", "a3", "a4", "a5", "panda", "owl", "yeti"},
                           {{1, "Small", 15, {"panda", "owl"}}}};
     PasswordHasher hasher{std::vector<unsigned char>(32, 7)};
@@ -384,7 +385,7 @@ TEST_F(AccountServiceTest, AnAccountSignsInOnAFullDisk)
     if (disk.Unavailable) {
         GTEST_SKIP() << *disk.Unavailable;
     }
-    AccountStore small((folder / "disk" / "accounts.db").string());
+    SqliteAccountStore small((folder / "disk" / "accounts.db").string());
     AccountService onSmall{{small, catalog, hasher, work, out, log, clock}, TestSettings(), 3};
     onSmall.OnConnected(1, 11, "10.0.0.1");
     onSmall.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});

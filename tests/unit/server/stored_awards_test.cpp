@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "server/accounts/sqlite_account_store.h"
 #include "server/match/stored_awards.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
@@ -27,7 +28,7 @@ protected:
 
     Tazmerin::Testing::TempDir folder;
     Tazmerin::Testing::SmallDisk disk{folder / "disk", 2 * 1024 * 1024};
-    std::optional<AccountStore> store;
+    std::optional<SqliteAccountStore> store;
     std::vector<std::string> lines;
     ServerLog log{[this](std::string_view line) { lines.emplace_back(line); }};
     std::filesystem::path journal = folder / "disk" / "awards.journal";

@@ -1,4 +1,4 @@
-#include "server/accounts/account_store.h"
+#include "server/accounts/sqlite_account_store.h"
 
 #include <SQLiteCpp/Transaction.h>
 
@@ -196,7 +196,7 @@ Account ReadAccount(SQLite::Statement& row)
 
 } // namespace
 
-struct AccountStore::Statements {
+struct SqliteAccountStore::Statements {
     explicit Statements(SQLite::Database& db)
         : Count(db, "SELECT count(*) FROM accounts"),
           FindByKey(db, std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE name_key = ?"),
@@ -231,7 +231,7 @@ struct AccountStore::Statements {
         SetAvatar, UseCode, AddReward, AddAward, RecentSuggestions, Suggest, Leaderboard;
 };
 
-AccountStore::AccountStore(const std::string& path) : _database(OpenDatabase(path))
+SqliteAccountStore::SqliteAccountStore(const std::string& path) : _database(OpenDatabase(path))
 {
     try {
         MigrateSchema(_database);
@@ -242,14 +242,11 @@ AccountStore::AccountStore(const std::string& path) : _database(OpenDatabase(pat
     PrepareNameSkeletons();
 }
 
-// Each account's name skeleton in a table of its own, made and filled for the accounts that
-// lack one at every open: a file any version made gains them without a schema version.
-void AccountStore::PrepareNameSkeletons()
+// Each account's name skeleton in a table of its own (see UnversionedTables), filled for the
+// accounts that lack one at every open.
+void SqliteAccountStore::PrepareNameSkeletons()
 {
-    _database.exec("CREATE TABLE IF NOT EXISTS name_skeletons ("
-                   "account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE, "
-                   "skeleton TEXT NOT NULL)");
-    _database.exec("CREATE INDEX IF NOT EXISTS name_skeletons_by_skeleton ON name_skeletons (skeleton)");
+    _database.exec(UnversionedTables(SqlDialect::Sqlite));
     SQLite::Statement missing(_database, "SELECT id, user_name FROM accounts "
                                          "WHERE id NOT IN (SELECT account_id FROM name_skeletons)");
     std::vector<std::pair<AccountId, std::string>> names;
@@ -266,7 +263,7 @@ void AccountStore::PrepareNameSkeletons()
     fill.commit();
 }
 
-void AccountStore::AddSkeleton(AccountId id, const std::string& userName)
+void SqliteAccountStore::AddSkeleton(AccountId id, const std::string& userName)
 {
     SQLite::Statement add(_database, "INSERT OR REPLACE INTO name_skeletons (account_id, skeleton) VALUES (?, ?)");
     add.bind(1, id);
@@ -274,7 +271,7 @@ void AccountStore::AddSkeleton(AccountId id, const std::string& userName)
     add.exec();
 }
 
-std::optional<Account> AccountStore::FindLookAlike(std::string_view userName)
+std::optional<Account> SqliteAccountStore::FindLookAlike(std::string_view userName)
 {
     SQLite::Statement find(_database, std::string("SELECT ") + kAccountColumns +
                                           " FROM accounts JOIN name_skeletons ON account_id = id "
@@ -284,30 +281,30 @@ std::optional<Account> AccountStore::FindLookAlike(std::string_view userName)
     return find.executeStep() ? std::optional<Account>(ReadAccount(find)) : std::nullopt;
 }
 
-AccountStore::~AccountStore() = default;
+SqliteAccountStore::~SqliteAccountStore() = default;
 
-std::int64_t AccountStore::AccountCount()
+std::int64_t SqliteAccountStore::AccountCount()
 {
     Use count(_statements->Count);
     count->executeStep();
     return count->getColumn(0).getInt64();
 }
 
-std::optional<Account> AccountStore::FindByName(std::string_view userName)
+std::optional<Account> SqliteAccountStore::FindByName(std::string_view userName)
 {
     Use find(_statements->FindByKey);
     find.Bind(NameKey(userName));
     return find->executeStep() ? std::optional<Account>(ReadAccount(find.Row())) : std::nullopt;
 }
 
-std::optional<Account> AccountStore::FindById(AccountId id)
+std::optional<Account> SqliteAccountStore::FindById(AccountId id)
 {
     Use find(_statements->FindById);
     find.Bind(id);
     return find->executeStep() ? std::optional<Account>(ReadAccount(find.Row())) : std::nullopt;
 }
 
-std::vector<std::string> AccountStore::UnlockedAvatars(AccountId id)
+std::vector<std::string> SqliteAccountStore::UnlockedAvatars(AccountId id)
 {
     Use unlocked(_statements->Unlocked);
     unlocked.Bind(id);
@@ -318,7 +315,7 @@ std::vector<std::string> AccountStore::UnlockedAvatars(AccountId id)
     return names;
 }
 
-std::optional<AccountId> AccountStore::Create(const NewAccount& account, WallClock::time_point now)
+std::optional<AccountId> SqliteAccountStore::Create(const NewAccount& account, WallClock::time_point now)
 {
     SQLite::Transaction create(_database);
     AccountId id = 0;
@@ -336,21 +333,21 @@ std::optional<AccountId> AccountStore::Create(const NewAccount& account, WallClo
     return id;
 }
 
-bool AccountStore::Delete(AccountId id)
+bool SqliteAccountStore::Delete(AccountId id)
 {
     Use remove(_statements->Delete);
     remove.Bind(id);
     return remove->exec() > 0;
 }
 
-void AccountStore::SetPasswordHash(AccountId id, const std::string& hash)
+void SqliteAccountStore::SetPasswordHash(AccountId id, const std::string& hash)
 {
     Use update(_statements->SetHash);
     update.Bind(hash, id);
     update->exec();
 }
 
-void AccountStore::RecordSignIn(AccountId id, const SignInChange& change, WallClock::time_point now)
+void SqliteAccountStore::RecordSignIn(AccountId id, const SignInChange& change, WallClock::time_point now)
 {
     SQLite::Transaction transaction(_database);
     {
@@ -366,7 +363,7 @@ void AccountStore::RecordSignIn(AccountId id, const SignInChange& change, WallCl
     transaction.commit();
 }
 
-std::optional<std::int64_t> AccountStore::ChangeDisplayName(AccountId id, const std::string& name, int price)
+std::optional<std::int64_t> SqliteAccountStore::ChangeDisplayName(AccountId id, const std::string& name, int price)
 {
     Use rename(_statements->Rename);
     rename.Bind(name, price, id, price);
@@ -376,14 +373,14 @@ std::optional<std::int64_t> AccountStore::ChangeDisplayName(AccountId id, const 
     return rename->getColumn(0).getInt64();
 }
 
-void AccountStore::SetAvatar(AccountId id, int avatarId)
+void SqliteAccountStore::SetAvatar(AccountId id, int avatarId)
 {
     Use update(_statements->SetAvatar);
     update.Bind(avatarId, id);
     update->exec();
 }
 
-std::optional<std::int64_t> AccountStore::BuyAvatar(AccountId id, int price, const std::string& avatar,
+std::optional<std::int64_t> SqliteAccountStore::BuyAvatar(AccountId id, int price, const std::string& avatar,
                                                     WallClock::time_point now)
 {
     SQLite::Transaction transaction(_database);
@@ -405,7 +402,7 @@ std::optional<std::int64_t> AccountStore::BuyAvatar(AccountId id, int price, con
     return left;
 }
 
-RedeemOutcome AccountStore::RedeemCode(AccountId id, const std::string& code, const Reward& reward,
+RedeemOutcome SqliteAccountStore::RedeemCode(AccountId id, const std::string& code, const Reward& reward,
                                        WallClock::time_point now)
 {
     SQLite::Transaction transaction(_database);
@@ -425,14 +422,14 @@ RedeemOutcome AccountStore::RedeemCode(AccountId id, const std::string& code, co
     return RedeemOutcome::Redeemed;
 }
 
-void AccountStore::AddMatchAward(AccountId id, const MatchAward& award)
+void SqliteAccountStore::AddMatchAward(AccountId id, const MatchAward& award)
 {
     Use add(_statements->AddAward);
     add.Bind(award.Coins, award.Emeralds, static_cast<double>(award.Experience), award.Wins, award.Crowns, id);
     add->exec();
 }
 
-SuggestOutcome AccountStore::AddSuggestion(AccountId id, int language, const std::string& word, int dailyLimit,
+SuggestOutcome SqliteAccountStore::AddSuggestion(AccountId id, int language, const std::string& word, int dailyLimit,
                                            WallClock::time_point now)
 {
     {
@@ -448,24 +445,15 @@ SuggestOutcome AccountStore::AddSuggestion(AccountId id, int language, const std
     return suggest->exec() == 0 ? SuggestOutcome::AlreadySuggested : SuggestOutcome::Stored;
 }
 
-// Not a migration step: the table is made where it is first needed, so that a file any version
-// of the server made gains it without a schema version of its own.
-static void EnsureStartupChecks(SQLite::Database& database)
+std::optional<std::string> SqliteAccountStore::StartupCheck(const std::string& name)
 {
-    database.exec("CREATE TABLE IF NOT EXISTS startup_checks (name TEXT PRIMARY KEY, value TEXT NOT NULL)");
-}
-
-std::optional<std::string> AccountStore::StartupCheck(const std::string& name)
-{
-    EnsureStartupChecks(_database);
     SQLite::Statement find(_database, "SELECT value FROM startup_checks WHERE name = ?");
     find.bind(1, name);
     return find.executeStep() ? std::optional<std::string>(find.getColumn(0).getString()) : std::nullopt;
 }
 
-void AccountStore::SetStartupCheck(const std::string& name, const std::string& value)
+void SqliteAccountStore::SetStartupCheck(const std::string& name, const std::string& value)
 {
-    EnsureStartupChecks(_database);
     SQLite::Statement set(_database, "INSERT INTO startup_checks (name, value) VALUES (?, ?) "
                                      "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
     set.bind(1, name);
@@ -473,7 +461,7 @@ void AccountStore::SetStartupCheck(const std::string& name, const std::string& v
     set.exec();
 }
 
-std::vector<LeaderboardEntry> AccountStore::Leaderboard(int limit)
+std::vector<LeaderboardEntry> SqliteAccountStore::Leaderboard(int limit)
 {
     Use top(_statements->Leaderboard);
     top.Bind(limit);
