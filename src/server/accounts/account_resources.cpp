@@ -40,7 +40,8 @@ std::unique_ptr<AccountStore> OpenStore(const ServerSettings& settings, ServerLo
         return std::make_unique<SqliteAccountStore>(settings.DatabasePath);
     }
     return std::make_unique<PostgresAccountStore>(
-        PostgresPool::Options{.ConnectionString = AddressWithPassword(settings.DatabasePath, DatabasePassword(settings)),
+        PostgresPool::Options{.ConnectionString = AddressWithPassword(AddressWithTimeouts(settings.DatabasePath),
+                                                                    DatabasePassword(settings)),
                               .Size = static_cast<std::size_t>(settings.DatabasePoolSize)},
         ServerLog::Printable(settings.DatabasePath));
 }

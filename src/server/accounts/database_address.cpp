@@ -18,7 +18,7 @@ std::string_view Authority(std::string_view address)
     return rest.substr(0, rest.find_first_of("/?"));
 }
 
-bool OptionsHoldPassword(std::string_view address)
+bool HoldsOption(std::string_view address, std::string_view key)
 {
     const std::size_t query = address.find('?');
     if (query == std::string_view::npos) {
@@ -28,7 +28,7 @@ bool OptionsHoldPassword(std::string_view address)
     while (!options.empty()) {
         const std::size_t end = options.find('&');
         const std::string_view option = options.substr(0, end);
-        if (option.substr(0, option.find('=')) == "password") {
+        if (option.substr(0, option.find('=')) == key) {
             return true;
         }
         options = end == std::string_view::npos ? std::string_view() : options.substr(end + 1);
@@ -54,6 +54,12 @@ std::string PercentEncoded(const std::string& text)
     return encoded;
 }
 
+// How long a connection attempt may take (seconds), and how long sent data may wait for the
+// server's acknowledgement before the connection counts as lost (milliseconds). libpq waits
+// for the system's limits otherwise: minutes, for a server that vanished from the network.
+const std::pair<std::string_view, std::string> kTimeouts[] = {{"connect_timeout", "5"},
+                                                              {"tcp_user_timeout", "10000"}};
+
 } // namespace
 
 bool AddressHoldsPassword(std::string_view address)
@@ -61,16 +67,28 @@ bool AddressHoldsPassword(std::string_view address)
     const std::string_view authority = Authority(address);
     const std::size_t at = authority.rfind('@');
     const bool inUserPart = at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos;
-    return inUserPart || OptionsHoldPassword(address);
+    return inUserPart || HoldsOption(address, "password");
+}
+
+std::string AddressWithOption(const std::string& address, std::string_view key, const std::string& value)
+{
+    const char separator = address.find('?') == std::string::npos ? '?' : '&';
+    return address + separator + std::string(key) + "=" + PercentEncoded(value);
 }
 
 std::string AddressWithPassword(const std::string& address, const std::string& password)
 {
-    if (password.empty()) {
-        return address;
+    return password.empty() ? address : AddressWithOption(address, "password", password);
+}
+
+std::string AddressWithTimeouts(std::string address)
+{
+    for (const auto& [key, value] : kTimeouts) {
+        if (!HoldsOption(address, key)) {
+            address = AddressWithOption(address, key, value);
+        }
     }
-    const char separator = address.find('?') == std::string::npos ? '?' : '&';
-    return address + separator + "password=" + PercentEncoded(password);
+    return address;
 }
 
 std::string DatabasePassword(const ServerSettings& settings)

@@ -2,9 +2,24 @@
 
 #include <pqxx/except>
 
+#include <poll.h>
+
 #include <algorithm>
 
 namespace Tazmerin::Server {
+
+namespace {
+
+// An idle connection has nothing to read: the server writes to it unasked only when it ends it
+// (a shutdown, a restart, an administrator's pg_terminate_backend). Found so here, it is dropped
+// before a statement runs on it and fails, which libpqxx 6 does at the cost of a leaked result.
+bool EndedByServer(const pqxx::connection& connection)
+{
+    pollfd socket{.fd = connection.sock(), .events = POLLIN, .revents = 0};
+    return socket.fd < 0 || ::poll(&socket, 1, 0) != 0;
+}
+
+} // namespace
 
 PostgresPool::PostgresPool(Options options, std::function<void(pqxx::connection&)> prepare)
     : _options(std::move(options)), _prepare(std::move(prepare))
@@ -24,10 +39,13 @@ std::unique_ptr<pqxx::connection> PostgresPool::Acquire()
 {
     std::unique_lock lock(_mutex);
     _returned.wait(lock, [this] { return !_idle.empty() || _open < _options.Size; });
-    if (!_idle.empty()) {
+    while (!_idle.empty()) {
         std::unique_ptr<pqxx::connection> connection = std::move(_idle.back());
         _idle.pop_back();
-        return connection;
+        if (!EndedByServer(*connection)) {
+            return connection;
+        }
+        --_open;
     }
     return Connect(lock);
 }
@@ -36,7 +54,7 @@ std::unique_ptr<pqxx::connection> PostgresPool::Acquire()
 // open meanwhile so that the pool never holds more than its size.
 std::unique_ptr<pqxx::connection> PostgresPool::Connect(std::unique_lock<std::mutex>& lock)
 {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = _options.Now();
     if (now < _nextAttempt) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(_nextAttempt - now);
         throw StoreUnavailable("the account database is unreachable; the next attempt is in " +
@@ -65,7 +83,7 @@ std::unique_ptr<pqxx::connection> PostgresPool::Connect(std::unique_lock<std::mu
 void PostgresPool::NoteFailure()
 {
     _wait = _wait.count() == 0 ? _options.FirstRetryWait : std::min(_wait * 2, _options.LongestRetryWait);
-    _nextAttempt = Clock::now() + _wait;
+    _nextAttempt = _options.Now() + _wait;
 }
 
 void PostgresPool::Release(std::unique_ptr<pqxx::connection> connection, bool lost)

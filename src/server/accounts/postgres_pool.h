@@ -28,6 +28,7 @@ public:
         std::size_t Size = 4;
         std::chrono::milliseconds FirstRetryWait{250};
         std::chrono::milliseconds LongestRetryWait{10'000};
+        std::function<Clock::time_point()> Now = Clock::now; // the tests' own clock
     };
 
     // `prepare` readies each new connection (its prepared statements) before first use.

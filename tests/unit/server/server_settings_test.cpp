@@ -10,6 +10,7 @@
 #include <set>
 
 #include "net/transport/connection_key.h"
+#include "server/accounts/database_address.h"
 #include "server/server_settings.h"
 #include "words/word_library.h"
 #include "support/temp_dir.h"
@@ -389,6 +390,78 @@ TEST(ServerSettings, TheDatabaseLivesInTheXdgDataDirectory)
     }
     const ScopedEnvironment empty("XDG_DATA_HOME", ""); // empty means unset
     EXPECT_EQ(DefaultDatabasePath(), "/home/player/.local/share/tazmerin-server/accounts.db");
+}
+
+struct AddressCase {
+    const char* name;
+    const char* address;
+    bool holdsPassword;
+};
+
+class DatabaseAddresses : public ::testing::TestWithParam<AddressCase> {};
+
+// An address with a password is refused, and the error does not repeat it.
+TEST_P(DatabaseAddresses, WithAPasswordAreRefusedWithoutShowingIt)
+{
+    EXPECT_EQ(AddressHoldsPassword(GetParam().address), GetParam().holdsPassword);
+    const CommandLineResult parsed = Parse({"--db", GetParam().address});
+    if (!GetParam().holdsPassword) {
+        EXPECT_TRUE(parsed.Settings);
+        return;
+    }
+    EXPECT_FALSE(parsed.Settings);
+    EXPECT_NE(parsed.Errors.find("must not hold a password"), std::string::npos) << parsed.Errors;
+    EXPECT_EQ((parsed.Output + parsed.Errors).find("hunter2"), std::string::npos) << parsed.Errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatabaseAddresses,
+    ::testing::Values(AddressCase{"Plain", "postgresql://game@db.example:5432/tazmerin", false},
+                      AddressCase{"NoUser", "postgres://db.example/tazmerin?sslmode=require", false},
+                      AddressCase{"UserAndPassword", "postgresql://game:hunter2@db.example/tazmerin", true},
+                      AddressCase{"PasswordOption", "postgresql://db.example/tazmerin?sslmode=require&password=hunter2",
+                                  true},
+                      AddressCase{"ColonInThePortOnly", "postgresql://game@db.example:5432", false},
+                      // A file path is no address, whatever it holds.
+                      AddressCase{"SqliteFile", "/var/lib/x:y@z/accounts.db", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DatabaseAddress, ThePasswordAndTheTimeoutsAreAddedAsOptions)
+{
+    EXPECT_EQ(AddressWithPassword("postgresql://game@db/t", ""), "postgresql://game@db/t");
+    EXPECT_EQ(AddressWithPassword("postgresql://game@db/t", "p&s=w d%"), "postgresql://game@db/t?password=p%26s%3Dw%20d%25");
+    EXPECT_EQ(AddressWithPassword("postgresql://db/t?sslmode=require", "x"), "postgresql://db/t?sslmode=require&password=x");
+    EXPECT_EQ(AddressWithTimeouts("postgresql://db/t"), "postgresql://db/t?connect_timeout=5&tcp_user_timeout=10000");
+    EXPECT_EQ(AddressWithTimeouts("postgresql://db/t?connect_timeout=30"),
+              "postgresql://db/t?connect_timeout=30&tcp_user_timeout=10000"); // the operator's own is kept
+}
+
+TEST(DatabaseAddress, ThePasswordComesFromItsFileOrTheNamedVariable)
+{
+    Tazmerin::Testing::TempDir folder;
+    ServerSettings settings;
+    EXPECT_EQ(DatabasePassword(settings), ""); // libpq's own PGPASSWORD or ~/.pgpass then
+
+    const ScopedEnvironment variable("TAZMERIN_TEST_DB_PASSWORD", "from-the-environment");
+    settings.DatabasePasswordVariable = "TAZMERIN_TEST_DB_PASSWORD";
+    EXPECT_EQ(DatabasePassword(settings), "from-the-environment");
+    settings.DatabasePasswordVariable = "TAZMERIN_TEST_DB_PASSWORD_UNSET";
+    EXPECT_THROW(DatabasePassword(settings), SettingsError);
+
+    settings.DatabasePasswordFile = folder / "password";
+    EXPECT_THROW(DatabasePassword(settings), SettingsError); // named but missing
+    std::ofstream(folder / "password") << "from-the-file\r\nsecond line\n";
+    EXPECT_EQ(DatabasePassword(settings), "from-the-file");
+}
+
+TEST(DatabaseAddress, FilesBesideAPostgresDatabaseLiveInTheDataDirectory)
+{
+    const ScopedEnvironment data("XDG_DATA_HOME", "/data");
+    EXPECT_EQ(LocalDataFolder("/srv/game/accounts.db"), "/srv/game");
+    EXPECT_EQ(LocalDataFolder("postgresql://game@db/tazmerin"), "/data/tazmerin-server");
+    ServerSettings settings;
+    settings.DatabasePath = "postgresql://game@db/tazmerin";
+    EXPECT_EQ(ServerKeyPath(settings), "/data/tazmerin-server/server.key");
 }
 
 } // namespace

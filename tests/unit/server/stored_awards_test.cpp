@@ -1,11 +1,14 @@
 // Awards on a full disk: the database refuses them, so they are kept (and not announced), and
-// stored once there is room again, by a retry or, after a restart, from the journal.
+// stored once there is room again, by a retry or, after a restart, from the journal. The same
+// for a PostgreSQL server that is down and comes back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "server/accounts/postgres_account_store.h"
 #include "server/accounts/sqlite_account_store.h"
 #include "server/match/stored_awards.h"
+#include "support/postgres_instance.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
 
@@ -69,6 +72,37 @@ TEST_F(StoredAwardsOnAFullDisk, WhatIsStillKeptAtTheEndIsStoredByTheNextStart)
     EXPECT_EQ(store->FindById(account)->Wins, 1);
     EXPECT_EQ(store->FindById(account)->Crowns, 1);
     EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
+TEST(StoredAwardsOnPostgres, AnAwardGivenWhileTheServerIsDownIsStoredOnceItIsBack)
+{
+    if (const auto missing = Tazmerin::Testing::PostgresInstance::Unavailable()) {
+        GTEST_SKIP() << "PostgreSQL tests skipped: " << *missing;
+    }
+    Tazmerin::Testing::PostgresInstance server;
+    ASSERT_EQ(server.Start(), "");
+    const std::string address = server.NewDatabase("accounts");
+    // No wait between attempts: the retry right after the start reconnects.
+    PostgresAccountStore store({.ConnectionString = address, .FirstRetryWait = {}, .LongestRetryWait = {}}, address);
+    const AccountId account = *store.Create({"Kaan", "hash", 0}, std::chrono::system_clock::now());
+    std::vector<std::string> lines;
+    ServerLog log{[&lines](std::string_view line) { lines.emplace_back(line); }};
+    Tazmerin::Testing::TempDir folder;
+    StoredAwards awards(store, log, folder / "awards.journal");
+
+    server.Stop();
+    EXPECT_FALSE(awards.Store(7, account, {.Coins = 5, .Wins = 1}));
+    awards.Retry();
+    EXPECT_EQ(awards.Kept(), 1u);
+
+    ASSERT_EQ(server.Start(), "");
+    awards.Retry();
+    EXPECT_EQ(awards.Kept(), 0u);
+    const Account stored = store.FindById(account).value();
+    EXPECT_EQ(stored.Coins, 5);
+    EXPECT_EQ(stored.Wins, 1);
+    awards.Retry(); // stored once only
+    EXPECT_EQ(store.FindById(account)->Coins, 5);
 }
 
 } // namespace
