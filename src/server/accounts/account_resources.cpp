@@ -1,5 +1,6 @@
 #include "server/accounts/account_resources.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "server/accounts/database_address.h"
@@ -38,6 +39,14 @@ std::unique_ptr<AccountStore> OpenStore(const ServerSettings& settings, ServerLo
     if (!IsPostgresAddress(settings.DatabasePath)) {
         RefuseEmptyDatabaseBesideOldPepper(settings, log);
         return std::make_unique<SqliteAccountStore>(settings.DatabasePath);
+    }
+    // The pepper, the server key and the awards journal still live on this machine: their folder
+    // is made as the SQLite store makes its file's, private to the user.
+    const std::filesystem::path folder = LocalDataFolder(settings.DatabasePath);
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error)) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
     }
     return std::make_unique<PostgresAccountStore>(
         PostgresPool::Options{.ConnectionString = AddressWithPassword(AddressWithTimeouts(settings.DatabasePath),

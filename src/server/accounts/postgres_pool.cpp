@@ -29,6 +29,24 @@ PostgresPool::PostgresPool(Options options, std::function<void(pqxx::connection&
 
 PostgresPool::~PostgresPool() = default;
 
+std::string PostgresPool::OneLine(std::string_view message)
+{
+    std::string line;
+    bool space = false;
+    for (const char c : message) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            space = true;
+            continue;
+        }
+        if (space && !line.empty()) {
+            line += ' ';
+        }
+        space = false;
+        line += c;
+    }
+    return line;
+}
+
 std::size_t PostgresPool::Open() const
 {
     const std::lock_guard lock(_mutex);
@@ -69,12 +87,12 @@ std::unique_ptr<pqxx::connection> PostgresPool::Connect(std::unique_lock<std::mu
         _wait = std::chrono::milliseconds(0);
         _nextAttempt = {};
         return connection;
-    } catch (...) {
+    } catch (const std::exception& error) {
         lock.lock();
         --_open;
         NoteFailure();
         _returned.notify_one();
-        throw;
+        throw StoreError(OneLine(error.what()));
     }
 }
 

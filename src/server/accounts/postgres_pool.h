@@ -5,6 +5,7 @@
 #pragma once
 
 #include <pqxx/connection>
+#include <pqxx/except>
 
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/accounts/account_store.h"
@@ -38,19 +40,25 @@ public:
     PostgresPool& operator=(const PostgresPool&) = delete;
 
     // Runs `work` on a connection no other caller uses meanwhile (waiting for one when all
-    // `Size` are busy). A lost connection is dropped and its error passed on; while the wait
-    // after a lost connection lasts, throws StoreUnavailable without trying.
+    // `Size` are busy). The database's errors come out as StoreError, on one line; a lost
+    // connection is dropped, and while the wait after it lasts, Run throws StoreUnavailable
+    // without trying.
     template <class Work>
     auto Run(Work&& work) -> decltype(work(std::declval<pqxx::connection&>()))
     {
         Lease lease(*this);
         try {
             return work(*lease.Connection);
-        } catch (const pqxx::broken_connection&) {
+        } catch (const pqxx::broken_connection& error) {
             lease.Lost();
-            throw;
+            throw StoreError(OneLine(error.what()));
+        } catch (const pqxx::failure& error) {
+            throw StoreError(OneLine(error.what()));
         }
     }
+
+    // libpq's message (which may run over several lines) as one line for the log.
+    static std::string OneLine(std::string_view message);
 
     // Connections open now (idle or in use).
     std::size_t Open() const;

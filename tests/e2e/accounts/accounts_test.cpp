@@ -1,6 +1,8 @@
 // Accounts against the real tazmerin-server process: the bot registers and signs in as the same
 // account, a wrong password is refused without ending the connection, a deleted account is gone,
 // a display name costs emeralds, and neither a password nor its digest is ever written down.
+// Then the accounts in PostgreSQL: sign-ins while the database is down get the usual server
+// error, and work again once it is back.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -10,8 +12,10 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "bot/bot_client.h"
+#include "support/postgres_instance.h"
 #include "support/running_server.h"
 #include "support/temp_dir.h"
 
@@ -299,5 +303,63 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--hash-worker-program", "/nonexistent/tazmerin-hash-worker"},
                      "the hashing threads compute password hashes themselves"}),
     [](const ::testing::TestParamInfo<HashingPlace>& info) { return std::string(info.param.name); });
+
+// Signs in until it works, pausing between tries: the server waits a little after a lost
+// database before it connects again. The failures seen meanwhile are returned.
+std::vector<std::string> SignInOnceBack(Player& player, const std::string& name, const std::string& password)
+{
+    std::vector<std::string> failures;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const Bot::SignInResult result = player.Login(name, password);
+        if (!result.Failure) {
+            return failures;
+        }
+        failures.push_back(*result.Failure);
+        std::this_thread::sleep_for(250ms);
+    }
+    ADD_FAILURE() << "no sign-in worked within 10 s of the database's return";
+    return failures;
+}
+
+TEST(AccountsOnPostgres, SignInsFailWithTheServerErrorWhileTheDatabaseIsDownThenWorkAgain)
+{
+    if (const auto missing = Testing::PostgresInstance::Unavailable()) {
+        GTEST_SKIP() << "PostgreSQL tests skipped: " << *missing;
+    }
+    Testing::PostgresInstance database;
+    ASSERT_EQ(database.Start(), "");
+    const std::string address = database.NewDatabase("accounts");
+    // The pepper and the server key go to the data folder, which is the test's own; the password
+    // (which the test cluster does not ask for) comes from the environment.
+    Testing::TempDir data;
+    const ScopedVariable folder("XDG_DATA_HOME", data.Path().string());
+    const std::string secret = "Database-Secret-8812";
+    const ScopedVariable password("TAZMERIN_TEST_DB_PASSWORD", secret);
+    RunningServer server(std::vector<std::string>{"--db-password-env", "TAZMERIN_TEST_DB_PASSWORD"}, address);
+    {
+        Player first(server);
+        ASSERT_EQ(first.Register("Kaan", "kaan-password").Failure, std::nullopt);
+    }
+
+    database.Stop();
+    Player player(server);
+    EXPECT_EQ(player.Login("Kaan", "kaan-password").Failure, "SERVER_ERROR");
+    EXPECT_EQ(player.Login("Kaan", "kaan-password").Failure, "SERVER_ERROR");
+    EXPECT_EQ(player.Refusal(Request::LeaderboardRequest{}), "NOT_LOGGED_IN"); // still connected
+
+    ASSERT_EQ(database.Start(), "");
+    for (const std::string& failure : SignInOnceBack(player, "Kaan", "kaan-password")) {
+        EXPECT_EQ(failure, "SERVER_ERROR");
+    }
+    EXPECT_NO_THROW(player.Expect<Response::LeaderboardResponse>(Request::LeaderboardRequest{}));
+
+    server.RequestStop();
+    ASSERT_EQ(server.WaitForExit(), 0);
+    const std::string log = server.process->Stderr();
+    EXPECT_NE(log.find("accounts in " + address), std::string::npos) << log;
+    EXPECT_EQ(log.find(secret), std::string::npos) << "the database password is in the log";
+    EXPECT_EQ(log.find("\n\t"), std::string::npos) << "a database error ran over several lines";
+    EXPECT_TRUE(std::filesystem::exists(data / "tazmerin-server" / "pepper"));
+}
 
 } // namespace
