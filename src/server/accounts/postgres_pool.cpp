@@ -25,9 +25,53 @@ PostgresPool::PostgresPool(Options options, std::function<void(pqxx::connection&
     : _options(std::move(options)), _prepare(std::move(prepare))
 {
     _options.Size = std::max<std::size_t>(_options.Size, 1);
+    if (_options.ReconnectInBackground) {
+        _reconnecting = std::thread([this] { Reconnect(); });
+    }
 }
 
-PostgresPool::~PostgresPool() = default;
+PostgresPool::~PostgresPool()
+{
+    {
+        const std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _failed.notify_all();
+    if (_reconnecting.joinable()) {
+        _reconnecting.join();
+    }
+}
+
+// After a loss, one attempt each time the wait has passed, until one connection is open again;
+// then the callers open the others as they need them.
+void PostgresPool::Reconnect()
+{
+    std::unique_lock lock(_mutex);
+    while (!_stopping) {
+        if (_wait.count() == 0 || _open >= _options.Size) {
+            _failed.wait(lock);
+            continue;
+        }
+        const auto left = _nextAttempt - _options.Now();
+        if (left > Clock::duration::zero()) {
+            _failed.wait_for(lock, left);
+            continue;
+        }
+        try {
+            _idle.push_back(Connect(lock));
+            _returned.notify_all();
+        } catch (const std::exception&) {
+            // Noted by Connect: the next attempt waits longer.
+        }
+    }
+}
+
+void PostgresPool::RefuseWhileWaiting(const char* how) const
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(_nextAttempt - _options.Now());
+    throw StoreUnavailable(std::string("the account database is unreachable; ") + how + " in " +
+                           std::to_string(std::max<std::int64_t>(left.count(), 0)) + " ms");
+}
 
 std::string PostgresPool::OneLine(std::string_view message)
 {
@@ -65,6 +109,9 @@ std::unique_ptr<pqxx::connection> PostgresPool::Acquire()
         }
         --_open;
     }
+    if (_wait.count() != 0 && _options.ReconnectInBackground) {
+        RefuseWhileWaiting("the next attempt to reach it is");
+    }
     return Connect(lock);
 }
 
@@ -72,11 +119,8 @@ std::unique_ptr<pqxx::connection> PostgresPool::Acquire()
 // open meanwhile so that the pool never holds more than its size.
 std::unique_ptr<pqxx::connection> PostgresPool::Connect(std::unique_lock<std::mutex>& lock)
 {
-    const Clock::time_point now = _options.Now();
-    if (now < _nextAttempt) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(_nextAttempt - now);
-        throw StoreUnavailable("the account database is unreachable; the next attempt is in " +
-                               std::to_string(left.count()) + " ms");
+    if (_options.Now() < _nextAttempt) {
+        RefuseWhileWaiting("the next attempt is");
     }
     ++_open;
     lock.unlock();
@@ -101,7 +145,10 @@ std::unique_ptr<pqxx::connection> PostgresPool::Connect(std::unique_lock<std::mu
 void PostgresPool::NoteFailure()
 {
     _wait = _wait.count() == 0 ? _options.FirstRetryWait : std::min(_wait * 2, _options.LongestRetryWait);
+    // A wait of 0 (asked for by tests) still marks the pool as failing until the next success.
+    _wait = std::max(_wait, std::chrono::milliseconds(1));
     _nextAttempt = _options.Now() + _wait;
+    _failed.notify_all();
 }
 
 void PostgresPool::Release(std::unique_ptr<pqxx::connection> connection, bool lost)

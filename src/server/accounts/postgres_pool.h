@@ -1,7 +1,8 @@
 // A bounded set of connections to one PostgreSQL server. A connection is opened when first
 // needed; one that is lost is dropped, and the next is opened only after a wait that doubles
-// with each failed attempt (up to a limit), so that a database that is down costs the callers
-// an immediate StoreUnavailable rather than a connection attempt each. Any thread.
+// with each failed attempt (up to a limit). Those attempts run on a thread of the pool's own,
+// so that a database that is down (or unreachable, each attempt taking up to the connection
+// timeout) costs the callers an immediate StoreUnavailable, never a wait. Any thread.
 #pragma once
 
 #include <pqxx/connection>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "server/accounts/account_store.h"
@@ -31,6 +33,9 @@ public:
         std::chrono::milliseconds FirstRetryWait{250};
         std::chrono::milliseconds LongestRetryWait{10'000};
         std::function<Clock::time_point()> Now = Clock::now; // the tests' own clock
+        // False: the attempts after a loss are made by the callers themselves, once the wait
+        // has passed (the tests' way, step by step on their own clock).
+        bool ReconnectInBackground = true;
     };
 
     // `prepare` readies each new connection (its prepared statements) before first use.
@@ -84,6 +89,8 @@ private:
     void Release(std::unique_ptr<pqxx::connection> connection, bool lost);
     std::unique_ptr<pqxx::connection> Connect(std::unique_lock<std::mutex>& lock);
     void NoteFailure();
+    [[noreturn]] void RefuseWhileWaiting(const char* how) const;
+    void Reconnect();
 
     Options _options;
     std::function<void(pqxx::connection&)> _prepare;
@@ -91,8 +98,11 @@ private:
     std::condition_variable _returned;
     std::vector<std::unique_ptr<pqxx::connection>> _idle;
     std::size_t _open = 0; // idle, in use, or being opened
-    std::chrono::milliseconds _wait{0};
+    std::chrono::milliseconds _wait{0}; // 0 while the server answers
     Clock::time_point _nextAttempt{};
+    std::condition_variable _failed; // wakes the reconnecting thread
+    bool _stopping = false;
+    std::thread _reconnecting;
 };
 
 } // namespace Tazmerin::Server

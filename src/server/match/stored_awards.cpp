@@ -58,7 +58,18 @@ StoredAwards::StoredAwards(AccountStore& store, ServerLog& log, std::filesystem:
     ReadJournal();
 }
 
-StoredAwards::~StoredAwards() { WriteJournal(); }
+// What no journal holds when the server stops is lost: each such award is logged as given up,
+// with what it held, so that an operator can still grant it by hand.
+StoredAwards::~StoredAwards()
+{
+    if (WriteJournal() || _kept.empty()) {
+        return;
+    }
+    for (const auto& [account, award] : _kept) {
+        _log.Error("gave up the award kept for " + Describe(account, award) +
+                   ": the server stops and no journal holds it");
+    }
+}
 
 std::filesystem::path StoredAwards::JournalBeside(const std::string& databasePath)
 {
@@ -134,15 +145,15 @@ void StoredAwards::ReadJournal()
     WriteJournal();
 }
 
-void StoredAwards::WriteJournal()
+bool StoredAwards::WriteJournal()
 {
     if (_journal.empty()) {
-        return;
+        return false;
     }
     if (_kept.empty()) {
         std::error_code error;
         std::filesystem::remove(_journal, error);
-        return;
+        return true;
     }
     std::string text;
     for (const auto& [account, award] : _kept) {
@@ -153,7 +164,9 @@ void StoredAwards::WriteJournal()
     if (!WriteWhole(_journal, text)) {
         _log.Error("cannot write the award journal " + ServerLog::Printable(_journal.string()) + " (" +
                    std::strerror(errno) + "); the awards kept are in memory only");
+        return false;
     }
+    return true;
 }
 
 } // namespace Tazmerin::Server

@@ -1,7 +1,8 @@
 // Awards stored in the accounts the moment a match gives them. Bots and players without an
-// account keep nothing. An award the database cannot take (a full disk) is kept, summed per
-// account, and stored again by Retry(); what is still kept when the server stops goes to a
-// small journal beside the database, which the next start stores first. Network thread only.
+// account keep nothing. An award the database cannot take (a full disk, a database server that
+// is down) is kept, summed per account, and stored again by Retry(); what is still kept when
+// the server stops goes to a small journal beside the database (in the local data folder for
+// PostgreSQL), which the next start stores first. Network thread only.
 #pragma once
 
 #include <chrono>
@@ -20,7 +21,8 @@ public:
     // Stores what `journal` holds from the last run (and removes it once stored). An empty
     // path keeps no journal.
     StoredAwards(AccountStore& store, ServerLog& log, std::filesystem::path journal = {});
-    // Writes the awards still kept to the journal.
+    // Writes the awards still kept to the journal; logs each as given up when there is none
+    // or it cannot be written.
     ~StoredAwards() override;
     StoredAwards(const StoredAwards&) = delete;
     StoredAwards& operator=(const StoredAwards&) = delete;
@@ -37,7 +39,8 @@ public:
 private:
     bool TryStore(std::int64_t account, const MatchAward& award);
     void ReadJournal();
-    void WriteJournal();
+    // False when the journal could not be written, or there is none.
+    bool WriteJournal();
 
     AccountStore& _store;
     ServerLog& _log;

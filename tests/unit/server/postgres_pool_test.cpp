@@ -1,7 +1,8 @@
 // The PostgreSQL connection pool against a real server of the test's own: a lost server costs
 // one failed attempt, then immediate refusals until a wait that doubles with each failed attempt
-// has passed, and a server that is back is used again; the pool never opens more connections
-// than its size, however many threads ask at once.
+// has passed, and a server that is back is used again (reached by the pool's own thread, while
+// the callers are refused at once); the pool never opens more connections than its size,
+// however many threads ask at once.
 #include <gtest/gtest.h>
 
 #include <pqxx/nontransaction>
@@ -41,7 +42,10 @@ protected:
 
     PostgresPool::Options Options(std::size_t size = 1)
     {
-        return {.ConnectionString = server.ConnectionString(), .Size = size, .Now = [this] { return now; }};
+        return {.ConnectionString = server.ConnectionString(),
+                .Size = size,
+                .Now = [this] { return now; },
+                .ReconnectInBackground = false};
     }
 
     PostgresInstance server;
@@ -84,6 +88,29 @@ TEST_F(PostgresPoolTest, ALostServerIsTriedAgainAfterAWaitThatDoublesAndUsedOnce
     ASSERT_EQ(server.Start(), "");
     now += 250ms;
     EXPECT_EQ(pool.Run(SelectOne), 1);
+}
+
+TEST_F(PostgresPoolTest, ItsOwnThreadReachesTheServerAgainWhileCallersAreRefusedAtOnce)
+{
+    PostgresPool pool({.ConnectionString = server.ConnectionString(), .FirstRetryWait = 10ms}, [](pqxx::connection&) {});
+    EXPECT_EQ(pool.Run(SelectOne), 1);
+    server.Stop();
+    EXPECT_THROW(pool.Run(SelectOne), StoreError);
+    for (int call = 0; call < 20; ++call) {
+        EXPECT_THROW(pool.Run(SelectOne), StoreUnavailable); // never an attempt of the caller's
+    }
+    ASSERT_EQ(server.Start(), "");
+    // The callers still never connect: a success can only come from the pool's thread.
+    bool reached = false;
+    for (int check = 0; check < 200 && !reached; ++check) {
+        try {
+            reached = pool.Run(SelectOne) == 1;
+        } catch (const StoreUnavailable&) {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    EXPECT_TRUE(reached) << "not reconnected within 10 s";
+    EXPECT_EQ(pool.Open(), 1u);
 }
 
 TEST_F(PostgresPoolTest, ManyThreadsShareNoMoreConnectionsThanItsSize)

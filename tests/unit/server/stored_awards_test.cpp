@@ -3,7 +3,9 @@
 // for a PostgreSQL server that is down and comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "server/accounts/postgres_account_store.h"
 #include "server/accounts/sqlite_account_store.h"
@@ -74,22 +76,35 @@ TEST_F(StoredAwardsOnAFullDisk, WhatIsStillKeptAtTheEndIsStoredByTheNextStart)
     EXPECT_FALSE(std::filesystem::exists(journal));
 }
 
-TEST(StoredAwardsOnPostgres, AnAwardGivenWhileTheServerIsDownIsStoredOnceItIsBack)
-{
-    if (const auto missing = Tazmerin::Testing::PostgresInstance::Unavailable()) {
-        GTEST_SKIP() << "PostgreSQL tests skipped: " << *missing;
+// Awards for an account in PostgreSQL; the caller's own retries reconnect, with no wait.
+class StoredAwardsOnPostgres : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const auto missing = Tazmerin::Testing::PostgresInstance::Unavailable()) {
+            GTEST_SKIP() << "PostgreSQL tests skipped: " << *missing;
+        }
+        ASSERT_EQ(server.Start(), "");
+        const std::string address = server.NewDatabase("accounts");
+        store = std::make_unique<PostgresAccountStore>(PostgresPool::Options{.ConnectionString = address,
+                                                                             .FirstRetryWait = {},
+                                                                             .LongestRetryWait = {},
+                                                                             .ReconnectInBackground = false},
+                                                       address);
+        account = *store->Create({"Kaan", "hash", 0}, std::chrono::system_clock::now());
     }
-    Tazmerin::Testing::PostgresInstance server;
-    ASSERT_EQ(server.Start(), "");
-    const std::string address = server.NewDatabase("accounts");
-    // No wait between attempts: the retry right after the start reconnects.
-    PostgresAccountStore store({.ConnectionString = address, .FirstRetryWait = {}, .LongestRetryWait = {}}, address);
-    const AccountId account = *store.Create({"Kaan", "hash", 0}, std::chrono::system_clock::now());
-    std::vector<std::string> lines;
-    ServerLog log{[&lines](std::string_view line) { lines.emplace_back(line); }};
-    Tazmerin::Testing::TempDir folder;
-    StoredAwards awards(store, log, folder / "awards.journal");
 
+    Tazmerin::Testing::PostgresInstance server;
+    std::unique_ptr<PostgresAccountStore> store;
+    AccountId account = 0;
+    std::vector<std::string> lines;
+    ServerLog log{[this](std::string_view line) { lines.emplace_back(line); }};
+    Tazmerin::Testing::TempDir folder;
+};
+
+TEST_F(StoredAwardsOnPostgres, AnAwardGivenWhileTheServerIsDownIsStoredOnceItIsBack)
+{
+    StoredAwards awards(*store, log, folder / "awards.journal");
     server.Stop();
     EXPECT_FALSE(awards.Store(7, account, {.Coins = 5, .Wins = 1}));
     awards.Retry();
@@ -98,11 +113,24 @@ TEST(StoredAwardsOnPostgres, AnAwardGivenWhileTheServerIsDownIsStoredOnceItIsBac
     ASSERT_EQ(server.Start(), "");
     awards.Retry();
     EXPECT_EQ(awards.Kept(), 0u);
-    const Account stored = store.FindById(account).value();
+    const Account stored = store->FindById(account).value();
     EXPECT_EQ(stored.Coins, 5);
     EXPECT_EQ(stored.Wins, 1);
     awards.Retry(); // stored once only
-    EXPECT_EQ(store.FindById(account)->Coins, 5);
+    EXPECT_EQ(store->FindById(account)->Coins, 5);
+}
+
+TEST_F(StoredAwardsOnPostgres, WhatNoJournalCanHoldAtTheEndIsLoggedAsGivenUp)
+{
+    server.Stop();
+    {
+        StoredAwards awards(*store, log); // no journal
+        EXPECT_FALSE(awards.Store(7, account, {.Coins = 9, .Crowns = 1}));
+    }
+    const auto givenUp = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& line) { return line.find("gave up") != std::string::npos; });
+    ASSERT_NE(givenUp, lines.end());
+    EXPECT_NE(givenUp->find("account " + std::to_string(account) + ": 9 coins"), std::string::npos) << *givenUp;
 }
 
 } // namespace
