@@ -423,22 +423,34 @@ void AccountService::SignIn(ConnectionId connection, ConnectionState& state, Acc
 }
 
 // The newer sign-in wins: it proved the password, and a player whose connection dropped signs
-// in again before the server has noticed the drop. The older connection is signed out (so that
-// it does not sign in again by itself) and told why.
+// in again before the server has noticed the drop.
 void AccountService::TakeOver(AccountId account, ConnectionId newcomer)
 {
     const auto found = _sessions.find(account);
     if (found == _sessions.end() || found->second == newcomer) {
         return;
     }
-    const ConnectionId previous = found->second;
+    SignOutSession(account, "the account signed in on connection " + std::to_string(newcomer));
+}
+
+void AccountService::SignOutTakenOver(AccountId account)
+{
+    if (_sessions.contains(account)) {
+        SignOutSession(account, "the account signed in on another server");
+    }
+}
+
+// The older connection is signed out (so that it does not sign in again by itself) and told why.
+void AccountService::SignOutSession(AccountId account, const std::string& why)
+{
+    const ConnectionId previous = _sessions.at(account);
     if (ConnectionState* state = Find(previous)) {
         EndSession(previous, *state, true);
         _out.Send(previous, Response::LogoutResponse{});
         _out.Fail(previous, Keys::AccountInUse);
     }
     _sessions.erase(account);
-    _log.Info(Describe(previous) + ": signed out, the account signed in on connection " + std::to_string(newcomer));
+    _log.Info(Describe(previous) + ": signed out, " + why);
 }
 
 void AccountService::EndSession(ConnectionId connection, ConnectionState& state, bool takenOver)

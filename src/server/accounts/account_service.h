@@ -65,6 +65,10 @@ public:
     // Ends the connection's session; answers to its pending work are dropped.
     void OnDisconnected(Net::ConnectionId connection);
 
+    // The account signed in on another server sharing the directory: its session here, if any,
+    // ends as taken over (the connection is told ACCOUNT_IN_USE), as for a newer sign-in here.
+    void SignOutTakenOver(AccountId account);
+
     // The account signed in on `connection`, if any.
     std::optional<AccountId> SessionOf(Net::ConnectionId connection) const;
     // The connection `account` is signed in on, if any.
@@ -122,6 +126,7 @@ private:
 
     void SignIn(Net::ConnectionId connection, ConnectionState& state, AccountId account);
     void TakeOver(AccountId account, Net::ConnectionId newcomer);
+    void SignOutSession(AccountId account, const std::string& why);
     void EndSession(Net::ConnectionId connection, ConnectionState& state, bool takenOver = false);
     const Code* FindCode(std::string_view text) const;
     std::string Describe(Net::ConnectionId connection) const;
