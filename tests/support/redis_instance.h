@@ -45,12 +45,17 @@ public:
         return std::nullopt;
     }
 
-    // Starts it and waits until it accepts connections; throws when it does not.
-    explicit RedisInstance(const std::string& program) : port(FreePort())
+    // Starts it and waits until it accepts connections; throws when it does not. `extra` are
+    // further arguments (--requirepass P); a `requestedPort` of 0 takes a free one.
+    explicit RedisInstance(const std::string& program, std::vector<std::string> extra = {},
+                           std::uint16_t requestedPort = 0)
+        : port(requestedPort != 0 ? requestedPort : FreePort())
     {
-        _process = std::make_unique<ChildProcess>(std::vector<std::string>{
-            program, "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
-            "--dir", _folder.Path().string()});
+        std::vector<std::string> arguments = {program,      "--port", std::to_string(port), "--bind",
+                                              "127.0.0.1",  "--save", "",                   "--appendonly",
+                                              "no",         "--dir",  _folder.Path().string()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        _process = std::make_unique<ChildProcess>(arguments);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (std::chrono::steady_clock::now() < deadline) {
             const auto line = _process->ReadLine(std::chrono::seconds(1));
