@@ -73,7 +73,9 @@ GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountRe
       _codec([this](const std::string& line) { _log.Error(Describe(_current) + ": " + line); }),
       _unsigned(UnsignedLimits(settings)), _transport(*this, TransportOptions(settings)),
       _workers(settings.HashThreads, [this] { _transport.Interrupt(); }), _cluster(JoinDirectory(settings)),
-      _accounts({accounts.Store, accounts.Catalog, accounts.Hasher, _workers, *this, log, _clock, this}, settings),
+      _accounts({accounts.Store, accounts.Catalog, accounts.Hasher, _workers, *this, log, _clock, this,
+                 _cluster != nullptr ? static_cast<SharedLimits*>(this) : nullptr},
+                settings),
       _awards(accounts.Store, log, StoredAwards::JournalBeside(settings.DatabasePath)),
       _rooms({.Out = *this,
               .Log = log,
@@ -303,6 +305,18 @@ std::optional<RoomProfile> GameServer::LocalProfile(Net::ConnectionId connection
 {
     return ClusterNode::IsRelayed(connection) ? std::nullopt : SignedIn(connection);
 }
+
+void GameServer::OnThrottleFailure(const std::string& nameKey, const std::string& source)
+{
+    _cluster->TellSignInFailed(nameKey, source);
+}
+
+void GameServer::OnThrottleSuccess(const std::string& nameKey, const std::string& source)
+{
+    _cluster->TellSignInCleared(nameKey, source);
+}
+
+void GameServer::OnRegistered(const std::string& source) { _cluster->TellRegistered(source); }
 
 void GameServer::OnSignedOut(Net::ConnectionId connection, bool takenOver)
 {

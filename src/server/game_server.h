@@ -40,7 +40,8 @@ class GameServer final : public Net::TransportListener,
                          private Outbox,
                          private PlayerDirectory,
                          private SessionListener,
-                         private ClusterHost {
+                         private ClusterHost,
+                         private SharedLimits {
 public:
     // Binds the ENet host; throws std::runtime_error when it cannot. `accounts`, `clock` and
     // `words` must outlive the server; without a clock it runs on the system's, without words no
@@ -119,6 +120,19 @@ private:
     void RenumberLocal(Net::ConnectionId connection, std::int32_t playerId) override;
     void SignOutTakenOver(AccountId account) override { _accounts.SignOutTakenOver(account); }
     std::optional<RoomProfile> LocalProfile(Net::ConnectionId connection) const override;
+    void FailureElsewhere(const std::string& nameKey, const std::string& source) override
+    {
+        _accounts.ApplyFailureElsewhere(nameKey, source);
+    }
+    void SuccessElsewhere(const std::string& nameKey, const std::string& source) override
+    {
+        _accounts.ApplySuccessElsewhere(nameKey, source);
+    }
+    void RegistrationElsewhere(const std::string& source) override { _accounts.ApplyRegistrationElsewhere(source); }
+    // SharedLimits: what the accounts count, told to the other nodes.
+    void OnThrottleFailure(const std::string& nameKey, const std::string& source) override;
+    void OnThrottleSuccess(const std::string& nameKey, const std::string& source) override;
+    void OnRegistered(const std::string& source) override;
     std::unique_ptr<ClusterNode> JoinDirectory(const ServerSettings& settings);
     // The next player id: the node's when the server shares a directory, else the count's.
     std::int32_t TakePlayerId();

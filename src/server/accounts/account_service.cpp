@@ -65,7 +65,7 @@ std::vector<std::string> Without(std::vector<std::string> names, const std::opti
 AccountService::AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed)
     : _store(dependencies.Store), _catalog(dependencies.Catalog), _hasher(dependencies.Hasher),
       _work(dependencies.Work), _out(dependencies.Out), _log(dependencies.Log), _clock(dependencies.Clock),
-      _sessionListener(dependencies.Sessions), _refusals(dependencies.Log),
+      _sessionListener(dependencies.Sessions), _shared(dependencies.Shared), _refusals(dependencies.Log),
       _failureLines(dependencies.Log, kFailureLinesPerWindow),
       _throttle({.PerName = settings.LoginFailuresPerName,
                  .PerConnection = settings.LoginFailuresPerConnection,
@@ -200,6 +200,46 @@ void AccountService::FeedPasswordWork()
 }
 
 // At most the configured number of accounts created from one address within an hour.
+void AccountService::RecordFailure(const std::string& nameKey, const std::string& source, ConnectionId connection,
+                                   std::chrono::steady_clock::time_point now)
+{
+    _throttle.RecordFailure(nameKey, source, connection, now);
+    if (_shared != nullptr) {
+        _shared->OnThrottleFailure(nameKey, source);
+    }
+}
+
+void AccountService::RecordSuccess(const std::string& nameKey, const std::string& source)
+{
+    _throttle.RecordSuccess(nameKey, source, _clock.Steady());
+    if (_shared != nullptr) {
+        _shared->OnThrottleSuccess(nameKey, source);
+    }
+}
+
+void AccountService::RecordRegistration(const std::string& source)
+{
+    _registrationsByAddress[source].push_back(_clock.Steady());
+    if (_shared != nullptr) {
+        _shared->OnRegistered(source);
+    }
+}
+
+void AccountService::ApplyFailureElsewhere(const std::string& nameKey, const std::string& source)
+{
+    _throttle.RecordFailureElsewhere(nameKey, source, _clock.Steady());
+}
+
+void AccountService::ApplySuccessElsewhere(const std::string& nameKey, const std::string& source)
+{
+    _throttle.RecordSuccess(nameKey, source, _clock.Steady());
+}
+
+void AccountService::ApplyRegistrationElsewhere(const std::string& source)
+{
+    _registrationsByAddress[source].push_back(_clock.Steady());
+}
+
 bool AccountService::RegistrationAllowed(const std::string& address)
 {
     auto& created = _registrationsByAddress[address];
@@ -290,8 +330,8 @@ void AccountService::FinishRegister(ConnectionId connection, const NewAccount& a
     if (!id) {
         return _out.Fail(connection, Keys::UsernameTaken);
     }
-    _registrationsByAddress[state->Source].push_back(_clock.Steady());
-    _throttle.RecordSuccess(NameKey(account.UserName), state->Source, _clock.Steady());
+    RecordRegistration(state->Source);
+    RecordSuccess(NameKey(account.UserName), state->Source);
     _log.Info(Describe(connection) + ": registered \"" + ServerLog::Printable(account.UserName) + "\"");
     SignIn(connection, *state, *id);
 }
@@ -311,7 +351,7 @@ void AccountService::Handle(ConnectionId connection, const Request::LoginRequest
         return _out.Fail(connection, Keys::TooManyLoginAttempts);
     }
     if (!wellFormed) {
-        _throttle.RecordFailure(nameKey, source, connection, now);
+        RecordFailure(nameKey, source, connection, now);
         SignInFailed(connection, source);
         return _out.Fail(connection, Keys::LoginFailed);
     }
@@ -354,7 +394,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
     }
     const std::optional<Account> current = account ? _store.FindById(*account) : std::nullopt;
     if (check == PasswordHasher::Check::Mismatch || !current) {
-        _throttle.RecordFailure(nameKey, source, connection, _clock.Steady());
+        RecordFailure(nameKey, source, connection, _clock.Steady());
         if (state == nullptr) {
             _throttle.Forget(connection);
             return;
@@ -368,7 +408,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
     if (!newHash.empty()) {
         KeepGoingWithoutWriting("the new password hash", [&] { _store.SetPasswordHash(current->Id, newHash); });
     }
-    _throttle.RecordSuccess(nameKey, source, _clock.Steady());
+    RecordSuccess(nameKey, source);
     SignIn(connection, *state, current->Id);
 }
 
@@ -496,7 +536,7 @@ void AccountService::Handle(ConnectionId connection, const Request::RemoveAccoun
         return _out.Fail(connection, Keys::TooManyLoginAttempts);
     }
     if (!IsPasswordDigest(request.Password)) {
-        _throttle.RecordFailure(nameKey, state->Source, connection, now);
+        RecordFailure(nameKey, state->Source, connection, now);
         return _out.Fail(connection, Keys::WrongPassword);
     }
     state->HashPending = true;
@@ -527,7 +567,7 @@ void AccountService::FinishRemove(ConnectionId connection, AccountId account, co
         return _out.Fail(connection, Keys::NotLoggedIn); // signed out while the password was checked
     }
     if (check == PasswordHasher::Check::Mismatch) {
-        _throttle.RecordFailure(nameKey, state->Source, connection, _clock.Steady());
+        RecordFailure(nameKey, state->Source, connection, _clock.Steady());
         return _out.Fail(connection, Keys::WrongPassword);
     }
     EndSession(connection, *state);

@@ -8,7 +8,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::uint8_t kLastKind = static_cast<std::uint8_t>(ClusterMessage::Kind::SignedIn);
+constexpr std::uint8_t kLastKind = static_cast<std::uint8_t>(ClusterMessage::Kind::Registered);
 
 } // namespace
 
@@ -23,6 +23,12 @@ std::string EncodeClusterMessage(const ClusterMessage& message)
     }
     if (message.Number != 0) {
         document["n"] = message.Number;
+    }
+    if (!message.Name.empty()) {
+        document["k"] = message.Name;
+    }
+    if (!message.Source.empty()) {
+        document["s"] = message.Source;
     }
     if (message.Profile.Account != 0) {
         const RoomProfile& profile = message.Profile;
@@ -50,6 +56,8 @@ std::optional<ClusterMessage> DecodeClusterMessage(std::string_view payload)
             message.Bytes = bytes->get_binary();
         }
         message.Number = document.value("n", std::int32_t{0});
+        message.Name = document.value("k", std::string());
+        message.Source = document.value("s", std::string());
         if (const auto profile = document.find("p"); profile != document.end()) {
             message.Profile = {.Account = profile->at("a").get<AccountId>(),
                                .PlayerId = profile->at("i").get<std::int32_t>(),

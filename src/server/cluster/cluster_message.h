@@ -30,6 +30,9 @@ struct ClusterMessage {
         Renumber,    // the player goes by id Number from now on (back in a held seat)
         // To every node.
         SignedIn,    // the account of Profile signed in on Connection of From
+        SignInFailed,   // a failed sign-in for Name from Source, for the throttle
+        SignInCleared,  // a sign-in for Name from Source succeeded
+        Registered,     // an account was made from Source
     };
 
     Kind Type = Kind::Request;
@@ -39,6 +42,8 @@ struct ClusterMessage {
     std::vector<std::uint8_t> Bytes;
     RoomProfile Profile;
     std::int32_t Number = 0;
+    std::string Name;   // an account name's key (NameKey)
+    std::string Source; // a network address
 };
 
 std::string EncodeClusterMessage(const ClusterMessage& message);

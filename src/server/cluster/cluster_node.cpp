@@ -282,6 +282,46 @@ void ClusterNode::OnAvatarChanged(ConnectionId connection, std::int16_t avatarId
     }
 }
 
+void ClusterNode::TellSignInFailed(const std::string& nameKey, const std::string& source)
+{
+    if (nameKey.empty()) {
+        return; // counted per connection only, which is this node's own
+    }
+    ClusterMessage message = Of(Kind::SignInFailed, 0);
+    message.Name = nameKey;
+    message.Source = source;
+    Broadcast(std::move(message));
+}
+
+void ClusterNode::TellSignInCleared(const std::string& nameKey, const std::string& source)
+{
+    ClusterMessage message = Of(Kind::SignInCleared, 0);
+    message.Name = nameKey;
+    message.Source = source;
+    Broadcast(std::move(message));
+}
+
+void ClusterNode::TellRegistered(const std::string& source)
+{
+    ClusterMessage message = Of(Kind::Registered, 0);
+    message.Source = source;
+    Broadcast(std::move(message));
+}
+
+void ClusterNode::HandleLimits(const ClusterMessage& message)
+{
+    if (message.From == _settings.NodeId) {
+        return; // counted when it happened
+    }
+    if (message.Type == Kind::SignInFailed) {
+        _host.FailureElsewhere(message.Name, message.Source);
+    } else if (message.Type == Kind::SignInCleared) {
+        _host.SuccessElsewhere(message.Name, message.Source);
+    } else {
+        _host.RegistrationElsewhere(message.Source);
+    }
+}
+
 void ClusterNode::LeaveElsewhere(ConnectionId connection)
 {
     if (const auto found = _elsewhere.find(connection); found != _elsewhere.end()) {
@@ -488,6 +528,10 @@ void ClusterNode::Handle(const ClusterMessage& message)
         return _host.RenumberLocal(message.Connection, message.Number);
     case Kind::SignedIn:
         return HandleSignedIn(message);
+    case Kind::SignInFailed:
+    case Kind::SignInCleared:
+    case Kind::Registered:
+        return HandleLimits(message);
     }
 }
 

@@ -46,6 +46,10 @@ public:
     virtual void RenumberLocal(Net::ConnectionId connection, std::int32_t playerId) = 0;
     // The account signed in on another node: its session here, if any, ends as taken over.
     virtual void SignOutTakenOver(AccountId account) = 0;
+    // What the sign-in throttle and the registration limit of another node counted.
+    virtual void FailureElsewhere(const std::string& nameKey, const std::string& source) = 0;
+    virtual void SuccessElsewhere(const std::string& nameKey, const std::string& source) = 0;
+    virtual void RegistrationElsewhere(const std::string& source) = 0;
     // The signed-in player on a local connection; nothing when it is closed or signed out.
     virtual std::optional<RoomProfile> LocalProfile(Net::ConnectionId connection) const = 0;
 };
@@ -92,6 +96,10 @@ public:
     void OnSignedOut(Net::ConnectionId connection, bool takenOver);
     void OnDisconnected(Net::ConnectionId connection);
     void OnAvatarChanged(Net::ConnectionId connection, std::int16_t avatarId);
+    // What this node's sign-in throttle and registration limit counted, told to the others.
+    void TellSignInFailed(const std::string& nameKey, const std::string& source);
+    void TellSignInCleared(const std::string& nameKey, const std::string& source);
+    void TellRegistered(const std::string& source);
     // Each true when the node has taken the request (answered it, or will); false leaves it to
     // the local rooms.
     bool Route(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::CreateRoomRequest& request);
@@ -132,6 +140,7 @@ private:
 
     void Handle(const ClusterMessage& message);
     void HandleSignedIn(const ClusterMessage& message);
+    void HandleLimits(const ClusterMessage& message);
     void Send(const std::string& node, ClusterMessage message);
     void Broadcast(ClusterMessage message);
     Net::ConnectionId RelayedFor(const std::string& node, Net::ConnectionId connection, const RoomProfile& profile);

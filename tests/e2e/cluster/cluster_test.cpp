@@ -125,12 +125,17 @@ protected:
         }
         redis = std::make_unique<RedisInstance>(*program);
         for (const char* node : {"A", "B", "C"}) {
-            nodes.push_back(std::make_unique<RunningServer>(
-                std::vector<std::string>{"--directory", redis->Url(), "--node-id", node, "--bots", "0", "--countdown",
-                                         "1", "--turn-seconds", "2", "--seat-hold", "30"},
-                SharedDatabase()));
+            std::vector<std::string> arguments = {"--directory", redis->Url(), "--node-id",      node,
+                                                  "--bots",      "0",          "--countdown",    "1",
+                                                  "--turn-seconds", "2",       "--seat-hold",    "30"};
+            const std::vector<std::string> extra = ExtraArguments();
+            arguments.insert(arguments.end(), extra.begin(), extra.end());
+            nodes.push_back(std::make_unique<RunningServer>(arguments, SharedDatabase()));
         }
     }
+
+    // Further settings of every node.
+    virtual std::vector<std::string> ExtraArguments() const { return {}; }
 
     // The account database every node opens: one SQLite file (its WAL lets several processes
     // share it). A PostgreSQL connection string goes here instead once the servers take one.
@@ -418,6 +423,43 @@ TEST_F(Cluster, WhenTheRoomsNodeIsKilledTheOthersPlayersAreBackInTheMenuAndNoAwa
         ASSERT_TRUE(profile.has_value());
         EXPECT_EQ(profile->CoinCount, player->StartCoins + match.Coins[player->Id()]) << player->Name();
     }
+}
+
+// Nodes that let a name fail twice from one address, and an address make two accounts an hour.
+class StrictCluster : public Cluster {
+protected:
+    std::vector<std::string> ExtraArguments() const override
+    {
+        return {"--login-failures-per-name-and-source", "2", "--registrations-per-address-per-hour", "2"};
+    }
+};
+
+TEST_F(StrictCluster, FailedSignInsOnOneNodeHoldTheNameUpOnTheOthers)
+{
+    auto owner = Registered(A(), "Fatma");
+    Player guesser(A(), "Fatma");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        guesser.Send(Request::LoginRequest{.UserName = "Fatma", .Password = Bot::PasswordDigest("wrong")});
+        const auto refused = guesser.Await<Response::FailedOperationResponse>();
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->Error, "LOGIN_FAILED");
+    }
+    Player elsewhere(B(), "Fatma");
+    elsewhere.Send(Request::LoginRequest{.UserName = "Fatma", .Password = Bot::PasswordDigest("wrong")});
+    const auto held = elsewhere.Await<Response::FailedOperationResponse>();
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->Error, "TOO_MANY_LOGIN_ATTEMPTS") << "node B did not count node A's failures";
+}
+
+TEST_F(StrictCluster, AnAddressThatMadeItsAccountsOnOneNodeMakesNoMoreOnAnother)
+{
+    auto first = Registered(A(), "Gizem");
+    auto second = Registered(B(), "Hakan");
+    Player third(C(), "Ilkay");
+    third.Send(Request::RegisterRequest{.UserName = "Ilkay", .Password = Bot::PasswordDigest("Ilkay-secret")});
+    const auto refused = third.Await<Response::FailedOperationResponse>();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->Error, "TOO_MANY_REGISTRATIONS");
 }
 
 } // namespace
