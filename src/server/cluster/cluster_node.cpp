@@ -38,6 +38,9 @@ std::int32_t FirstIdOf(long long counter)
     return static_cast<std::int32_t>(block << kBlockBits);
 }
 
+const std::string kRaiseCounter =
+    "if tonumber(redis.call('GET', KEYS[1]) or '0') < tonumber(ARGV[1]) then redis.call('SET', KEYS[1], ARGV[1]) end";
+
 // A room code stays in the directory this long after its node last wrote it.
 constexpr std::chrono::milliseconds kCodeLifetime{6000};
 constexpr int kCodeCandidates = 8;
@@ -95,7 +98,8 @@ ClusterNode::ClusterNode(Settings settings, ServerLog& log, ClusterHost& host, O
                                      "\" is held by a node that is running (its lease has not run out)");
         }
         connection.Command({"SADD", kNodes, _settings.NodeId});
-        _nextId = FirstIdOf(connection.Command({"INCR", kIdBlocks}).Integer);
+        _blockCounter = connection.Command({"INCR", kIdBlocks}).Integer;
+        _nextId = FirstIdOf(_blockCounter);
         _blockEnd = _nextId + (1 << kBlockBits) - 1;
     } catch (const RedisError& error) {
         _link.Stop();
@@ -152,10 +156,11 @@ void ClusterNode::PrefetchIdBlock()
     _fetchingBlock = true;
     _link.Post(
         [this](RedisConnection& connection) -> ClusterLink::Continuation {
-            const std::int32_t first = FirstIdOf(connection.Command({"INCR", kIdBlocks}).Integer);
-            return [this, first] {
+            const long long counter = connection.Command({"INCR", kIdBlocks}).Integer;
+            return [this, counter] {
                 _fetchingBlock = false;
-                _nextBlock = first;
+                _blockCounter = std::max(_blockCounter, counter);
+                _nextBlock = FirstIdOf(counter);
             };
         },
         [this] { _fetchingBlock = false; });
@@ -569,7 +574,10 @@ void ClusterNode::Refresh()
     std::vector<std::vector<std::string>> writes = {
         {"SET", LeaseKey(_settings.NodeId), _token, "PX", Millis(_settings.Lease)},
         {"SADD", kNodes, _settings.NodeId},
-        {"SET", RoomsKey(_settings.NodeId), EncodeListedRooms(rooms), "PX", Millis(kCodeLifetime)}};
+        {"SET", RoomsKey(_settings.NodeId), EncodeListedRooms(rooms), "PX", Millis(kCodeLifetime)},
+        // A Redis that restarted empty gets back the count of id blocks handed out, so that no
+        // block in use is given again.
+        {"EVAL", kRaiseCounter, "1", kIdBlocks, std::to_string(_blockCounter)}};
     for (const std::string& code : codes) {
         writes.push_back({"SET", CodeKey(code), _settings.NodeId, "PX", Millis(kCodeLifetime)});
     }

@@ -181,6 +181,7 @@ private:
     std::int32_t _nextId = 0;
     std::int32_t _blockEnd = 0;
     std::optional<std::int32_t> _nextBlock;
+    long long _blockCounter = 0; // the directory's count of blocks when this node last took one
     bool _fetchingBlock = false;
 };
 
