@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include <unistd.h>
+
 #include "net/transport/server_key.h"
 #include "protocol/packet_catalog.h"
 #include "server/failure_keys.h"
@@ -70,8 +72,10 @@ GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountRe
       _store(accounts.Store),
       _codec([this](const std::string& line) { _log.Error(Describe(_current) + ": " + line); }),
       _unsigned(UnsignedLimits(settings)), _transport(*this, TransportOptions(settings)),
-      _workers(settings.HashThreads, [this] { _transport.Interrupt(); }),
-      _accounts({accounts.Store, accounts.Catalog, accounts.Hasher, _workers, *this, log, _clock, this}, settings),
+      _workers(settings.HashThreads, [this] { _transport.Interrupt(); }), _cluster(JoinDirectory(settings)),
+      _accounts({accounts.Store, accounts.Catalog, accounts.Hasher, _workers, *this, log, _clock, this,
+                 _cluster != nullptr ? static_cast<SharedLimits*>(this) : nullptr},
+                settings),
       _awards(accounts.Store, log, StoredAwards::JournalBeside(settings.DatabasePath)),
       _rooms({.Out = *this,
               .Log = log,
@@ -79,14 +83,41 @@ GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountRe
               .Players = *this,
               .Words = words,
               .Awards = &_awards,
-              .NextPlayerId = [this] { return _nextPlayerId++; }},
+              .NextPlayerId = [this] { return TakePlayerId(); },
+              .Seats = _cluster.get()},
              RoomLimits(settings)),
       _disk(LocalDataFolder(settings.DatabasePath),
             static_cast<std::uint64_t>(settings.MinFreeDiskMegabytes) * 1024 * 1024, log)
 {
+    if (_cluster != nullptr) {
+        _cluster->Attach(_rooms);
+    }
     SubscribeRequests();
     AddMetrics();
 }
+
+std::unique_ptr<ClusterNode> GameServer::JoinDirectory(const ServerSettings& settings)
+{
+    if (settings.Directory.empty()) {
+        return nullptr;
+    }
+    std::string error;
+    const std::optional<RedisAddress> address = RedisAddress::Parse(settings.Directory, error);
+    if (!address) {
+        throw std::runtime_error(error);
+    }
+    std::string node = settings.NodeId;
+    if (node.empty()) {
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        node = std::string(host) + "-" + std::to_string(_transport.Port());
+    }
+    return std::make_unique<ClusterNode>(
+        ClusterNode::Settings{.NodeId = node, .Address = *address, .Password = DirectoryPassword(settings)}, _log,
+        static_cast<ClusterHost&>(*this), static_cast<Outbox&>(*this), [this] { _transport.Interrupt(); });
+}
+
+std::int32_t GameServer::TakePlayerId() { return _cluster != nullptr ? _cluster->NextPlayerId() : _nextPlayerId++; }
 
 void GameServer::AddMetrics()
 {
@@ -105,6 +136,14 @@ void GameServer::AddMetrics()
     _metrics.AddGauge("tazmerin_matches_running", "Rooms playing a match now", [this, count] { return count(_rooms.MatchesRunning()); });
     _metrics.AddCounter("tazmerin_matches_started_total", "Matches started", [this, count] { return count(_rooms.MatchesStarted()); });
     _metrics.AddCounter("tazmerin_matches_ended_total", "Matches played to their end", [this, count] { return count(_rooms.MatchesEnded()); });
+    if (_cluster != nullptr) {
+        _metrics.AddGauge("tazmerin_cluster_nodes", "Nodes alive in the shared directory, this one included",
+                          [this, count] { return count(_cluster->LiveNodes()); });
+        _metrics.AddGauge("tazmerin_cluster_relayed_players", "Players of other nodes seated in rooms here",
+                          [this, count] { return count(_cluster->RelayedPlayers()); });
+        _metrics.AddGauge("tazmerin_cluster_players_elsewhere", "Players here seated in rooms of other nodes",
+                          [this, count] { return count(_cluster->PlayersElsewhere()); });
+    }
     _turnLatency = &_metrics.AddHistogram(
         "tazmerin_turn_message_seconds",
         "Seconds from the game loop waking for a turn message (a word submitted or changed) to its answers being queued",
@@ -171,17 +210,31 @@ void GameServer::SubscribeRequests()
 }
 
 template <class Request>
+void GameServer::ObserveTurn()
+{
+    if constexpr (std::is_same_v<Request, TazmerinServer::Common::Packets::Request::SubmitWordRequest> ||
+                  std::is_same_v<Request, TazmerinServer::Common::Packets::Request::WordChangeRequest>) {
+        _turnLatency->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - _roundWoke).count());
+    }
+}
+
+template <class Request>
 void GameServer::OnRequest(Net::ConnectionId connection, const Request& request)
 {
+    if (_relaying) {
+        // A player of another node, whose node admitted the request: only rooms are for here.
+        if constexpr (requires(RoomRegistry& rooms) { rooms.Handle(connection, request); }) {
+            _rooms.Handle(connection, request);
+            ObserveTurn<Request>();
+        }
+        return;
+    }
     if (!Admit(connection)) {
         return;
     }
     try {
         Dispatch(connection, request);
-        if constexpr (std::is_same_v<Request, TazmerinServer::Common::Packets::Request::SubmitWordRequest> ||
-                      std::is_same_v<Request, TazmerinServer::Common::Packets::Request::WordChangeRequest>) {
-            _turnLatency->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - _roundWoke).count());
-        }
+        ObserveTurn<Request>();
     } catch (const std::exception& error) {
         _log.Error(Describe(connection) + ": " + std::string(Request::TypeName) + " failed: " + error.what());
         Fail(connection, FailureKeys::ServerError);
@@ -195,11 +248,14 @@ void GameServer::Dispatch(Net::ConnectionId connection, const Request& request)
         // The account owns the avatar; the room shows it to the others.
         if (_accounts.Handle(connection, request)) {
             _rooms.OnAvatarChanged(connection, request.AvatarId);
+            if (_cluster != nullptr) {
+                _cluster->OnAvatarChanged(connection, request.AvatarId);
+            }
         }
     } else if constexpr (requires(AccountService& accounts) { accounts.Handle(connection, request); }) {
         _accounts.Handle(connection, request);
     } else if constexpr (requires(RoomRegistry& rooms) { rooms.Handle(connection, request); }) {
-        _rooms.Handle(connection, request);
+        DispatchToRooms(connection, request);
     } else {
         // Answered, so that a client waiting behind a loader gets its screen back.
         _log.Info(Describe(connection) + ": " + std::string(Request::TypeName) + " is not offered by this server");
@@ -207,8 +263,74 @@ void GameServer::Dispatch(Net::ConnectionId connection, const Request& request)
     }
 }
 
+template <class Request>
+void GameServer::DispatchToRooms(Net::ConnectionId connection, const Request& request)
+{
+    if (_cluster != nullptr) {
+        if constexpr (requires(ClusterNode& node) { node.Route(connection, request); }) {
+            if (_cluster->Route(connection, request)) {
+                return;
+            }
+        } else if (_cluster->Forward(connection, _currentMessage)) {
+            return;
+        }
+    }
+    _rooms.Handle(connection, request);
+}
+
+void GameServer::SendToLocal(Net::ConnectionId connection, std::span<const std::uint8_t> message)
+{
+    if (const auto found = _connections.find(connection); found != _connections.end() && !found->second.Closing) {
+        _transport.Send(connection, message);
+    }
+}
+
+void GameServer::HandleRelayed(Net::ConnectionId relayed, std::span<const std::uint8_t> message)
+{
+    _current = relayed;
+    _relaying = true;
+    const auto result = _codec.Decode(message);
+    _relaying = false;
+    _current = 0;
+    if (result.Status != DecodeStatus::Ok) {
+        _log.Error("a request relayed from another node did not decode");
+    }
+}
+
+// As for a seat held here: an open connection under that id (the account's older one) moves to
+// a fresh id.
+void GameServer::RenumberLocal(Net::ConnectionId connection, std::int32_t playerId) { Renumber(connection, playerId); }
+
+std::optional<RoomProfile> GameServer::LocalProfile(Net::ConnectionId connection) const
+{
+    return ClusterNode::IsRelayed(connection) ? std::nullopt : SignedIn(connection);
+}
+
+void GameServer::OnThrottleFailure(const std::string& nameKey, const std::string& source)
+{
+    _cluster->TellSignInFailed(nameKey, source);
+}
+
+void GameServer::OnThrottleSuccess(const std::string& nameKey, const std::string& source)
+{
+    _cluster->TellSignInCleared(nameKey, source);
+}
+
+void GameServer::OnRegistered(const std::string& source) { _cluster->TellRegistered(source); }
+
+void GameServer::OnSignedOut(Net::ConnectionId connection, bool takenOver)
+{
+    if (_cluster != nullptr) {
+        _cluster->OnSignedOut(connection, takenOver);
+    }
+    _rooms.OnSignedOut(connection, takenOver);
+}
+
 std::optional<RoomProfile> GameServer::SignedIn(Net::ConnectionId connection) const
 {
+    if (_cluster != nullptr && ClusterNode::IsRelayed(connection)) {
+        return _cluster->ProfileOf(connection);
+    }
     const auto state = _connections.find(connection);
     const std::optional<AccountId> account = _accounts.SessionOf(connection);
     if (state == _connections.end() || !account) {
@@ -228,10 +350,13 @@ std::optional<RoomProfile> GameServer::SignedIn(Net::ConnectionId connection) co
 
 void GameServer::Renumber(Net::ConnectionId connection, std::int32_t playerId)
 {
+    if (_cluster != nullptr && ClusterNode::IsRelayed(connection)) {
+        return _cluster->RenumberRelayed(connection, playerId);
+    }
     for (auto& [other, state] : _connections) {
         if (other != connection && state.PlayerId == playerId) {
             // The account was taken over from a connection that is still open: ids stay unique.
-            state.PlayerId = _nextPlayerId++;
+            state.PlayerId = TakePlayerId();
             _accounts.Renumber(other, state.PlayerId);
             _log.Info(Describe(other) + ": gave up its player id to connection " + std::to_string(connection));
             Send(other, PlayerConnectionResponse{.Id = state.PlayerId});
@@ -262,6 +387,9 @@ bool GameServer::Admit(Net::ConnectionId connection)
 
 void GameServer::Deliver(Net::ConnectionId connection, std::span<const std::uint8_t> message)
 {
+    if (_cluster != nullptr && ClusterNode::IsRelayed(connection)) {
+        return _cluster->Deliver(connection, message);
+    }
     _transport.Send(connection, message);
 }
 
@@ -271,11 +399,18 @@ void GameServer::RunOnce(std::chrono::milliseconds timeout, LoopQuestions* quest
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - _clock.Steady());
         timeout = std::clamp(left, std::chrono::milliseconds(0), timeout);
     }
+    if (_cluster != nullptr) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(_cluster->NextRefresh() - _clock.Steady());
+        timeout = std::clamp(left, std::chrono::milliseconds(0), timeout);
+    }
     _transport.WaitForEvents(timeout);
     const auto now = _loopClock.Advance();
     _roundWoke = std::chrono::steady_clock::now();
     // Finished password work first: its answers go out in this round.
     _workers.RunCompleted();
+    if (_cluster != nullptr) {
+        _cluster->Poll(now);
+    }
     _transport.Poll();
     _rooms.Tick();
     if (_nextSignInCheck && now >= *_nextSignInCheck) {
@@ -308,6 +443,11 @@ void GameServer::OnSignedIn(Net::ConnectionId connection)
     }
     _unsigned.Forget(connection);
     _rooms.OnSignedIn(connection);
+    if (_cluster != nullptr) {
+        if (const std::optional<RoomProfile> profile = SignedIn(connection)) {
+            _cluster->OnSignedIn(connection, *profile);
+        }
+    }
 }
 
 // A connection that holds a slot without signing in is dropped, so that idle connections
@@ -422,7 +562,7 @@ void GameServer::WriteStatusLine(std::chrono::steady_clock::time_point now)
 void GameServer::OnConnected(Net::ConnectionId connection, const Net::PeerAddress& address)
 {
     _pending.erase(connection);
-    const std::int32_t playerId = _nextPlayerId++;
+    const std::int32_t playerId = TakePlayerId();
     _connections.emplace(connection,
                          Connection{playerId, address,
                                     RequestLimiter(_settings.RequestRate, _settings.RequestBurst, _clock.Steady()), 0,
@@ -453,6 +593,9 @@ void GameServer::OnDisconnected(Net::ConnectionId connection, Net::DisconnectRea
     _unsigned.Forget(connection);
     // The room holds the seat first; the session's end then finds no seat to give up.
     _rooms.OnDisconnected(connection);
+    if (_cluster != nullptr) {
+        _cluster->OnDisconnected(connection);
+    }
     _accounts.OnDisconnected(connection);
     _pending.erase(connection);
     _connections.erase(connection);
@@ -467,7 +610,9 @@ void GameServer::OnMessage(Net::ConnectionId connection, std::span<const std::ui
     found->second.SentMessage = true;
     _unsigned.MarkSpoke(connection);
     _current = connection;
+    _currentMessage = message;
     const auto result = _codec.Decode(message);
+    _currentMessage = {};
     _current = 0;
     if (message.empty() || result.Status != DecodeStatus::Ok) {
         // A handler may have closed the connection meanwhile; it is still in the table.

@@ -19,6 +19,7 @@
 #include "server/accounts/account_resources.h"
 #include "server/accounts/account_service.h"
 #include "server/background_work.h"
+#include "server/cluster/cluster_node.h"
 #include "server/disk_space_watch.h"
 #include "server/loop_questions.h"
 #include "server/metrics_registry.h"
@@ -38,7 +39,9 @@ namespace Tazmerin::Server {
 class GameServer final : public Net::TransportListener,
                          private Outbox,
                          private PlayerDirectory,
-                         private SessionListener {
+                         private SessionListener,
+                         private ClusterHost,
+                         private SharedLimits {
 public:
     // Binds the ENet host; throws std::runtime_error when it cannot. `accounts`, `clock` and
     // `words` must outlive the server; without a clock it runs on the system's, without words no
@@ -108,8 +111,34 @@ private:
     std::optional<RoomProfile> SignedIn(Net::ConnectionId connection) const override;
     void Renumber(Net::ConnectionId connection, std::int32_t playerId) override;
     void OnSignedIn(Net::ConnectionId connection) override;
-    void OnSignedOut(Net::ConnectionId connection, bool takenOver) override { _rooms.OnSignedOut(connection, takenOver); }
+    void OnSignedOut(Net::ConnectionId connection, bool takenOver) override;
     void OnSignInFailed(Net::ConnectionId /*connection*/) override { _signInFailures->Increment(); }
+
+    // ClusterHost, for the node when the server shares a directory with others.
+    void SendToLocal(Net::ConnectionId connection, std::span<const std::uint8_t> message) override;
+    void HandleRelayed(Net::ConnectionId relayed, std::span<const std::uint8_t> message) override;
+    void RenumberLocal(Net::ConnectionId connection, std::int32_t playerId) override;
+    void SignOutTakenOver(AccountId account) override { _accounts.SignOutTakenOver(account); }
+    std::optional<RoomProfile> LocalProfile(Net::ConnectionId connection) const override;
+    void FailureElsewhere(const std::string& nameKey, const std::string& source) override
+    {
+        _accounts.ApplyFailureElsewhere(nameKey, source);
+    }
+    void SuccessElsewhere(const std::string& nameKey, const std::string& source) override
+    {
+        _accounts.ApplySuccessElsewhere(nameKey, source);
+    }
+    void RegistrationElsewhere(const std::string& source) override { _accounts.ApplyRegistrationElsewhere(source); }
+    // SharedLimits: what the accounts count, told to the other nodes.
+    void OnThrottleFailure(const std::string& nameKey, const std::string& source) override;
+    void OnThrottleSuccess(const std::string& nameKey, const std::string& source) override;
+    void OnRegistered(const std::string& source) override;
+    std::unique_ptr<ClusterNode> JoinDirectory(const ServerSettings& settings);
+    // The next player id: the node's when the server shares a directory, else the count's.
+    std::int32_t TakePlayerId();
+    // A room request: to the cluster's node first when there is one.
+    template <class Request>
+    void DispatchToRooms(Net::ConnectionId connection, const Request& request);
 
     void SubscribeRequests();
     // Whether the connection may have a request handled: it is not closing and has budget left.
@@ -118,6 +147,9 @@ private:
     void OnRequest(Net::ConnectionId connection, const Request& request);
     template <class Request>
     void Dispatch(Net::ConnectionId connection, const Request& request);
+    // A turn message's time in the loop, for the latency histogram.
+    template <class Request>
+    void ObserveTurn();
     void CountBadMessage(Net::ConnectionId connection, Connection& state);
     void DropConnectionsNotSignedIn();
     // Turns the newcomer away or drops older connections not signed in, as UnsignedConnections
@@ -153,12 +185,18 @@ private:
     // Connections ended because a sealed message did not open, in this run.
     std::uint64_t _tamperedConnections = 0;
     UnsignedConnections _unsigned;
-    // The connection whose message is being decoded, for the request handlers and error lines.
+    // The connection whose message is being decoded, for the request handlers and error lines,
+    // the message itself (relayed as it came to a room on another node), and whether it came
+    // relayed from another node.
     Net::ConnectionId _current = 0;
+    std::span<const std::uint8_t> _currentMessage;
+    bool _relaying = false;
     // Its events, handed out only by Poll(), refer to everything above and below.
     Net::ServerTransport _transport;
     // After the transport, which it wakes; stopped by the destructor before any member dies.
     WorkerPool _workers;
+    // With a directory only; before the rooms, which tell it of seats.
+    std::unique_ptr<ClusterNode> _cluster;
     AccountService _accounts;
     StoredAwards _awards;
     RoomRegistry _rooms;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "protocol/utf8.h"
 #include "server/accounts/account_rules.h"
 #include "server/accounts/database_address.h"
+#include "server/cluster/redis_connection.h"
 #include "words/shipped_data.h"
 #include "server/server_log.h"
 #include "words/word_library.h"
@@ -162,6 +164,10 @@ const std::vector<std::pair<std::string, KeyReader>>& ConfigKeys()
         {"max_bad_messages",
          [](ServerSettings& s, const json& v, const std::string& k) { s.MaxBadMessages = ReadPositive(v, k); }},
         {"pepper_file", [](ServerSettings& s, const json& v, const std::string& k) { s.PepperFile = ReadString(v, k); }},
+        {"directory", [](ServerSettings& s, const json& v, const std::string& k) { s.Directory = ReadString(v, k); }},
+        {"node_id", [](ServerSettings& s, const json& v, const std::string& k) { s.NodeId = ReadString(v, k); }},
+        {"directory_password_file",
+         [](ServerSettings& s, const json& v, const std::string& k) { s.DirectoryPasswordFile = ReadString(v, k); }},
         {"assets", [](ServerSettings& s, const json& v, const std::string& k) { s.AssetsDirectory = ReadString(v, k); }},
         {"request_rate", [](ServerSettings& s, const json& v, const std::string& k) { s.RequestRate = ReadPositive(v, k); }},
         {"request_burst",
@@ -333,6 +339,34 @@ void ValidateSettings(const ServerSettings& settings)
     if (!ServerLog::ParseLevel(settings.LogLevel)) {
         throw SettingsError("the log level must be \"debug\", \"info\" or \"error\"");
     }
+    if (!settings.Directory.empty()) {
+        std::string error;
+        if (!RedisAddress::Parse(settings.Directory, error)) {
+            throw SettingsError(error);
+        }
+    }
+    const bool printable = std::all_of(settings.NodeId.begin(), settings.NodeId.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.';
+    });
+    if (!printable || settings.NodeId.size() > 64) {
+        throw SettingsError("the node id must be at most 64 letters, digits, '-', '_' or '.'");
+    }
+}
+
+std::string DirectoryPassword(const ServerSettings& settings)
+{
+    if (settings.DirectoryPasswordFile.empty()) {
+        return EnvironmentValue("TAZMERIN_DIRECTORY_PASSWORD");
+    }
+    std::ifstream file(settings.DirectoryPasswordFile);
+    std::string line;
+    if (!file || !std::getline(file, line)) {
+        throw SettingsError("cannot read the directory password file " + settings.DirectoryPasswordFile);
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
 }
 
 std::string DefaultDatabasePath()
@@ -407,6 +441,12 @@ CommandLineResult ParseServerCommandLine(int argc, const char* const* argv)
     option("--pepper-file", &ServerSettings::PepperFile,
            "file holding the password pepper; default: $TAZMERIN_PEPPER, else the file \"pepper\" beside the "
            "database, created on first start");
+    option("--directory", &ServerSettings::Directory,
+           "shared directory of several servers run as one (redis://host:port); none: this server is on its own");
+    option("--node-id", &ServerSettings::NodeId,
+           "this server's name among those sharing the directory; default: the host name and the game port");
+    option("--directory-password-file", &ServerSettings::DirectoryPasswordFile,
+           "file holding the directory's password; default: $TAZMERIN_DIRECTORY_PASSWORD, else none");
     option("--server-key-file", &ServerSettings::ServerKeyFile,
            "file holding the server's private key (0600, its public key beside it in FILE.pub); default: "
            "\"server.key\" beside the database, created on first start");

@@ -113,6 +113,13 @@ struct ServerSettings {
     // The log's file, reopened on SIGHUP; empty: stderr. Its least level: "debug", "info", "error".
     std::string LogFile;
     std::string LogLevel = "info";
+    // Several servers as one: the shared directory ("redis://host:port"; empty: this server is
+    // on its own), this server's name among them (unique; default: the host name and the game
+    // port), and the file holding the directory's password (empty: $TAZMERIN_DIRECTORY_PASSWORD,
+    // else none). The password itself is never a setting, so that it shows in no process list.
+    std::string Directory;
+    std::string NodeId;
+    std::string DirectoryPasswordFile;
 
     ServerSettings();
 };
@@ -147,6 +154,9 @@ bool IsPostgresAddress(std::string_view db);
 // The folder of the files kept beside the accounts (the pepper, the server key, the awards
 // journal): the SQLite file's folder, or the default data folder for a PostgreSQL server.
 std::filesystem::path LocalDataFolder(const std::string& db);
+// The directory's password: the file's first line, else $TAZMERIN_DIRECTORY_PASSWORD, else
+// empty; throws SettingsError when the file cannot be read.
+std::string DirectoryPassword(const ServerSettings& settings);
 
 // The file of the server's key pair: ServerKeyFile, or "server.key" beside the database.
 std::string ServerKeyPath(const ServerSettings& settings);

@@ -64,7 +64,7 @@ std::vector<std::string> Without(std::vector<std::string> names, const std::opti
 AccountService::AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed)
     : _store(dependencies.Store), _catalog(dependencies.Catalog), _hasher(dependencies.Hasher),
       _work(dependencies.Work), _out(dependencies.Out), _log(dependencies.Log), _clock(dependencies.Clock),
-      _sessionListener(dependencies.Sessions), _refusals(dependencies.Log),
+      _sessionListener(dependencies.Sessions), _shared(dependencies.Shared), _refusals(dependencies.Log),
       _failureLines(dependencies.Log, kFailureLinesPerWindow),
       _throttle({.PerName = settings.LoginFailuresPerName,
                  .PerConnection = settings.LoginFailuresPerConnection,
@@ -199,6 +199,46 @@ void AccountService::FeedPasswordWork()
 }
 
 // At most the configured number of accounts created from one address within an hour.
+void AccountService::RecordFailure(const std::string& nameKey, const std::string& source, ConnectionId connection,
+                                   std::chrono::steady_clock::time_point now)
+{
+    _throttle.RecordFailure(nameKey, source, connection, now);
+    if (_shared != nullptr) {
+        _shared->OnThrottleFailure(nameKey, source);
+    }
+}
+
+void AccountService::RecordSuccess(const std::string& nameKey, const std::string& source)
+{
+    _throttle.RecordSuccess(nameKey, source, _clock.Steady());
+    if (_shared != nullptr) {
+        _shared->OnThrottleSuccess(nameKey, source);
+    }
+}
+
+void AccountService::RecordRegistration(const std::string& source)
+{
+    _registrationsByAddress[source].push_back(_clock.Steady());
+    if (_shared != nullptr) {
+        _shared->OnRegistered(source);
+    }
+}
+
+void AccountService::ApplyFailureElsewhere(const std::string& nameKey, const std::string& source)
+{
+    _throttle.RecordFailureElsewhere(nameKey, source, _clock.Steady());
+}
+
+void AccountService::ApplySuccessElsewhere(const std::string& nameKey, const std::string& source)
+{
+    _throttle.RecordSuccess(nameKey, source, _clock.Steady());
+}
+
+void AccountService::ApplyRegistrationElsewhere(const std::string& source)
+{
+    _registrationsByAddress[source].push_back(_clock.Steady());
+}
+
 bool AccountService::RegistrationAllowed(const std::string& address)
 {
     auto& created = _registrationsByAddress[address];
@@ -289,8 +329,8 @@ void AccountService::FinishRegister(ConnectionId connection, const NewAccount& a
     if (!id) {
         return _out.Fail(connection, Keys::UsernameTaken);
     }
-    _registrationsByAddress[state->Source].push_back(_clock.Steady());
-    _throttle.RecordSuccess(NameKey(account.UserName), state->Source, _clock.Steady());
+    RecordRegistration(state->Source);
+    RecordSuccess(NameKey(account.UserName), state->Source);
     _log.Info(Describe(connection) + ": registered \"" + ServerLog::Printable(account.UserName) + "\"");
     SignIn(connection, *state, *id);
 }
@@ -310,7 +350,7 @@ void AccountService::Handle(ConnectionId connection, const Request::LoginRequest
         return _out.Fail(connection, Keys::TooManyLoginAttempts);
     }
     if (!wellFormed) {
-        _throttle.RecordFailure(nameKey, source, connection, now);
+        RecordFailure(nameKey, source, connection, now);
         SignInFailed(connection, source);
         return _out.Fail(connection, Keys::LoginFailed);
     }
@@ -353,7 +393,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
     }
     const std::optional<Account> current = account ? _store.FindById(*account) : std::nullopt;
     if (check == PasswordHasher::Check::Mismatch || !current) {
-        _throttle.RecordFailure(nameKey, source, connection, _clock.Steady());
+        RecordFailure(nameKey, source, connection, _clock.Steady());
         if (state == nullptr) {
             _throttle.Forget(connection);
             return;
@@ -367,7 +407,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
     if (!newHash.empty()) {
         KeepGoingWithoutWriting("the new password hash", [&] { _store.SetPasswordHash(current->Id, newHash); });
     }
-    _throttle.RecordSuccess(nameKey, source, _clock.Steady());
+    RecordSuccess(nameKey, source);
     SignIn(connection, *state, current->Id);
 }
 
@@ -422,22 +462,34 @@ void AccountService::SignIn(ConnectionId connection, ConnectionState& state, Acc
 }
 
 // The newer sign-in wins: it proved the password, and a player whose connection dropped signs
-// in again before the server has noticed the drop. The older connection is signed out (so that
-// it does not sign in again by itself) and told why.
+// in again before the server has noticed the drop.
 void AccountService::TakeOver(AccountId account, ConnectionId newcomer)
 {
     const auto found = _sessions.find(account);
     if (found == _sessions.end() || found->second == newcomer) {
         return;
     }
-    const ConnectionId previous = found->second;
+    SignOutSession(account, "the account signed in on connection " + std::to_string(newcomer));
+}
+
+void AccountService::SignOutTakenOver(AccountId account)
+{
+    if (_sessions.contains(account)) {
+        SignOutSession(account, "the account signed in on another server");
+    }
+}
+
+// The older connection is signed out (so that it does not sign in again by itself) and told why.
+void AccountService::SignOutSession(AccountId account, const std::string& why)
+{
+    const ConnectionId previous = _sessions.at(account);
     if (ConnectionState* state = Find(previous)) {
         EndSession(previous, *state, true);
         _out.Send(previous, Response::LogoutResponse{});
         _out.Fail(previous, Keys::AccountInUse);
     }
     _sessions.erase(account);
-    _log.Info(Describe(previous) + ": signed out, the account signed in on connection " + std::to_string(newcomer));
+    _log.Info(Describe(previous) + ": signed out, " + why);
 }
 
 void AccountService::EndSession(ConnectionId connection, ConnectionState& state, bool takenOver)
@@ -483,7 +535,7 @@ void AccountService::Handle(ConnectionId connection, const Request::RemoveAccoun
         return _out.Fail(connection, Keys::TooManyLoginAttempts);
     }
     if (!IsPasswordDigest(request.Password)) {
-        _throttle.RecordFailure(nameKey, state->Source, connection, now);
+        RecordFailure(nameKey, state->Source, connection, now);
         return _out.Fail(connection, Keys::WrongPassword);
     }
     state->HashPending = true;
@@ -514,7 +566,7 @@ void AccountService::FinishRemove(ConnectionId connection, AccountId account, co
         return _out.Fail(connection, Keys::NotLoggedIn); // signed out while the password was checked
     }
     if (check == PasswordHasher::Check::Mismatch) {
-        _throttle.RecordFailure(nameKey, state->Source, connection, _clock.Steady());
+        RecordFailure(nameKey, state->Source, connection, _clock.Steady());
         return _out.Fail(connection, Keys::WrongPassword);
     }
     EndSession(connection, *state);

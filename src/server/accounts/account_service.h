@@ -38,6 +38,17 @@ public:
     virtual void OnSignInFailed(Net::ConnectionId /*connection*/) {}
 };
 
+// Told of what the sign-in throttle and the registration limit count, so that servers sharing
+// a directory count together; each counts what the others tell through the Apply methods.
+class SharedLimits {
+public:
+    virtual ~SharedLimits() = default;
+    // `nameKey` is the name's NameKey (empty: the attempt named no valid name).
+    virtual void OnThrottleFailure(const std::string& nameKey, const std::string& source) = 0;
+    virtual void OnThrottleSuccess(const std::string& nameKey, const std::string& source) = 0;
+    virtual void OnRegistered(const std::string& source) = 0;
+};
+
 class AccountService {
 public:
     static constexpr int kDisplayNamePrice = 10;
@@ -52,6 +63,8 @@ public:
         ServerLog& Log;
         const ServerClock& Clock;
         SessionListener* Sessions = nullptr;
+        // Told of every failure, success and registration counted here; none: nobody is.
+        SharedLimits* Shared = nullptr;
     };
 
     AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed = std::random_device{}());
@@ -64,6 +77,15 @@ public:
     void Renumber(Net::ConnectionId connection, std::int32_t playerId);
     // Ends the connection's session; answers to its pending work are dropped.
     void OnDisconnected(Net::ConnectionId connection);
+
+    // The account signed in on another server sharing the directory: its session here, if any,
+    // ends as taken over (the connection is told ACCOUNT_IN_USE), as for a newer sign-in here.
+    void SignOutTakenOver(AccountId account);
+
+    // What another server sharing the directory counted, counted here too.
+    void ApplyFailureElsewhere(const std::string& nameKey, const std::string& source);
+    void ApplySuccessElsewhere(const std::string& nameKey, const std::string& source);
+    void ApplyRegistrationElsewhere(const std::string& source);
 
     // The account signed in on `connection`, if any.
     std::optional<AccountId> SessionOf(Net::ConnectionId connection) const;
@@ -122,6 +144,7 @@ private:
 
     void SignIn(Net::ConnectionId connection, ConnectionState& state, AccountId account);
     void TakeOver(AccountId account, Net::ConnectionId newcomer);
+    void SignOutSession(AccountId account, const std::string& why);
     void EndSession(Net::ConnectionId connection, ConnectionState& state, bool takenOver = false);
     const Code* FindCode(std::string_view text) const;
     std::string Describe(Net::ConnectionId connection) const;
@@ -129,6 +152,11 @@ private:
     bool KeepGoingWithoutWriting(std::string_view what, const std::function<void()>& write);
     void CountBlocked(const std::string& userName, std::chrono::steady_clock::time_point now);
     void SignInFailed(Net::ConnectionId connection, const std::string& source);
+    // The throttle's and the registration limit's counts, told to the shared limits.
+    void RecordFailure(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
+                       std::chrono::steady_clock::time_point now);
+    void RecordSuccess(const std::string& nameKey, const std::string& source);
+    void RecordRegistration(const std::string& source);
 
     AccountStore& _store;
     const AvatarCatalog& _catalog;
@@ -138,6 +166,7 @@ private:
     ServerLog& _log;
     const ServerClock& _clock;
     SessionListener* _sessionListener;
+    SharedLimits* _shared;
     RepeatedLines _refusals;
     LineBudget _failureLines;
     std::uint64_t _blockedSignIns = 0;

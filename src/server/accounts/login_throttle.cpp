@@ -100,6 +100,16 @@ void LoginThrottle::RecordFailure(const std::string& nameKey, const std::string&
                                   Clock::time_point now)
 {
     Add(_byConnection[connection], _limits.PerConnection, now);
+    AddForName(nameKey, source, now);
+}
+
+void LoginThrottle::RecordFailureElsewhere(const std::string& nameKey, const std::string& source, Clock::time_point now)
+{
+    AddForName(nameKey, source, now);
+}
+
+void LoginThrottle::AddForName(const std::string& nameKey, const std::string& source, Clock::time_point now)
+{
     if (nameKey.empty()) {
         return;
     }

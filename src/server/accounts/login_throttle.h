@@ -48,6 +48,9 @@ public:
                    Clock::time_point now) const;
     void RecordFailure(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
                        Clock::time_point now);
+    // A failure counted by another server sharing the directory: the name's counters only (the
+    // connection is that server's own).
+    void RecordFailureElsewhere(const std::string& nameKey, const std::string& source, Clock::time_point now);
     // The right password clears the name's failures and those of the name from this source
     // (not the connection's), and makes the source trusted for the name.
     void RecordSuccess(const std::string& nameKey, const std::string& source, Clock::time_point now);
@@ -70,6 +73,7 @@ private:
     bool Trusted(const std::string& nameKey, const std::string& source, Clock::time_point now) const;
     void Trust(const std::string& nameKey, const std::string& source, Clock::time_point now);
     void Add(Failures& failures, int limit, Clock::time_point now) const;
+    void AddForName(const std::string& nameKey, const std::string& source, Clock::time_point now);
     template <class Map> void Prune(Map& map, Clock::time_point now);
 
     Limits _limits;

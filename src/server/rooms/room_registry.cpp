@@ -35,6 +35,7 @@ RoomMember MemberOf(ConnectionId connection, const RoomProfile& profile)
 RoomRegistry::RoomRegistry(Dependencies dependencies, Limits limits, std::uint32_t seed)
     : _out(dependencies.Out), _log(dependencies.Log), _clock(dependencies.Clock), _players(dependencies.Players),
       _limits(limits), _codes(seed), _words(dependencies.Words), _awards(dependencies.Awards),
+      _seatWatcher(dependencies.Seats),
       _nextPlayerId(std::move(dependencies.NextPlayerId)), _seeds(seed ^ 0x9e3779b9u)
 {
     // The bots' words are indexed now rather than in the pass where a language is first played,
@@ -203,10 +204,25 @@ std::optional<RoomProfile> RoomRegistry::RequireProfile(ConnectionId connection)
 
 void RoomRegistry::Log(const Room& room, const std::string& event) { _log.Info("room " + room.Code() + ": " + event); }
 
+void RoomRegistry::TellSeated(ConnectionId connection, const Room& room)
+{
+    if (_seatWatcher != nullptr) {
+        _seatWatcher->OnSeated(connection, room.Code());
+    }
+}
+
+void RoomRegistry::TellUnseated(ConnectionId connection)
+{
+    if (_seatWatcher != nullptr) {
+        _seatWatcher->OnUnseated(connection);
+    }
+}
+
 void RoomRegistry::SitDown(ConnectionId connection, const RoomProfile& profile, Room& room)
 {
     _seated[connection] = profile.PlayerId;
     _seats[profile.PlayerId] = &room;
+    TellSeated(connection, room);
     room.Join(MemberOf(connection, profile));
     Touch(room);
     Log(room, "player " + std::to_string(profile.PlayerId) + " joined");
@@ -244,6 +260,7 @@ void RoomRegistry::Unindex(const RoomMember& member)
     }
     if (member.Connection != 0) {
         _seated.erase(member.Connection);
+        TellUnseated(member.Connection);
     } else {
         _held.erase(member.Account);
     }
@@ -259,6 +276,17 @@ void RoomRegistry::LeaveCurrent(ConnectionId connection)
 
 void RoomRegistry::Handle(ConnectionId connection, const Request::CreateRoomRequest& request)
 {
+    Create(connection, request, std::nullopt);
+}
+
+void RoomRegistry::CreateWithCode(ConnectionId connection, const Request::CreateRoomRequest& request, std::string code)
+{
+    Create(connection, request, std::move(code));
+}
+
+void RoomRegistry::Create(ConnectionId connection, const Request::CreateRoomRequest& request,
+                          std::optional<std::string> reserved)
+{
     const std::optional<RoomProfile> profile = RequireProfile(connection);
     if (!profile) {
         return;
@@ -272,15 +300,21 @@ void RoomRegistry::Handle(ConnectionId connection, const Request::CreateRoomRequ
         return _out.Fail(connection, Keys::InvalidRoomSettings);
     }
     LeaveCurrent(connection);
-    const std::string code = _codes.Next([this](const std::string& candidate) { return _rooms.contains(candidate); });
+    const std::string code = reserved && !_rooms.contains(*reserved)
+                                 ? *reserved
+                                 : _codes.Next([this](const std::string& candidate) { return _rooms.contains(candidate); });
     auto room = std::make_unique<Room>(code, settings, MemberOf(connection, *profile), _nextSequence++, _out,
                                        static_cast<MatchServices*>(this));
     Room& created = *room;
     _rooms.emplace(code, std::move(room));
-    _schedule.emplace(created.Sequence(), Scheduled{.In = &created, .At = std::nullopt, .Touched = false});
+    const auto createdMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(_clock.Wall().time_since_epoch()).count();
+    _schedule.emplace(created.Sequence(),
+                      Scheduled{.In = &created, .At = std::nullopt, .Touched = false, .CreatedMs = createdMs});
     Touch(created);
     _seated[connection] = profile->PlayerId;
     _seats[profile->PlayerId] = &created;
+    TellSeated(connection, created);
     Log(created, "created by player " + std::to_string(profile->PlayerId) + (settings.IsPrivate ? " (private)" : ""));
     _out.Send(connection, Response::CreateRoomResponse{.RoomTitle = created.Title(),
                                                        .GameMode = settings.Mode,
@@ -316,45 +350,61 @@ void RoomRegistry::Handle(ConnectionId connection, const Request::JoinRoomReques
     SitDown(connection, *profile, room);
 }
 
-// The fullest public room of that language with a free seat, waiting rooms before rooms in a
-// match, the older first among equals.
 void RoomRegistry::Handle(ConnectionId connection, const Request::QuickGameRequest& request)
 {
-    const Room* best = nullptr;
-    const auto better = [](const Room& candidate, const Room& current) {
-        if (candidate.InMatch() != current.InMatch()) {
-            return !candidate.InMatch();
-        }
-        if (candidate.Members().size() != current.Members().size()) {
-            return candidate.Members().size() > current.Members().size();
-        }
-        return candidate.Sequence() < current.Sequence();
-    };
-    const std::optional<Seat> seat = SeatOf(connection);
-    for (const auto& [code, room] : _rooms) {
-        const bool eligible = !room->Settings().IsPrivate && !room->IsFull() &&
-                              room->Settings().Language == request.Language && !(seat && seat->In == room.get());
-        if (eligible && (best == nullptr || better(*room, *best))) {
-            best = room.get();
-        }
-    }
-    _out.Send(connection, Response::QuickGameResponse{.RoomCode = best != nullptr ? best->Code() : std::string()});
+    const std::vector<ListedRoom> rooms = Listed();
+    const std::optional<std::string> chosen = ChooseQuickGame(rooms, request.Language, CodeOf(connection));
+    _out.Send(connection, Response::QuickGameResponse{.RoomCode = chosen.value_or(std::string())});
 }
 
 void RoomRegistry::Handle(ConnectionId connection, const Request::GetLobbiesRequest&)
 {
-    std::vector<const Room*> open;
+    const std::vector<ListedRoom> rooms = Listed();
+    _out.Send(connection, Response::LobbiesQueryResponse{.Lobbies = OpenRooms(rooms, kListedRooms)});
+}
+
+std::vector<ListedRoom> RoomRegistry::Listed() const
+{
+    std::vector<ListedRoom> listed;
+    listed.reserve(_rooms.size());
     for (const auto& [code, room] : _rooms) {
-        if (!room->Settings().IsPrivate && !room->IsFull()) {
-            open.push_back(room.get());
+        const auto scheduled = _schedule.find(room->Sequence());
+        listed.push_back({.Info = room->Info(),
+                          .IsPrivate = room->Settings().IsPrivate,
+                          .IsFull = room->IsFull(),
+                          .InMatch = room->InMatch(),
+                          .CreatedMs = scheduled != _schedule.end() ? scheduled->second.CreatedMs : 0,
+                          .Sequence = room->Sequence()});
+    }
+    return listed;
+}
+
+std::string RoomRegistry::CodeOf(ConnectionId connection) const
+{
+    const std::optional<Seat> seat = SeatOf(connection);
+    return seat ? seat->In->Code() : std::string();
+}
+
+bool RoomRegistry::HasSeatOf(AccountId account) const
+{
+    if (_held.contains(account)) {
+        return true;
+    }
+    return std::any_of(_seated.begin(), _seated.end(), [&](const auto& entry) {
+        const RoomMember* member = _seats.at(entry.second)->Find(entry.second);
+        return member != nullptr && member->Account == account;
+    });
+}
+
+void RoomRegistry::HoldLiveSeatOf(AccountId account)
+{
+    for (const auto& [connection, playerId] : _seated) {
+        const RoomMember* member = _seats.at(playerId)->Find(playerId);
+        if (member != nullptr && member->Account == account) {
+            const ConnectionId holder = connection; // Hold() erases the entry
+            return Hold(holder);
         }
     }
-    std::sort(open.begin(), open.end(), [](const Room* a, const Room* b) { return a->Sequence() < b->Sequence(); });
-    Response::LobbiesQueryResponse response;
-    for (std::size_t index = 0; index < open.size() && index < kListedRooms; ++index) {
-        response.Lobbies.push_back(open[index]->Info());
-    }
-    _out.Send(connection, response);
 }
 
 // The client leaves without waiting for an answer, so a leave outside a room is not refused.
@@ -490,6 +540,7 @@ void RoomRegistry::OnSignedIn(ConnectionId connection)
     _players.Renumber(connection, playerId);
     _out.Send(connection, TazmerinServer::Common::PlayerConnectionResponse{.Id = playerId});
     _seated[connection] = playerId;
+    TellSeated(connection, room);
     room.Return(playerId, connection);
     Touch(room);
     Log(room, "player " + std::to_string(playerId) + " returned");
@@ -522,6 +573,7 @@ void RoomRegistry::Hold(ConnectionId connection)
     const RoomMember& member = *seat->In->Find(seat->PlayerId);
     _held[member.Account] = seat->PlayerId;
     _seated.erase(connection);
+    TellUnseated(connection);
     seat->In->Hold(seat->PlayerId, _clock.Steady());
     Touch(*seat->In);
     Log(*seat->In, "player " + std::to_string(seat->PlayerId) + " dropped; the seat is held");

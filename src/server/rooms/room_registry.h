@@ -23,10 +23,12 @@
 #include "protocol/requests.h"
 #include "server/outbox.h"
 #include "server/match/match_awards.h"
+#include "server/rooms/listed_room.h"
 #include "server/rooms/match_services.h"
 #include "server/rooms/player_directory.h"
 #include "server/rooms/room.h"
 #include "server/rooms/room_codes.h"
+#include "server/rooms/seat_watcher.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
 #include "words/word_library.h"
@@ -58,6 +60,8 @@ public:
         AwardSink* Awards = nullptr;
         // Ids for bots from the same count as the connections'; without it, ids from 1000000 up.
         std::function<std::int32_t()> NextPlayerId = {};
+        // Told of every live seat taken and lost; none: nobody is.
+        SeatWatcher* Seats = nullptr;
     };
 
     RoomRegistry(Dependencies dependencies, Limits limits, std::uint32_t seed = std::random_device{}());
@@ -77,6 +81,20 @@ public:
                 const TazmerinServer::Common::Packets::Request::LoadingCompleteRequest& request);
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::SubmitWordRequest& request);
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::WordChangeRequest& request);
+
+    // A room created under `code`, which the caller has made sure no other server holds; as a
+    // CreateRoomRequest otherwise.
+    void CreateWithCode(Net::ConnectionId connection,
+                        const TazmerinServer::Common::Packets::Request::CreateRoomRequest& request, std::string code);
+    // Every room as quick game and the room list see it.
+    std::vector<ListedRoom> Listed() const;
+    // The code of the room `connection` has a live seat in; empty when none.
+    std::string CodeOf(Net::ConnectionId connection) const;
+    // Whether a seat (live or held) in one of these rooms belongs to `account`.
+    bool HasSeatOf(AccountId account) const;
+    // A live seat of `account` is held as if its connection had dropped, so that a sign-in
+    // elsewhere can take it back.
+    void HoldLiveSeatOf(AccountId account);
 
     // The player on `connection` now shows this avatar (the accounts accepted it).
     void OnAvatarChanged(Net::ConnectionId connection, std::int16_t avatarId);
@@ -138,6 +156,10 @@ private:
     // Forgets the seat in the indexes; the room itself still has it.
     void Unindex(const RoomMember& member);
     void LeaveCurrent(Net::ConnectionId connection);
+    void Create(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::CreateRoomRequest& request,
+                std::optional<std::string> code);
+    void TellSeated(Net::ConnectionId connection, const Room& room);
+    void TellUnseated(Net::ConnectionId connection);
     void Hold(Net::ConnectionId connection);
     void Log(const Room& room, const std::string& event);
 
@@ -148,6 +170,7 @@ private:
         std::optional<std::chrono::steady_clock::time_point> At;
         // Changed since its deadline was last read: visited by the next Tick().
         bool Touched = false;
+        std::int64_t CreatedMs = 0;
     };
     // Something happened in the room: its deadline is read again after the next Tick() visits it.
     void Touch(Room& room);
@@ -175,6 +198,7 @@ private:
     std::unordered_map<Net::ConnectionId, std::chrono::steady_clock::time_point> _lastChat;
     const Words::WordLibrary* _words = nullptr;
     AwardSink* _awards = nullptr;
+    SeatWatcher* _seatWatcher = nullptr;
     std::function<std::int32_t()> _nextPlayerId;
     std::int32_t _nextBotId = 1000000;
     std::uint64_t _matchesStarted = 0;
