@@ -27,6 +27,7 @@
 #include "server/rooms/room_registry.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
+#include "words/word_image.h"
 #include "words/word_library.h"
 
 namespace {
@@ -174,6 +175,45 @@ struct Arena {
     std::unique_ptr<Server::RoomRegistry> rooms;
 };
 
+// What the loader reads: each language's image and Turkish's Hunspell files.
+std::vector<std::string> LoadedFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (Words::WordLanguage language : Words::kAllLanguages) {
+        files.push_back(folder + "/" + Words::ImageFileName(language));
+    }
+    const std::string turkish(Words::HunspellName(Words::WordLanguage::Turkish));
+    files.push_back(folder + "/" + turkish + ".aff");
+    files.push_back(folder + "/" + turkish + ".dic");
+    return files;
+}
+
+// Reads every byte of the files as cat does: the floor of any loader.
+double ReadMs(const std::vector<std::string>& files)
+{
+    const auto begun = Clock::now();
+    std::vector<char> buffer(1 << 17);
+    std::size_t total = 0;
+    for (const std::string& path : files) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            std::exit(1);
+        }
+        for (std::size_t got = 0; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
+            total += got;
+        }
+        std::fclose(file);
+    }
+    if (total == 0) {
+        std::fprintf(stderr, "the word data is empty\n");
+        std::exit(1);
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+}
+
+double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
+
 void LoadTimes(const std::string& folder)
 {
     std::printf("word data (%s)\n  %-10s %10s %12s %10s %10s %14s\n", folder.c_str(), "language", "load ms",
@@ -185,14 +225,31 @@ void LoadTimes(const std::string& folder)
         const auto vocabularyBegun = Clock::now();
         const Server::BotVocabulary vocabulary(*dictionary);
         const double vocabularyMs = std::chrono::duration<double, std::milli>(Clock::now() - vocabularyBegun).count();
-        std::printf("  %-10s %10.0f %12.1f %10zu %10zu %14.1f\n", std::string(Words::LanguageCode(language)).c_str(), ms,
+        std::printf("  %-10s %10.1f %12.1f %10zu %10zu %14.1f\n", std::string(Words::LanguageCode(language)).c_str(), ms,
                     static_cast<double>(dictionary->MemoryBytes()) / (1024.0 * 1024.0), dictionary->Words().Size(),
                     dictionary->Groups().Groups().size(), vocabularyMs);
     }
-    const auto begun = Clock::now();
-    const Words::WordLibrary all = Words::WordLibrary::Load(folder);
-    std::printf("  all five   %10.0f ms\n\n",
-                std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+    // Interleaved rounds, medians: the reading and the loading see the same machine.
+    constexpr int kRounds = 7;
+    const std::vector<std::string> files = LoadedFiles(folder);
+    std::vector<double> reads;
+    std::vector<double> loads;
+    std::vector<double> checkReady;
+    for (int round = 0; round < kRounds; ++round) {
+        reads.push_back(ReadMs(files));
+        const auto begun = Clock::now();
+        const Words::WordLibrary all = Words::WordLibrary::Load(folder);
+        loads.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+        all.Find(Words::WordLanguage::Turkish)->AwaitWordCheck();
+        checkReady.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+    }
+    const double read = Median(reads);
+    const double load = Median(loads);
+    std::printf("  all five, median of %d  %.1f ms to load (target <= 100: %.2f of it), reading the same %zu files %.1f ms: "
+                "%.1fx\n",
+                kRounds, load, load / 100.0, files.size(), read, load / read);
+    std::printf("  Turkish's word check   ready %.1f ms after the load began (read in the background)\n\n",
+                Median(checkReady));
 }
 
 // Bots-only matches at normal speed on simulated time, per language.
