@@ -9,7 +9,6 @@
 //   build/release/bench/bench_matches [--words DIR] [--rooms 200] [--seconds 20] [--turn-seconds 2]
 //       [--countdown 1] [--start-within 0] [--matches 100 (0: only the real-time part)]
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +26,7 @@
 #include "server/rooms/room_registry.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
+#include "support/figures.h"
 #include "words/word_image.h"
 #include "words/word_library.h"
 
@@ -37,14 +37,6 @@ using namespace Tazmerin;
 using Clock = std::chrono::steady_clock;
 namespace Request = TazmerinServer::Common::Packets::Request;
 namespace Response = TazmerinServer::Common::Packets::Response;
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 class ManualClock final : public Server::ServerClock {
 public:
@@ -122,15 +114,6 @@ private:
     TazmerinServer::Common::PacketCodec _codec{[](const std::string&) {}};
     Net::ConnectionId _to = 0;
 };
-
-double Percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
-}
 
 struct Arena {
     Arena(const Words::WordLibrary& words, const Server::ServerClock& clock, Server::MatchOptions matches)
@@ -212,7 +195,7 @@ double ReadMs(const std::vector<std::string>& files)
     return std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
 }
 
-double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
+double Median(std::vector<double> values) { return Bench::Percentile(std::move(values), 0.5); }
 
 void LoadTimes(const std::string& folder)
 {
@@ -270,7 +253,7 @@ void NormalMatches(const Words::WordLibrary& words, int matches)
         }
         std::printf("  %-10s %8zu %12.1f %12.1f %7.0f%% turns (%ld of %ld; %ld refused)\n",
                     std::string(Words::LanguageCode(language)).c_str(), arena.out.durations.size(),
-                    Percentile(arena.out.durations, 0.5), Percentile(arena.out.durations, 0.9),
+                    Bench::Percentile(arena.out.durations, 0.5), Bench::Percentile(arena.out.durations, 0.9),
                     arena.out.botTurns == 0 ? 0.0 : 100.0 * static_cast<double>(arena.out.botAccepted) /
                                                         static_cast<double>(arena.out.botTurns),
                     arena.out.botAccepted, arena.out.botTurns, arena.out.botRefused);
@@ -315,7 +298,7 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
     openDue(begun);
     double allocatedOpen = AllocatedKiB();
     arena.out.lateness.clear();
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = Bench::OwnCpuSeconds();
     const auto end = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.Seconds));
     std::vector<double> ticks;
     double allocatedPeak = allocatedOpen;
@@ -341,15 +324,15 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
         }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begun).count();
-    const double cpu = CpuSeconds() - cpuBefore;
-    const double p99 = Percentile(arena.out.lateness, 0.99);
+    const double cpu = Bench::OwnCpuSeconds() - cpuBefore;
+    const double p99 = Bench::Percentile(arena.out.lateness, 0.99);
     std::printf("real time, one thread: %d rooms (host + 3 bots, %d s countdown, %s turns, languages in turn), "
                 "started %s, %.0f s\n",
                 options.Rooms, options.CountdownSeconds,
                 options.TurnSeconds > 0 ? (std::to_string(options.TurnSeconds) + " s").c_str() : "fast-speed",
                 options.StartWithin > 0 ? ("within " + std::to_string(options.StartWithin) + " s").c_str() : "all at once",
                 wall);
-    const double medianMatch = Percentile(arena.out.durations, 0.5);
+    const double medianMatch = Bench::Percentile(arena.out.durations, 0.5);
     std::printf("  matches finished      %zu in the window (median length %.1f s)", arena.out.durations.size(), medianMatch);
     if (medianMatch > 0 && wall >= 3 * medianMatch) {
         std::printf(", %.2f per second\n", static_cast<double>(arena.out.durations.size()) / wall);
@@ -357,10 +340,10 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
         std::printf("; the window is too short for a rate (under three match lengths)\n");
     }
     std::printf("  turn messages         %zu, late by p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", arena.out.lateness.size(),
-                Percentile(arena.out.lateness, 0.5), p99, Percentile(arena.out.lateness, 1.0));
+                Bench::Percentile(arena.out.lateness, 0.5), p99, Bench::Percentile(arena.out.lateness, 1.0));
     std::printf("  p99 lateness / %.0f ms  %.2f (target <= 1)\n", kLatenessBoundMs, p99 / kLatenessBoundMs);
-    std::printf("  tick                  p50 %.3f ms, p99 %.3f ms, %zu ticks\n", Percentile(ticks, 0.5),
-                Percentile(ticks, 0.99), ticks.size());
+    std::printf("  tick                  p50 %.3f ms, p99 %.3f ms, %zu ticks\n", Bench::Percentile(ticks, 0.5),
+                Bench::Percentile(ticks, 0.99), ticks.size());
     std::printf("  loop CPU              %.1f%% of one core (%.2f s)\n", 100.0 * cpu / wall, cpu);
     std::printf("  messages encoded      %ld\n", arena.out.messages);
     std::printf("  memory per room       %.1f KiB allocated once all were open, %.1f KiB at the peak (target <= 32; the bots' "
