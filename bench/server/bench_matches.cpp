@@ -9,7 +9,6 @@
 //   build/release/bench/bench_matches [--words DIR] [--rooms 200] [--seconds 20] [--turn-seconds 2]
 //       [--countdown 1] [--start-within 0] [--matches 100 (0: only the real-time part)]
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +26,8 @@
 #include "server/rooms/room_registry.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
+#include "support/figures.h"
+#include "words/word_image.h"
 #include "words/word_library.h"
 
 namespace {
@@ -36,14 +37,6 @@ using namespace Tazmerin;
 using Clock = std::chrono::steady_clock;
 namespace Request = TazmerinServer::Common::Packets::Request;
 namespace Response = TazmerinServer::Common::Packets::Response;
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 class ManualClock final : public Server::ServerClock {
 public:
@@ -122,15 +115,6 @@ private:
     Net::ConnectionId _to = 0;
 };
 
-double Percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
-}
-
 struct Arena {
     Arena(const Words::WordLibrary& words, const Server::ServerClock& clock, Server::MatchOptions matches)
     {
@@ -174,6 +158,45 @@ struct Arena {
     std::unique_ptr<Server::RoomRegistry> rooms;
 };
 
+// What the loader reads: each language's image and Turkish's Hunspell files.
+std::vector<std::string> LoadedFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (Words::WordLanguage language : Words::kAllLanguages) {
+        files.push_back(folder + "/" + Words::ImageFileName(language));
+    }
+    const std::string turkish(Words::HunspellName(Words::WordLanguage::Turkish));
+    files.push_back(folder + "/" + turkish + ".aff");
+    files.push_back(folder + "/" + turkish + ".dic");
+    return files;
+}
+
+// Reads every byte of the files as cat does: the floor of any loader.
+double ReadMs(const std::vector<std::string>& files)
+{
+    const auto begun = Clock::now();
+    std::vector<char> buffer(1 << 17);
+    std::size_t total = 0;
+    for (const std::string& path : files) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            std::exit(1);
+        }
+        for (std::size_t got = 0; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
+            total += got;
+        }
+        std::fclose(file);
+    }
+    if (total == 0) {
+        std::fprintf(stderr, "the word data is empty\n");
+        std::exit(1);
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+}
+
+double Median(std::vector<double> values) { return Bench::Percentile(std::move(values), 0.5); }
+
 void LoadTimes(const std::string& folder)
 {
     std::printf("word data (%s)\n  %-10s %10s %12s %10s %10s %14s\n", folder.c_str(), "language", "load ms",
@@ -185,14 +208,31 @@ void LoadTimes(const std::string& folder)
         const auto vocabularyBegun = Clock::now();
         const Server::BotVocabulary vocabulary(*dictionary);
         const double vocabularyMs = std::chrono::duration<double, std::milli>(Clock::now() - vocabularyBegun).count();
-        std::printf("  %-10s %10.0f %12.1f %10zu %10zu %14.1f\n", std::string(Words::LanguageCode(language)).c_str(), ms,
+        std::printf("  %-10s %10.1f %12.1f %10zu %10zu %14.1f\n", std::string(Words::LanguageCode(language)).c_str(), ms,
                     static_cast<double>(dictionary->MemoryBytes()) / (1024.0 * 1024.0), dictionary->Words().Size(),
                     dictionary->Groups().Groups().size(), vocabularyMs);
     }
-    const auto begun = Clock::now();
-    const Words::WordLibrary all = Words::WordLibrary::Load(folder);
-    std::printf("  all five   %10.0f ms\n\n",
-                std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+    // Interleaved rounds, medians: the reading and the loading see the same machine.
+    constexpr int kRounds = 7;
+    const std::vector<std::string> files = LoadedFiles(folder);
+    std::vector<double> reads;
+    std::vector<double> loads;
+    std::vector<double> checkReady;
+    for (int round = 0; round < kRounds; ++round) {
+        reads.push_back(ReadMs(files));
+        const auto begun = Clock::now();
+        const Words::WordLibrary all = Words::WordLibrary::Load(folder);
+        loads.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+        all.Find(Words::WordLanguage::Turkish)->AwaitWordCheck();
+        checkReady.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+    }
+    const double read = Median(reads);
+    const double load = Median(loads);
+    std::printf("  all five, median of %d  %.1f ms to load (target <= 100: %.2f of it), reading the same %zu files %.1f ms: "
+                "%.1fx\n",
+                kRounds, load, load / 100.0, files.size(), read, load / read);
+    std::printf("  Turkish's word check   ready %.1f ms after the load began (read in the background)\n\n",
+                Median(checkReady));
 }
 
 // Bots-only matches at normal speed on simulated time, per language.
@@ -213,7 +253,7 @@ void NormalMatches(const Words::WordLibrary& words, int matches)
         }
         std::printf("  %-10s %8zu %12.1f %12.1f %7.0f%% turns (%ld of %ld; %ld refused)\n",
                     std::string(Words::LanguageCode(language)).c_str(), arena.out.durations.size(),
-                    Percentile(arena.out.durations, 0.5), Percentile(arena.out.durations, 0.9),
+                    Bench::Percentile(arena.out.durations, 0.5), Bench::Percentile(arena.out.durations, 0.9),
                     arena.out.botTurns == 0 ? 0.0 : 100.0 * static_cast<double>(arena.out.botAccepted) /
                                                         static_cast<double>(arena.out.botTurns),
                     arena.out.botAccepted, arena.out.botTurns, arena.out.botRefused);
@@ -258,7 +298,7 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
     openDue(begun);
     double allocatedOpen = AllocatedKiB();
     arena.out.lateness.clear();
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = Bench::OwnCpuSeconds();
     const auto end = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.Seconds));
     std::vector<double> ticks;
     double allocatedPeak = allocatedOpen;
@@ -284,15 +324,15 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
         }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begun).count();
-    const double cpu = CpuSeconds() - cpuBefore;
-    const double p99 = Percentile(arena.out.lateness, 0.99);
+    const double cpu = Bench::OwnCpuSeconds() - cpuBefore;
+    const double p99 = Bench::Percentile(arena.out.lateness, 0.99);
     std::printf("real time, one thread: %d rooms (host + 3 bots, %d s countdown, %s turns, languages in turn), "
                 "started %s, %.0f s\n",
                 options.Rooms, options.CountdownSeconds,
                 options.TurnSeconds > 0 ? (std::to_string(options.TurnSeconds) + " s").c_str() : "fast-speed",
                 options.StartWithin > 0 ? ("within " + std::to_string(options.StartWithin) + " s").c_str() : "all at once",
                 wall);
-    const double medianMatch = Percentile(arena.out.durations, 0.5);
+    const double medianMatch = Bench::Percentile(arena.out.durations, 0.5);
     std::printf("  matches finished      %zu in the window (median length %.1f s)", arena.out.durations.size(), medianMatch);
     if (medianMatch > 0 && wall >= 3 * medianMatch) {
         std::printf(", %.2f per second\n", static_cast<double>(arena.out.durations.size()) / wall);
@@ -300,10 +340,10 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
         std::printf("; the window is too short for a rate (under three match lengths)\n");
     }
     std::printf("  turn messages         %zu, late by p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", arena.out.lateness.size(),
-                Percentile(arena.out.lateness, 0.5), p99, Percentile(arena.out.lateness, 1.0));
+                Bench::Percentile(arena.out.lateness, 0.5), p99, Bench::Percentile(arena.out.lateness, 1.0));
     std::printf("  p99 lateness / %.0f ms  %.2f (target <= 1)\n", kLatenessBoundMs, p99 / kLatenessBoundMs);
-    std::printf("  tick                  p50 %.3f ms, p99 %.3f ms, %zu ticks\n", Percentile(ticks, 0.5),
-                Percentile(ticks, 0.99), ticks.size());
+    std::printf("  tick                  p50 %.3f ms, p99 %.3f ms, %zu ticks\n", Bench::Percentile(ticks, 0.5),
+                Bench::Percentile(ticks, 0.99), ticks.size());
     std::printf("  loop CPU              %.1f%% of one core (%.2f s)\n", 100.0 * cpu / wall, cpu);
     std::printf("  messages encoded      %ld\n", arena.out.messages);
     std::printf("  memory per room       %.1f KiB allocated once all were open, %.1f KiB at the peak (target <= 32; the bots' "

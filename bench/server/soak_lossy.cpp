@@ -38,6 +38,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace Tazmerin::Bench {
 
 namespace {
@@ -218,90 +220,6 @@ private:
     std::thread _thread;
 };
 
-// A child process whose standard output (and error) is read line by line without blocking.
-class Child {
-public:
-    // Standard error goes to `errorFile` when one is named, else with the output.
-    explicit Child(const std::vector<std::string>& arguments, const std::string& errorFile = {})
-    {
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        _pid = fork();
-        if (_pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            const int error = errorFile.empty() ? out[1] : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(error, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (const std::string& argument : arguments) {
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        close(out[1]);
-        _out = out[0];
-        fcntl(_out, F_SETFL, O_NONBLOCK);
-        LastOutput = Clock::now();
-    }
-    ~Child()
-    {
-        if (!_exitCode) {
-            kill(_pid, SIGKILL);
-            waitpid(_pid, nullptr, 0);
-        }
-        close(_out);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t Pid() const { return _pid; }
-
-    // Whole lines read since the last call.
-    std::vector<std::string> ReadLines()
-    {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t count = read(_out, buffer, sizeof buffer);
-            if (count <= 0) {
-                break;
-            }
-            _pending.append(buffer, static_cast<std::size_t>(count));
-            LastOutput = Clock::now();
-        }
-        std::vector<std::string> lines;
-        for (std::size_t newline = _pending.find('\n'); newline != std::string::npos; newline = _pending.find('\n')) {
-            lines.push_back(_pending.substr(0, newline));
-            _pending.erase(0, newline + 1);
-        }
-        return lines;
-    }
-
-    // The exit code once it has exited (128 + signal), else nothing.
-    std::optional<int> Exited()
-    {
-        if (!_exitCode) {
-            int status = 0;
-            if (waitpid(_pid, &status, WNOHANG) == _pid) {
-                _exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-        }
-        return _exitCode;
-    }
-
-    void Stop(int signal) { kill(_pid, signal); }
-
-    Clock::time_point LastOutput;
-
-private:
-    pid_t _pid = -1;
-    int _out = -1;
-    std::string _pending;
-    std::optional<int> _exitCode;
-};
-
 long ResidentKilobytes(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -315,7 +233,7 @@ long ResidentKilobytes(pid_t pid)
 }
 
 struct Room {
-    std::unique_ptr<Child> Bot;
+    std::unique_ptr<Bench::ChildProcess> Bot;
     std::vector<std::string> LastLines; // of the current run, for a failure's report
     int Runs = 0;
     int MatchesEnded = 0;
@@ -345,36 +263,24 @@ int Run(int rooms, double minutes, Faults faults, int matchesPerBot)
 {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("soak_lossy." + std::to_string(getpid()));
     std::filesystem::create_directories(data);
-    Child server({TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--key", kConnectionKey, "--db",
+    Bench::ChildProcess server({TAZMERIN_SERVER_PROGRAM, "--port", "0", "--http-port", "0", "--key", kConnectionKey, "--db",
                   (data / "accounts.db").string(), "--countdown", "2", "--turn-seconds", "4", "--bots", "3",
                   "--registrations-per-address", "1000", "--max-connections", "1024"},
                  (data / "server.log").string());
-    std::string serverKey;
-    std::uint16_t udpPort = 0;
-    static const std::regex kKeyLine(R"(server-key ([0-9a-f]{64}))");
-    static const std::regex kListening(R"(listening udp=(\d+) http=(\d+))");
-    for (const auto until = Clock::now() + 20s; (serverKey.empty() || udpPort == 0) && Clock::now() < until;) {
-        for (const std::string& line : server.ReadLines()) {
-            std::smatch match;
-            if (std::regex_match(line, match, kKeyLine)) {
-                serverKey = match[1];
-            } else if (std::regex_match(line, match, kListening)) {
-                udpPort = static_cast<std::uint16_t>(std::stoi(match[1]));
-            }
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    if (serverKey.empty() || udpPort == 0) {
+    const std::optional<Bench::ServerEndpoint> started = Bench::AwaitServerStart(server, 20s);
+    if (!started) {
         std::fprintf(stderr, "soak_lossy: the server did not start\n");
         return 1;
     }
+    const std::string serverKey = started->Key;
+    const std::uint16_t udpPort = started->UdpPort;
     LossyRelay relay(udpPort, faults);
     setenv("TAZMERIN_BOT_PASSWORD", "soak-secret-password", 1);
     const std::string relayAddress = "127.0.0.1:" + std::to_string(relay.Port());
     const auto start = [&](int index) {
         char name[16];
         std::snprintf(name, sizeof name, "Soak%02d", index);
-        return std::make_unique<Child>(std::vector<std::string>{
+        return std::make_unique<Bench::ChildProcess>(std::vector<std::string>{
             TAZMERIN_BOT_PROGRAM, "--server", relayAddress, "--server-key", serverKey, "--key", kConnectionKey,
             "--timeout", "20", "--user", name, "play", "--speed", "2", "--matches", std::to_string(matchesPerBot),
             "--language", std::to_string(index % 5), "--type", std::to_string(index % 2)});

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "words/word_list.h"
+
 namespace Tazmerin::Words {
 
 Commonness Commonness::FromWords(const std::vector<std::string>& inOrder)
@@ -19,41 +21,52 @@ Commonness Commonness::FromWords(const std::vector<std::string>& inOrder)
     return FromText(std::move(text));
 }
 
+struct Commonness::Owned {
+    std::string Text;
+    std::vector<std::uint32_t> Starts;
+    std::vector<std::uint32_t> Sorted;
+};
+
 Commonness Commonness::FromText(std::string text)
 {
     if (text.size() > UINT32_MAX) {
         throw std::runtime_error("commonness list too large");
     }
-    Commonness commonness;
-    commonness._text = std::move(text);
-    if (!commonness._text.empty() && commonness._text.back() != '\n') {
-        commonness._text += '\n';
+    if (!text.empty() && text.back() != '\n') {
+        text += '\n';
     }
-    commonness.Index();
+    auto owned = std::make_shared<Owned>();
+    owned->Text = std::move(text);
+    owned->Starts = LineStarts(owned->Text);
+    Commonness commonness;
+    commonness._text = owned->Text;
+    commonness._starts = owned->Starts;
+    owned->Sorted.resize(owned->Starts.size());
+    for (std::uint32_t rank = 0; rank < owned->Sorted.size(); ++rank) {
+        owned->Sorted[rank] = rank;
+    }
+    std::stable_sort(owned->Sorted.begin(), owned->Sorted.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return commonness.At(a) < commonness.At(b); });
+    commonness._sorted = owned->Sorted;
+    commonness._storage = std::move(owned);
     return commonness;
 }
 
-void Commonness::Index()
+Commonness Commonness::View(std::shared_ptr<const void> storage, std::string_view text,
+                            std::span<const std::uint32_t> starts, std::span<const std::uint32_t> sorted)
 {
-    _starts.clear();
-    for (std::size_t start = 0; start < _text.size();) {
-        const std::size_t end = _text.find('\n', start);
-        if (end > start) {
-            _starts.push_back(static_cast<std::uint32_t>(start));
-        }
-        start = end + 1;
-    }
-    _sorted.resize(_starts.size());
-    for (std::uint32_t rank = 0; rank < _sorted.size(); ++rank) {
-        _sorted[rank] = rank;
-    }
-    std::stable_sort(_sorted.begin(), _sorted.end(), [&](std::uint32_t a, std::uint32_t b) { return At(a) < At(b); });
+    Commonness commonness;
+    commonness._storage = std::move(storage);
+    commonness._text = text;
+    commonness._starts = starts;
+    commonness._sorted = sorted;
+    return commonness;
 }
 
 std::string_view Commonness::At(std::size_t rank) const
 {
     const std::size_t start = _starts[rank];
-    return std::string_view(_text).substr(start, _text.find('\n', start) - start);
+    return _text.substr(start, _text.find('\n', start) - start);
 }
 
 std::optional<std::size_t> Commonness::RankOf(std::string_view word) const
@@ -68,7 +81,7 @@ std::optional<std::size_t> Commonness::RankOf(std::string_view word) const
 
 std::size_t Commonness::MemoryBytes() const
 {
-    return _text.capacity() + (_starts.capacity() + _sorted.capacity()) * sizeof(std::uint32_t);
+    return _text.size() + _starts.size_bytes() + _sorted.size_bytes();
 }
 
 } // namespace Tazmerin::Words

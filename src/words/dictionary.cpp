@@ -5,21 +5,36 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "words/affix_rules.h"
 #include "words/turkish_spelling.h"
 #include "words/word_folding.h"
+#include "words/word_image.h"
 
 namespace Tazmerin::Words {
+
+namespace {
+
+std::unique_ptr<Hunspell> ReadHunspell(const std::string& aff, const std::string& dic)
+{
+    return std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+}
+
+} // namespace
+
+std::vector<std::uint32_t> WheelWordsOf(const WordList& bases)
+{
+    std::vector<std::uint32_t> wheel;
+    for (std::size_t i = 0; i < bases.Size(); ++i) {
+        const std::size_t letters = LetterCount(bases.At(i));
+        if (letters >= Dictionary::kWheelMinLetters && letters <= Dictionary::kWheelMaxLetters) {
+            wheel.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    return wheel;
+}
 
 Dictionary::Dictionary(WordLanguage language, LanguageLists lists, GroupIndex groups)
     : _language(language), _lists(std::move(lists)), _groups(std::move(groups))
 {
-    for (std::size_t i = 0; i < _lists.Bases.Size(); ++i) {
-        const std::size_t letters = LetterCount(_lists.Bases.At(i));
-        if (letters >= kWheelMinLetters && letters <= kWheelMaxLetters) {
-            _wheelWords.push_back(static_cast<std::uint32_t>(i));
-        }
-    }
 }
 
 Dictionary::~Dictionary() = default;
@@ -27,14 +42,18 @@ Dictionary::~Dictionary() = default;
 std::unique_ptr<Dictionary> Dictionary::Load(WordLanguage language, const std::string& dataDir)
 {
     const std::filesystem::path dir(dataDir);
-    LanguageLists lists{WordList::FromText(ReadWholeFile((dir / WordsFileName(language)).string())),
-                        WordList::FromText(ReadWholeFile((dir / BasesFileName(language)).string())),
-                        Commonness::FromText(ReadWholeFile((dir / CommonFileName(language)).string()))};
-    GroupIndex groups = GroupIndex::FromText(ReadWholeFile((dir / GroupsFileName(language)).string()));
-    std::unique_ptr<Dictionary> dictionary(new Dictionary(language, std::move(lists), std::move(groups)));
+    WordImage image = MapWordImage((dir / ImageFileName(language)).string());
+    std::unique_ptr<Dictionary> dictionary(new Dictionary(language, std::move(image.Lists), std::move(image.Groups)));
+    dictionary->_storage = std::move(image.Storage);
+    dictionary->_wheelWords = image.WheelWords;
     if (language == WordLanguage::Turkish) {
         const std::string name(HunspellName(language));
-        dictionary->OpenHunspell((dir / (name + ".aff")).string(), (dir / (name + ".dic")).string());
+        const std::string aff = (dir / (name + ".aff")).string();
+        const std::string dic = (dir / (name + ".dic")).string();
+        RequireHunspellFiles(aff, dic);
+        // Its largest part: read while the other languages map and the server starts, so that
+        // start-up does not wait for it.
+        dictionary->_hunspellRead = std::async(std::launch::async, ReadHunspell, aff, dic);
     }
     return dictionary;
 }
@@ -51,19 +70,36 @@ std::unique_ptr<Dictionary> Dictionary::FromLists(WordLanguage language, Languag
     }
     GroupIndex groups = GroupIndex::Count(lists.Words, lists.Common);
     std::unique_ptr<Dictionary> dictionary(new Dictionary(language, std::move(lists), std::move(groups)));
+    dictionary->_ownWheelWords = WheelWordsOf(dictionary->_lists.Bases);
+    dictionary->_wheelWords = dictionary->_ownWheelWords;
     if (language == WordLanguage::Turkish) {
-        dictionary->OpenHunspell(hunspellAff, hunspellDic);
+        RequireHunspellFiles(hunspellAff, hunspellDic);
+        dictionary->_hunspell = ReadHunspell(hunspellAff, hunspellDic);
     }
     return dictionary;
 }
 
-void Dictionary::OpenHunspell(const std::string& aff, const std::string& dic)
+void Dictionary::RequireHunspellFiles(const std::string& aff, const std::string& dic)
 {
     // Hunspell reports a missing file only by accepting nothing: check first.
     if (!std::filesystem::is_regular_file(aff) || !std::filesystem::is_regular_file(dic)) {
         throw std::runtime_error("missing Hunspell files " + aff + " and " + dic);
     }
-    _hunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+}
+
+Hunspell& Dictionary::Speller() const
+{
+    if (_hunspellRead.valid()) {
+        _hunspell = _hunspellRead.get();
+    }
+    return *_hunspell;
+}
+
+void Dictionary::AwaitWordCheck() const
+{
+    if (_hunspellRead.valid()) {
+        _hunspellRead.wait();
+    }
 }
 
 std::optional<std::string> Dictionary::Fold(std::string_view typed) const { return FoldToTypeable(_language, typed); }
@@ -79,16 +115,16 @@ bool Dictionary::IsFoldedWord(std::string_view folded) const
     if (folded.empty()) {
         return false;
     }
-    if (!_hunspell) {
+    if (_language != WordLanguage::Turkish) {
         return _lists.Words.Contains(folded);
     }
-    return SpellsTurkish(*_hunspell, folded);
+    return SpellsTurkish(Speller(), folded);
 }
 
 std::size_t Dictionary::MemoryBytes() const
 {
     return _lists.Words.MemoryBytes() + _lists.Bases.MemoryBytes() + _lists.Common.MemoryBytes() + _groups.MemoryBytes()
-         + _wheelWords.capacity() * sizeof(std::uint32_t);
+         + _wheelWords.size_bytes();
 }
 
 } // namespace Tazmerin::Words

@@ -3,12 +3,16 @@
 // and the letter wheel's source words (5-7 letters).
 // Outside Turkish a word is valid when its fold is in the list of forms; a Turkish word is
 // asked of Hunspell in its lower-case form, so that a name (which Hunspell accepts in capitals)
-// is refused.
+// is refused. Loaded from the data folder, the lists are views of the mapped word image and
+// Turkish's Hunspell data is read on a thread of its own: a check that comes before it is read
+// waits for it.
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +31,9 @@ public:
     static constexpr std::size_t kWheelMinLetters = 5;
     static constexpr std::size_t kWheelMaxLetters = 7;
 
-    // Reads the language's files from a data folder written by BuildLanguage. Throws
-    // std::runtime_error when one is missing.
+    // Maps the language's image from a data folder written by BuildLanguage; Turkish starts
+    // reading its Hunspell files in the background. Throws std::runtime_error when a file is
+    // missing or damaged.
     static std::unique_ptr<Dictionary> Load(WordLanguage language, const std::string& dataDir);
     // From lists in memory; a Turkish dictionary needs the Hunspell files' paths. Lists without
     // common words (small lists of our own) count every entry as common, in the list's order.
@@ -45,6 +50,7 @@ public:
     // character no word has.
     std::optional<std::string> Fold(std::string_view typed) const;
     // Whether the typed word is a word of the language. Not thread-safe (Hunspell is not).
+    // Turkish: waits for the Hunspell data when it is still being read.
     bool IsWord(std::string_view typed) const;
     // The same for a word already folded.
     bool IsFoldedWord(std::string_view folded) const;
@@ -54,19 +60,32 @@ public:
     const Commonness& Common() const { return _lists.Common; }
     const GroupIndex& Groups() const { return _groups; }
     // Indices into Bases() of the words of 5 to 7 letters.
-    const std::vector<std::uint32_t>& WheelWords() const { return _wheelWords; }
+    std::span<const std::uint32_t> WheelWords() const { return _wheelWords; }
+
+    // Returns once the word check is ready (at once but for a Turkish dictionary whose Hunspell
+    // data is still being read).
+    void AwaitWordCheck() const;
 
     std::size_t MemoryBytes() const;
 
 private:
     Dictionary(WordLanguage language, LanguageLists lists, GroupIndex groups);
-    void OpenHunspell(const std::string& aff, const std::string& dic);
+    static void RequireHunspellFiles(const std::string& aff, const std::string& dic);
+    Hunspell& Speller() const;
 
     WordLanguage _language;
     LanguageLists _lists;
     GroupIndex _groups;
-    std::vector<std::uint32_t> _wheelWords;
-    std::unique_ptr<Hunspell> _hunspell;
+    std::vector<std::uint32_t> _ownWheelWords;
+    std::shared_ptr<const void> _storage; // what _wheelWords views when mapped
+    std::span<const std::uint32_t> _wheelWords;
+    // Turkish: Hunspell, and until the first check that needs it, the read that makes it.
+    mutable std::future<std::unique_ptr<Hunspell>> _hunspellRead;
+    mutable std::unique_ptr<Hunspell> _hunspell;
 };
+
+// Indices into `bases` of the words the letter wheel can show (kWheelMinLetters to
+// kWheelMaxLetters letters).
+std::vector<std::uint32_t> WheelWordsOf(const WordList& bases);
 
 } // namespace Tazmerin::Words

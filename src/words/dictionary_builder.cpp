@@ -9,15 +9,17 @@
 #include <unordered_set>
 
 #include "words/affix_rules.h"
+#include "words/dictionary.h"
 #include "words/group_index.h"
 #include "words/turkish_spelling.h"
 #include "words/word_folding.h"
+#include "words/word_image.h"
 
 namespace Tazmerin::Words {
 
 namespace {
 
-void WriteFile(const std::filesystem::path& path, const std::string& text)
+void WriteFile(const std::filesystem::path& path, std::string_view text)
 {
     // Written beside and renamed, so that a reader never sees half a list.
     const std::filesystem::path partial = path.string() + ".partial";
@@ -191,6 +193,7 @@ BuildSummary BuildLanguage(WordLanguage language, const BuildInputs& inputs, con
     WriteFile(out / BasesFileName(language), lists.Bases.Text());
     WriteFile(out / CommonFileName(language), lists.Common.Text());
     WriteFile(out / GroupsFileName(language), groups.Text());
+    WriteWordImage((out / ImageFileName(language)).string(), lists, groups, WheelWordsOf(lists.Bases));
     if (language == WordLanguage::Turkish) {
         const std::string name(HunspellName(language));
         WriteFile(out / (name + ".aff"), ReadWholeFile(hunspellBase + ".aff"));

@@ -5,6 +5,8 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "words/word_folding.h"
+
 namespace Tazmerin::Words {
 
 std::vector<std::string> GroupsOf(std::string_view word)
@@ -31,8 +33,15 @@ GroupIndex GroupIndex::Count(const WordList& words, const Commonness& common)
 {
     std::unordered_map<std::string, LetterGroup> counts;
     for (std::size_t i = 0; i < words.Size(); ++i) {
-        for (std::string& group : GroupsOf(words.At(i))) {
-            ++counts[std::move(group)].Words;
+        const std::string_view word = words.At(i);
+        const int letters = static_cast<int>(LetterCount(word));
+        const bool counted = letters >= kCountedMinLetters && letters <= kCountedMaxLetters;
+        for (std::string& group : GroupsOf(word)) {
+            LetterGroup& found = counts[std::move(group)];
+            ++found.Words;
+            if (counted) {
+                ++found.ByLength[static_cast<std::size_t>(letters - kCountedMinLetters)];
+            }
         }
     }
     for (std::size_t rank = 0; rank < common.Size(); ++rank) {
@@ -43,11 +52,30 @@ GroupIndex GroupIndex::Count(const WordList& words, const Commonness& common)
     GroupIndex index;
     index._groups.reserve(counts.size());
     for (auto& [letters, counted] : counts) {
-        index._groups.push_back({letters, counted.Words, counted.Common});
+        counted.Letters = letters;
+        index._groups.push_back(std::move(counted));
     }
     index.Finish();
     return index;
 }
+
+namespace {
+
+// The counts after WORDS on a groups line: COMMON, then the words of each counted length; those
+// missing stay 0.
+void ReadOptionalCounts(const char* from, const char* end, LetterGroup& group)
+{
+    for (std::size_t field = 0; field <= group.ByLength.size() && from != end && *from == ' '; ++field) {
+        std::uint32_t& target = field == 0 ? group.Common : group.ByLength[field - 1];
+        const auto read = std::from_chars(from + 1, end, target);
+        if (read.ec != std::errc{}) {
+            return;
+        }
+        from = read.ptr;
+    }
+}
+
+} // namespace
 
 GroupIndex GroupIndex::FromText(std::string_view text)
 {
@@ -61,9 +89,7 @@ GroupIndex GroupIndex::FromText(std::string_view text)
             const char* const end = line.data() + line.size();
             const auto words = std::from_chars(line.data() + space + 1, end, group.Words);
             if (words.ec == std::errc{}) {
-                if (words.ptr != end && *words.ptr == ' ') {
-                    std::from_chars(words.ptr + 1, end, group.Common);
-                }
+                ReadOptionalCounts(words.ptr, end, group);
                 group.Letters = std::string(line.substr(0, space));
                 index._groups.push_back(std::move(group));
             }
@@ -115,6 +141,15 @@ std::uint32_t GroupIndex::CommonWordsContaining(std::string_view letters) const
     return group != nullptr ? group->Common : 0;
 }
 
+std::uint32_t GroupIndex::WordsOfLengthContaining(std::string_view group, int letters) const
+{
+    const LetterGroup* found = Find(group);
+    if (found == nullptr || letters < kCountedMinLetters || letters > kCountedMaxLetters) {
+        return 0;
+    }
+    return found->ByLength[static_cast<std::size_t>(letters - kCountedMinLetters)];
+}
+
 std::string GroupIndex::Text() const
 {
     std::string text;
@@ -124,6 +159,10 @@ std::string GroupIndex::Text() const
         text += std::to_string(group.Words);
         text += ' ';
         text += std::to_string(group.Common);
+        for (const std::uint32_t words : group.ByLength) {
+            text += ' ';
+            text += std::to_string(words);
+        }
         text += '\n';
     }
     return text;

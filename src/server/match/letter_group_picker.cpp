@@ -60,15 +60,7 @@ std::string LetterGroupPicker::PickGroup(int round, MatchRandom& random) const
 
 std::uint32_t LetterGroupPicker::WordsWithLength(const std::string& group, int length, std::uint32_t enough) const
 {
-    const Words::WordList& words = _dictionary.Words();
-    std::uint32_t count = 0;
-    for (std::size_t i = 0; i < words.Size() && count < enough; ++i) {
-        const std::string_view word = words.At(i);
-        if (Words::LetterCount(word) == static_cast<std::size_t>(length) && word.find(group) != std::string_view::npos) {
-            ++count;
-        }
-    }
-    return count;
+    return std::min(_dictionary.Groups().WordsOfLengthContaining(group, length), enough);
 }
 
 GroupWithLength LetterGroupPicker::PickGroupWithLength(int round, MatchRandom& random) const

@@ -34,8 +34,9 @@ struct GroupWithLength {
 
 class LetterGroupPicker {
 public:
-    static constexpr int kMinLength = 4;
-    static constexpr int kMaxLength = 9;
+    // The target lengths: those the language's group index counts words of.
+    static constexpr int kMinLength = Words::kCountedMinLetters;
+    static constexpr int kMaxLength = Words::kCountedMaxLetters;
 
     LetterGroupPicker(const Words::Dictionary& dictionary, GroupThresholds thresholds);
 
@@ -46,7 +47,8 @@ public:
     // The letters of a random wheel word, shuffled so that the word is not given away.
     std::string PickWheelLetters(MatchRandom& random) const;
 
-    // Words of `length` letters that contain `group`, counted up to `enough`.
+    // Words of `length` letters that contain `group`, up to `enough` (a look-up in the group
+    // index, which counts them once when the word data is built).
     std::uint32_t WordsWithLength(const std::string& group, int length, std::uint32_t enough) const;
 
 private:
