@@ -301,6 +301,10 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
     const double cpuBefore = Bench::OwnCpuSeconds();
     const auto end = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.Seconds));
     std::vector<double> ticks;
+    // A deadline older than the previous pass's start is no deadline that pass missed (it handled
+    // everything due by then) but a room's "at once" (a bot's refused word to follow is due since
+    // its turn began): it became due during that pass, which is the earliest it could be served.
+    Clock::time_point previousTick = begun;
     double allocatedPeak = allocatedOpen;
     while (Clock::now() < end) {
         auto next = arena.rooms->NextDeadline().value_or(Clock::now() + 100ms);
@@ -308,8 +312,9 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
             next = std::min(next, begun + span * opened / options.Rooms);
         }
         std::this_thread::sleep_until(std::min(next, end));
-        arena.out.due = next;
+        arena.out.due = std::max(next, previousTick);
         const auto tickBegun = Clock::now();
+        previousTick = tickBegun;
         if (opened < options.Rooms) {
             openDue(tickBegun);
             if (opened == options.Rooms) {

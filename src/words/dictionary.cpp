@@ -11,15 +11,6 @@
 
 namespace Tazmerin::Words {
 
-namespace {
-
-std::unique_ptr<Hunspell> ReadHunspell(const std::string& aff, const std::string& dic)
-{
-    return std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
-}
-
-} // namespace
-
 std::vector<std::uint32_t> WheelWordsOf(const WordList& bases)
 {
     std::vector<std::uint32_t> wheel;
@@ -53,7 +44,7 @@ std::unique_ptr<Dictionary> Dictionary::Load(WordLanguage language, const std::s
         RequireHunspellFiles(aff, dic);
         // Its largest part: read while the other languages map and the server starts, so that
         // start-up does not wait for it.
-        dictionary->_hunspellRead = std::async(std::launch::async, ReadHunspell, aff, dic);
+        dictionary->_hunspellRead = std::async(std::launch::async, OpenHunspell, aff, dic);
     }
     return dictionary;
 }
@@ -74,7 +65,7 @@ std::unique_ptr<Dictionary> Dictionary::FromLists(WordLanguage language, Languag
     dictionary->_wheelWords = dictionary->_ownWheelWords;
     if (language == WordLanguage::Turkish) {
         RequireHunspellFiles(hunspellAff, hunspellDic);
-        dictionary->_hunspell = ReadHunspell(hunspellAff, hunspellDic);
+        dictionary->_hunspell = OpenHunspell(hunspellAff, hunspellDic);
     }
     return dictionary;
 }

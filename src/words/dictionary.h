@@ -19,10 +19,9 @@
 
 #include "words/dictionary_builder.h"
 #include "words/group_index.h"
+#include "words/turkish_spelling.h"
 #include "words/word_language.h"
 #include "words/word_list.h"
-
-class Hunspell;
 
 namespace Tazmerin::Words {
 
@@ -80,8 +79,8 @@ private:
     std::shared_ptr<const void> _storage; // what _wheelWords views when mapped
     std::span<const std::uint32_t> _wheelWords;
     // Turkish: Hunspell, and until the first check that needs it, the read that makes it.
-    mutable std::future<std::unique_ptr<Hunspell>> _hunspellRead;
-    mutable std::unique_ptr<Hunspell> _hunspell;
+    mutable std::future<HunspellHandle> _hunspellRead;
+    mutable HunspellHandle _hunspell;
 };
 
 // Indices into `bases` of the words the letter wheel can show (kWheelMinLetters to

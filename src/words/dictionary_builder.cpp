@@ -175,10 +175,10 @@ BuildSummary BuildLanguage(WordLanguage language, const BuildInputs& inputs, con
         (std::filesystem::path(inputs.FrequencyDir) / (std::string(LanguageCode(language)) + ".txt")).string();
     const std::set<std::string> blocked = BlockedWords(language, inputs.BlockListText);
     const std::string hunspellBase = (std::filesystem::path(inputs.HunspellDir) / std::string(HunspellName(language))).string();
-    std::unique_ptr<Hunspell> turkish;
+    HunspellHandle turkish;
     if (language == WordLanguage::Turkish) {
         // Turkish forms are not listed: the common ones are those Hunspell accepts.
-        turkish = std::make_unique<Hunspell>((hunspellBase + ".aff").c_str(), (hunspellBase + ".dic").c_str());
+        turkish = OpenHunspell(hunspellBase + ".aff", hunspellBase + ".dic");
     }
     lists.Common = RankCommonWords(language, ReadWholeFile(frequencyPath),
                                    [&](std::string_view folded) {

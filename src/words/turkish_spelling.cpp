@@ -2,6 +2,7 @@
 
 #include <hunspell/hunspell.hxx>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,25 @@ struct Place {
     std::string_view With; // the letter with a circumflex (UTF-8, two bytes like a, i, u's one)
 };
 
+std::mutex& HunspellLifetimes()
+{
+    static std::mutex lifetimes;
+    return lifetimes;
+}
+
 } // namespace
+
+void HunspellCloser::operator()(Hunspell* hunspell) const
+{
+    const std::lock_guard lock(HunspellLifetimes());
+    delete hunspell;
+}
+
+HunspellHandle OpenHunspell(const std::string& aff, const std::string& dic)
+{
+    const std::lock_guard lock(HunspellLifetimes());
+    return HunspellHandle(new Hunspell(aff.c_str(), dic.c_str()));
+}
 
 bool SpellsTurkish(Hunspell& hunspell, std::string_view folded)
 {

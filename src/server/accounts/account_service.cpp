@@ -4,7 +4,6 @@
 #include <functional>
 #include <limits>
 
-
 #include "protocol/responses.h"
 #include "protocol/utf8.h"
 #include "server/accounts/account_rules.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <sys/stat.h>
 
 #include "server/accounts/account_schema.h"
@@ -346,6 +347,33 @@ TEST_F(PostgresSchema, ADatabaseFromANewerServerIsLeftAlone)
               "");
     EXPECT_THROW(backend.OpenPostgres(), SchemaError);
     EXPECT_NE(backend.server->Sql("accounts", "SELECT 1 FROM accounts"), "") << "the accounts table was made";
+}
+
+TEST_F(PostgresSchema, ServersThatStartTogetherOnANewDatabaseMigrateItOnce)
+{
+    std::vector<std::unique_ptr<PostgresAccountStore>> stores(4);
+    std::vector<std::string> errors(stores.size());
+    std::vector<std::thread> starting;
+    for (std::size_t index = 0; index < stores.size(); ++index) {
+        starting.emplace_back([&, index] {
+            try {
+                stores[index] = backend.OpenPostgres();
+            } catch (const std::exception& error) {
+                errors[index] = error.what();
+            }
+        });
+    }
+    for (std::thread& thread : starting) {
+        thread.join();
+    }
+    for (std::size_t index = 0; index < stores.size(); ++index) {
+        ASSERT_TRUE(stores[index]) << errors[index];
+        EXPECT_EQ(stores[index]->SchemaVersion(), LatestSchemaVersion());
+    }
+    const auto id = stores[0]->Create({"Kaan", "h", 0}, kNow);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(stores[3]->FindByName("kaan").value().Id, *id); // one database for all
+    EXPECT_EQ(stores[1]->Create({"KAAN", "h", 0}, kNow), std::nullopt);
 }
 
 TEST_F(PostgresSchema, AnUnreachableServerIsAClearErrorWithoutThePassword)

@@ -36,12 +36,12 @@ TEST_P(EveryListedForm, IsAcceptedByHunspellOnItsDictionary)
     const std::size_t parts = GetParam().Parts;
     const DictionaryErrata errata = DictionaryErrata::Parse(ReadWholeFile(TAZMERIN_WORD_ASSETS_DIR "/errata.txt"));
     std::vector<std::string> texts;
-    std::vector<std::unique_ptr<Hunspell>> spellers;
+    std::vector<HunspellHandle> spellers;
     for (std::string_view name : HunspellNames(language)) {
         const std::string base = std::string(TAZMERIN_HUNSPELL_DIR "/") + std::string(name);
         texts.push_back(ReadWholeFile(base + ".aff"));
         texts.push_back(ReadWholeFile(base + ".dic"));
-        spellers.push_back(std::make_unique<Hunspell>((base + ".aff").c_str(), (base + ".dic").c_str()));
+        spellers.push_back(OpenHunspell(base + ".aff", base + ".dic"));
     }
     std::vector<HunspellTexts> dictionaries;
     for (std::size_t i = 0; i + 1 < texts.size(); i += 2) {
