@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "session/localization/language.h"
 #include "text/utf8.h"
+#include "match/match_state.h"
 #include "match/radial_view.h"
 
 using namespace Tazmerin::Engine;
@@ -64,7 +65,10 @@ void RemoveLine(const LineConnection& connection)
 
 } // namespace
 
-void RadialInputController::Awake() { _instance = this; }
+RadialInputController* RadialInputController::Instance()
+{
+    return MatchState::CurrentOr(&MatchState::Wheel, static_cast<RadialInputController*>(nullptr));
+}
 
 void RadialInputController::OnEnable()
 {
@@ -75,11 +79,22 @@ void RadialInputController::OnEnable()
 
 void RadialInputController::OnDisable() { _refreshClick = {}; }
 
-void RadialInputController::OnDestroy()
+void RadialInputController::SetOutput(std::string_view word)
 {
-    if (_instance.Get() == this) {
-        _instance.Reset();
+    if (Tazmerin::Engine::Text* output = OutputText.Get()) {
+        output->SetText(word);
     }
+    if (word == _output) {
+        return;
+    }
+    _output = std::string(word);
+    OnOutputChanged.Raise(_output);
+}
+
+void RadialInputController::Send()
+{
+    _sent = true;
+    OnSent.Raise(_output);
 }
 
 Vector2 RadialInputController::ViewportToCanvasPosition(Vector2 viewport) const
@@ -135,10 +150,8 @@ void RadialInputController::ShowLetters(std::string_view letters)
     Clear();
     // A new set of letters has no word yet: the last turn's word would stand over letters it may
     // not be made of. (A released word was handed to the word entry in the frame it was let go.)
-    Output.clear();
-    if (Tazmerin::Engine::Text* output = OutputText.Get()) {
-        output->SetText(Output);
-    }
+    _sent = false;
+    SetOutput("");
     if (Node* content = LetterViewContent.Get()) {
         for (std::size_t i = content->ChildCount(); i-- > 0;) {
             RemoveNode(content->Child(i));
@@ -204,10 +217,7 @@ void RadialInputController::SetText(std::string_view text)
             view.ShakeBackground(kWatchShake);
         }
     }
-    Output = std::string(text);
-    if (Tazmerin::Engine::Text* output = OutputText.Get()) {
-        output->SetText(Output);
-    }
+    SetOutput(text);
     SetupFillObjects();
 }
 
@@ -292,6 +302,7 @@ void RadialInputController::DropLast()
 void RadialInputController::OnClicked(RadialLetterView& view)
 {
     Clear();
+    _sent = false;
     SoundManager::PlayAudio(Sounds::BLUP, false, kBlupVolume, false, kBlupPitchStep);
     Choose(view);
 }
@@ -354,13 +365,10 @@ void RadialInputController::Update()
             line->Redraw();
         }
     }
-    Output = word;
-    if (Tazmerin::Engine::Text* output = OutputText.Get()) {
-        output->SetText(Output);
-    }
+    SetOutput(word);
     if (ReleasedThisFrame()) {
-        Sent = true;
         Clear();
+        Send();
     }
 }
 

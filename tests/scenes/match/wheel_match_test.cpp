@@ -93,7 +93,7 @@ protected:
 TEST_F(WheelMatch, ATurnSpeltOnTheWheelIsSentAndTheTypedPartsStayHidden)
 {
     StartWheel(2);
-    EXPECT_TRUE(TurnController::IsMyTurn);
+    EXPECT_TRUE(TurnController::IsMyTurn());
     EXPECT_EQ(Wheel().Letters().size(), 3u);
     EXPECT_FALSE(harness.Get("KeyboardButton").ActiveSelf());
     EXPECT_FALSE(harness.Get("LengthObject").ActiveSelf());
@@ -146,7 +146,7 @@ TEST_F(WheelMatch, TheWheelFollowsTheTurn)
     typing.Word = "TE";
     Deliver(typing);
     harness.RunFrames(1);
-    EXPECT_EQ(Wheel().Output, "TE");
+    EXPECT_EQ(Wheel().Output(), "TE");
     Drag({"T", "E", "A"});
     EXPECT_TRUE(channel.Sent<Requests::SubmitWordRequest>().empty());
 
@@ -174,7 +174,7 @@ TEST_F(WheelMatch, ANewTurnClearsTheWordOfTheTurnBefore)
 
     Turn(3, 2, 10, 1, "TAR");
     harness.Run(0.4);
-    EXPECT_EQ(Wheel().Output, "");
+    EXPECT_EQ(Wheel().Output(), "");
     EXPECT_EQ(Wheel().OutputText->GetText(), "");
 }
 
@@ -268,7 +268,7 @@ TEST_F(WheelMatch, TheWinnerRemovesTheWheelAndTheWinScreenGivesWayToTheRoom)
     Winner(2, 3);
     harness.RunFrames(1);
     EXPECT_EQ(RadialInputController::Instance(), nullptr);
-    EXPECT_FALSE(TurnController::IsMyTurn);
+    EXPECT_FALSE(TurnController::IsMyTurn());
     ASSERT_EQ(WinScreenCount(), 1u);
     EXPECT_TRUE(harness.SceneRoot().GetComponentInChildren<WinScreenUIController>()->Shown());
     const ShownWinScreen shown = ShownWin();
