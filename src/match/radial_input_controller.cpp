@@ -7,6 +7,7 @@
 #include "audio/sound_manager.h"
 #include "engine/core/application.h"
 #include "engine/core/node.h"
+#include "engine/core/require.h"
 #include "engine/services/guid.h"
 #include "engine/services/random.h"
 #include "engine/ui/button.h"
@@ -70,20 +71,18 @@ RadialInputController* RadialInputController::Instance()
     return MatchState::CurrentOr(&MatchState::Wheel, static_cast<RadialInputController*>(nullptr));
 }
 
+void RadialInputController::Awake() { RequireBound(_parts.has_value(), "RadialInputController"); }
+
 void RadialInputController::OnEnable()
 {
-    if (Button* refresh = RefreshButton.Get()) {
-        _refreshClick = refresh->OnClick.Subscribe([this] { Randomize(); });
-    }
+    _refreshClick = _parts->RefreshButton->OnClick.Subscribe([this] { Randomize(); });
 }
 
 void RadialInputController::OnDisable() { _refreshClick = {}; }
 
 void RadialInputController::SetOutput(std::string_view word)
 {
-    if (Tazmerin::Engine::Text* output = OutputText.Get()) {
-        output->SetText(word);
-    }
+    _parts->OutputText->SetText(word);
     if (word == _output) {
         return;
     }
@@ -99,8 +98,7 @@ void RadialInputController::Send()
 
 Vector2 RadialInputController::ViewportToCanvasPosition(Vector2 viewport) const
 {
-    const Node* canvas = Canvas.Get();
-    const Vector2 size = canvas != nullptr ? canvas->Size() : App().CanvasSize();
+    const Vector2 size = _parts->Canvas->Size();
     return {(viewport.x - 0.5f) * size.x, (viewport.y - 0.5f) * size.y};
 }
 
@@ -152,10 +150,9 @@ void RadialInputController::ShowLetters(std::string_view letters)
     // not be made of. (A released word was handed to the word entry in the frame it was let go.)
     _sent = false;
     SetOutput("");
-    if (Node* content = LetterViewContent.Get()) {
-        for (std::size_t i = content->ChildCount(); i-- > 0;) {
-            RemoveNode(content->Child(i));
-        }
+    Node& content = *_parts->LetterViewContent;
+    for (std::size_t i = content.ChildCount(); i-- > 0;) {
+        RemoveNode(content.Child(i));
     }
     _letters.clear();
 
@@ -166,10 +163,9 @@ void RadialInputController::ShowLetters(std::string_view letters)
     }
     std::sort(keyed.begin(), keyed.end());
 
-    Node* content = LetterViewContent.Get();
     std::map<std::string, int> seen;
-    for (std::size_t i = 0; content != nullptr && i < keyed.size(); ++i) {
-        RadialLetterView* view = LetterViewTemplate.Instantiate(*content);
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        RadialLetterView* view = _parts->LetterViewTemplate.Instantiate(content);
         if (view == nullptr) {
             break;
         }
@@ -187,16 +183,10 @@ void RadialInputController::ShowLetters(std::string_view letters)
 
 void RadialInputController::SetInteractable(bool interactable)
 {
-    if (Graphic* background = Background.Get()) {
-        background->GetNode().SetActive(interactable);
-    }
-    if (CanvasGroup* group = Group.Get()) {
-        group->SetInteractable(interactable);
-        group->SetAlpha(interactable ? 1.0f : kIdleAlpha);
-    }
-    if (Graphic* frame = border.Get()) {
-        frame->SetColor(interactable ? kInteractableBorder : kIdleBorder);
-    }
+    _parts->Background->GetNode().SetActive(interactable);
+    _parts->Group->SetInteractable(interactable);
+    _parts->Group->SetAlpha(interactable ? 1.0f : kIdleAlpha);
+    _parts->Border->SetColor(interactable ? kInteractableBorder : kIdleBorder);
 }
 
 void RadialInputController::SetText(std::string_view text)
@@ -223,13 +213,9 @@ void RadialInputController::SetText(std::string_view text)
 
 void RadialInputController::Randomize()
 {
-    Node* content = LetterViewContent.Get();
-    if (content == nullptr) {
-        return;
-    }
     Random random;
     std::vector<std::pair<int, Node*>> keyed;
-    for (Node& child : content->Children()) {
+    for (Node& child : _parts->LetterViewContent->Children()) {
         keyed.emplace_back(random.Range(0, 1 << 30), &child);
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -242,9 +228,7 @@ void RadialInputController::Randomize()
 
 void RadialInputController::StartRefresh()
 {
-    if (RadialView* view = LetterView.Get()) {
-        view->StartRefresh();
-    }
+    _parts->LetterView->StartRefresh();
 }
 
 void RadialInputController::Clear()
@@ -272,15 +256,13 @@ void RadialInputController::Choose(RadialLetterView& view)
     connection.Index = view.Index;
     connection.EndPos = PointerPosition();
     connection.View = &view;
-    if (Node* content = LineRendererContent.Get()) {
-        if (UILineRenderer* line = UILineRendererTemplate.Instantiate(*content)) {
-            Node& node = line->GetNode();
-            node.SetSiblingIndex(node.SiblingIndex() - 2);
-            line->startPoint = connection.BeginPos;
-            line->endPoint = connection.EndPos;
-            line->Redraw();
-            connection.LineRenderer = line;
-        }
+    if (UILineRenderer* line = _parts->UILineRendererTemplate.Instantiate(*_parts->LineRendererContent)) {
+        Node& node = line->GetNode();
+        node.SetSiblingIndex(node.SiblingIndex() - 2);
+        line->startPoint = connection.BeginPos;
+        line->endPoint = connection.EndPos;
+        line->Redraw();
+        connection.LineRenderer = line;
     }
     _lineConnections.push_back(std::move(connection));
     view.ShowChosen();
@@ -340,17 +322,15 @@ std::string RadialInputController::ChosenWord() const
 
 void RadialInputController::SetupFillObjects()
 {
-    for (std::size_t i = 0; i < FillObjects.size(); ++i) {
-        if (Node* part = FillObjects[i].Get()) {
-            part->SetActive(i < _lineConnections.size());
-        }
+    const auto& dots = _parts->FillObjects;
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        dots[i]->SetActive(i < _lineConnections.size());
     }
 }
 
 void RadialInputController::Update()
 {
-    const CanvasGroup* group = Group.Get();
-    const bool myTurn = IsMyTurn ? IsMyTurn() : group != nullptr && group->Interactable();
+    const bool myTurn = IsMyTurn ? IsMyTurn() : _parts->Group->Interactable();
     if (!myTurn) {
         return;
     }
@@ -374,17 +354,10 @@ void RadialInputController::Update()
 
 void RadialInputController::ShowReward(std::string_view word)
 {
-    Text* info = InfoText.Get();
-    if (info == nullptr) {
-        return;
-    }
-    Button* refresh = RefreshButton.Get();
-    if (refresh != nullptr) {
-        refresh->GetNode().SetActive(false);
-    }
+    _parts->RefreshButton->GetNode().SetActive(false);
     const std::size_t length = Tazmerin::Utf8::CodePointCount(word);
-    info->SetText(std::to_string(length) + "X " + Language::Get("COIN"));
-    Node& infoNode = info->GetNode();
+    _parts->InfoText->SetText(std::to_string(length) + "X " + Language::Get("COIN"));
+    Node& infoNode = _parts->InfoText->GetNode();
     DOKill(infoNode);
     infoNode.SetLocalScale(Vector3::Zero());
     // One sequence: the coins, the emerald for a long word, and the shuffle button back.
@@ -392,9 +365,8 @@ void RadialInputController::ShowReward(std::string_view word)
                           .Append(DOScale(infoNode, kRewardScale, kRewardSeconds).SetEase(Ease::OutBounce))
                           .AppendInterval(kRewardHold)
                           .Append(DOScale(infoNode, 0.0f, kRewardSeconds));
-    Image* diamond = DiamondIcon.Get();
-    if (length >= kEmeraldLength && diamond != nullptr) {
-        Node& diamondNode = diamond->GetNode();
+    if (length >= kEmeraldLength) {
+        Node& diamondNode = _parts->DiamondIcon->GetNode();
         DOKill(diamondNode);
         reward.Append(DOScale(diamondNode, 1.0f, kDiamondSeconds).SetEase(Ease::OutBounce))
             .AppendInterval(kDiamondHold)
@@ -403,9 +375,7 @@ void RadialInputController::ShowReward(std::string_view word)
     const Weak<RadialInputController> self(this);
     reward.OnComplete([self] {
         if (RadialInputController* wheel = self.Get()) {
-            if (Button* button = wheel->RefreshButton.Get()) {
-                button->GetNode().SetActive(true);
-            }
+            wheel->_parts->RefreshButton->GetNode().SetActive(true);
         }
     });
 }

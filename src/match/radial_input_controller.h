@@ -6,13 +6,16 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
+#include "engine/core/require.h"
 #include "engine/core/template.h"
 #include "engine/core/weak.h"
 #include "match/line_connection.h"
@@ -43,23 +46,32 @@ public:
     // the mouse stands in for the finger while no touch point exists).
     static inline bool TouchInput = false;
 
-    // The wheel's drawing surface: its size defines the wheel coordinates, whose origin is its
-    // middle. It covers the screen.
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> Canvas;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::CanvasGroup> Group;
-    // Shown only while the local player may spell.
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Graphic> Background;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Graphic> border;
-    Tazmerin::Engine::Template<RadialLetterView> LetterViewTemplate;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> LetterViewContent;
-    Tazmerin::Engine::Weak<RadialView> LetterView;
-    Tazmerin::Engine::Template<UILineRenderer> UILineRendererTemplate;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> LineRendererContent;
-    std::vector<Tazmerin::Engine::Weak<Tazmerin::Engine::Node>> FillObjects;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> OutputText;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> InfoText;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> RefreshButton;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Image> DiamondIcon;
+    // What the layout builds for the wheel; all of them are its own children.
+    struct Dependencies {
+        // The wheel's drawing surface: its size defines the wheel coordinates, whose origin is its
+        // middle. It covers the screen.
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> Canvas;
+        Tazmerin::Engine::Required<Tazmerin::Engine::CanvasGroup> Group;
+        // Shown only while the local player may spell.
+        Tazmerin::Engine::Required<Tazmerin::Engine::Graphic> Background;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Graphic> Border;
+        Tazmerin::Engine::Template<RadialLetterView> LetterViewTemplate{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> LetterViewContent;
+        Tazmerin::Engine::Required<RadialView> LetterView;
+        Tazmerin::Engine::Template<UILineRenderer> UILineRendererTemplate{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> LineRendererContent;
+        // One dot per letter that can be chosen, lit while so many are.
+        std::vector<Tazmerin::Engine::Required<Tazmerin::Engine::Node>> FillObjects{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> OutputText;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> InfoText;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Button> RefreshButton;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Image> DiamondIcon;
+    };
+
+    void Bind(Dependencies dependencies) { _parts.emplace(std::move(dependencies)); }
+    // The parts it was given (after Bind).
+    const Dependencies& Parts() const { return *_parts; }
+
     // Whether the local player is on turn; the match screen points it at the turn banner's flag.
     // Without it the wheel spells while it is interactable, which every turn sets the same way.
     std::function<bool()> IsMyTurn;
@@ -107,6 +119,7 @@ public:
     std::string ChosenWord() const;
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -124,6 +137,7 @@ private:
     void StartRefresh();
     void SetOutput(std::string_view word);
 
+    std::optional<Dependencies> _parts;
     std::string _output;
     bool _sent = false;
     std::vector<Tazmerin::Engine::Weak<RadialLetterView>> _letters;

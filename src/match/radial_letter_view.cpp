@@ -23,8 +23,7 @@ RadialInputController* SpellingWheel(const RadialLetterView& letter)
     if (wheel == nullptr) {
         return nullptr;
     }
-    CanvasGroup* group = wheel->Group.Get();
-    return group != nullptr && group->Interactable() ? wheel : nullptr;
+    return wheel->Parts().Group->Interactable() ? wheel : nullptr;
 }
 
 } // namespace

@@ -104,7 +104,7 @@ protected:
     int VisibleIndicators() const
     {
         int visible = 0;
-        for (const auto& part : wheel->FillObjects) {
+        for (const auto& part : wheel->Parts().FillObjects) {
             visible += part->ActiveSelf() ? 1 : 0;
         }
         return visible;
@@ -180,7 +180,7 @@ TEST_F(RadialWheel, DraggingOverLettersSpellsAWordWithALineBetweenEachAndOneToTh
     MoveTo(pointer);
 
     EXPECT_EQ(wheel->Output(), "CA");
-    EXPECT_EQ(wheel->OutputText->GetText(), "CA");
+    EXPECT_EQ(wheel->Parts().OutputText->GetText(), "CA");
     EXPECT_FALSE(wheel->Sent());
     EXPECT_EQ(VisibleIndicators(), 2);
     ASSERT_EQ(wheel->Connections().size(), 2u);
@@ -319,15 +319,15 @@ TEST_F(RadialWheel, WhileWatchingTheLettersIgnoreThePointerAndTheWheelIsDimmed)
     EXPECT_TRUE(wheel->Connections().empty());
     EXPECT_FALSE(wheel->Sent());
     EXPECT_EQ(wheel->Output(), "");
-    EXPECT_FLOAT_EQ(wheel->Group->Alpha(), 0.75f);
-    EXPECT_FALSE(wheel->Group->Interactable());
-    EXPECT_FALSE(wheel->Background->GetNode().ActiveSelf());
-    EXPECT_EQ(wheel->border->Color(), RadialInputController::kIdleBorder);
+    EXPECT_FLOAT_EQ(wheel->Parts().Group->Alpha(), 0.75f);
+    EXPECT_FALSE(wheel->Parts().Group->Interactable());
+    EXPECT_FALSE(wheel->Parts().Background->GetNode().ActiveSelf());
+    EXPECT_EQ(wheel->Parts().Border->Color(), RadialInputController::kIdleBorder);
 
     wheel->SetInteractable(true);
-    EXPECT_FLOAT_EQ(wheel->Group->Alpha(), 1.0f);
-    EXPECT_TRUE(wheel->Background->GetNode().ActiveSelf());
-    EXPECT_EQ(wheel->border->Color(), (Engine::Color{0.9f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(wheel->Parts().Group->Alpha(), 1.0f);
+    EXPECT_TRUE(wheel->Parts().Background->GetNode().ActiveSelf());
+    EXPECT_EQ(wheel->Parts().Border->Color(), (Engine::Color{0.9f, 0.0f, 1.0f, 1.0f}));
 }
 
 TEST_F(RadialWheel, AnotherPlayersWordLightsUpTheFirstMatchingLetters)
@@ -342,7 +342,7 @@ TEST_F(RadialWheel, AnotherPlayersWordLightsUpTheFirstMatchingLetters)
     EXPECT_FALSE(Chosen(Letter("K", 1)));
     EXPECT_FALSE(Chosen(Letter("S")));
     EXPECT_EQ(wheel->Output(), "KEK");
-    EXPECT_EQ(wheel->OutputText->GetText(), "KEK");
+    EXPECT_EQ(wheel->Parts().OutputText->GetText(), "KEK");
     // Shakes end where they began, however they overlapped.
     EXPECT_FLOAT_EQ(Letter("K", 0).Background->GetNode().LocalScale().x, 1.0f);
 
@@ -356,8 +356,8 @@ TEST_F(RadialWheel, AWatchedWordIsShownLiterally)
     Turn("AB", false);
     wheel->SetText("<b>AB</b>");
 
-    EXPECT_EQ(wheel->OutputText->GetText(), "<b>AB</b>");
-    EXPECT_FALSE(wheel->OutputText->RichText());
+    EXPECT_EQ(wheel->Parts().OutputText->GetText(), "<b>AB</b>");
+    EXPECT_FALSE(wheel->Parts().OutputText->RichText());
 }
 
 TEST_F(RadialWheel, TheShuffleButtonMovesTheLettersButKeepsWhoTheyAre)

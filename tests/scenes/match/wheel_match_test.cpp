@@ -170,12 +170,12 @@ TEST_F(WheelMatch, ANewTurnClearsTheWordOfTheTurnBefore)
     typing.Word = "SHE";
     Deliver(typing);
     harness.RunFrames(1);
-    ASSERT_EQ(Wheel().OutputText->GetText(), "SHE");
+    ASSERT_EQ(Wheel().Parts().OutputText->GetText(), "SHE");
 
     Turn(3, 2, 10, 1, "TAR");
     harness.Run(0.4);
     EXPECT_EQ(Wheel().Output(), "");
-    EXPECT_EQ(Wheel().OutputText->GetText(), "");
+    EXPECT_EQ(Wheel().Parts().OutputText->GetText(), "");
 }
 
 TEST_F(WheelMatch, AnAcceptedWordShowsItsCoinsInTheMiddleThenTheShuffleButtonAgain)
