@@ -17,7 +17,8 @@ TEST(Required, ANullPartStopsTheProgramNamingItsTypeAndWhereItWasHandedOver)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string* missing = nullptr;
-    EXPECT_DEATH(Parts{.Label = missing}, "missing dependency: .*require_test.cpp:[0-9]+ needs std::.*string");
+    EXPECT_DEATH({ [[maybe_unused]] const Parts parts{.Label = missing}; },
+                 "missing dependency: .*require_test.cpp:[0-9]+ needs std::.*string");
 }
 
 TEST(Required, AGivenPartIsThePartItself)
