@@ -1,14 +1,16 @@
 #include "match/bomb_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "session/event_bus.h"
 #include "audio/audio_source_component.h"
 #include "audio/sound_manager.h"
 #include "engine/core/node.h"
+#include "engine/core/require.h"
 #include "engine/ui/image.h"
 #include "engine/ui/node_tweens.h"
-#include "match/turn_controller.h"
+#include "match/match_state.h"
 #include "session/user_data.h"
 
 using namespace Tazmerin::Engine;
@@ -46,6 +48,13 @@ float BombController::PulseRate(int time)
     return time > 0 ? static_cast<float>(20 / time) : 0.0f;
 }
 
+void BombController::Bind(Dependencies dependencies)
+{
+    _parts.emplace(std::move(dependencies));
+}
+
+void BombController::Awake() { RequireBound(_parts.has_value(), "BombController"); }
+
 void BombController::OnEnable()
 {
     _volumeSubscription = EventBus::OnVolumeChanged.Subscribe([this] { OnVolumeChanged(); });
@@ -60,38 +69,38 @@ void BombController::OnDisable()
 
 void BombController::Timer(int time, int selectedIndex, int totalPlayers)
 {
-    if (BombAudioSource != nullptr) {
-        AudioSource& ticking = BombAudioSource->Source();
+    if (_parts->BombAudioSource != nullptr) {
+        AudioSource& ticking = _parts->BombAudioSource->Source();
         ticking.SetVolume(UserData::BombTickingVolume() * kTickingShare);
         // The ticking starts with the first turn and keeps going until the match ends.
         if (!ticking.IsPlaying()) {
             ticking.Play();
         }
     }
-    Fill->SetFillAmount(1.0f);
+    _parts->Fill->SetFillAmount(1.0f);
     if (_time == -1) {
         _time = time;
         OnTimeChanged(false);
     } else if (time != _time) {
         _pitch += time < _time ? kPitchStep : -kPitchStep;
-        if (BombAudioSource != nullptr) {
-            BombAudioSource->Source().SetPitch(_pitch);
+        if (_parts->BombAudioSource != nullptr) {
+            _parts->BombAudioSource->Source().SetPitch(_pitch);
         }
         _time = time;
         OnTimeChanged(true);
     }
     fillTween.Kill();
     arrowTween.Kill();
-    BombObject->SetActive(true);
-    Fill->GetNode().SetActive(true);
-    Bomb->GetNode().SetActive(true);
-    Arrow->SetActive(true);
-    fillTween = Fill->DOFillAmount(0.0f, std::max(0.0f, static_cast<float>(time) - kFillLead));
-    arrowTween = DORotate(*Arrow, {0.0f, 0.0f, ArrowAngle(selectedIndex, totalPlayers)}, kArrowSeconds, RotateMode::Fast)
+    _parts->BombObject->SetActive(true);
+    _parts->Fill->GetNode().SetActive(true);
+    _parts->Bomb->GetNode().SetActive(true);
+    _parts->Arrow->SetActive(true);
+    fillTween = _parts->Fill->DOFillAmount(0.0f, std::max(0.0f, static_cast<float>(time) - kFillLead));
+    arrowTween = DORotate(*_parts->Arrow, {0.0f, 0.0f, ArrowAngle(selectedIndex, totalPlayers)}, kArrowSeconds, RotateMode::Fast)
                      .SetEase(Ease::OutFlash);
-    Bomb->GetNode().SetLocalScale(Vector3::One());
+    _parts->Bomb->GetNode().SetLocalScale(Vector3::One());
     StopCountdown();
-    if (TurnController::IsMyTurn) {
+    if (_parts->State->IsMyTurn()) {
         _countdown = StartCoroutine(LocalCountdown(_time));
     }
 }
@@ -99,7 +108,7 @@ void BombController::Timer(int time, int selectedIndex, int totalPlayers)
 void BombController::OnTimeChanged(bool effect)
 {
     if (const int index = SpriteIndex(_time); index >= 0) {
-        Bomb->SetSprite(BombSprites[static_cast<std::size_t>(index)]);
+        _parts->Bomb->SetSprite(_parts->BombSprites[static_cast<std::size_t>(index)]);
     }
     if (effect) {
         StopCoroutine(_effect);
@@ -115,9 +124,9 @@ void BombController::OnTimeChanged(bool effect)
 
 Coroutine BombController::ShowEffect()
 {
-    BombEffect->SetActive(true);
+    _parts->BombEffect->SetActive(true);
     co_await WaitForSeconds(kEffectSeconds);
-    BombEffect->SetActive(false);
+    _parts->BombEffect->SetActive(false);
 }
 
 Coroutine BombController::LocalCountdown(int time)
@@ -125,7 +134,7 @@ Coroutine BombController::LocalCountdown(int time)
     while (time > 0) {
         --time;
         co_await WaitForSeconds(1.0);
-        if (!TurnController::IsMyTurn) {
+        if (!_parts->State->IsMyTurn()) {
             if (AudioSourceComponent* warning = _bombTimerSource.Get()) {
                 warning->Source().Stop();
             }
@@ -157,22 +166,22 @@ void BombController::StopCountdown()
 void BombController::Stop()
 {
     SoundManager::StopAudio(Sounds::TensionRising);
-    if (BombAudioSource != nullptr) {
-        BombAudioSource->Source().Stop();
+    if (_parts->BombAudioSource != nullptr) {
+        _parts->BombAudioSource->Source().Stop();
     }
     _time = -1;
     fillTween.Kill();
     arrowTween.Kill();
-    Fill->GetNode().SetActive(false);
-    Bomb->GetNode().SetActive(false);
-    Arrow->SetActive(false);
-    BombObject->SetActive(false);
+    _parts->Fill->GetNode().SetActive(false);
+    _parts->Bomb->GetNode().SetActive(false);
+    _parts->Arrow->SetActive(false);
+    _parts->BombObject->SetActive(false);
 }
 
 void BombController::OnVolumeChanged()
 {
-    if (BombAudioSource != nullptr) {
-        BombAudioSource->Source().SetVolume(UserData::BombTickingVolume());
+    if (_parts->BombAudioSource != nullptr) {
+        _parts->BombAudioSource->Source().SetVolume(UserData::BombTickingVolume());
     }
 }
 
@@ -181,7 +190,7 @@ void BombController::Update()
     if (_time == -1) {
         return;
     }
-    Node& bomb = Bomb->GetNode();
+    Node& bomb = _parts->Bomb->GetNode();
     const float scale = bomb.LocalScale().x;
     const float delta = App().Time().DeltaTime();
     if (_sizeUp) {

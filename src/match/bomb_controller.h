@@ -7,9 +7,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/require.h"
 #include "engine/core/weak.h"
 #include "engine/tween/tween.h"
 
@@ -20,6 +22,7 @@ class Sprite;
 } // namespace Tazmerin::Engine
 
 class AudioSourceComponent;
+class MatchState;
 
 class BombController final : public Tazmerin::Engine::Behaviour {
 public:
@@ -29,17 +32,22 @@ public:
     static constexpr float kPitchStep = 0.1f;
     static constexpr int kWarningAt = 2;
 
-    Tazmerin::Engine::Node* BombObject = nullptr;
-    // May be null (no sound device); then only the recorded pitch changes.
-    AudioSourceComponent* BombAudioSource = nullptr;
-    Tazmerin::Engine::Image* Fill = nullptr;
-    Tazmerin::Engine::Image* Bomb = nullptr;
-    // The arrow's turning node: at 0 degrees it points at the first seat.
-    Tazmerin::Engine::Node* Arrow = nullptr;
-    Tazmerin::Engine::Node* BombEffect = nullptr;
-    // For turn times of 12 to 19, 9 to 11, and 8 or fewer seconds.
-    std::array<std::shared_ptr<Tazmerin::Engine::Sprite>, 3> BombSprites;
+    struct Dependencies {
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> BombObject;
+        // May be null (no sound device); then only the recorded pitch changes.
+        AudioSourceComponent* BombAudioSource = nullptr;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Image> Fill;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Image> Bomb;
+        // The arrow's turning node: at 0 degrees it points at the first seat.
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> Arrow;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> BombEffect;
+        // For turn times of 12 to 19, 9 to 11, and 8 or fewer seconds.
+        std::array<std::shared_ptr<Tazmerin::Engine::Sprite>, 3> BombSprites{};
+        // Whether the local player is on turn, for the warning before the time is up.
+        Tazmerin::Engine::Required<const MatchState> State;
+    };
 
+    void Bind(Dependencies dependencies);
     void Timer(int time, int selectedIndex, int totalPlayers);
     void Stop();
     void OnVolumeChanged();
@@ -59,6 +67,7 @@ public:
     bool CountdownRunning() const { return _countdown.Running(); }
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -70,6 +79,7 @@ private:
     Tazmerin::Engine::Coroutine LocalCountdown(int time);
     Tazmerin::Engine::Coroutine ShowEffect();
 
+    std::optional<Dependencies> _parts;
     int _time = -1;
     bool _sizeUp = false;
     float _pitch = 1.0f;

@@ -1,8 +1,10 @@
 #include "match/currency_controllers.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/node.h"
+#include "engine/core/require.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/node_tweens.h"
@@ -10,7 +12,7 @@
 #include "text/utf8.h"
 #include "session/matchmaking_service.h"
 #include "match/game_behaviour.h"
-#include "match/match_listener.h"
+#include "match/match_state.h"
 #include "match/player_ui_view.h"
 #include "session/lobby.h"
 #include "net/network_room_event_listener.h"
@@ -36,11 +38,18 @@ Sequence Bounce(Node& node, float factor, float up, float down, Ease ease)
 
 } // namespace
 
-void CoinController::Start() { CollectedCoin = 0; }
+int CoinController::CollectedCoin() { return MatchState::CurrentOr(&MatchState::CollectedCoin, 0); }
+
+void CoinController::Bind(Dependencies dependencies)
+{
+    _parts.emplace(std::move(dependencies));
+}
+
+void CoinController::Awake() { RequireBound(_parts.has_value(), "CoinController"); }
 
 void CoinController::OnEnable()
 {
-    if (NetworkRoomEventListener* listener = MatchListener::Get()) {
+    if (NetworkRoomEventListener* listener = _parts->Listener) {
         _subscriptions += listener->OnSubmitWord.Subscribe([this](const Responses::SubmitWordResponse& r) { OnSubmitWord(r); });
         _subscriptions += listener->OnUpdateUserData.Subscribe([this](const Responses::UpdateUserData& r) { OnUpdateData(r); });
     }
@@ -50,7 +59,7 @@ void CoinController::OnDisable() { _subscriptions.Clear(); }
 
 void CoinController::OnUpdateData(const Responses::UpdateUserData& message)
 {
-    PlayerUIView* seat = _gameBehaviour != nullptr ? _gameBehaviour->Seat(message.Id) : nullptr;
+    PlayerUIView* seat = _parts->Game->Seat(message.Id);
     const auto& room = MatchmakingService::CurrentRoom;
     if (seat != nullptr && room != nullptr) {
         for (const auto& player : room->InGamePlayers) {
@@ -62,7 +71,6 @@ void CoinController::OnUpdateData(const Responses::UpdateUserData& message)
         }
     }
     if (IsLocal(message.Id)) {
-        CollectedCoin += message.Coin;
         UpdateCoin();
     }
 }
@@ -75,14 +83,14 @@ void CoinController::OnSubmitWord(const Responses::SubmitWordResponse& response)
     const std::size_t letters = Tazmerin::Utf8::CodePointCount(response.Word);
     std::vector<Node*> coins;
     for (std::size_t i = 0; i < letters; ++i) {
-        if (Node* coin = _letterGoldCoinTemplate.Instantiate(*_letterContent)) {
+        if (Node* coin = _parts->LetterGoldCoinTemplate.Instantiate(*_parts->LetterContent)) {
             coins.push_back(coin);
         }
     }
-    LayoutRebuilder::ForceRebuildLayoutImmediate(*_letterContent);
-    const Vector2 target = WorldPosition(*_letterGoldCoinGoToTransform);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*_parts->LetterContent);
+    const Vector2 target = WorldPosition(*_parts->LetterGoldCoinGoToTransform);
     for (Node* coin : coins) {
-        if (Node* row = _letterContent->Parent()) {
+        if (Node* row = _parts->LetterContent->Parent()) {
             SetParentKeepingPosition(*coin, *row);
         }
         const Vector3 laidOut = coin->LocalScale();
@@ -102,18 +110,25 @@ void CoinController::UpdateCoin() { StartCoroutine(UpdateCoinEnumerator()); }
 Coroutine CoinController::UpdateCoinEnumerator()
 {
     co_await WaitForSeconds(kCounterDelaySeconds);
-    Bounce(CoinText->GetNode(), 1.5f, 0.5f, 0.5f, Ease::OutBounce);
-    CoinText->SetText(std::to_string(CollectedCoin));
+    Bounce(_parts->CoinText->GetNode(), 1.5f, 0.5f, 0.5f, Ease::OutBounce);
+    _parts->CoinText->SetText(std::to_string(_parts->State->CollectedCoin()));
 }
 
 void EmeraldCircleView::Fill() { _fillImage->DOFillAmount(1.0f, kFillSeconds); }
 void EmeraldCircleView::UnFill() { _fillImage->DOFillAmount(0.0f, kFillSeconds); }
 
-void EmeraldController::Start() { CollectedEmerald = 0; }
+int EmeraldController::CollectedEmerald() { return MatchState::CurrentOr(&MatchState::CollectedEmerald, 0); }
+
+void EmeraldController::Bind(Dependencies dependencies)
+{
+    _parts.emplace(std::move(dependencies));
+}
+
+void EmeraldController::Awake() { RequireBound(_parts.has_value(), "EmeraldController"); }
 
 void EmeraldController::OnEnable()
 {
-    if (NetworkRoomEventListener* listener = MatchListener::Get()) {
+    if (NetworkRoomEventListener* listener = _parts->Listener) {
         _subscriptions += listener->OnStartCountdown.Subscribe([this](const Responses::StartCountdownResponse& r) { OnGameStart(r); });
         _subscriptions += listener->OnSubmitWord.Subscribe([this](const Responses::SubmitWordResponse& r) { OnSumbitWord(r); });
         _subscriptions += listener->OnUpdateUserData.Subscribe([this](const Responses::UpdateUserData& r) { OnUpdateUser(r); });
@@ -134,9 +149,9 @@ Coroutine EmeraldController::CreateCircles(int countdown)
     if (!emeraldViews.empty()) {
         co_return;
     }
-    Content->SetActive(true);
+    _parts->Content->SetActive(true);
     for (int i = 0; i < kCircles; ++i) {
-        if (::EmeraldCircleView* circle = EmeraldCircleView.Instantiate(*Content)) {
+        if (::EmeraldCircleView* circle = _parts->EmeraldCircleView.Instantiate(*_parts->Content)) {
             circle->GetNode().SetAsFirstSibling();
             emeraldViews.insert(emeraldViews.begin(), circle);
         }
@@ -170,7 +185,6 @@ void EmeraldController::OnUpdateUser(const Responses::UpdateUserData& message)
     if (!IsLocal(message.Id) || message.Emerald == 0) {
         return;
     }
-    CollectedEmerald += message.Emerald;
     StartCoroutine(GiveEmeraldEnumerator());
 }
 
@@ -180,32 +194,16 @@ Coroutine EmeraldController::GiveEmeraldEnumerator()
     for (::EmeraldCircleView* circle : emeraldViews) {
         circle->UnFill();
     }
-    Node& icon = _emeraldIcon->GetNode();
+    Node& icon = _parts->EmeraldIcon->GetNode();
     const Vector3 size = icon.LocalScale();
-    Node& total = _totalEmeraldCountText->GetNode();
+    Node& total = _parts->TotalEmeraldCountText->GetNode();
     DOSequence(icon)
         .Append(DOScale(icon, 3.0f, 0.7f).SetEase(Ease::OutBounce))
         .Append(DOScale(icon, size, 0.5f))
         .Append(DOScale(total, 1.5f, 0.3f))
         .Append(DOScale(total, 1.0f, 0.5f));
-    _totalEmeraldCountText->SetText(std::to_string(CollectedEmerald));
+    _parts->TotalEmeraldCountText->SetText(std::to_string(_parts->State->CollectedEmerald()));
     Index = 0;
 }
 
-void XPController::Start() { CollectedXP = 0; }
-
-void XPController::OnEnable()
-{
-    if (NetworkRoomEventListener* listener = MatchListener::Get()) {
-        _subscriptions += listener->OnUpdateUserData.Subscribe([this](const Responses::UpdateUserData& r) { OnUpdateData(r); });
-    }
-}
-
-void XPController::OnDisable() { _subscriptions.Clear(); }
-
-void XPController::OnUpdateData(const Responses::UpdateUserData& message)
-{
-    if (IsLocal(message.Id)) {
-        CollectedXP += message.XP;
-    }
-}
+int XPController::CollectedXP() { return MatchState::CurrentOr(&MatchState::CollectedXP, 0); }

@@ -6,15 +6,14 @@
 #include "audio/sound_manager.h"
 #include "engine/core/application.h"
 #include "engine/core/node.h"
+#include "engine/core/require.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "text/utf8.h"
 #include "session/matchmaking_service.h"
 #include "match/bomb_controller.h"
-#include "match/currency_controllers.h"
-#include "match/guess_word_controller.h"
 #include "match/key_controller.h"
-#include "match/match_listener.h"
+#include "match/match_state.h"
 #include "match/player_ui_view.h"
 #include "match/radial_input_controller.h"
 #include "match/turn_controller.h"
@@ -65,16 +64,26 @@ std::string ComboLine(int combo) { return std::to_string(combo) + "x"; }
 
 } // namespace
 
+RadialInputController* GameBehaviour::RadialInput()
+{
+    return MatchState::CurrentOr(&MatchState::Wheel, static_cast<RadialInputController*>(nullptr));
+}
+
+void GameBehaviour::Bind(Dependencies dependencies)
+{
+    _parts.emplace(std::move(dependencies));
+}
+
+void GameBehaviour::Awake() { RequireBound(_parts.has_value(), "GameBehaviour"); }
+
 void GameBehaviour::OnEnable()
 {
-    if (_keyboardController != nullptr) {
-        auto wrong = [this](int id, const std::string& word) { OnPlayerGuessWrong(id, word); };
-        _wordSubscriptions += _keyboardController->OnClientGuessWrong.Subscribe(wrong);
-        _wordSubscriptions += _keyboardController->OnClientGuessSameWordUsed.Subscribe(wrong);
-        _wordSubscriptions += _keyboardController->OnClientGuessedWord.Subscribe(
-            [this](int id, const std::string& word) { OnPlayerGuessed(id, word); });
-    }
-    if (NetworkRoomEventListener* listener = MatchListener::Get()) {
+    auto wrong = [this](int id, const std::string& word) { OnPlayerGuessWrong(id, word); };
+    _wordSubscriptions += _parts->Keys->OnClientGuessWrong.Subscribe(wrong);
+    _wordSubscriptions += _parts->Keys->OnClientGuessSameWordUsed.Subscribe(wrong);
+    _wordSubscriptions += _parts->Keys->OnClientGuessedWord.Subscribe(
+        [this](int id, const std::string& word) { OnPlayerGuessed(id, word); });
+    if (NetworkRoomEventListener* listener = _parts->Listener) {
         _roomSubscriptions += listener->OnTurnChanged.Subscribe([this](const Responses::TurnChangedResponse& r) { OnTurnChanged(r); });
         _roomSubscriptions += listener->OnPlayerLoadGameSceneComplete.Subscribe(
             [this](const Responses::PlayerLoadedResponse& r) { OnLoadSceneCompletedByPlayer(r); });
@@ -85,7 +94,7 @@ void GameBehaviour::OnEnable()
             [this](const Responses::PlayerDecreaseHealthResponse& r) { OnPlayerDecreaseHealth(r); });
     }
     if (RoomGameType() != kTypedGame) {
-        for (Node* part : OriginalModeObjects) {
+        for (const Required<Node>& part : _parts->OriginalModeObjects) {
             part->SetActive(false);
         }
     }
@@ -104,11 +113,11 @@ void GameBehaviour::OnLoadSceneCompletedByPlayer(const Responses::PlayerLoadedRe
 {
     // Once the match runs, a seat that never loaded is the server's to settle.
     if (response.TotalPlayer == response.LoadedPlayerCount || _isGameStarted) {
-        WaitingForPlayerText->GetNode().SetActive(false);
+        _parts->WaitingForPlayerText->GetNode().SetActive(false);
         return;
     }
-    WaitingForPlayerText->GetNode().SetActive(true);
-    WaitingForPlayerText->SetText(Language::Get("WAITING_FOR_PLAYERS", {response.LoadedPlayerCount, response.TotalPlayer}));
+    _parts->WaitingForPlayerText->GetNode().SetActive(true);
+    _parts->WaitingForPlayerText->SetText(Language::Get("WAITING_FOR_PLAYERS", {response.LoadedPlayerCount, response.TotalPlayer}));
 }
 
 void GameBehaviour::CreatePlayers()
@@ -124,7 +133,7 @@ void GameBehaviour::CreatePlayerUI(const Player& player)
     if (Seat(player.Id) != nullptr) {
         return;
     }
-    PlayerUIView* seat = _playerUITemplate.Instantiate(*_playerUIContent);
+    PlayerUIView* seat = _parts->PlayerUITemplate.Instantiate(*_parts->PlayerUIContent);
     if (seat == nullptr) {
         return;
     }
@@ -144,27 +153,35 @@ PlayerUIView* GameBehaviour::Seat(int id) const
     return found != _players.end() ? found->second.Get() : nullptr;
 }
 
-void GameBehaviour::SetStatusText(const std::string& text) { _gameStatusLabel->SetText(text); }
+void GameBehaviour::SetStatusText(const std::string& text) { _parts->GameStatusLabel->SetText(text); }
+
+RadialInputController* GameBehaviour::CreateWheel()
+{
+    MatchState& state = *_parts->State;
+    if (state.Wheel() == nullptr) {
+        if (RadialInputController* wheel = _parts->RadialInputControllerTemplate.Instantiate(*_parts->RadialInputContent)) {
+            wheel->IsMyTurn = [owner = Weak<MatchState>(state)] {
+                const MatchState* current = owner.Get();
+                return current != nullptr && current->IsMyTurn();
+            };
+            state.SetWheel(wheel);
+        }
+    }
+    return state.Wheel();
+}
 
 void GameBehaviour::StartGame(const std::string& part, int timer)
 {
     const std::uint8_t type = RoomGameType();
     if (type == kWheelGame) {
-        if (RadialInput.Get() == nullptr && RadialInputContent != nullptr) {
-            RadialInput = RadialInputControllerTemplate.Instantiate(*RadialInputContent);
-            if (RadialInputController* wheel = RadialInput.Get()) {
-                wheel->IsMyTurn = [] { return TurnController::IsMyTurn; };
-            }
-        }
-        if (RadialInputController* wheel = RadialInput.Get()) {
+        if (RadialInputController* wheel = CreateWheel()) {
             wheel->ShowLetters(part);
         }
-        _keyboardController->Wheel = RadialInput;
     } else if (type == kTypedGame) {
-        _currentWordLabel->SetText(part);
+        _parts->CurrentWordLabel->SetText(part);
     }
     _isGameStarted = true;
-    WaitingForPlayerText->GetNode().SetActive(false);
+    _parts->WaitingForPlayerText->GetNode().SetActive(false);
     SoundManager::PlayAudio(Sounds::GameStarting);
     if (_earlyTurn) {
         const Responses::TurnChangedResponse early = *std::exchange(_earlyTurn, std::nullopt);
@@ -176,18 +193,23 @@ void GameBehaviour::StartGame(const std::string& part, int timer)
     if (first == players.end()) {
         return;
     }
-    const int index = static_cast<int>(first - players.begin());
-    const int id = (*first)->Id;
-    TurnController::IsMyTurn = id == GameSetup::LocalPlayerId;
-    _bombController->Timer(timer, index, static_cast<int>(players.size()));
-    _turnController->SetTurn(id, 1);
+    BeginTurn((*first)->Id, static_cast<int>(first - players.begin()), timer, 1);
+    const bool mine = _parts->State->IsMyTurn();
     if (type == kWheelGame) {
-        if (RadialInputController* wheel = RadialInput.Get()) {
-            wheel->SetInteractable(TurnController::IsMyTurn);
+        if (RadialInputController* wheel = _parts->State->Wheel()) {
+            wheel->SetInteractable(mine);
         }
-    } else if (TurnController::IsMyTurn) {
-        _keyboardController->ShowKeyboard();
+    } else if (mine) {
+        _parts->Keys->ShowKeyboard();
     }
+}
+
+void GameBehaviour::BeginTurn(int id, int index, int timer, std::int16_t round)
+{
+    // Whose turn it is is known before the bomb and the banner show it: both ask.
+    _parts->State->BeginTurn(id);
+    _parts->Bomb->Timer(timer, index, static_cast<int>(InGamePlayers().size()));
+    _parts->Turn->SetTurn(id, round);
 }
 
 void GameBehaviour::OnTurnChanged(const Responses::TurnChangedResponse& response)
@@ -196,18 +218,16 @@ void GameBehaviour::OnTurnChanged(const Responses::TurnChangedResponse& response
         _earlyTurn = response;
         return;
     }
-    TurnController::IsMyTurn = response.Id == GameSetup::LocalPlayerId;
-    _bombController->Timer(response.Timer, response.Index, static_cast<int>(InGamePlayers().size()));
-    _turnController->SetTurn(response.Id, response.Round);
+    BeginTurn(response.Id, response.Index, response.Timer, response.Round);
     if (RoomGameType() != kWheelGame) {
-        _currentWordLabel->SetText(response.NewWordPart);
+        _parts->CurrentWordLabel->SetText(response.NewWordPart);
         return;
     }
-    if (RadialInputController* wheel = RadialInput.Get()) {
-        wheel->SetInteractable(TurnController::IsMyTurn);
+    if (RadialInputController* wheel = _parts->State->Wheel()) {
+        wheel->SetInteractable(_parts->State->IsMyTurn());
         wheel->ShowLetters(response.NewWordPart);
     }
-    _currentWordLabel->SetText("");
+    _parts->CurrentWordLabel->SetText("");
 }
 
 void GameBehaviour::OnPlayerGuessed(int id, const std::string& word)
@@ -227,7 +247,7 @@ void GameBehaviour::OnPlayerGuessed(int id, const std::string& word)
         player->LongestWord = WordProvider::Censore(word);
     }
     if (id == GameSetup::LocalPlayerId) {
-        _screenComboText->SetText(ComboLine(player->Combo()));
+        _parts->ScreenComboText->SetText(ComboLine(player->Combo()));
     }
 }
 
@@ -242,7 +262,7 @@ void GameBehaviour::OnPlayerGuessWrong(int id, const std::string& /*word*/)
     }
     seat->SetCombo(1);
     if (id == GameSetup::LocalPlayerId) {
-        _screenComboText->SetText(ComboLine(1));
+        _parts->ScreenComboText->SetText(ComboLine(1));
     }
 }
 
@@ -283,38 +303,38 @@ void GameBehaviour::OnMatchWinner(const Responses::MatchWinnerResponse& response
         return;
     }
     _matchEnded = true;
-    TurnController::IsMyTurn = false;
-    if (RadialInputController* wheel = RadialInput.Get()) {
+    _parts->State->EndTurns();
+    if (RadialInputController* wheel = _parts->State->Wheel()) {
         Destroy(wheel->GetNode());
-        RadialInput = nullptr;
+        _parts->State->SetWheel(nullptr);
     }
     bool crowned = false;
     if (const auto player = InGamePlayer(response.Id)) {
         ++player->CrownCount;
-        if (response.Id == GameSetup::LocalPlayerId && TurnController::Round >= kCrownFromRound) {
+        if (response.Id == GameSetup::LocalPlayerId && _parts->State->Round() >= kCrownFromRound) {
             UserData::GiveCrown();
             crowned = true;
         }
     }
     ShowWinner(response.Id, response.Countdown, crowned);
     CanvasUtilities::HoldLevelUps(false);
-    _screenComboGameObject->SetActive(false);
-    _bombController->Stop();
-    _turnController->Stop();
-    _gameStatusLabel->SetText("");
+    _parts->ScreenComboGameObject->SetActive(false);
+    _parts->Bomb->Stop();
+    _parts->Turn->Stop();
+    _parts->GameStatusLabel->SetText("");
     ReturnToLobby(response.Countdown);
 }
 
 void GameBehaviour::ShowWinner(int winnerId, int countdown, bool crowned)
 {
-    _winScreen = _winScreenContent != nullptr ? _winScreenTemplate.Instantiate(*_winScreenContent) : nullptr;
+    _winScreen = _parts->WinScreenTemplate.Instantiate(*_parts->WinScreenContent);
     WinScreenUIController* screen = _winScreen.Get();
     if (screen == nullptr) {
         return;
     }
-    const WinScreenResults::MatchTotals totals{XPController::CollectedXP, CoinController::CollectedCoin,
-                                               EmeraldController::CollectedEmerald, GuessWordController::LongestWord,
-                                               GuessWordController::LongestWordOwnerName, crowned,
+    const MatchState& state = *_parts->State;
+    const WinScreenResults::MatchTotals totals{state.CollectedXP(), state.CollectedCoin(), state.CollectedEmerald(),
+                                               state.LongestWord(), state.LongestWordOwnerName(), crowned,
                                                GameSetup::LocalPlayerId};
     // A winner the match does not know still ends it: the room's record of that id, if any.
     std::shared_ptr<Player> roster;

@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/require.h"
 #include "engine/core/template.h"
 #include "engine/core/weak.h"
 #include "protocol/responses.h"
@@ -22,6 +23,8 @@ class Text;
 
 class BombController;
 class KeyController;
+class MatchState;
+class NetworkRoomEventListener;
 class PlayerUIView;
 class RadialInputController;
 class TurnController;
@@ -33,23 +36,33 @@ public:
 
     static constexpr int kCrownFromRound = 10;
 
-    Tazmerin::Engine::Template<PlayerUIView> _playerUITemplate;
-    Tazmerin::Engine::Node* _playerUIContent = nullptr;
-    Tazmerin::Engine::Text* _gameStatusLabel = nullptr;
-    Tazmerin::Engine::Text* _currentWordLabel = nullptr;
-    BombController* _bombController = nullptr;
-    TurnController* _turnController = nullptr;
-    KeyController* _keyboardController = nullptr;
-    Tazmerin::Engine::Text* _screenComboText = nullptr;
-    Tazmerin::Engine::Node* _screenComboGameObject = nullptr;
-    Tazmerin::Engine::Template<WinScreenUIController> _winScreenTemplate;
-    Tazmerin::Engine::Node* _winScreenContent = nullptr;
-    Tazmerin::Engine::Text* WaitingForPlayerText = nullptr;
-    Tazmerin::Engine::Template<RadialInputController> RadialInputControllerTemplate;
-    // Where the wheel goes, over the match.
-    Tazmerin::Engine::Node* RadialInputContent = nullptr;
-    static inline Tazmerin::Engine::Weak<RadialInputController> RadialInput;
-    std::vector<Tazmerin::Engine::Node*> OriginalModeObjects;
+    struct Dependencies {
+        Tazmerin::Engine::Template<PlayerUIView> PlayerUITemplate{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> PlayerUIContent;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> GameStatusLabel;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> CurrentWordLabel;
+        Tazmerin::Engine::Required<BombController> Bomb;
+        Tazmerin::Engine::Required<TurnController> Turn;
+        Tazmerin::Engine::Required<KeyController> Keys;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> ScreenComboText;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> ScreenComboGameObject;
+        Tazmerin::Engine::Template<WinScreenUIController> WinScreenTemplate{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> WinScreenContent;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> WaitingForPlayerText;
+        Tazmerin::Engine::Template<RadialInputController> RadialInputControllerTemplate{};
+        // Where the wheel goes, over the match.
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> RadialInputContent;
+        // The parts of the typed game, hidden in the wheel game.
+        std::vector<Tazmerin::Engine::Required<Tazmerin::Engine::Node>> OriginalModeObjects{};
+        Tazmerin::Engine::Required<MatchState> State;
+        // May be null: a screen built without a connection hears nothing.
+        NetworkRoomEventListener* Listener = nullptr;
+    };
+
+    // The letter wheel of the running letter-wheel match, or null.
+    static RadialInputController* RadialInput();
+
+    void Bind(Dependencies dependencies);
 
     void CreatePlayers();
     void CreatePlayerUI(const Player& player);
@@ -72,13 +85,18 @@ public:
     WinScreenUIController* WinScreenShown() const { return _winScreen.Get(); }
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     Tazmerin::Engine::Coroutine ReturnToLobbyEnumerator(int countdown);
     void ShowWinner(int winnerId, int countdown, bool crowned);
+    // The turn of `id` begins: whose it is, the bomb at that seat, the banner.
+    void BeginTurn(int id, int index, int timer, std::int16_t round);
+    RadialInputController* CreateWheel();
 
+    std::optional<Dependencies> _parts;
     std::map<int, Tazmerin::Engine::Weak<PlayerUIView>> _players;
     bool _isGameStarted = false;
     bool _matchEnded = false;

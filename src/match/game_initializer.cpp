@@ -7,13 +7,13 @@
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/node.h"
+#include "engine/core/require.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "lobby/lobby_manager.h"
 #include "session/matchmaking_service.h"
 #include "match/game_behaviour.h"
-#include "match/match_listener.h"
 #include "session/lobby.h"
 #include "net/network_room_event_listener.h"
 #include "session/game_setup.h"
@@ -38,9 +38,16 @@ std::string_view GameInitializer::ModeInfoKey(std::uint8_t gameType, std::uint8_
     }
 }
 
+void GameInitializer::Bind(const Dependencies& dependencies)
+{
+    _parts.emplace(dependencies);
+}
+
+void GameInitializer::Awake() { RequireBound(_parts.has_value(), "GameInitializer"); }
+
 void GameInitializer::OnEnable()
 {
-    if (NetworkRoomEventListener* listener = MatchListener::Get()) {
+    if (NetworkRoomEventListener* listener = _parts->Listener) {
         _subscriptions += listener->OnStartCountdown.Subscribe(
             [this](const Responses::StartCountdownResponse& r) { OnStartCountdown(r); });
         _subscriptions += listener->OnMatchWinner.Subscribe([this](const Responses::MatchWinnerResponse&) {
@@ -50,9 +57,7 @@ void GameInitializer::OnEnable()
         });
     }
     _closeHeld = App().OnCloseHeld.Subscribe([this] { OnCloseClicked(); });
-    if (_backButton != nullptr) {
-        _subscriptions += _backButton->OnClick.Subscribe([this] { OnBackClicked(); });
-    }
+    _subscriptions += _parts->BackButton->OnClick.Subscribe([this] { OnBackClicked(); });
 }
 
 void GameInitializer::OnDisable()
@@ -89,12 +94,12 @@ void GameInitializer::OnStartCountdown(const Responses::StartCountdownResponse& 
         room->InGamePlayers.push_back(std::move(player));
     }
     if (const std::string_view key = ModeInfoKey(room->GameType, room->Mode); !key.empty()) {
-        _lobbyModInfoText->SetText(Language::Get(key));
+        _parts->LobbyModInfoText->SetText(Language::Get(key));
     }
-    CountDownGameObject->GetNode().SetActive(true);
-    CountDownGameObject->DOColor({0.0f, 0.0f, 0.0f, 0.0f}, std::max(0.0f, static_cast<float>(response.Countdown) - kFadeDelaySeconds))
+    _parts->CountDownGameObject->GetNode().SetActive(true);
+    _parts->CountDownGameObject->DOColor({0.0f, 0.0f, 0.0f, 0.0f}, std::max(0.0f, static_cast<float>(response.Countdown) - kFadeDelaySeconds))
         .SetDelay(kFadeDelaySeconds);
-    TimerText->SetText(std::to_string(response.Countdown));
+    _parts->TimerText->SetText(std::to_string(response.Countdown));
     // A repeated start message restarts the count rather than running two.
     StopCoroutine(_countdown);
     _countdown = StartCoroutine(CountdownSequence(response));
@@ -102,15 +107,15 @@ void GameInitializer::OnStartCountdown(const Responses::StartCountdownResponse& 
 
 Coroutine GameInitializer::CountdownSequence(Responses::StartCountdownResponse message)
 {
-    GameBehaviour->CreatePlayers();
+    _parts->Game->CreatePlayers();
     const auto& players = MatchmakingService::CurrentRoom->InGamePlayers;
     if (!players.empty() && players.front()->Id == GameSetup::LocalPlayerId) {
-        _firstPlayerPanel->SetActive(true);
+        _parts->FirstPlayerPanel->SetActive(true);
     }
     for (;;) {
         if (message.Countdown <= 0) {
-            CountDownGameObject->GetNode().SetActive(false);
-            GameBehaviour->StartGame(message.FirstWordPart, message.Timer);
+            _parts->CountDownGameObject->GetNode().SetActive(false);
+            _parts->Game->StartGame(message.FirstWordPart, message.Timer);
             co_return;
         }
         if (message.Countdown == kCountdownSoundAt) {
@@ -118,7 +123,7 @@ Coroutine GameInitializer::CountdownSequence(Responses::StartCountdownResponse m
         }
         co_await WaitForSecondsRealtime(1.0);
         --message.Countdown;
-        TimerText->SetText(std::to_string(message.Countdown));
+        _parts->TimerText->SetText(std::to_string(message.Countdown));
     }
 }
 

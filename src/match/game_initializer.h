@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/require.h"
 #include "protocol/responses.h"
 
 namespace Tazmerin::Engine {
@@ -20,6 +22,7 @@ class Text;
 } // namespace Tazmerin::Engine
 
 class GameBehaviour;
+class NetworkRoomEventListener;
 class QuestionPopup;
 
 class GameInitializer final : public Tazmerin::Engine::Behaviour {
@@ -27,12 +30,18 @@ public:
     static constexpr float kFadeDelaySeconds = 0.5f;
     static constexpr int kCountdownSoundAt = 3;
 
-    Tazmerin::Engine::Text* TimerText = nullptr;
-    Tazmerin::Engine::Image* CountDownGameObject = nullptr;
-    ::GameBehaviour* GameBehaviour = nullptr;
-    Tazmerin::Engine::Node* _firstPlayerPanel = nullptr;
-    Tazmerin::Engine::Text* _lobbyModInfoText = nullptr;
-    Tazmerin::Engine::Button* _backButton = nullptr;
+    struct Dependencies {
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> TimerText;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Image> CountDownGameObject;
+        Tazmerin::Engine::Required<::GameBehaviour> Game;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> FirstPlayerPanel;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> LobbyModInfoText;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Button> BackButton;
+        // May be null: a screen built without a connection hears nothing.
+        NetworkRoomEventListener* Listener = nullptr;
+    };
+
+    void Bind(const Dependencies& dependencies);
 
     void OnStartCountdown(const TazmerinServer::Common::Packets::Response::StartCountdownResponse& response);
     void OnBackClicked();
@@ -45,6 +54,7 @@ public:
     static std::string_view ModeInfoKey(std::uint8_t gameType, std::uint8_t mode);
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -55,6 +65,7 @@ private:
     void AskToLeave(std::function<void()> onYes);
     void CloseLeaveQuestion();
 
+    std::optional<Dependencies> _parts;
     Tazmerin::Engine::SubscriptionSet _subscriptions;
     Tazmerin::Engine::Subscription _closeHeld;
     Tazmerin::Engine::CoroutineHandle _countdown;

@@ -29,12 +29,15 @@
 #include "match/image_downloand_controller.h"
 #include "match/key_controller.h"
 #include "match/length_controller.h"
+#include "match/match_listener.h"
+#include "match/match_state.h"
 #include "match/phone_keyboard.h"
 #include "match/player_ui_view.h"
 #include "match/radial_input_layout.h"
 #include "match/turn_controller.h"
 #include "match/win_screen_layout.h"
 #include "match/word_provider.h"
+#include "net/network_room_event_listener.h"
 #include "session/matchmaking_service.h"
 #include "session/localization/language.h"
 #include "ui/localization/tmp_localized.h"
@@ -242,85 +245,262 @@ PlayerUIView& BuildSeat(Node& parent, Resources& resources)
     return view;
 }
 
-void BuildBanner(Node& root, TurnController& turn)
+TurnController& BuildBanner(Node& root, Node& controllers, MatchState& state)
 {
-    turn._border = &AddPanel(root, "TurnBorder", {86, 646, 428, 62}, Theme::Accent);
-    turn._border->GetNode().SetActive(false);
-    turn._background = &AddPanel(root, "TurnBanner", {90, 650, 420, 54}, Color::White());
+    auto& turn = controllers.AddComponent<TurnController>();
+    Image& border = AddPanel(root, "TurnBorder", {86, 646, 428, 62}, Theme::Accent);
+    border.GetNode().SetActive(false);
+    Image& background = AddPanel(root, "TurnBanner", {90, 650, 420, 54}, Color::White());
     // Two lines: a long name keeps "is playing" beside it or below it.
-    turn._infoText = &KeepInBox(AddCentredLabel(turn._background->GetNode(), "TurnInfoText", {8, 0, 404, 54}, "",
-                                                Theme::BodySize, Theme::OnAccent));
-    turn.RoundText = &AddLabel(root, "RoundText", {94, 616, 300, 28}, "", Theme::SmallSize, Theme::TextMuted);
+    Text& info = KeepInBox(AddCentredLabel(background.GetNode(), "TurnInfoText", {8, 0, 404, 54}, "", Theme::BodySize,
+                                           Theme::OnAccent));
+    Text& round = AddLabel(root, "RoundText", {94, 616, 300, 28}, "", Theme::SmallSize, Theme::TextMuted);
+    turn.Bind({.Border = &border, .Background = &background, .InfoText = &info, .RoundText = &round, .State = &state});
+    return turn;
 }
 
-void BuildBomb(Node& root, BombController& bomb, Resources& resources, const ScreenPlan& plan)
+BombController& BuildBomb(Node& root, Node& controllers, Resources& resources, const ScreenPlan& plan, const MatchState& state)
 {
+    auto& bomb = controllers.AddComponent<BombController>();
     Node& object = AddBox(root, "BombObject", {0, 0, 300, 300});
     // Scaled about its middle, so that the bomb stays where the seats are arranged round it.
     object.SetPivot({0.5f, 0.5f});
     object.SetAnchoredPosition(plan.BombCentre);
     object.SetLocalScale({plan.BombScale, plan.BombScale, 1.0f});
-    bomb.BombObject = &object;
-    bomb.BombEffect = &AddPicture(object, "BombEffect", {0, 0, 300, 300}, resources, "icons/ring", Theme::Danger).GetNode();
-    bomb.BombEffect->SetActive(false);
+    Node& effect = AddPicture(object, "BombEffect", {0, 0, 300, 300}, resources, "icons/ring", Theme::Danger).GetNode();
+    effect.SetActive(false);
     AddPicture(object, "FillTrack", {25, 25, 250, 250}, resources, "icons/ring", Theme::Raised);
-    bomb.Fill = &AddPicture(object, "Fill", {25, 25, 250, 250}, resources, "icons/ring", Theme::Accent);
-    bomb.Fill->SetType(ImageType::Filled);
-    bomb.Fill->SetFillMethod(FillMethod::Radial360);
-    bomb.Fill->SetFillOrigin(FillOrigin::Top);
-    bomb.Fill->SetFillClockwise(false);
-    bomb.Bomb = &AddPicture(object, "Bomb", {55, 55, 190, 190}, resources, "icons/bomb_calm");
-    bomb.BombSprites = {resources.LoadSprite("icons/bomb_calm"), resources.LoadSprite("icons/bomb_alert"),
-                        resources.LoadSprite("icons/bomb_danger")};
+    Image& fill = AddPicture(object, "Fill", {25, 25, 250, 250}, resources, "icons/ring", Theme::Accent);
+    fill.SetType(ImageType::Filled);
+    fill.SetFillMethod(FillMethod::Radial360);
+    fill.SetFillOrigin(FillOrigin::Top);
+    fill.SetFillClockwise(false);
+    Image& picture = AddPicture(object, "Bomb", {55, 55, 190, 190}, resources, "icons/bomb_calm");
     Node& arrow = AddBox(object, "Arrow", {150, 150, 0, 0});
     AddPicture(arrow, "ArrowHead", {-18, 132, 36, 30}, resources, "icons/arrow", Theme::Accent);
-    bomb.Arrow = &arrow;
-    if (AudioSourceComponent* ticking = SoundManager::AddSource(object, "sounds/bomb_ticking")) {
+    AudioSourceComponent* ticking = SoundManager::AddSource(object, "sounds/bomb_ticking");
+    if (ticking != nullptr) {
         ticking->Source().SetLoop(true);
-        bomb.BombAudioSource = ticking;
     }
     // The arrow shows once somebody is on turn.
     arrow.SetActive(false);
+    bomb.Bind({.BombObject = &object,
+               .BombAudioSource = ticking,
+               .Fill = &fill,
+               .Bomb = &picture,
+               .Arrow = &arrow,
+               .BombEffect = &effect,
+               .BombSprites = {resources.LoadSprite("icons/bomb_calm"), resources.LoadSprite("icons/bomb_alert"),
+                               resources.LoadSprite("icons/bomb_danger")},
+               .State = &state});
+    return bomb;
 }
 
-KeyController& BuildLetterRow(Node& root, Node& controllers, TurnController& turn)
+Node& BuildSeatRing(Node& root, const ScreenPlan& plan)
+{
+    Node& seats = AddFill(root, "PlayerUIContent");
+    auto& ring = seats.AddComponent<SeatRing>();
+    ring.Centre = plan.BombCentre;
+    ring.Radii = plan.SeatRadii;
+    return seats;
+}
+
+// The word entry with its tile row, and the parts of it that only the typed game shows.
+struct LetterRow {
+    KeyController& Keys;
+    Node& FocusIndicator;
+    Node& KeyboardButton;
+};
+
+LetterRow BuildLetterRow(Node& root, Node& controllers, TurnController& turn, MatchState& state,
+                         NetworkRoomEventListener* listener)
 {
     auto& keys = controllers.AddComponent<KeyController>();
-    keys._turnController = &turn;
     Node& area = AddBox(root, "LetterArea", kLetterRow);
     Node& row = AddTileRow(area, "LetterContent", {0.0f, 0.0f, kLetterRow.width, kLetterRow.height});
     AddRowLayout(row, kTileSpacing);
-    keys.LetterContent = &row;
-    keys.LetterViewTemplate = Template<Image>([](Node& parent) -> Image& {
-        Node& tile = AddSized(parent, "Letter", {kTileWidth, kTileHeight});
-        Image& image = tile.AddComponent<Image>();
-        image.SetColor(KeyController::kShortColor);
-        AddCentredLabel(tile, "Text", {0, 0, kTileWidth, kTileHeight}, "", Theme::HeadingSize - 4);
-        return image;
-    });
-    keys._focusIndicatorText = &AddCentredLabel(area, "FocusIndicator", {0, 0, kLetterRow.width, kLetterRow.height}, "",
-                                                Theme::HeadingSize, Theme::Accent);
+    Text& focus = AddCentredLabel(area, "FocusIndicator", {0, 0, kLetterRow.width, kLetterRow.height}, "", Theme::HeadingSize,
+                                  Theme::Accent);
     Button& keyboard = DefaultControls::CreateButton(root, "KeyboardButton", Language::Get("MATCH_KEYBOARD"), {140, 44},
                                                      Theme::SecondaryControls());
     PlaceBox(keyboard.GetNode(), {1124, 84, 140, 44});
     keyboard.GetNode().SetActive(false);
-    keys.KeyboardButton = &keyboard;
-    return keys;
+    keys.Bind({.Turn = &turn,
+               .LetterContent = &row,
+               .LetterViewTemplate = Template<Image>([](Node& parent) -> Image& {
+                   Node& tile = AddSized(parent, "Letter", {kTileWidth, kTileHeight});
+                   Image& image = tile.AddComponent<Image>();
+                   image.SetColor(KeyController::kShortColor);
+                   AddCentredLabel(tile, "Text", {0, 0, kTileWidth, kTileHeight}, "", Theme::HeadingSize - 4);
+                   return image;
+               }),
+               .FocusIndicatorText = &focus,
+               .KeyboardButton = &keyboard,
+               .State = &state,
+               .Listener = listener});
+    return {keys, focus.GetNode(), keyboard.GetNode()};
+}
+
+// The match controller's own labels: the status line, the own combo and the waiting line, and
+// where the wheel goes.
+struct MatchLabels {
+    Text& Status;
+    Text& ComboText;
+    Node& Combo;
+    Text& Waiting;
+    Node& WheelContent;
+};
+
+MatchLabels BuildMatchLabels(Node& root, const ScreenPlan& plan)
+{
+    Text& status = AddLabel(root, "GameStatusLabel", {900, 84, 210, 30}, "", Theme::SmallSize, Theme::TextMuted,
+                            TextAnchor::MiddleRight);
+    Image& comboPanel = AddPanel(root, "ScreenCombo", plan.Combo, Theme::Surface);
+    // The own combo, with a caption that says so.
+    AddLocalizedLabel(comboPanel.GetNode(), "ComboCaption", {0, plan.Combo.height - 24, plan.Combo.width, 22},
+                      "MATCH_COMBO", Theme::SmallSize - 2, Theme::TextMuted, TextAnchor::MiddleCenter);
+    Text& comboText = AddCentredLabel(comboPanel.GetNode(), "ScreenComboText", {0, 0, plan.Combo.width, plan.Combo.height - 22},
+                                      "1x", Theme::TitleSize - 8, Theme::Accent);
+    Text& waiting = AddCentredLabel(root, "WaitingForPlayerText", {340, 200, 600, 40}, "", Theme::SubheadingSize);
+    return {status, comboText, comboPanel.GetNode(), waiting, AddFill(root, "RadialInputContent")};
+}
+
+void BuildFeedback(Node& root, Node& controllers, const ScreenPlan& plan, KeyController& keys, MatchState& state,
+                   NetworkRoomEventListener* listener)
+{
+    auto& guess = controllers.AddComponent<GuessWordController>();
+    Image& background = AddPanel(root, "FeedbackPanel", plan.Feedback, Theme::Surface);
+    Text& info = AddCentredLabel(background.GetNode(), "FeedbackText", {0, 0, plan.Feedback.width, plan.Feedback.height}, "",
+                                 Theme::BodySize);
+    const Rect& longest = plan.LongestWord;
+    AddLocalizedLabel(root, "LongestWordCaption", {longest.x, longest.y + 56, longest.width, 24}, "GAME_LONGESTWORD",
+                      Theme::SmallSize, Theme::TextMuted, TextAnchor::MiddleLeft);
+    Text& word = KeepOnOneLine(
+        AddLabel(root, "LongestWordText", {longest.x, longest.y + 26, longest.width, 30}, "", Theme::BodySize, Theme::Text));
+    Text& owner = KeepOnOneLine(
+        AddLabel(root, "LongestWordOwner", {longest.x, longest.y, longest.width, 24}, "", Theme::SmallSize, Theme::Accent));
+    guess.Bind({.Keys = &keys,
+                .Background = &background,
+                .InfoText = &info,
+                .LongestWordText = &word,
+                .LongestWordOwner = &owner,
+                .State = &state,
+                .Listener = listener});
+}
+
+// The length display of the length-limited mode; returns its node, which only that mode shows.
+Node& BuildLengthDisplay(Node& root, Node& controllers, KeyController& keys, MatchState& state,
+                         NetworkRoomEventListener* listener)
+{
+    auto& length = controllers.AddComponent<LengthController>();
+    Image& background = AddPanel(root, "LengthObject", {830, 370, 110, 70}, LengthController::kMismatchColor);
+    Node& object = background.GetNode();
+    // What the two numbers count: the letters still missing, over the target length.
+    AddLocalizedLabel(object, "LengthCaption", {-20, 72, 150, 22}, "MATCH_LETTERS_LEFT", Theme::SmallSize - 2,
+                      Theme::TextMuted, TextAnchor::MiddleCenter);
+    Text& label = AddCentredLabel(object, "LengthLabel", {0, 14, 110, 56}, "0", Theme::HeadingSize);
+    Text& target = AddCentredLabel(object, "MaxLengthText", {0, 0, 110, 22}, "0", Theme::SmallSize, Theme::TextMuted);
+    object.SetActive(false);
+    length.Bind({.LengthObject = &object,
+                 .LengthObjectImage = &background,
+                 .LengthLabel = &label,
+                 .MaxLengthText = &target,
+                 .Keys = &keys,
+                 .State = &state,
+                 .Listener = listener});
+    return object;
+}
+
+// The coin and emerald counters, the coins that fly to them and the emerald circles.
+void BuildAmounts(Node& root, Node& controllers, const std::shared_ptr<Resources>& shared, GameBehaviour& game,
+                  const MatchState& state, NetworkRoomEventListener* listener)
+{
+    Resources& resources = *shared;
+    Node& amounts = AddBox(root, "Amounts", {1040, 600, 224, 108});
+    auto& coins = controllers.AddComponent<CoinController>();
+    Image& coinIcon = AddPicture(amounts, "CoinIcon", {8, 64, 40, 40}, resources, "icons/coin");
+    Text& coinText = AddLabel(amounts, "CoinText", {52, 64, 60, 40}, "0", Theme::BodySize, Theme::Text);
+    Node& coinRow = AddTileRow(root, "CoinRow", kLetterRow);
+    AddRowLayout(coinRow, kTileSpacing);
+    coins.Bind({.CoinText = &coinText,
+                .Game = &game,
+                .LetterContent = &coinRow,
+                .LetterGoldCoinTemplate = Template<Node>([shared](Node& parent) -> Node& {
+                    Node& coin = AddSized(parent, "GoldCoin", {kTileWidth, kTileWidth});
+                    Image& image = coin.AddComponent<Image>();
+                    image.SetSprite(shared->LoadSprite("icons/coin"));
+                    image.SetPreserveAspect(true);
+                    image.SetRaycastTarget(false);
+                    return coin;
+                }),
+                .LetterGoldCoinGoToTransform = &coinIcon.GetNode(),
+                .State = &state,
+                .Listener = listener});
+
+    auto& emeralds = controllers.AddComponent<EmeraldController>();
+    Image& emeraldIcon = AddPicture(amounts, "EmeraldIcon", {116, 64, 40, 40}, resources, "icons/emerald");
+    Text& emeraldCount = AddLabel(amounts, "EmeraldCountText", {160, 64, 60, 40}, "0", Theme::BodySize, Theme::Text);
+    Node& circles = AddBox(amounts, "EmeraldCircles", {0, 18, 224, 36});
+    AddRowLayout(circles, 6.0f);
+    circles.SetActive(false);
+    emeralds.Bind({.EmeraldCircleView = Template<EmeraldCircleView>([shared](Node& parent) -> EmeraldCircleView& {
+                       Node& circle = AddSized(parent, "EmeraldCircle", {30, 30});
+                       circle.AddComponent<Image>().SetSprite(shared->LoadSprite("icons/ring"));
+                       auto& view = circle.AddComponent<EmeraldCircleView>();
+                       view._fillImage = &AddPicture(circle, "Fill", {5, 5, 20, 20}, *shared, "icons/disc",
+                                                     Color::FromHex(0x29C172));
+                       view._fillImage->SetType(ImageType::Filled);
+                       view._fillImage->SetFillMethod(FillMethod::Vertical);
+                       view._fillImage->SetFillAmount(0.0f);
+                       return view;
+                   }),
+                   .Content = &circles,
+                   .TotalEmeraldCountText = &emeraldCount,
+                   .EmeraldIcon = &emeraldIcon,
+                   .State = &state,
+                   .Listener = listener});
+}
+
+// The way out and the countdown over the whole screen before the first turn.
+void BuildCountdown(Node& root, Node& controllers, GameBehaviour& game, NetworkRoomEventListener* listener)
+{
+    auto& start = controllers.AddComponent<GameInitializer>();
+    Button& back = DefaultControls::CreateButton(root, "BackButton", "\u2190", {56, 54}, Theme::SecondaryControls());
+    PlaceBox(back.GetNode(), {20, 650, 56, 54});
+    Image& scrim = AddPanel(root, "CountDown", {0, 0, 1280, 720}, Theme::Scrim);
+    Node& overlay = scrim.GetNode();
+    Text& timer = AddCentredLabel(overlay, "TimerText", {440, 300, 400, 200}, "", 160, Theme::Accent);
+    // On a panel of its own: the line is long and the seats show through the scrim.
+    Image& modePanel = AddPanel(overlay, "ModeInfoPanel", {140, 220, 1000, 60}, Theme::Surface);
+    Text& modeInfo = AddCentredLabel(modePanel.GetNode(), "ModeInfoText", {0, 0, 1000, 60}, "", Theme::SubheadingSize);
+    Node& firstPlayer = AddBox(overlay, "FirstPlayerPanel", {440, 520, 400, 60});
+    AddLocalizedLabel(firstPlayer, "FirstPlayerText", {0, 0, 400, 60}, "YOUR_TURN", Theme::HeadingSize, Theme::TurnBanner,
+                      TextAnchor::MiddleCenter);
+    firstPlayer.SetActive(false);
+    overlay.SetActive(false);
+    start.Bind({.TimerText = &timer,
+                .CountDownGameObject = &scrim,
+                .Game = &game,
+                .FirstPlayerPanel = &firstPlayer,
+                .LobbyModInfoText = &modeInfo,
+                .BackButton = &back,
+                .Listener = listener});
+}
+
+// The round picture: loaded by name on request, from the configured address or our assets.
+void BuildRoundPicture(Node& root, Node& controllers, const ScreenPlan& plan, const GameSceneOptions& options,
+                       Resources& resources)
+{
+    Image& picture = AddPanel(root, "RoundPicture", {plan.BombCentre.x - 80, plan.BombCentre.y - 80, 160, 160}, Color::White());
+    picture.SetRaycastTarget(false);
+    picture.GetNode().SetLocalScale(Vector3::Zero());
+    controllers.AddComponent<ImageDownloandController>().Bind(
+        {.Image = &picture, .Http = options.Http, .BaseAddress = options.PictureBaseAddress, .Resources = &resources});
 }
 
 } // namespace
 
-void ResetMatchStatics()
-{
-    TurnController::ResetStatics();
-    GuessWordController::ResetStatics();
-    LengthController::TargetLength = 0;
-    CoinController::CollectedCoin = 0;
-    EmeraldController::CollectedEmerald = 0;
-    XPController::CollectedXP = 0;
-    WordProvider::Reset();
-    GameBehaviour::RadialInput = nullptr;
-}
+void ResetMatchStatics() { WordProvider::Reset(); }
 
 namespace {
 
@@ -335,141 +515,53 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
 {
     // Shared with the templates, which load their pictures whenever a copy is made.
     auto shared = std::make_shared<Resources>();
-    Resources& resources = *shared;
     const ScreenPlan& plan = PlanOf(RoomGameType());
+    NetworkRoomEventListener* listener = MatchListener::Get();
     AddFill(root, "Background").AddComponent<Image>().SetColor(Theme::Background);
     root.AddChild("PopupManager").AddComponent<PopupManager>();
     Node& controllers = root.AddChild("GameControllers");
+    // First, so that it has heard each server message before the controllers that read it.
+    auto& state = controllers.AddComponent<MatchState>();
+    state.Bind({.Listener = listener});
     controllers.AddComponent<WordProvider>();
 
-    auto& turn = controllers.AddComponent<TurnController>();
-    BuildBanner(root, turn);
-    auto& bomb = controllers.AddComponent<BombController>();
-    BuildBomb(root, bomb, resources, plan);
+    TurnController& turn = BuildBanner(root, controllers, state);
+    BombController& bomb = BuildBomb(root, controllers, *shared, plan, state);
     Text& letterGroup = AddCentredLabel(root, "CurrentWordLabel", {plan.BombCentre.x - 90, plan.BombCentre.y - 50, 170, 70},
                                         "", Theme::TitleSize - 8);
-
-    Node& seats = AddFill(root, "PlayerUIContent");
-    auto& ring = seats.AddComponent<SeatRing>();
-    ring.Centre = plan.BombCentre;
-    ring.Radii = plan.SeatRadii;
-    KeyController& keys = BuildLetterRow(root, controllers, turn);
+    Node& seats = BuildSeatRing(root, plan);
+    const LetterRow letters = BuildLetterRow(root, controllers, turn, state, listener);
 
     auto& game = controllers.AddComponent<GameBehaviour>();
-    game._playerUIContent = &seats;
-    game._playerUITemplate = Template<PlayerUIView>([shared](Node& parent) -> PlayerUIView& { return BuildSeat(parent, *shared); });
-    game._currentWordLabel = &letterGroup;
-    game._bombController = &bomb;
-    game._turnController = &turn;
-    game._keyboardController = &keys;
-    game._gameStatusLabel = &AddLabel(root, "GameStatusLabel", {900, 84, 210, 30}, "", Theme::SmallSize, Theme::TextMuted,
-                                      TextAnchor::MiddleRight);
-    Image& comboPanel = AddPanel(root, "ScreenCombo", plan.Combo, Theme::Surface);
-    // The own combo, with a caption that says so.
-    AddLocalizedLabel(comboPanel.GetNode(), "ComboCaption", {0, plan.Combo.height - 24, plan.Combo.width, 22},
-                      "MATCH_COMBO", Theme::SmallSize - 2, Theme::TextMuted, TextAnchor::MiddleCenter);
-    game._screenComboText = &AddCentredLabel(comboPanel.GetNode(), "ScreenComboText", {0, 0, plan.Combo.width, plan.Combo.height - 22},
-                                             "1x", Theme::TitleSize - 8, Theme::Accent);
-    game._screenComboGameObject = &comboPanel.GetNode();
-    game.WaitingForPlayerText = &AddCentredLabel(root, "WaitingForPlayerText", {340, 200, 600, 40}, "", Theme::SubheadingSize);
-    game.RadialInputControllerTemplate = RadialInputLayout::Wheel(plan.WheelCentre);
-    game.RadialInputContent = &AddFill(root, "RadialInputContent");
-
-    auto& guess = controllers.AddComponent<GuessWordController>();
-    guess.keyboardController = &keys;
-    guess._background = &AddPanel(root, "FeedbackPanel", plan.Feedback, Theme::Surface);
-    guess._infoText = &AddCentredLabel(guess._background->GetNode(), "FeedbackText", {0, 0, plan.Feedback.width, plan.Feedback.height},
-                                       "", Theme::BodySize);
-    const Rect& longest = plan.LongestWord;
-    AddLocalizedLabel(root, "LongestWordCaption", {longest.x, longest.y + 56, longest.width, 24}, "GAME_LONGESTWORD",
-                      Theme::SmallSize, Theme::TextMuted, TextAnchor::MiddleLeft);
-    guess._longestWordText = &KeepOnOneLine(AddLabel(root, "LongestWordText", {longest.x, longest.y + 26, longest.width, 30},
-                                                     "", Theme::BodySize, Theme::Text));
-    guess.longestWordOwner = &KeepOnOneLine(
-        AddLabel(root, "LongestWordOwner", {longest.x, longest.y, longest.width, 24}, "", Theme::SmallSize, Theme::Accent));
-
-    auto& length = controllers.AddComponent<LengthController>();
-    length._keyController = &keys;
-    length._lengthObjectImageComponent = &AddPanel(root, "LengthObject", {830, 370, 110, 70}, LengthController::kMismatchColor);
-    length.LengthObject = &length._lengthObjectImageComponent->GetNode();
-    // What the two numbers count: the letters still missing, over the target length.
-    AddLocalizedLabel(*length.LengthObject, "LengthCaption", {-20, 72, 150, 22}, "MATCH_LETTERS_LEFT", Theme::SmallSize - 2,
-                      Theme::TextMuted, TextAnchor::MiddleCenter);
-    length.lengthLabel = &AddCentredLabel(*length.LengthObject, "LengthLabel", {0, 14, 110, 56}, "0", Theme::HeadingSize);
-    length._maxLengthText = &AddCentredLabel(*length.LengthObject, "MaxLengthText", {0, 0, 110, 22}, "0", Theme::SmallSize,
-                                             Theme::TextMuted);
-    length.LengthObject->SetActive(false);
-
-    Node& amounts = AddBox(root, "Amounts", {1040, 600, 224, 108});
-    auto& coins = controllers.AddComponent<CoinController>();
-    coins._gameBehaviour = &game;
-    Image& coinIcon = AddPicture(amounts, "CoinIcon", {8, 64, 40, 40}, resources, "icons/coin");
-    coins.CoinText = &AddLabel(amounts, "CoinText", {52, 64, 60, 40}, "0", Theme::BodySize, Theme::Text);
-    coins._letterGoldCoinGoToTransform = &coinIcon.GetNode();
-    Node& coinRow = AddTileRow(root, "CoinRow", kLetterRow);
-    AddRowLayout(coinRow, kTileSpacing);
-    coins._letterContent = &coinRow;
-    coins._letterGoldCoinTemplate = Template<Node>([shared](Node& parent) -> Node& {
-        Node& coin = AddSized(parent, "GoldCoin", {kTileWidth, kTileWidth});
-        Image& image = coin.AddComponent<Image>();
-        image.SetSprite(shared->LoadSprite("icons/coin"));
-        image.SetPreserveAspect(true);
-        image.SetRaycastTarget(false);
-        return coin;
-    });
-
-    auto& emeralds = controllers.AddComponent<EmeraldController>();
-    emeralds._emeraldIcon = &AddPicture(amounts, "EmeraldIcon", {116, 64, 40, 40}, resources, "icons/emerald");
-    emeralds._totalEmeraldCountText = &AddLabel(amounts, "EmeraldCountText", {160, 64, 60, 40}, "0", Theme::BodySize, Theme::Text);
-    emeralds.Content = &AddBox(amounts, "EmeraldCircles", {0, 18, 224, 36});
-    AddRowLayout(*emeralds.Content, 6.0f);
-    emeralds.Content->SetActive(false);
-    emeralds.EmeraldCircleView = Template<EmeraldCircleView>([shared](Node& parent) -> EmeraldCircleView& {
-        Node& circle = AddSized(parent, "EmeraldCircle", {30, 30});
-        circle.AddComponent<Image>().SetSprite(shared->LoadSprite("icons/ring"));
-        auto& view = circle.AddComponent<EmeraldCircleView>();
-        view._fillImage = &AddPicture(circle, "Fill", {5, 5, 20, 20}, *shared, "icons/disc", Color::FromHex(0x29C172));
-        view._fillImage->SetType(ImageType::Filled);
-        view._fillImage->SetFillMethod(FillMethod::Vertical);
-        view._fillImage->SetFillAmount(0.0f);
-        return view;
-    });
-    controllers.AddComponent<XPController>();
-
-    auto& start = controllers.AddComponent<GameInitializer>();
-    start.GameBehaviour = &game;
-    Button& back = DefaultControls::CreateButton(root, "BackButton", "\u2190", {56, 54}, Theme::SecondaryControls());
-    PlaceBox(back.GetNode(), {20, 650, 56, 54});
-    start._backButton = &back;
-    start.CountDownGameObject = &AddPanel(root, "CountDown", {0, 0, 1280, 720}, Theme::Scrim);
-    Node& overlay = start.CountDownGameObject->GetNode();
-    start.TimerText = &AddCentredLabel(overlay, "TimerText", {440, 300, 400, 200}, "", 160, Theme::Accent);
-    // On a panel of its own: the line is long and the seats show through the scrim.
-    Image& modePanel = AddPanel(overlay, "ModeInfoPanel", {140, 220, 1000, 60}, Theme::Surface);
-    start._lobbyModInfoText = &AddCentredLabel(modePanel.GetNode(), "ModeInfoText", {0, 0, 1000, 60}, "", Theme::SubheadingSize);
-    start._firstPlayerPanel = &AddBox(overlay, "FirstPlayerPanel", {440, 520, 400, 60});
-    AddLocalizedLabel(*start._firstPlayerPanel, "FirstPlayerText", {0, 0, 400, 60}, "YOUR_TURN", Theme::HeadingSize,
-                      Theme::TurnBanner, TextAnchor::MiddleCenter);
-    start._firstPlayerPanel->SetActive(false);
-    overlay.SetActive(false);
-
+    const MatchLabels labels = BuildMatchLabels(root, plan);
+    BuildFeedback(root, controllers, plan, letters.Keys, state, listener);
+    Node& lengthDisplay = BuildLengthDisplay(root, controllers, letters.Keys, state, listener);
+    BuildAmounts(root, controllers, shared, game, state, listener);
+    BuildCountdown(root, controllers, game, listener);
     if (KeyController::UsePhoneKeyboard) {
         // No label: what the bridge reports is for the log, not for the players.
         controllers.AddComponent<PhoneKeyboard>();
     }
-    game._winScreenTemplate = WinScreenLayout::Screen();
-    game._winScreenContent = &AddFill(root, "WinScreenContent");
-    game.OriginalModeObjects = {&keys._focusIndicatorText->GetNode(), &keys.KeyboardButton->GetNode(), length.LengthObject};
-
-    // The round picture: loaded by name on request, from the configured address or our assets.
-    Image& picture = AddPanel(root, "RoundPicture", {plan.BombCentre.x - 80, plan.BombCentre.y - 80, 160, 160}, Color::White());
-    picture.SetRaycastTarget(false);
-    picture.GetNode().SetLocalScale(Vector3::Zero());
-    auto& pictures = controllers.AddComponent<ImageDownloandController>();
-    pictures.Image = &picture;
-    pictures.Http = options.Http;
-    pictures.BaseAddress = options.PictureBaseAddress;
-    pictures.Resources = shared.get();
+    game.Bind({.PlayerUITemplate = Template<PlayerUIView>([shared](Node& parent) -> PlayerUIView& {
+                   return BuildSeat(parent, *shared);
+               }),
+               .PlayerUIContent = seats,
+               .GameStatusLabel = labels.Status,
+               .CurrentWordLabel = letterGroup,
+               .Bomb = bomb,
+               .Turn = turn,
+               .Keys = letters.Keys,
+               .ScreenComboText = labels.ComboText,
+               .ScreenComboGameObject = labels.Combo,
+               .WinScreenTemplate = WinScreenLayout::Screen(),
+               .WinScreenContent = AddFill(root, "WinScreenContent"),
+               .WaitingForPlayerText = labels.Waiting,
+               .RadialInputControllerTemplate = RadialInputLayout::Wheel(plan.WheelCentre),
+               .RadialInputContent = labels.WheelContent,
+               .OriginalModeObjects = {letters.FocusIndicator, letters.KeyboardButton, lengthDisplay},
+               .State = state,
+               .Listener = listener});
+    BuildRoundPicture(root, controllers, plan, options, *shared);
 }
 
 void RegisterGameScene(SceneManager& scenes, const GameSceneOptions& options)

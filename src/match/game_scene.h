@@ -26,7 +26,8 @@ struct GameSceneOptions {
 void BuildGameScene(Engine::Node& root, const GameSceneOptions& options);
 // Registers "Game"; `options` must outlive the scene manager.
 void RegisterGameScene(Engine::SceneManager& scenes, const GameSceneOptions& options);
-// Puts every program-wide value of the match screen back to its start.
+// Puts the program-wide values of the match screen (the word block list) back to their start;
+// what a match stands at lives in the scene and starts afresh with each match.
 void ResetMatchStatics();
 
 } // namespace Tazmerin

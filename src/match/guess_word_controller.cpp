@@ -1,13 +1,14 @@
 #include "match/guess_word_controller.h"
 
 #include "audio/sound_manager.h"
+#include "engine/core/require.h"
 #include "engine/ui/image.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
 #include "text/utf8.h"
 #include "session/matchmaking_service.h"
 #include "match/key_controller.h"
-#include "match/match_listener.h"
+#include "match/match_state.h"
 #include "net/network_room_event_listener.h"
 #include "protocol/responses.h"
 #include "match/word_provider.h"
@@ -26,27 +27,37 @@ constexpr std::uint8_t kTypedGame = 0;
 bool TypedGame() { return MatchmakingService::CurrentRoom == nullptr || MatchmakingService::CurrentRoom->GameType == kTypedGame; }
 } // namespace
 
-void GuessWordController::Start() { ResetStatics(); }
+std::string GuessWordController::LongestWordOwnerName()
+{
+    return MatchState::CurrentOr(&MatchState::LongestWordOwnerName, std::string());
+}
+
+std::string GuessWordController::LongestWord() { return MatchState::CurrentOr(&MatchState::LongestWord, std::string()); }
+
+void GuessWordController::Bind(const Dependencies& dependencies)
+{
+    _parts.emplace(dependencies);
+}
+
+void GuessWordController::Awake() { RequireBound(_parts.has_value(), "GuessWordController"); }
 
 void GuessWordController::OnEnable()
 {
     _longestTextLength = 0;
-    if (NetworkRoomEventListener* listener = MatchListener::Get()) {
+    if (NetworkRoomEventListener* listener = _parts->Listener) {
         _subscriptions += listener->OnStartCountdown.Subscribe(
             [this](const Responses::StartCountdownResponse& r) { OnTurnChanged(r.FirstWordPart); });
         _subscriptions += listener->OnTurnChanged.Subscribe(
             [this](const Responses::TurnChangedResponse& r) { OnTurnChanged(r.NewWordPart); });
     }
-    if (keyboardController == nullptr) {
-        return;
-    }
-    _subscriptions += keyboardController->OnClientGuessedWord.Subscribe(
+    KeyController& keys = *_parts->Keys;
+    _subscriptions += keys.OnClientGuessedWord.Subscribe(
         [this](int id, const std::string& word) { OnClientGuessedWord(id, word); });
-    _subscriptions += keyboardController->OnClientGuessSameWordUsed.Subscribe(
+    _subscriptions += keys.OnClientGuessSameWordUsed.Subscribe(
         [this](int id, const std::string& word) { OnClientGuessSameWordUsed(id, word); });
-    _subscriptions += keyboardController->OnClientGuessWrong.Subscribe(
+    _subscriptions += keys.OnClientGuessWrong.Subscribe(
         [this](int id, const std::string& word) { OnClientGuessedWrong(id, word); });
-    _subscriptions += keyboardController->OnClientGuessWrongLimited.Subscribe(
+    _subscriptions += keys.OnClientGuessWrongLimited.Subscribe(
         [this](int id, const std::string& word) { OnClientGuessLengthWrong(id, word); });
 }
 
@@ -68,18 +79,17 @@ void GuessWordController::OnClientGuessedWord(int id, const std::string& word)
         }
     }
     if (owner == nullptr) {
-        _longestWordText->SetText(kRecordError);
-        longestWordOwner->SetText(kRecordError);
+        _parts->LongestWordText->SetText(kRecordError);
+        _parts->LongestWordOwner->SetText(kRecordError);
         _longestTextLength = 0;
         return;
     }
     const std::size_t length = Tazmerin::Utf8::CodePointCount(word);
     if (length > _longestTextLength) {
         _longestTextLength = length;
-        LongestWord = WordProvider::Censore(word);
-        LongestWordOwnerName = owner->UserName;
-        _longestWordText->SetText(LongestWord);
-        longestWordOwner->SetText(LongestWordOwnerName);
+        _parts->State->SetLongestWord(WordProvider::Censore(word), owner->UserName);
+        _parts->LongestWordText->SetText(_parts->State->LongestWord());
+        _parts->LongestWordOwner->SetText(_parts->State->LongestWordOwnerName());
     }
 }
 
@@ -97,12 +107,12 @@ void GuessWordController::OnTurnChanged(const std::string& wordPart)
 {
     _wordPart = wordPart;
     // What was said about the last turn's word is no news for the next one.
-    _infoText->SetText("");
+    _parts->InfoText->SetText("");
 }
 
 void GuessWordController::Reject(const std::string& message)
 {
-    _infoText->SetText(message);
+    _parts->InfoText->SetText(message);
     AlertBackground();
 }
 
@@ -111,11 +121,11 @@ void GuessWordController::AlertBackground()
     // A flash that is still running is cut where it is, and the new one goes back to the colour
     // the background rests at, so quick rejections never leave it tinted.
     if (!_flash.IsActive()) {
-        _restingColor = _background->Color();
+        _restingColor = _parts->Background->Color();
     }
     _flash.Kill();
-    _flash = DOSequence(_background->GetNode())
-                 .Append(_background->DOColor({1.0f, _restingColor.g, _restingColor.b, 1.0f}, kFlashInSeconds))
-                 .Append(_background->DOColor(_restingColor, kFlashOutSeconds));
+    _flash = DOSequence(_parts->Background->GetNode())
+                 .Append(_parts->Background->DOColor({1.0f, _restingColor.g, _restingColor.b, 1.0f}, kFlashInSeconds))
+                 .Append(_parts->Background->DOColor(_restingColor, kFlashOutSeconds));
     SoundManager::PlayAudio(Sounds::Wrong, false, 0.5f, false, 1.0f);
 }

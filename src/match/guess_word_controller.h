@@ -4,10 +4,12 @@
 // local player's accepted word; and the running record of the longest accepted word with its owner.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/require.h"
 #include "engine/core/math.h"
 #include "engine/tween/tween.h"
 
@@ -17,26 +19,32 @@ class Text;
 } // namespace Tazmerin::Engine
 
 class KeyController;
+class MatchState;
+class NetworkRoomEventListener;
 
 class GuessWordController final : public Tazmerin::Engine::Behaviour {
 public:
     static constexpr float kFlashInSeconds = 0.1f;
     static constexpr float kFlashOutSeconds = 0.05f;
 
-    KeyController* keyboardController = nullptr;
-    Tazmerin::Engine::Image* _background = nullptr;
-    Tazmerin::Engine::Text* _infoText = nullptr;
-    Tazmerin::Engine::Text* _longestWordText = nullptr;
-    Tazmerin::Engine::Text* longestWordOwner = nullptr;
+    struct Dependencies {
+        // Raises the verdicts on every player's word.
+        Tazmerin::Engine::Required<KeyController> Keys;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Image> Background;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> InfoText;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> LongestWordText;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> LongestWordOwner;
+        // Keeps the longest word for the win screen.
+        Tazmerin::Engine::Required<MatchState> State;
+        // May be null: a screen built without a connection hears nothing.
+        NetworkRoomEventListener* Listener = nullptr;
+    };
 
-    // The match's longest word (censored) and its owner, for the win screen.
-    static inline std::string LongestWordOwnerName;
-    static inline std::string LongestWord;
-    static void ResetStatics()
-    {
-        LongestWordOwnerName.clear();
-        LongestWord.clear();
-    }
+    // The longest word (censored) of the match now open and its owner, for the win screen.
+    static std::string LongestWordOwnerName();
+    static std::string LongestWord();
+
+    void Bind(const Dependencies& dependencies);
 
     void OnClientGuessedWord(int id, const std::string& word);
     void OnClientGuessSameWordUsed(int id, const std::string& word);
@@ -45,7 +53,7 @@ public:
     void AlertBackground();
 
 protected:
-    void Start() override;
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -53,6 +61,7 @@ private:
     void Reject(const std::string& message);
     void OnTurnChanged(const std::string& wordPart);
 
+    std::optional<Dependencies> _parts;
     // The letter group of the turn, to tell a word without it from a word not in the dictionary.
     std::string _wordPart;
     std::size_t _longestTextLength = 0;

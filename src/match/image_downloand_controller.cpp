@@ -1,10 +1,12 @@
 #include "match/image_downloand_controller.h"
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/core/require.h"
 #include "engine/services/http_client.h"
 #include "engine/services/log.h"
 #include "engine/services/resources.h"
@@ -45,21 +47,28 @@ std::optional<std::string> ImageDownloandController::PictureAddress(std::string_
     return std::string(base) + (language == 0 ? "_en/" : "_tr/") + std::string(name) + ".png";
 }
 
+void ImageDownloandController::Bind(Dependencies dependencies)
+{
+    _parts.emplace(std::move(dependencies));
+}
+
+void ImageDownloandController::Awake() { RequireBound(_parts.has_value(), "ImageDownloandController"); }
+
 void ImageDownloandController::DownloandImage(const std::string& name, std::uint8_t language)
 {
-    DOScale(Image->GetNode(), 0.0f, kScaleSeconds);
-    const std::optional<std::string> address = PictureAddress(BaseAddress, name, language);
-    if (!address || Http == nullptr) {
-        Fail("The picture \"" + name + "\" is not fetched from \"" + BaseAddress + "\"", address.value_or(BaseAddress));
+    DOScale(_parts->Image->GetNode(), 0.0f, kScaleSeconds);
+    const std::optional<std::string> address = PictureAddress(_parts->BaseAddress, name, language);
+    if (!address || _parts->Http == nullptr) {
+        Fail("The picture \"" + name + "\" is not fetched from \"" + _parts->BaseAddress + "\"", address.value_or(_parts->BaseAddress));
         return;
     }
     HttpRequestOptions options;
     options.MaxBodyBytes = kMaxPictureBytes;
-    Http->GetAsync(*address, _alive, [this, name, url = *address](HttpResponse response) {
+    _parts->Http->GetAsync(*address, _alive, [this, name, url = *address](HttpResponse response) {
         if (!response.Ok()) {
             // Offline (no answer at all): our own picture of that name, when we have one.
-            if (response.Status == 0 && Resources != nullptr) {
-                if (auto local = Resources->LoadSprite(std::string(kLocalPictures) + name)) {
+            if (response.Status == 0) {
+                if (auto local = _parts->Resources->LoadSprite(std::string(kLocalPictures) + name)) {
                     Show(local);
                     return;
                 }
@@ -78,10 +87,10 @@ void ImageDownloandController::DownloandImage(const std::string& name, std::uint
 
 void ImageDownloandController::Show(const std::shared_ptr<Sprite>& picture)
 {
-    DOScale(Image->GetNode(), 1.0f, kScaleSeconds);
+    DOScale(_parts->Image->GetNode(), 1.0f, kScaleSeconds);
     OnDownloand.Raise(picture);
-    Image->SetSprite(picture);
-    Image->SetPreserveAspect(true);
+    _parts->Image->SetSprite(picture);
+    _parts->Image->SetPreserveAspect(true);
 }
 
 void ImageDownloandController::Fail(const std::string& description, const std::string& address)

@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/require.h"
 
 namespace Tazmerin::Engine {
 class HttpClient;
@@ -27,13 +28,18 @@ public:
     // Where our own round pictures are among the assets.
     static constexpr std::string_view kLocalPictures = "pictures/";
 
-    Tazmerin::Engine::Image* Image = nullptr;
+    // Set up by the screen that holds it: the image, the client, the base address and the assets.
+    struct Dependencies {
+        Tazmerin::Engine::Required<Tazmerin::Engine::Image> Image;
+        // May be null (no picture service): every picture then fails to load.
+        Tazmerin::Engine::HttpClient* Http = nullptr;
+        std::string BaseAddress{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Resources> Resources;
+    };
+
     Tazmerin::Engine::Event<const std::shared_ptr<Tazmerin::Engine::Sprite>&> OnDownloand;
 
-    // Set up by the screen that holds it: the client, the base address and the assets.
-    Tazmerin::Engine::HttpClient* Http = nullptr;
-    std::string BaseAddress;
-    Tazmerin::Engine::Resources* Resources = nullptr;
+    void Bind(Dependencies dependencies);
 
     void DownloandImage(const std::string& name, std::uint8_t language);
 
@@ -41,9 +47,13 @@ public:
     // that is not http or https.
     static std::optional<std::string> PictureAddress(std::string_view base, std::string_view name, std::uint8_t language);
 
+protected:
+    void Awake() override;
+
 private:
     void Show(const std::shared_ptr<Tazmerin::Engine::Sprite>& picture);
     void Fail(const std::string& description, const std::string& address);
 
+    std::optional<Dependencies> _parts;
     std::shared_ptr<const void> _alive = std::make_shared<char>(0);
 };

@@ -8,6 +8,7 @@
 #include "engine/core/input.h"
 #include "engine/core/node.h"
 #include "engine/core/on_screen_keyboard.h"
+#include "engine/core/require.h"
 #include "engine/services/culture_text.h"
 #include "engine/services/platform_info.h"
 #include "engine/ui/button.h"
@@ -15,10 +16,9 @@
 #include "engine/ui/text.h"
 #include "text/utf8.h"
 #include "session/matchmaking_service.h"
-#include "match/length_controller.h"
 #include "match/radial_input_controller.h"
 #include "match/key_code_utilities.h"
-#include "match/match_listener.h"
+#include "match/match_state.h"
 #include "match/turn_controller.h"
 #include "match/word_provider.h"
 #include "session/lobby.h"
@@ -74,23 +74,28 @@ bool KeyController::TypedGame() const
     return room == nullptr || room->GameType != kWheelGame;
 }
 
+void KeyController::Bind(Dependencies dependencies)
+{
+    _parts.emplace(std::move(dependencies));
+}
+
+void KeyController::Awake() { RequireBound(_parts.has_value(), "KeyController"); }
+
 void KeyController::OnEnable()
 {
-    if (NetworkRoomEventListener* listener = MatchListener::Get()) {
+    if (NetworkRoomEventListener* listener = _parts->Listener) {
         _subscriptions += listener->OnWordUpdate.Subscribe([this](const Responses::WordUpdateResponse& r) { OnWordUpdate(r); });
         _subscriptions += listener->OnSubmitWord.Subscribe([this](const Responses::SubmitWordResponse& r) { OnSubmitWord(r); });
         _subscriptions += listener->OnMatchWinner.Subscribe([this](const Responses::MatchWinnerResponse& r) { OnGameEnd(r); });
     }
-    if (_turnController != nullptr) {
-        _subscriptions += _turnController->OnPlayerTurn.Subscribe([this](int id) { OnPlayerTurn(id); });
-        _subscriptions += _turnController->OnClientTurn.Subscribe([this] { OnClientTurn(); });
-    }
+    _subscriptions += _parts->Turn->OnPlayerTurn.Subscribe([this](int id) { OnPlayerTurn(id); });
+    _subscriptions += _parts->Turn->OnClientTurn.Subscribe([this] { OnClientTurn(); });
+    _subscriptions += _parts->State->OnWheelChanged.Subscribe([this](RadialInputController* wheel) { FollowWheel(wheel); });
+    FollowWheel(_parts->State->Wheel());
     _subscriptions += OnClientTextChanged.Subscribe([this](const std::string& text) { OnTextChanged(text); });
     if (PhoneTypedGame()) {
         App().Input().Keyboards().SetInputLineHidden(true);
-        if (KeyboardButton != nullptr) {
-            _subscriptions += KeyboardButton->OnClick.Subscribe([this] { ShowKeyboard(); });
-        }
+        _subscriptions += _parts->KeyboardButton->OnClick.Subscribe([this] { ShowKeyboard(); });
     }
 }
 
@@ -101,6 +106,22 @@ void KeyController::OnDisable()
         App().Input().Keyboards().SetInputLineHidden(false);
     }
     _subscriptions.Clear();
+    _wheelSubscriptions.Clear();
+}
+
+void KeyController::FollowWheel(RadialInputController* wheel)
+{
+    _wheelSubscriptions.Clear();
+    _wheelSent = false;
+    _wheelOutput = wheel != nullptr ? wheel->Output() : std::string();
+    if (wheel == nullptr) {
+        return;
+    }
+    _wheelSubscriptions += wheel->OnOutputChanged.Subscribe([this](const std::string& word) { _wheelOutput = word; });
+    _wheelSubscriptions += wheel->OnSent.Subscribe([this](const std::string& word) {
+        _wheelOutput = word;
+        _wheelSent = true;
+    });
 }
 
 void KeyController::ShowKeyboard()
@@ -128,9 +149,7 @@ void KeyController::OnClientTurn()
     _clientText.clear();
     UpdateLetters("");
     if (PhoneTypedGame()) {
-        if (KeyboardButton != nullptr) {
-            KeyboardButton->GetNode().SetActive(true);
-        }
+        _parts->KeyboardButton->GetNode().SetActive(true);
         // The turn is short: the keyboard opens by itself, the button only brings it back.
         if (keyboard == nullptr) {
             ShowKeyboard();
@@ -142,8 +161,8 @@ void KeyController::OnPlayerTurn(int /*id*/)
 {
     if (UsePhoneKeyboard) {
         CloseKeyboard();
-        if (TypedGame() && KeyboardButton != nullptr) {
-            KeyboardButton->GetNode().SetActive(false);
+        if (TypedGame()) {
+            _parts->KeyboardButton->GetNode().SetActive(false);
         }
     }
     _isMyTurn = false;
@@ -236,20 +255,21 @@ void KeyController::LateUpdate()
     WheelHandOver();
 }
 
+// After the frame's other work, as the wheel reported it: a word let go is submitted (the text taken
+// over in an earlier frame), then the wheel's word becomes the client's text.
 void KeyController::WheelHandOver()
 {
-    RadialInputController* wheel = Wheel.Get();
-    if (wheel == nullptr) {
+    if (_parts->State->Wheel() == nullptr) {
         return;
     }
-    if (wheel->Sent) {
-        if (Tazmerin::Utf8::CodePointCount(wheel->Output) >= kWheelMinimum) {
+    if (_wheelSent) {
+        if (Tazmerin::Utf8::CodePointCount(_wheelOutput) >= kWheelMinimum) {
             SubmitWord();
         }
-        wheel->Sent = false;
+        _wheelSent = false;
     }
-    if (wheel->Output != _clientText) {
-        _clientText = wheel->Output;
+    if (_wheelOutput != _clientText) {
+        _clientText = _wheelOutput;
         OnClientTextChanged.Raise(_clientText);
     }
 }
@@ -269,7 +289,7 @@ void KeyController::OnTextChanged(const std::string& text)
         return;
     }
     _previousText = text;
-    if (NetworkRoomEventListener* listener = MatchListener::Get()) {
+    if (NetworkRoomEventListener* listener = _parts->Listener) {
         listener->SendWordChange(text);
     }
     UpdateLetters(text);
@@ -281,15 +301,15 @@ void KeyController::SubmitWord()
         return;
     }
     _isMyTurn = false;
-    if (NetworkRoomEventListener* listener = MatchListener::Get()) {
+    if (NetworkRoomEventListener* listener = _parts->Listener) {
         listener->SubmitWord(_clientText);
     }
 }
 
 void KeyController::OnWordUpdate(const Responses::WordUpdateResponse& response)
 {
-    if (!TypedGame() && !TurnController::IsMyTurn) {
-        if (RadialInputController* wheel = Wheel.Get()) {
+    if (!TypedGame() && !_parts->State->IsMyTurn()) {
+        if (RadialInputController* wheel = _parts->State->Wheel()) {
             wheel->SetText(response.Word);
         }
     }
@@ -315,7 +335,7 @@ void KeyController::UpdateLetters(const std::string& text)
         instantiatedLetters.pop_back();
     }
     while (instantiatedLetters.size() < kMaxTiles && instantiatedLetters.size() < characters.size()) {
-        Image* tile = LetterViewTemplate.Instantiate(*LetterContent);
+        Image* tile = _parts->LetterViewTemplate.Instantiate(*_parts->LetterContent);
         if (tile == nullptr) {
             break;
         }
@@ -324,7 +344,7 @@ void KeyController::UpdateLetters(const std::string& text)
     }
     const Lobby* room = Room();
     const std::size_t length = Tazmerin::Utf8::CodePointCount(CurrentLetters);
-    const bool longEnough = room != nullptr && room->Mode == kLengthMode ? length == LengthController::TargetLength
+    const bool longEnough = room != nullptr && room->Mode == kLengthMode ? length == _parts->State->TargetLength()
                                                                           : length >= kLongWord;
     for (std::size_t i = 0; i < instantiatedLetters.size(); ++i) {
         Image* tile = instantiatedLetters[i].Get();
@@ -335,23 +355,24 @@ void KeyController::UpdateLetters(const std::string& text)
             }
         }
     }
+    OnLettersShown.Raise(CurrentLetters);
 }
 
 Coroutine KeyController::FocusIndicatorEnumerator()
 {
     while (_isMyTurn && _clientText.empty()) {
-        _focusIndicatorText->SetText("|");
+        _parts->FocusIndicatorText->SetText("|");
         co_await WaitForSeconds(kBlinkSeconds);
-        _focusIndicatorText->SetText("");
+        _parts->FocusIndicatorText->SetText("");
         co_await WaitForSeconds(kBlinkSeconds);
     }
-    _focusIndicatorText->SetText("");
+    _parts->FocusIndicatorText->SetText("");
 }
 
 void KeyController::OnSubmitWord(const Responses::SubmitWordResponse& response)
 {
     // A verdict that arrives after the match ended or after the turn moved on gives nothing back.
-    if (response.Id == GameSetup::LocalPlayerId && !_gameEnded && TurnController::IsMyTurn) {
+    if (response.Id == GameSetup::LocalPlayerId && !_gameEnded && _parts->State->IsMyTurn()) {
         _isMyTurn = true;
         if (PhoneTypedGame()) {
             ShowKeyboard();
@@ -361,7 +382,7 @@ void KeyController::OnSubmitWord(const Responses::SubmitWordResponse& response)
     case 0:
         OnClientGuessedWord.Raise(response.SenderId, response.Word);
         if (!TypedGame()) {
-            if (RadialInputController* wheel = Wheel.Get()) {
+            if (RadialInputController* wheel = _parts->State->Wheel()) {
                 wheel->ShowReward(response.Word);
             }
         }
@@ -371,7 +392,7 @@ void KeyController::OnSubmitWord(const Responses::SubmitWordResponse& response)
     case 3: OnClientGuessWrongLimited.Raise(response.SenderId, response.Word); break;
     default: break;
     }
-    _focusIndicatorText->SetText("");
+    _parts->FocusIndicatorText->SetText("");
     _clientText.clear();
     UpdateLetters("");
 }

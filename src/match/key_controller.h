@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/require.h"
 #include "engine/core/template.h"
 #include "engine/core/weak.h"
 
@@ -30,6 +32,8 @@ struct WordUpdateResponse;
 } // namespace TazmerinServer::Common::Packets::Response
 
 class Lobby;
+class MatchState;
+class NetworkRoomEventListener;
 class RadialInputController;
 class TurnController;
 
@@ -50,16 +54,25 @@ public:
     // --mobile (where the typed text stands in for that keyboard).
     static bool UsePhoneKeyboard;
 
-    TurnController* _turnController = nullptr;
-    Tazmerin::Engine::Node* LetterContent = nullptr;
-    // One tile: an image whose first child holds a text.
-    Tazmerin::Engine::Template<Tazmerin::Engine::Image> LetterViewTemplate;
-    Tazmerin::Engine::Text* _focusIndicatorText = nullptr;
-    Tazmerin::Engine::Button* KeyboardButton = nullptr;
-    // The wheel of the running wheel match, or null.
-    Tazmerin::Engine::Weak<RadialInputController> Wheel;
+    struct Dependencies {
+        // Tells when the local player's turn starts and when another player's does.
+        Tazmerin::Engine::Required<TurnController> Turn;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> LetterContent;
+        // One tile: an image whose first child holds a text.
+        Tazmerin::Engine::Template<Tazmerin::Engine::Image> LetterViewTemplate{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> FocusIndicatorText;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Button> KeyboardButton;
+        // Whose turn it is, the target length, and the letter wheel when there is one.
+        Tazmerin::Engine::Required<MatchState> State;
+        // May be null: a screen built without a connection sends and hears nothing.
+        NetworkRoomEventListener* Listener = nullptr;
+    };
+
+    void Bind(Dependencies dependencies);
 
     Tazmerin::Engine::Event<const std::string&> OnClientTextChanged;
+    // The tile row shows these letters now (censored).
+    Tazmerin::Engine::Event<const std::string&> OnLettersShown;
     WordEvent OnClientGuessedWord;
     WordEvent OnClientGuessWrong;
     WordEvent OnClientGuessSameWordUsed;
@@ -90,6 +103,7 @@ public:
     static std::string FilterPhoneText(std::string_view text);
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -99,11 +113,18 @@ private:
     void PCPlayerTurnUpdate();
     void MobilePlayerTurnUpdate();
     void WheelHandOver();
+    void FollowWheel(RadialInputController* wheel);
     void CloseKeyboard();
     bool TypedGame() const;
     bool PhoneTypedGame() const { return UsePhoneKeyboard && TypedGame(); }
     Tazmerin::Engine::Coroutine FocusIndicatorEnumerator();
 
+    std::optional<Dependencies> _parts;
+    // What the letter wheel last reported: its word, and whether it was let go since the last
+    // hand-over.
+    std::string _wheelOutput;
+    bool _wheelSent = false;
+    Tazmerin::Engine::SubscriptionSet _wheelSubscriptions;
     bool _isMyTurn = false;
     bool _gameEnded = false;
     std::string _clientText;

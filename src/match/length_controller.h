@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/require.h"
 #include "engine/core/math.h"
 
 namespace Tazmerin::Engine {
@@ -20,25 +23,36 @@ struct TurnChangedResponse;
 } // namespace TazmerinServer::Common::Packets::Response
 
 class KeyController;
+class MatchState;
+class NetworkRoomEventListener;
 
 class LengthController final : public Tazmerin::Engine::Behaviour {
 public:
     static constexpr Tazmerin::Engine::Color kMatchColor{0.33f, 0.76f, 0.27f, 0.68f};
     static constexpr Tazmerin::Engine::Color kMismatchColor{0.76f, 0.35f, 0.27f, 0.68f};
 
-    Tazmerin::Engine::Node* LengthObject = nullptr;
-    Tazmerin::Engine::Image* _lengthObjectImageComponent = nullptr;
-    Tazmerin::Engine::Text* lengthLabel = nullptr;
-    Tazmerin::Engine::Text* _maxLengthText = nullptr;
-    KeyController* _keyController = nullptr;
+    struct Dependencies {
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> LengthObject;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Image> LengthObjectImage;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> LengthLabel;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> MaxLengthText;
+        // Reports the letters of the word entry's tile row.
+        Tazmerin::Engine::Required<KeyController> Keys;
+        Tazmerin::Engine::Required<MatchState> State;
+        // May be null: a screen built without a connection hears nothing.
+        NetworkRoomEventListener* Listener = nullptr;
+    };
 
-    // The target length of the current turn; 0 = none.
-    static inline std::uint8_t TargetLength = 0;
+    // The target length of the current turn in the match now open; 0 = none.
+    static std::uint8_t TargetLength();
+
+    void Bind(const Dependencies& dependencies);
 
     void OnTurnChanged(const TazmerinServer::Common::Packets::Response::TurnChangedResponse& response);
     void OnStartCountdown(const TazmerinServer::Common::Packets::Response::StartCountdownResponse& response);
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -47,6 +61,9 @@ private:
     void ShowTarget(std::uint8_t target);
     Tazmerin::Engine::Coroutine FirstTurn(int countdown, std::uint8_t target);
 
+    std::optional<Dependencies> _parts;
+    // The letters the tile row shows, as the word entry last reported them.
+    std::string _letters;
     Tazmerin::Engine::SubscriptionSet _subscriptions;
     bool _turnSeen = false;
 };

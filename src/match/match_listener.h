@@ -1,5 +1,6 @@
-// Where the match screen's controllers reach the server: the room event listener they subscribe
-// to and send through. The connection manager's listener unless a test puts its own in place.
+// Where the match screen reaches the server: the room event listener that the game scene hands
+// its controllers to subscribe to and send through when it is built. The connection manager's
+// listener unless a test puts its own in place.
 #pragma once
 
 class NetworkRoomEventListener;

@@ -7,6 +7,7 @@
 #include "audio/sound_manager.h"
 #include "engine/core/application.h"
 #include "engine/core/node.h"
+#include "engine/core/require.h"
 #include "engine/services/guid.h"
 #include "engine/services/random.h"
 #include "engine/ui/button.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "session/localization/language.h"
 #include "text/utf8.h"
+#include "match/match_state.h"
 #include "match/radial_view.h"
 
 using namespace Tazmerin::Engine;
@@ -64,28 +66,39 @@ void RemoveLine(const LineConnection& connection)
 
 } // namespace
 
-void RadialInputController::Awake() { _instance = this; }
+RadialInputController* RadialInputController::Instance()
+{
+    return MatchState::CurrentOr(&MatchState::Wheel, static_cast<RadialInputController*>(nullptr));
+}
+
+void RadialInputController::Awake() { RequireBound(_parts.has_value(), "RadialInputController"); }
 
 void RadialInputController::OnEnable()
 {
-    if (Button* refresh = RefreshButton.Get()) {
-        _refreshClick = refresh->OnClick.Subscribe([this] { Randomize(); });
-    }
+    _refreshClick = _parts->RefreshButton->OnClick.Subscribe([this] { Randomize(); });
 }
 
 void RadialInputController::OnDisable() { _refreshClick = {}; }
 
-void RadialInputController::OnDestroy()
+void RadialInputController::SetOutput(std::string_view word)
 {
-    if (_instance.Get() == this) {
-        _instance.Reset();
+    _parts->OutputText->SetText(word);
+    if (word == _output) {
+        return;
     }
+    _output = std::string(word);
+    OnOutputChanged.Raise(_output);
+}
+
+void RadialInputController::Send()
+{
+    _sent = true;
+    OnSent.Raise(_output);
 }
 
 Vector2 RadialInputController::ViewportToCanvasPosition(Vector2 viewport) const
 {
-    const Node* canvas = Canvas.Get();
-    const Vector2 size = canvas != nullptr ? canvas->Size() : App().CanvasSize();
+    const Vector2 size = _parts->Canvas->Size();
     return {(viewport.x - 0.5f) * size.x, (viewport.y - 0.5f) * size.y};
 }
 
@@ -135,14 +148,11 @@ void RadialInputController::ShowLetters(std::string_view letters)
     Clear();
     // A new set of letters has no word yet: the last turn's word would stand over letters it may
     // not be made of. (A released word was handed to the word entry in the frame it was let go.)
-    Output.clear();
-    if (Tazmerin::Engine::Text* output = OutputText.Get()) {
-        output->SetText(Output);
-    }
-    if (Node* content = LetterViewContent.Get()) {
-        for (std::size_t i = content->ChildCount(); i-- > 0;) {
-            RemoveNode(content->Child(i));
-        }
+    _sent = false;
+    SetOutput("");
+    Node& content = *_parts->LetterViewContent;
+    for (std::size_t i = content.ChildCount(); i-- > 0;) {
+        RemoveNode(content.Child(i));
     }
     _letters.clear();
 
@@ -153,10 +163,9 @@ void RadialInputController::ShowLetters(std::string_view letters)
     }
     std::sort(keyed.begin(), keyed.end());
 
-    Node* content = LetterViewContent.Get();
     std::map<std::string, int> seen;
-    for (std::size_t i = 0; content != nullptr && i < keyed.size(); ++i) {
-        RadialLetterView* view = LetterViewTemplate.Instantiate(*content);
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        RadialLetterView* view = _parts->LetterViewTemplate.Instantiate(content);
         if (view == nullptr) {
             break;
         }
@@ -174,16 +183,10 @@ void RadialInputController::ShowLetters(std::string_view letters)
 
 void RadialInputController::SetInteractable(bool interactable)
 {
-    if (Graphic* background = Background.Get()) {
-        background->GetNode().SetActive(interactable);
-    }
-    if (CanvasGroup* group = Group.Get()) {
-        group->SetInteractable(interactable);
-        group->SetAlpha(interactable ? 1.0f : kIdleAlpha);
-    }
-    if (Graphic* frame = border.Get()) {
-        frame->SetColor(interactable ? kInteractableBorder : kIdleBorder);
-    }
+    _parts->Background->GetNode().SetActive(interactable);
+    _parts->Group->SetInteractable(interactable);
+    _parts->Group->SetAlpha(interactable ? 1.0f : kIdleAlpha);
+    _parts->Border->SetColor(interactable ? kInteractableBorder : kIdleBorder);
 }
 
 void RadialInputController::SetText(std::string_view text)
@@ -204,22 +207,15 @@ void RadialInputController::SetText(std::string_view text)
             view.ShakeBackground(kWatchShake);
         }
     }
-    Output = std::string(text);
-    if (Tazmerin::Engine::Text* output = OutputText.Get()) {
-        output->SetText(Output);
-    }
+    SetOutput(text);
     SetupFillObjects();
 }
 
 void RadialInputController::Randomize()
 {
-    Node* content = LetterViewContent.Get();
-    if (content == nullptr) {
-        return;
-    }
     Random random;
     std::vector<std::pair<int, Node*>> keyed;
-    for (Node& child : content->Children()) {
+    for (Node& child : _parts->LetterViewContent->Children()) {
         keyed.emplace_back(random.Range(0, 1 << 30), &child);
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -232,9 +228,7 @@ void RadialInputController::Randomize()
 
 void RadialInputController::StartRefresh()
 {
-    if (RadialView* view = LetterView.Get()) {
-        view->StartRefresh();
-    }
+    _parts->LetterView->StartRefresh();
 }
 
 void RadialInputController::Clear()
@@ -262,15 +256,13 @@ void RadialInputController::Choose(RadialLetterView& view)
     connection.Index = view.Index;
     connection.EndPos = PointerPosition();
     connection.View = &view;
-    if (Node* content = LineRendererContent.Get()) {
-        if (UILineRenderer* line = UILineRendererTemplate.Instantiate(*content)) {
-            Node& node = line->GetNode();
-            node.SetSiblingIndex(node.SiblingIndex() - 2);
-            line->startPoint = connection.BeginPos;
-            line->endPoint = connection.EndPos;
-            line->Redraw();
-            connection.LineRenderer = line;
-        }
+    if (UILineRenderer* line = _parts->UILineRendererTemplate.Instantiate(*_parts->LineRendererContent)) {
+        Node& node = line->GetNode();
+        node.SetSiblingIndex(node.SiblingIndex() - 2);
+        line->startPoint = connection.BeginPos;
+        line->endPoint = connection.EndPos;
+        line->Redraw();
+        connection.LineRenderer = line;
     }
     _lineConnections.push_back(std::move(connection));
     view.ShowChosen();
@@ -292,6 +284,7 @@ void RadialInputController::DropLast()
 void RadialInputController::OnClicked(RadialLetterView& view)
 {
     Clear();
+    _sent = false;
     SoundManager::PlayAudio(Sounds::BLUP, false, kBlupVolume, false, kBlupPitchStep);
     Choose(view);
 }
@@ -329,17 +322,15 @@ std::string RadialInputController::ChosenWord() const
 
 void RadialInputController::SetupFillObjects()
 {
-    for (std::size_t i = 0; i < FillObjects.size(); ++i) {
-        if (Node* part = FillObjects[i].Get()) {
-            part->SetActive(i < _lineConnections.size());
-        }
+    const auto& dots = _parts->FillObjects;
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        dots[i]->SetActive(i < _lineConnections.size());
     }
 }
 
 void RadialInputController::Update()
 {
-    const CanvasGroup* group = Group.Get();
-    const bool myTurn = IsMyTurn ? IsMyTurn() : group != nullptr && group->Interactable();
+    const bool myTurn = IsMyTurn ? IsMyTurn() : _parts->Group->Interactable();
     if (!myTurn) {
         return;
     }
@@ -354,29 +345,19 @@ void RadialInputController::Update()
             line->Redraw();
         }
     }
-    Output = word;
-    if (Tazmerin::Engine::Text* output = OutputText.Get()) {
-        output->SetText(Output);
-    }
+    SetOutput(word);
     if (ReleasedThisFrame()) {
-        Sent = true;
         Clear();
+        Send();
     }
 }
 
 void RadialInputController::ShowReward(std::string_view word)
 {
-    Text* info = InfoText.Get();
-    if (info == nullptr) {
-        return;
-    }
-    Button* refresh = RefreshButton.Get();
-    if (refresh != nullptr) {
-        refresh->GetNode().SetActive(false);
-    }
+    _parts->RefreshButton->GetNode().SetActive(false);
     const std::size_t length = Tazmerin::Utf8::CodePointCount(word);
-    info->SetText(std::to_string(length) + "X " + Language::Get("COIN"));
-    Node& infoNode = info->GetNode();
+    _parts->InfoText->SetText(std::to_string(length) + "X " + Language::Get("COIN"));
+    Node& infoNode = _parts->InfoText->GetNode();
     DOKill(infoNode);
     infoNode.SetLocalScale(Vector3::Zero());
     // One sequence: the coins, the emerald for a long word, and the shuffle button back.
@@ -384,9 +365,8 @@ void RadialInputController::ShowReward(std::string_view word)
                           .Append(DOScale(infoNode, kRewardScale, kRewardSeconds).SetEase(Ease::OutBounce))
                           .AppendInterval(kRewardHold)
                           .Append(DOScale(infoNode, 0.0f, kRewardSeconds));
-    Image* diamond = DiamondIcon.Get();
-    if (length >= kEmeraldLength && diamond != nullptr) {
-        Node& diamondNode = diamond->GetNode();
+    if (length >= kEmeraldLength) {
+        Node& diamondNode = _parts->DiamondIcon->GetNode();
         DOKill(diamondNode);
         reward.Append(DOScale(diamondNode, 1.0f, kDiamondSeconds).SetEase(Ease::OutBounce))
             .AppendInterval(kDiamondHold)
@@ -395,9 +375,7 @@ void RadialInputController::ShowReward(std::string_view word)
     const Weak<RadialInputController> self(this);
     reward.OnComplete([self] {
         if (RadialInputController* wheel = self.Get()) {
-            if (Button* button = wheel->RefreshButton.Get()) {
-                button->GetNode().SetActive(true);
-            }
+            wheel->_parts->RefreshButton->GetNode().SetActive(true);
         }
     });
 }

@@ -1,18 +1,21 @@
 // The letter wheel of the letter-wheel game: each turn's letters shuffled on a circle. The
 // player on turn presses a letter and drags over others to spell a word; a line joins the
 // chosen letters and follows the pointer, going back one letter drops the last, no letter is
-// used twice, and releasing hands the word to the word entry (`Output`, `Sent`). While another
+// used twice, and releasing hands the word to the word entry (`OnOutputChanged`, `OnSent`). While another
 // player spells, their word lights up the matching letters here. One wheel at a time.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
+#include "engine/core/require.h"
 #include "engine/core/template.h"
 #include "engine/core/weak.h"
 #include "match/line_connection.h"
@@ -37,37 +40,51 @@ public:
     static constexpr Tazmerin::Engine::Color kIdleBorder{0.2f, 0.2f, 0.2f, 1.0f};
     static constexpr float kIdleAlpha = 0.75f;
 
-    // The wheel made last, while it lives.
-    static RadialInputController* Instance() { return _instance.Get(); }
+    // The wheel of the match now open, while it lives.
+    static RadialInputController* Instance();
     // Whether the wheel follows the first touch point (a phone, or the desktop's phone mode, where
     // the mouse stands in for the finger while no touch point exists).
     static inline bool TouchInput = false;
 
-    // The wheel's drawing surface: its size defines the wheel coordinates, whose origin is its
-    // middle. It covers the screen.
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> Canvas;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::CanvasGroup> Group;
-    // Shown only while the local player may spell.
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Graphic> Background;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Graphic> border;
-    Tazmerin::Engine::Template<RadialLetterView> LetterViewTemplate;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> LetterViewContent;
-    Tazmerin::Engine::Weak<RadialView> LetterView;
-    Tazmerin::Engine::Template<UILineRenderer> UILineRendererTemplate;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> LineRendererContent;
-    std::vector<Tazmerin::Engine::Weak<Tazmerin::Engine::Node>> FillObjects;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> OutputText;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> InfoText;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> RefreshButton;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Image> DiamondIcon;
+    // What the layout builds for the wheel; all of them are its own children.
+    struct Dependencies {
+        // The wheel's drawing surface: its size defines the wheel coordinates, whose origin is its
+        // middle. It covers the screen.
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> Canvas;
+        Tazmerin::Engine::Required<Tazmerin::Engine::CanvasGroup> Group;
+        // Shown only while the local player may spell.
+        Tazmerin::Engine::Required<Tazmerin::Engine::Graphic> Background;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Graphic> Border;
+        Tazmerin::Engine::Template<RadialLetterView> LetterViewTemplate{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> LetterViewContent;
+        Tazmerin::Engine::Required<RadialView> LetterView;
+        Tazmerin::Engine::Template<UILineRenderer> UILineRendererTemplate{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> LineRendererContent;
+        // One dot per letter that can be chosen, lit while so many are.
+        std::vector<Tazmerin::Engine::Required<Tazmerin::Engine::Node>> FillObjects{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> OutputText;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> InfoText;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Button> RefreshButton;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Image> DiamondIcon;
+    };
+
+    void Bind(Dependencies dependencies) { _parts.emplace(std::move(dependencies)); }
+    // The parts it was given (after Bind).
+    const Dependencies& Parts() const { return *_parts; }
+
     // Whether the local player is on turn; the match screen points it at the turn banner's flag.
     // Without it the wheel spells while it is interactable, which every turn sets the same way.
     std::function<bool()> IsMyTurn;
 
-    // The word being spelled (or watched), read by the word entry every frame.
-    std::string Output;
-    // Set on release; the word entry clears it.
-    bool Sent = false;
+    // The word being spelled (or watched) changed; the word entry takes it over during a turn.
+    Tazmerin::Engine::Event<const std::string&> OnOutputChanged;
+    // The player let go: the word spelled is handed over (the word entry submits two letters or more).
+    Tazmerin::Engine::Event<const std::string&> OnSent;
+
+    // The word being spelled (or watched).
+    const std::string& Output() const { return _output; }
+    // Whether the last word spelled was let go; a new press or new letters clear it.
+    bool Sent() const { return _sent; }
 
     // The turn's letters, UTF-8, one wheel letter per character.
     void ShowLetters(std::string_view letters);
@@ -81,7 +98,7 @@ public:
     void OnClicked(RadialLetterView& view);
     void OnPointerEnter(RadialLetterView& view);
     void OnPointerExit(RadialLetterView& view);
-    void Send() { Sent = true; }
+    void Send();
     // The coins an accepted word earns ("5X coin"), and the emerald for six letters or more, with
     // the shuffle button hidden until the display is over.
     void ShowReward(std::string_view word);
@@ -105,7 +122,6 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void Update() override;
 
 private:
@@ -119,9 +135,11 @@ private:
     void DropLast();
     void SetupFillObjects();
     void StartRefresh();
+    void SetOutput(std::string_view word);
 
-    static inline Tazmerin::Engine::Weak<RadialInputController> _instance;
-
+    std::optional<Dependencies> _parts;
+    std::string _output;
+    bool _sent = false;
     std::vector<Tazmerin::Engine::Weak<RadialLetterView>> _letters;
     std::vector<LineConnection> _lineConnections;
     Tazmerin::Engine::Subscription _refreshClick;

@@ -90,12 +90,12 @@ UILineRenderer& BuildLine(Node& parent)
 }
 
 // The word being spelled above the face, and under it a centred row of one dot per chosen letter.
-void BuildOutput(Node& wheel, RadialInputController& controller)
+Engine::Text& BuildOutput(Node& wheel, std::vector<Engine::Required<Node>>& dots)
 {
     const float top = kFaceSize / 2.0f;
     // Another player's word comes from the server and may be longer than any wheel spells: it
     // stays on one line, ending in an ellipsis, clear of the coins above (the tile row shows it all).
-    controller.OutputText = Tazmerin::KeepOnOneLine(
+    Engine::Text& output = Tazmerin::KeepOnOneLine(
         AddCentredText(wheel, "RadialOutput", {0.0f, top + 56.0f}, kOutputSize, Theme::HeadingSize, Theme::Text));
 
     Node& fill = AddCentred(wheel, "RadialFill", {0.0f, top + 18.0f}, {kFaceSize, kDotSize});
@@ -106,23 +106,28 @@ void BuildOutput(Node& wheel, RadialInputController& controller)
         DiscGraphic& dot = AddDisc(fill, "Fill " + std::to_string(i), kDotSize, Theme::Accent);
         dot.SetRaycastTarget(false);
         dot.GetNode().SetActive(false);
-        controller.FillObjects.emplace_back(&dot.GetNode());
+        dots.emplace_back(dot.GetNode());
     }
+    return output;
 }
 
 // The shuffle button, and the reward text and emerald that take its place for a moment.
-void BuildMiddle(Node& wheel, RadialInputController& controller)
+struct Middle {
+    Engine::Button& Refresh;
+    Engine::Text& Info;
+    Engine::Image& Diamond;
+};
+
+Middle BuildMiddle(Node& wheel)
 {
     // Darker than the face it sits on, so that it reads as a button without competing with the letters.
     Engine::ControlStyle style = Theme::SecondaryControls();
     style.Accent = Theme::Background;
     style.FontSize = Theme::SmallSize;
     Engine::Button& refresh = Engine::DefaultControls::CreateButton(wheel, "RefreshButton", Language::Get("RADIAL_SHUFFLE"), kRefreshSize, style);
-    controller.RefreshButton = refresh;
 
     Engine::Text& info = AddCentredText(wheel, "InfoText", {}, kInfoSize, Theme::HeadingSize, Theme::Accent);
     info.GetNode().SetLocalScale(Engine::Vector3::Zero());
-    controller.InfoText = info;
 
     Engine::Resources resources;
     auto& diamond = AddCentred(wheel, "DiamondIcon", {}, {kDiamondSize, kDiamondSize}).AddComponent<Engine::Image>();
@@ -130,7 +135,7 @@ void BuildMiddle(Node& wheel, RadialInputController& controller)
     diamond.SetPreserveAspect(true);
     diamond.SetRaycastTarget(false);
     diamond.GetNode().SetLocalScale(Engine::Vector3::Zero());
-    controller.DiamondIcon = diamond;
+    return {refresh, info, diamond};
 }
 
 RadialInputController& BuildWheel(Node& parent, Vector2 centre)
@@ -138,34 +143,43 @@ RadialInputController& BuildWheel(Node& parent, Vector2 centre)
     Node& root = parent.AddChild("RadialInput");
     root.Stretch();
     auto& controller = root.AddComponent<RadialInputController>();
-    controller.Canvas = root;
-    controller.LetterViewTemplate = RadialInputLayout::Letter();
-    controller.UILineRendererTemplate = RadialInputLayout::Line();
 
     Node& group = Tazmerin::AddFill(root, "RadialGroup");
-    controller.Group = group.AddComponent<Engine::CanvasGroup>();
+    auto& canvasGroup = group.AddComponent<Engine::CanvasGroup>();
 
     // Everything round the wheel's middle, in canvas units from the screen's lower-left corner.
     Node& wheel = Tazmerin::AddBox(group, "RadialWheel", {centre.x, centre.y, 0.0f, 0.0f});
     wheel.SetPivot({0.5f, 0.5f});
-    controller.border = AddDisc(wheel, "RadialBorder", kFaceSize, RadialInputController::kIdleBorder, kBorderWidth);
+    DiscGraphic& border = AddDisc(wheel, "RadialBorder", kFaceSize, RadialInputController::kIdleBorder, kBorderWidth);
     AddDisc(wheel, "RadialPlate", kFaceSize - 2.0f * kBorderWidth, Theme::Surface);
-    controller.Background = AddDisc(wheel, "RadialBackground", kFaceSize - 2.0f * kBorderWidth, Theme::Raised);
-    BuildMiddle(wheel, controller);
+    DiscGraphic& background = AddDisc(wheel, "RadialBackground", kFaceSize - 2.0f * kBorderWidth, Theme::Raised);
+    const Middle middle = BuildMiddle(wheel);
 
     // Lines cover the wheel's canvas, under the letters and over the face.
     Node& lines = Tazmerin::AddFill(group, "RadialLines");
-    controller.LineRendererContent = lines;
 
     Node& letters = Tazmerin::AddBox(group, "RadialLetters", {centre.x, centre.y, 0.0f, 0.0f});
     letters.SetPivot({0.5f, 0.5f});
     auto& view = letters.AddComponent<RadialView>();
     view.Content = letters;
     view.Radius = kLetterRadius;
-    controller.LetterViewContent = letters;
-    controller.LetterView = view;
 
-    BuildOutput(wheel, controller);
+    std::vector<Engine::Required<Node>> dots;
+    Engine::Text& output = BuildOutput(wheel, dots);
+    controller.Bind({.Canvas = root,
+                     .Group = canvasGroup,
+                     .Background = background,
+                     .Border = border,
+                     .LetterViewTemplate = RadialInputLayout::Letter(),
+                     .LetterViewContent = letters,
+                     .LetterView = view,
+                     .UILineRendererTemplate = RadialInputLayout::Line(),
+                     .LineRendererContent = lines,
+                     .FillObjects = std::move(dots),
+                     .OutputText = output,
+                     .InfoText = middle.Info,
+                     .RefreshButton = middle.Refresh,
+                     .DiamondIcon = middle.Diamond});
     controller.SetInteractable(false);
     return controller;
 }

@@ -15,15 +15,15 @@ constexpr float kShakeSeconds = 0.5f;
 constexpr float kShakeVibrato = 10.0f;
 constexpr float kShakeRandomness = 90.0f;
 
-// The wheel that takes this letter's pointer input now, or null while it lets nobody spell.
-RadialInputController* SpellingWheel()
+// The wheel of `letter` when it takes the letter's pointer input now, or null while it lets nobody
+// spell.
+RadialInputController* SpellingWheel(const RadialLetterView& letter)
 {
-    RadialInputController* wheel = RadialInputController::Instance();
+    RadialInputController* wheel = letter.GetComponentInParent<RadialInputController>();
     if (wheel == nullptr) {
         return nullptr;
     }
-    CanvasGroup* group = wheel->Group.Get();
-    return group != nullptr && group->Interactable() ? wheel : nullptr;
+    return wheel->Parts().Group->Interactable() ? wheel : nullptr;
 }
 
 } // namespace
@@ -70,14 +70,14 @@ void RadialLetterView::ShakeBackground(float strength)
 
 void RadialLetterView::OnPointerDown(const PointerEventData&)
 {
-    if (RadialInputController* wheel = SpellingWheel()) {
+    if (RadialInputController* wheel = SpellingWheel(*this)) {
         wheel->OnClicked(*this);
     }
 }
 
 void RadialLetterView::OnPointerEnter(const PointerEventData&)
 {
-    if (RadialInputController* wheel = SpellingWheel()) {
+    if (RadialInputController* wheel = SpellingWheel(*this)) {
         wheel->OnPointerEnter(*this);
     }
 }

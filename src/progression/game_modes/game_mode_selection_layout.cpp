@@ -123,8 +123,8 @@ GameModeView& BuildCard(Node& parent)
     return card;
 }
 
-// The heading centred across the panel, the close button at its right end.
-void BuildHeader(Node& panel, GameModeSelectionView& view)
+// The heading centred across the panel, the close button at its right end; returns the button.
+Engine::Button& BuildHeader(Node& panel)
 {
     Node& header = panel.AddChild("Header");
     auto& size = header.AddComponent<Engine::LayoutElement>();
@@ -143,7 +143,7 @@ void BuildHeader(Node& panel, GameModeSelectionView& view)
     close.GetNode().SetAnchors({1.0f, 0.5f}, {1.0f, 0.5f});
     close.GetNode().SetPivot({1.0f, 0.5f});
     close.GetNode().SetAnchoredPosition({0.0f, 0.0f});
-    view.CloseButton = close;
+    return close;
 }
 
 GameModeSelectionView& BuildPanel(Node& parent)
@@ -170,15 +170,14 @@ GameModeSelectionView& BuildPanel(Node& parent)
     strip.AddComponent<Engine::LayoutElement>().SetIgnoreLayout(true);
     PlaceAcrossTop(strip, 0.0f, 0.0f, 6.0f);
 
-    BuildHeader(panel, view);
+    Engine::Button& close = BuildHeader(panel);
 
     Node& content = panel.AddChild("ViewContent");
     auto& row = content.AddComponent<Engine::HorizontalLayoutGroup>();
     row.SetSpacing(Theme::SpaceLarge);
     row.SetChildControlSize(true, true);
     row.SetChildAlignment(Engine::TextAnchor::MiddleCenter);
-    view.ViewContent = content;
-    view.GameViewTemplate = GameModeSelectionLayout::Card();
+    view.Bind({.GameViewTemplate = GameModeSelectionLayout::Card(), .ViewContent = content, .CloseButton = close});
     return view;
 }
 

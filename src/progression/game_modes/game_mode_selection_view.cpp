@@ -12,11 +12,11 @@
 
 using namespace Tazmerin::Engine;
 
+void GameModeSelectionView::Awake() { RequireBound(_parts.has_value(), "GameModeSelectionView"); }
+
 void GameModeSelectionView::Start()
 {
-    if (Button* close = CloseButton.Get()) {
-        _close = close->OnClick.Subscribe([this] { OnClose(); });
-    }
+    _close = _parts->CloseButton->OnClick.Subscribe([this] { OnClose(); });
     MakeCards();
 }
 
@@ -48,14 +48,9 @@ void GameModeSelectionView::MakeCards()
                                       : "The game-mode catalogue is empty; the selection shows no cards");
         return;
     }
-    Node* content = ViewContent.Get();
-    if (content == nullptr) {
-        Log::Error("The game-mode selection has no place for its cards");
-        return;
-    }
     // The index is the game type the server is asked for.
     for (std::size_t i = 0; i < overlay->GameModes.size(); ++i) {
-        GameModeView* card = GameViewTemplate.Instantiate(*content);
+        GameModeView* card = _parts->GameViewTemplate.Instantiate(*_parts->ViewContent);
         if (card == nullptr) {
             return;
         }

@@ -21,17 +21,13 @@ using namespace Tazmerin::Engine;
 namespace Requests = TazmerinServer::Common::Packets::Request;
 namespace Responses = TazmerinServer::Common::Packets::Response;
 
+void LeaderboardController::Awake() { RequireBound(_parts.has_value(), "LeaderboardController"); }
+
 void LeaderboardController::Start()
 {
-    if (Button* back = BackButton.Get()) {
-        _back = back->OnClick.Subscribe([this] { OnBack(); });
-    }
-    if (Node* area = FirstPlaceArea.Get()) {
-        area->SetActive(false);
-    }
-    if (Text* empty = EmptyText.Get()) {
-        empty->GetNode().SetActive(false);
-    }
+    _back = _parts->BackButton->OnClick.Subscribe([this] { OnBack(); });
+    _parts->FirstPlaceArea->SetActive(false);
+    _parts->EmptyText->GetNode().SetActive(false);
     CanvasUtilities::Toggle(true, Language::Get("LOADING"), false);
     _waiting = true;
     StartCoroutine(RequestWhenAllowed());
@@ -52,9 +48,7 @@ Coroutine LeaderboardController::RequestWhenAllowed()
         StopWaiting();
         co_return;
     }
-    if (Node* light = BackgroundEffect.Get()) {
-        _rotation = TurningLight::Start(*light);
-    }
+    _rotation = TurningLight::Start(*_parts->BackgroundEffect);
     // Listening before sending: an answer may come back within the send.
     _leaderboardHandler = listener->OnLeaderboard.Subscribe(
         [this](const Responses::LeaderboardResponse& response) { OnLeaderboard(response); });
@@ -85,38 +79,26 @@ void LeaderboardController::OnLeaderboard(const Responses::LeaderboardResponse& 
     }
     _rows.clear();
     const auto& entries = response.LeaderboardData;
-    if (Text* empty = EmptyText.Get()) {
-        empty->GetNode().SetActive(entries.empty());
-    }
-    if (Node* area = FirstPlaceArea.Get()) {
-        area->SetActive(!entries.empty());
-    }
-    Node* content = LeaderboardPlayerViewContent.Get();
+    const Dependencies& parts = *_parts;
+    parts.EmptyText->GetNode().SetActive(entries.empty());
+    parts.FirstPlaceArea->SetActive(!entries.empty());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& entry = entries[i];
         if (i == 0) {
-            if (Text* name = FirstPlaceNameLabel.Get()) {
-                name->SetText(entry.DisplayName);
-            }
-            if (Text* score = FirstPlaceScoreLabel.Get()) {
-                score->SetText(std::to_string(entry.CoinCount));
-            }
-            if (Text* wins = FirstPlaceWinCountLabel.Get()) {
-                wins->SetText(std::to_string(entry.WinCount));
-            }
-            if (Image* avatar = FirstPlaceAvatarImage.Get()) {
-                auto sprite = AvatarManager::GetAvatar(entry.AvatarID);
-                avatar->GetNode().SetActive(sprite != nullptr);
-                avatar->SetSprite(std::move(sprite));
-            }
+            parts.FirstPlaceNameLabel->SetText(entry.DisplayName);
+            parts.FirstPlaceScoreLabel->SetText(std::to_string(entry.CoinCount));
+            parts.FirstPlaceWinCountLabel->SetText(std::to_string(entry.WinCount));
+            auto sprite = AvatarManager::GetAvatar(entry.AvatarID);
+            parts.FirstPlaceAvatarImage->GetNode().SetActive(sprite != nullptr);
+            parts.FirstPlaceAvatarImage->SetSprite(std::move(sprite));
             continue;
         }
-        LeaderboardPlayerView* row = content != nullptr ? LeaderboardPlayerViewTemplate.Instantiate(*content) : nullptr;
+        LeaderboardPlayerView* row = parts.LeaderboardPlayerViewTemplate.Instantiate(*parts.LeaderboardPlayerViewContent);
         if (row == nullptr) {
             return;
         }
         row->GetNode().SetName("LeaderboardPlayerView " + std::to_string(i + 1));
-        row->Show(entry, static_cast<int>(i + 1), i == 1 ? SecondPlaceSprite : i == 2 ? ThirdPlaceSprite : nullptr);
+        row->Show(entry, static_cast<int>(i + 1), i == 1 ? parts.SecondPlaceSprite : i == 2 ? parts.ThirdPlaceSprite : nullptr);
         _rows.emplace_back(row);
     }
 }

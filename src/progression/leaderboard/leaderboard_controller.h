@@ -6,11 +6,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/event.h"
+#include "engine/core/require.h"
 #include "engine/core/template.h"
 #include "engine/core/weak.h"
 #include "engine/tween/tween.h"
@@ -29,20 +32,27 @@ class LeaderboardController final : public Tazmerin::Engine::Behaviour {
 public:
     static constexpr double kThrottleSeconds = 2.0;
 
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> FirstPlaceNameLabel;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> FirstPlaceScoreLabel;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> FirstPlaceWinCountLabel;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Image> FirstPlaceAvatarImage;
-    // The first-place area, shown once there is a first place, and the text shown instead when
-    // the ranking is empty.
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> FirstPlaceArea;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> EmptyText;
-    Tazmerin::Engine::Template<LeaderboardPlayerView> LeaderboardPlayerViewTemplate;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> LeaderboardPlayerViewContent;
-    std::shared_ptr<Tazmerin::Engine::Sprite> SecondPlaceSprite;
-    std::shared_ptr<Tazmerin::Engine::Sprite> ThirdPlaceSprite;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> BackgroundEffect;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> BackButton;
+    // What the layout builds for the panel; all of them are its own children.
+    struct Dependencies {
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> FirstPlaceNameLabel;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> FirstPlaceScoreLabel;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> FirstPlaceWinCountLabel;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Image> FirstPlaceAvatarImage;
+        // The first-place area, shown once there is a first place, and the text shown instead
+        // when the ranking is empty.
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> FirstPlaceArea;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> EmptyText;
+        Tazmerin::Engine::Template<LeaderboardPlayerView> LeaderboardPlayerViewTemplate{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> LeaderboardPlayerViewContent;
+        std::shared_ptr<Tazmerin::Engine::Sprite> SecondPlaceSprite{};
+        std::shared_ptr<Tazmerin::Engine::Sprite> ThirdPlaceSprite{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> BackgroundEffect;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Button> BackButton;
+    };
+
+    void Bind(Dependencies dependencies) { _parts.emplace(std::move(dependencies)); }
+    // The parts it was given (after Bind).
+    const Dependencies& Parts() const { return *_parts; }
 
     // Where the request goes and the answer comes from; null means the connection manager's.
     PacketChannel* Channel = nullptr;
@@ -59,6 +69,7 @@ public:
     static void ResetThrottle() { _lastRequest = -1.0; }
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -68,6 +79,7 @@ private:
     void StopWaiting();
 
     static inline double _lastRequest = -1.0;
+    std::optional<Dependencies> _parts;
     bool _destroyed = false;
     bool _waiting = false;
     Tazmerin::Engine::Tween _rotation;

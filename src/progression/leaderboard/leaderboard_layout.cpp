@@ -69,10 +69,19 @@ LeaderboardPlayerView& BuildRow(Node& parent)
     return row;
 }
 
-void BuildFirstPlace(Node& panel, LeaderboardController& controller, Engine::Resources& resources)
+// The first place's own area in front of its turning light.
+struct FirstPlace {
+    Node& Area;
+    Node& Light;
+    Engine::Image& Avatar;
+    Engine::Text& Name;
+    Engine::Text& Score;
+    Engine::Text& Wins;
+};
+
+FirstPlace BuildFirstPlace(Node& panel, Engine::Resources& resources)
 {
     Node& area = AddBox(panel, "FirstPlace", {Theme::SpaceLarge, kListY, kListX - 2 * Theme::SpaceLarge, 500});
-    controller.FirstPlaceArea = area;
     const float width = kListX - 2 * Theme::SpaceLarge;
     Tazmerin::AddPanel(area, "Ground", {0, 0, width, 500}, Theme::Background).SetRaycastTarget(false);
 
@@ -81,23 +90,24 @@ void BuildFirstPlace(Node& panel, LeaderboardController& controller, Engine::Res
     light.SetPivot({0.5f, 0.5f});
     light.SetAnchoredPosition({width / 2, 300});
     light.AddComponent<LightRays>().SetRaycastTarget(false);
-    controller.BackgroundEffect = light;
 
     PanelParts::AddIcon(area, "Medal", {width / 2 - 32, 420, 64, 64}, resources.LoadSprite("icons/place_1"));
-    controller.FirstPlaceAvatarImage = PanelParts::AddIcon(area, "FirstPlaceAvatarImage", {width / 2 - 80, 220, 160, 160}, nullptr);
-    controller.FirstPlaceNameLabel = AddName(area, "FirstPlaceNameLabel", {16, 140, width - 32, 72}, Theme::SubheadingSize,
-                                             TextAnchor::MiddleCenter);
+    Engine::Image& avatar = PanelParts::AddIcon(area, "FirstPlaceAvatarImage", {width / 2 - 80, 220, 160, 160}, nullptr);
+    Engine::Text& name = AddName(area, "FirstPlaceNameLabel", {16, 140, width - 32, 72}, Theme::SubheadingSize,
+                                  TextAnchor::MiddleCenter);
 
     PanelParts::AddIcon(area, "CoinIcon", {width / 2 - 110, 92, 36, 36}, resources.LoadSprite("icons/coin"));
-    controller.FirstPlaceScoreLabel = AddLabel(area, "FirstPlaceScoreLabel", {width / 2 - 66, 86, 176, 48}, "", Theme::HeadingSize,
-                                               Theme::Accent);
+    Engine::Text& score = AddLabel(area, "FirstPlaceScoreLabel", {width / 2 - 66, 86, 176, 48}, "", Theme::HeadingSize,
+                                    Theme::Accent);
     PanelParts::AddIcon(area, "WinIcon", {width / 2 - 110, 40, 36, 36}, resources.LoadSprite("icons/crown"));
-    controller.FirstPlaceWinCountLabel = AddLabel(area, "FirstPlaceWinCountLabel", {width / 2 - 66, 34, 60, 48}, "", Theme::HeadingSize,
-                                                  Theme::Text);
+    Engine::Text& wins = AddLabel(area, "FirstPlaceWinCountLabel", {width / 2 - 66, 34, 60, 48}, "", Theme::HeadingSize,
+                                   Theme::Text);
     AddLabel(area, "WinsHeading", {width / 2, 34, 120, 48}, Language::Get("LEADERBOARD_WINS"), Theme::BodySize, Theme::TextMuted);
+    return {area, light, avatar, name, score, wins};
 }
 
-void BuildList(Node& panel, LeaderboardController& controller)
+// The list of the further places under its headings; returns where the rows go.
+Node& BuildList(Node& panel)
 {
     // The rows sit inside the list's padding: the headings move in by as much to stand over
     // their columns.
@@ -112,8 +122,7 @@ void BuildList(Node& panel, LeaderboardController& controller)
     style.Padding = Theme::SpaceSmall;
     Engine::ScrollRect& list = Engine::DefaultControls::CreateScrollView(panel, "LeaderboardList", {kListWidth, kListHeight}, kRowGap, style);
     Tazmerin::PlaceBox(list.GetNode(), {kListX, kListY, kListWidth, kListHeight});
-    controller.LeaderboardPlayerViewContent = list.GetNode().Find("Content");
-    controller.LeaderboardPlayerViewTemplate = LeaderboardLayout::Row();
+    return *list.GetNode().Find("Content");
 }
 
 LeaderboardController& BuildPanel(Node& parent)
@@ -121,13 +130,22 @@ LeaderboardController& BuildPanel(Node& parent)
     Engine::Resources resources;
     PanelParts::Card card = PanelParts::AddCard(parent, "LeaderboardController", "LEADERBOARD");
     auto& controller = card.Root.AddComponent<LeaderboardController>();
-    controller.BackButton = card.Back;
-    controller.SecondPlaceSprite = resources.LoadSprite("icons/place_2");
-    controller.ThirdPlaceSprite = resources.LoadSprite("icons/place_3");
-    BuildFirstPlace(card.Panel, controller, resources);
-    BuildList(card.Panel, controller);
-    controller.EmptyText = AddLabel(card.Panel, "EmptyText", {0, 250, PanelParts::kCardWidth, 60}, Language::Get("LEADERBOARD_EMPTY"),
+    const FirstPlace first = BuildFirstPlace(card.Panel, resources);
+    Node& rows = BuildList(card.Panel);
+    Engine::Text& empty = AddLabel(card.Panel, "EmptyText", {0, 250, PanelParts::kCardWidth, 60}, Language::Get("LEADERBOARD_EMPTY"),
                                     Theme::SubheadingSize, Theme::TextMuted, TextAnchor::MiddleCenter);
+    controller.Bind({.FirstPlaceNameLabel = first.Name,
+                     .FirstPlaceScoreLabel = first.Score,
+                     .FirstPlaceWinCountLabel = first.Wins,
+                     .FirstPlaceAvatarImage = first.Avatar,
+                     .FirstPlaceArea = first.Area,
+                     .EmptyText = empty,
+                     .LeaderboardPlayerViewTemplate = LeaderboardLayout::Row(),
+                     .LeaderboardPlayerViewContent = rows,
+                     .SecondPlaceSprite = resources.LoadSprite("icons/place_2"),
+                     .ThirdPlaceSprite = resources.LoadSprite("icons/place_3"),
+                     .BackgroundEffect = first.Light,
+                     .BackButton = card.Back});
     return controller;
 }
 

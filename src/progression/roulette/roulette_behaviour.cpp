@@ -28,6 +28,8 @@ constexpr Color kOwnColours{1.0f, 1.0f, 1.0f, 1.0f};
 
 } // namespace
 
+void RouletteBehaviour::Awake() { RequireBound(_parts.has_value(), "RouletteBehaviour"); }
+
 void RouletteBehaviour::Start()
 {
     NetworkRoomEventListener* listener = Listener != nullptr ? Listener : TazmerinNetworkManager::EventListener();
@@ -36,13 +38,9 @@ void RouletteBehaviour::Start()
             [this](const Responses::UnlockAvatarResponse& response) { OnUnlockedAvatar(response); });
         _failureHandler = listener->OnOperationFail.Subscribe([this](const std::string&) { OnRefused(); });
     }
-    if (Button* start = StartRouletteButton.Get()) {
-        _clickHandlers.push_back(start->OnClick.Subscribe([this] { RouletteSkin(); }));
-        start->GetNode().SetActive(false);
-    }
-    if (Button* back = BackButton.Get()) {
-        _clickHandlers.push_back(back->OnClick.Subscribe([this] { OnBackClicked(); }));
-    }
+    _clickHandlers.push_back(_parts->StartRouletteButton->OnClick.Subscribe([this] { RouletteSkin(); }));
+    _parts->StartRouletteButton->GetNode().SetActive(false);
+    _clickHandlers.push_back(_parts->BackButton->OnClick.Subscribe([this] { OnBackClicked(); }));
     MakeBoxViews();
 }
 
@@ -52,7 +50,7 @@ void RouletteBehaviour::MakeBoxViews()
         Log::Error("The roulette has no boxes to show");
     }
     for (std::size_t i = 0; i < Boxes.size(); ++i) {
-        WheelOfFortuneBoxView* view = BoxViewTemplate.Instantiate();
+        WheelOfFortuneBoxView* view = _parts->BoxViewTemplate.Instantiate();
         if (view == nullptr) {
             return;
         }
@@ -116,13 +114,9 @@ void RouletteBehaviour::SelectBox(int index, WheelOfFortuneBoxView& view)
     _selectedIndex = index;
     selectedId = box.Id;
     Price = box.Price;
-    if (Text* price = PriceText.Get()) {
-        price->SetText(std::to_string(box.Price));
-    }
+    _parts->PriceText->SetText(std::to_string(box.Price));
     ShowContent(box);
-    if (Button* start = StartRouletteButton.Get()) {
-        start->GetNode().SetActive(true);
-    }
+    _parts->StartRouletteButton->GetNode().SetActive(true);
     ShowCompleteness();
 }
 
@@ -140,13 +134,9 @@ bool RouletteBehaviour::SelectedComplete() const
 void RouletteBehaviour::ShowCompleteness()
 {
     const bool complete = SelectedComplete();
-    if (Button* start = StartRouletteButton.Get()) {
-        start->SetInteractable(!complete && !_awaitingAnswer);
-    }
-    if (Text* line = CompleteText.Get()) {
-        line->SetText(Language::Get("AVATAR_BOX_COMPLETE"));
-        line->GetNode().SetActive(complete);
-    }
+    _parts->StartRouletteButton->SetInteractable(!complete && !_awaitingAnswer);
+    _parts->CompleteText->SetText(Language::Get("AVATAR_BOX_COMPLETE"));
+    _parts->CompleteText->GetNode().SetActive(complete);
 }
 
 void RouletteBehaviour::ShowContent(const WheelOfFortuneBoxScriptable& box)
@@ -159,12 +149,11 @@ void RouletteBehaviour::ShowContent(const WheelOfFortuneBoxScriptable& box)
         }
     }
     _createdElements.clear();
-    Node* content = BoxContent.Get();
-    if (content == nullptr || !BoxContentTemplate) {
+    if (!_parts->BoxContentTemplate) {
         return;
     }
     for (const Avatar& avatar : box.BoxContainer) {
-        Image* image = BoxContentTemplate.Instantiate(*content);
+        Image* image = _parts->BoxContentTemplate.Instantiate(*_parts->BoxContent);
         if (image == nullptr) {
             return;
         }
@@ -199,9 +188,7 @@ void RouletteBehaviour::SetControlsWaiting(bool waiting)
 {
     _awaitingAnswer = waiting;
     ShowCompleteness();
-    if (Button* back = BackButton.Get()) {
-        back->GetNode().SetActive(!waiting);
-    }
+    _parts->BackButton->GetNode().SetActive(!waiting);
 }
 
 // The server refused (not enough emeralds after all, or a box it does not know): the panel

@@ -9,12 +9,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/event.h"
+#include "engine/core/require.h"
 #include "engine/core/template.h"
 #include "engine/core/weak.h"
 #include "progression/avatars/new_avatar_unlocked_popup.h"
@@ -39,15 +42,22 @@ public:
 
     // The boxes, in display order.
     std::vector<WheelOfFortuneBoxScriptable> Boxes;
-    Tazmerin::Engine::InstantiateTemplate<WheelOfFortuneBoxView> BoxViewTemplate;
-    // Where the selected box's avatars go, and how one is built.
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Node> BoxContent;
-    Tazmerin::Engine::Template<Tazmerin::Engine::Image> BoxContentTemplate;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> PriceText;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> StartRouletteButton;
-    // Shown instead of an open control that can be used, while the selected box is complete.
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> CompleteText;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Button> BackButton;
+    // What the layout builds for the panel; all of them are its own children.
+    struct Dependencies {
+        Tazmerin::Engine::InstantiateTemplate<WheelOfFortuneBoxView> BoxViewTemplate{};
+        // Where the selected box's avatars go, and how one is built.
+        Tazmerin::Engine::Required<Tazmerin::Engine::Node> BoxContent;
+        Tazmerin::Engine::Template<Tazmerin::Engine::Image> BoxContentTemplate{};
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> PriceText;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Button> StartRouletteButton;
+        // Shown instead of an open control that can be used, while the selected box is complete.
+        Tazmerin::Engine::Required<Tazmerin::Engine::Text> CompleteText;
+        Tazmerin::Engine::Required<Tazmerin::Engine::Button> BackButton;
+    };
+
+    void Bind(Dependencies dependencies) { _parts.emplace(std::move(dependencies)); }
+    // The parts it was given (after Bind).
+    const Dependencies& Parts() const { return *_parts; }
 
     // Where requests go and answers come from; null means the connection manager's.
     PacketChannel* Channel = nullptr;
@@ -72,6 +82,7 @@ public:
     std::int32_t Price = 0;
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -84,6 +95,7 @@ private:
     void OnRefused();
     Tazmerin::Engine::Coroutine ColourLater(std::string name);
 
+    std::optional<Dependencies> _parts;
     Tazmerin::Engine::Weak<WheelOfFortuneBoxView> selected;
     std::int16_t selectedId = 0;
     int _selectedIndex = -1;

@@ -91,32 +91,33 @@ RouletteBehaviour& BuildPanel(Node& parent, std::vector<WheelOfFortuneBoxScripta
     PanelParts::Card card = PanelParts::AddCard(parent, "RouletteBehaviour", "AVATAR_BOX");
     auto& roulette = card.Root.AddComponent<RouletteBehaviour>();
     roulette.Boxes = std::move(boxes);
-    roulette.BackButton = card.Back;
 
     Node& views = AddBox(card.Panel, "BoxViewContent", {0, 330, PanelParts::kCardWidth, 200});
     AddRow(views, Theme::SpaceLarge);
-    roulette.BoxViewTemplate = {Engine::Template<WheelOfFortuneBoxView>([emerald](Node& row) -> WheelOfFortuneBoxView& {
-                                    return BuildBoxView(row, emerald);
-                                }),
-                                views};
 
     AddPanel(card.Panel, "ContentGround", {40, 140, PanelParts::kCardWidth - 80, 160}, Theme::Background).SetRaycastTarget(false);
     Node& content = AddBox(card.Panel, "BoxContent", {40, 140, PanelParts::kCardWidth - 80, 160});
     AddRow(content, Theme::SpaceSmall);
-    roulette.BoxContent = content;
-    roulette.BoxContentTemplate = Engine::Template<Engine::Image>(BuildAvatarImage);
 
     const float bottom = 40.0f;
     PanelParts::AddIcon(card.Panel, "PriceIcon", {300, bottom + 8, 48, 48}, emerald);
-    roulette.PriceText = AddLabel(card.Panel, "PriceText", {356, bottom, 120, 64}, "", Theme::HeadingSize, Theme::Accent);
+    Engine::Text& price = AddLabel(card.Panel, "PriceText", {356, bottom, 120, 64}, "", Theme::HeadingSize, Theme::Accent);
     Engine::Button& start = PanelParts::AddButton(card.Panel, "StartRouletteButton", "AVATAR_BOX_OPEN",
                                                   {500, bottom, 260, 64}, Theme::PrimaryControls());
-    roulette.StartRouletteButton = start;
     Engine::Text& complete = AddLabel(card.Panel, "CompleteText", {40, 104, PanelParts::kCardWidth - 80, 36}, "",
                                        Theme::BodySize, Theme::Accent, Engine::TextAnchor::MiddleCenter);
     complete.SetRaycastTarget(false);
     complete.GetNode().SetActive(false);
-    roulette.CompleteText = complete;
+    roulette.Bind({.BoxViewTemplate = {Engine::Template<WheelOfFortuneBoxView>([emerald](Node& row) -> WheelOfFortuneBoxView& {
+                                           return BuildBoxView(row, emerald);
+                                       }),
+                                       views},
+                   .BoxContent = content,
+                   .BoxContentTemplate = Engine::Template<Engine::Image>(BuildAvatarImage),
+                   .PriceText = price,
+                   .StartRouletteButton = start,
+                   .CompleteText = complete,
+                   .BackButton = card.Back});
     return roulette;
 }
 

@@ -174,7 +174,7 @@ protected:
     void TypeAWordOnTheFirstOwnTurn()
     {
         eachFrame = [this, typing = std::string(), letters = std::string(), sent = false, frame = 0]() mutable {
-            if (sent || !TurnController::IsMyTurn || part.empty()) {
+            if (sent || !TurnController::IsMyTurn() || part.empty()) {
                 return;
             }
             // A first own turn that ran out on a loaded machine: the next one has another group.
@@ -209,7 +209,7 @@ protected:
     {
         eachFrame = [this, names = std::vector<std::string>(), letters = std::string(), sent = false,
                      frame = 0]() mutable {
-            if (sent || !TurnController::IsMyTurn || part.empty()) {
+            if (sent || !TurnController::IsMyTurn() || part.empty()) {
                 return;
             }
             const auto views = harness->App().SceneRoot().GetComponentsInChildren<RadialLetterView>();

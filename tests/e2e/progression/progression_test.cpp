@@ -233,15 +233,15 @@ TEST_F(Progression, TheLeaderboardListsTheAccountsByCoinsWithTheirWins)
     LeaderboardController* board = Menu()->ShowLeaderboard();
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(RunUntil([&] { return board->Rows().size() == 2; })) << "no ranking came";
-    EXPECT_EQ(board->FirstPlaceNameLabel->GetText(), "richest");
-    EXPECT_EQ(board->FirstPlaceWinCountLabel->GetText(), "7");
+    EXPECT_EQ(board->Parts().FirstPlaceNameLabel->GetText(), "richest");
+    EXPECT_EQ(board->Parts().FirstPlaceWinCountLabel->GetText(), "7");
     const auto rows = board->Rows();
     EXPECT_EQ(rows[0]->DisplayNameLabel->GetText(), "middle");
     EXPECT_EQ(rows[0]->WinCountLabel->GetText(), "3");
     EXPECT_EQ(rows[0]->PlaceText->GetText(), "2");
     EXPECT_EQ(rows[1]->DisplayNameLabel->GetText(), "poorest");
     EXPECT_EQ(rows[1]->WinCountLabel->GetText(), "0");
-    const int first = std::stoi(board->FirstPlaceScoreLabel->GetText());
+    const int first = std::stoi(board->Parts().FirstPlaceScoreLabel->GetText());
     const int second = std::stoi(rows[0]->CoinCountLabel->GetText());
     const int third = std::stoi(rows[1]->CoinCountLabel->GetText());
     EXPECT_EQ(first - second, 200);

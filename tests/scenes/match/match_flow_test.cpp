@@ -313,7 +313,7 @@ TEST_P(Countdowns, CountToTheFirstTurnWithTheSoundAtThree)
     EXPECT_EQ(PlaysOf("countdown") > 0, GetParam().sound);
     // The local player is second: no first-player panel, and the turn is the other player's.
     EXPECT_FALSE(harness.Get("FirstPlayerPanel").ActiveSelf());
-    EXPECT_FALSE(TurnController::IsMyTurn);
+    EXPECT_FALSE(TurnController::IsMyTurn());
     EXPECT_EQ(TextOf("RoundText"), Language::Get("ROUND", {1}));
     EXPECT_EQ(TextOf("CurrentWordLabel"), "AR");
 }
@@ -350,7 +350,7 @@ TEST_F(MatchScene, FirstTurnGoesToTheLocalPlayerWhenFirstWithThePanel)
     OpenRoom(3);
     StartMatch({1, 2, 3}, 1);
     EXPECT_TRUE(harness.Get("FirstPlayerPanel").ActiveSelf());
-    EXPECT_TRUE(TurnController::IsMyTurn);
+    EXPECT_TRUE(TurnController::IsMyTurn());
     EXPECT_EQ(TextOf("TurnInfoText"), Language::Get("YOUR_TURN"));
     EXPECT_TRUE(harness.Get("TurnBorder").ActiveSelf());
 }
@@ -368,8 +368,8 @@ TEST_F(MatchScene, TurnBeforeTheCountdownEndsIsShownWhenItEnds)
     EXPECT_FALSE(game->IsGameStarted());
     harness.Run(3.1);
     // The server's newer turn, not the start's first one.
-    EXPECT_FALSE(TurnController::IsMyTurn);
-    EXPECT_EQ(TurnController::Round, 2);
+    EXPECT_FALSE(TurnController::IsMyTurn());
+    EXPECT_EQ(TurnController::Round(), 2);
     EXPECT_EQ(TextOf("CurrentWordLabel"), "LE");
     EXPECT_EQ(TextOf("TurnInfoText"), Language::Get("USERNAME_IS_PLAYING", {"p3"}));
 }

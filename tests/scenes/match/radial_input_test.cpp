@@ -104,7 +104,7 @@ protected:
     int VisibleIndicators() const
     {
         int visible = 0;
-        for (const auto& part : wheel->FillObjects) {
+        for (const auto& part : wheel->Parts().FillObjects) {
             visible += part->ActiveSelf() ? 1 : 0;
         }
         return visible;
@@ -179,9 +179,9 @@ TEST_F(RadialWheel, DraggingOverLettersSpellsAWordWithALineBetweenEachAndOneToTh
     const Vector2 pointer = kCentre + Vector2{5.0f, -7.0f};
     MoveTo(pointer);
 
-    EXPECT_EQ(wheel->Output, "CA");
-    EXPECT_EQ(wheel->OutputText->GetText(), "CA");
-    EXPECT_FALSE(wheel->Sent);
+    EXPECT_EQ(wheel->Output(), "CA");
+    EXPECT_EQ(wheel->Parts().OutputText->GetText(), "CA");
+    EXPECT_FALSE(wheel->Sent());
     EXPECT_EQ(VisibleIndicators(), 2);
     ASSERT_EQ(wheel->Connections().size(), 2u);
     const LineConnection& first = wheel->Connections()[0];
@@ -206,11 +206,11 @@ TEST_F(RadialWheel, GoingBackOneLetterLetsTheLastOneGo)
     RadialLetterView& b = Letter("B");
     RadialLetterView& c = Letter("C");
     Spell({&a, &b, &c});
-    ASSERT_EQ(wheel->Output, "ABC");
+    ASSERT_EQ(wheel->Output(), "ABC");
 
     MoveTo(b);
 
-    EXPECT_EQ(wheel->Output, "AB");
+    EXPECT_EQ(wheel->Output(), "AB");
     EXPECT_EQ(VisibleIndicators(), 2);
     EXPECT_EQ(Lines(), 2);
     EXPECT_FALSE(Chosen(c));
@@ -229,7 +229,7 @@ TEST_F(RadialWheel, ALetterFurtherBackIsNeverChosenAgain)
     MoveTo(kCentre);
     MoveTo(a);
 
-    EXPECT_EQ(wheel->Output, "ABC");
+    EXPECT_EQ(wheel->Output(), "ABC");
     EXPECT_EQ(wheel->Connections().size(), 3u);
     EXPECT_EQ(VisibleIndicators(), 3);
 }
@@ -240,13 +240,13 @@ TEST_F(RadialWheel, AWordWithALetterTwiceTakesBothWheelLettersOnceEach)
     RadialLetterView& firstN = Letter("N", 0);
     RadialLetterView& secondN = Letter("N", 1);
     Spell({&Letter("A"), &firstN, &secondN, &Letter("E")});
-    ASSERT_EQ(wheel->Output, "ANNE");
+    ASSERT_EQ(wheel->Output(), "ANNE");
 
     // Over the first N again, which is neither new nor the one before the last.
     MoveTo(kCentre);
     MoveTo(firstN);
 
-    EXPECT_EQ(wheel->Output, "ANNE");
+    EXPECT_EQ(wheel->Output(), "ANNE");
     EXPECT_EQ(wheel->Connections().size(), 4u);
 }
 
@@ -257,8 +257,8 @@ TEST_F(RadialWheel, ReleasingHandsTheWordOverAndClearsTheWheel)
 
     Release();
 
-    EXPECT_TRUE(wheel->Sent);
-    EXPECT_EQ(wheel->Output, "DOG");
+    EXPECT_TRUE(wheel->Sent());
+    EXPECT_EQ(wheel->Output(), "DOG");
     EXPECT_TRUE(wheel->Connections().empty());
     EXPECT_EQ(VisibleIndicators(), 0);
     EXPECT_FALSE(Chosen(Letter("G")));
@@ -273,8 +273,8 @@ TEST_F(RadialWheel, APressReleasedWithoutMovingSendsAOneLetterWord)
     Release();
 
     // The word entry submits only words of two letters or more.
-    EXPECT_TRUE(wheel->Sent);
-    EXPECT_EQ(wheel->Output, "O");
+    EXPECT_TRUE(wheel->Sent());
+    EXPECT_EQ(wheel->Output(), "O");
     EXPECT_TRUE(wheel->Connections().empty());
 }
 
@@ -288,14 +288,14 @@ TEST_F(RadialWheel, OnAPhoneTheFirstTouchSpellsAndItsEndReleases)
     harness.RunFrames(1);
     harness.MoveTouch(0, Centre(Letter("N")));
     harness.RunFrames(1);
-    ASSERT_EQ(wheel->Output, "SUN");
-    EXPECT_FALSE(wheel->Sent);
+    ASSERT_EQ(wheel->Output(), "SUN");
+    EXPECT_FALSE(wheel->Sent());
 
     harness.EndTouch(0);
     harness.RunFrames(1);
 
-    EXPECT_TRUE(wheel->Sent);
-    EXPECT_EQ(wheel->Output, "SUN");
+    EXPECT_TRUE(wheel->Sent());
+    EXPECT_EQ(wheel->Output(), "SUN");
 }
 
 TEST_F(RadialWheel, InPhoneModeTheMouseStandsInForAMissingTouch)
@@ -305,8 +305,8 @@ TEST_F(RadialWheel, InPhoneModeTheMouseStandsInForAMissingTouch)
     Spell({&Letter("S"), &Letter("U")});
     Release();
 
-    EXPECT_TRUE(wheel->Sent);
-    EXPECT_EQ(wheel->Output, "SU");
+    EXPECT_TRUE(wheel->Sent());
+    EXPECT_EQ(wheel->Output(), "SU");
 }
 
 TEST_F(RadialWheel, WhileWatchingTheLettersIgnoreThePointerAndTheWheelIsDimmed)
@@ -317,17 +317,17 @@ TEST_F(RadialWheel, WhileWatchingTheLettersIgnoreThePointerAndTheWheelIsDimmed)
     Release();
 
     EXPECT_TRUE(wheel->Connections().empty());
-    EXPECT_FALSE(wheel->Sent);
-    EXPECT_EQ(wheel->Output, "");
-    EXPECT_FLOAT_EQ(wheel->Group->Alpha(), 0.75f);
-    EXPECT_FALSE(wheel->Group->Interactable());
-    EXPECT_FALSE(wheel->Background->GetNode().ActiveSelf());
-    EXPECT_EQ(wheel->border->Color(), RadialInputController::kIdleBorder);
+    EXPECT_FALSE(wheel->Sent());
+    EXPECT_EQ(wheel->Output(), "");
+    EXPECT_FLOAT_EQ(wheel->Parts().Group->Alpha(), 0.75f);
+    EXPECT_FALSE(wheel->Parts().Group->Interactable());
+    EXPECT_FALSE(wheel->Parts().Background->GetNode().ActiveSelf());
+    EXPECT_EQ(wheel->Parts().Border->Color(), RadialInputController::kIdleBorder);
 
     wheel->SetInteractable(true);
-    EXPECT_FLOAT_EQ(wheel->Group->Alpha(), 1.0f);
-    EXPECT_TRUE(wheel->Background->GetNode().ActiveSelf());
-    EXPECT_EQ(wheel->border->Color(), (Engine::Color{0.9f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(wheel->Parts().Group->Alpha(), 1.0f);
+    EXPECT_TRUE(wheel->Parts().Background->GetNode().ActiveSelf());
+    EXPECT_EQ(wheel->Parts().Border->Color(), (Engine::Color{0.9f, 0.0f, 1.0f, 1.0f}));
 }
 
 TEST_F(RadialWheel, AnotherPlayersWordLightsUpTheFirstMatchingLetters)
@@ -341,8 +341,8 @@ TEST_F(RadialWheel, AnotherPlayersWordLightsUpTheFirstMatchingLetters)
     // The repeated K lights the same first K.
     EXPECT_FALSE(Chosen(Letter("K", 1)));
     EXPECT_FALSE(Chosen(Letter("S")));
-    EXPECT_EQ(wheel->Output, "KEK");
-    EXPECT_EQ(wheel->OutputText->GetText(), "KEK");
+    EXPECT_EQ(wheel->Output(), "KEK");
+    EXPECT_EQ(wheel->Parts().OutputText->GetText(), "KEK");
     // Shakes end where they began, however they overlapped.
     EXPECT_FLOAT_EQ(Letter("K", 0).Background->GetNode().LocalScale().x, 1.0f);
 
@@ -356,8 +356,8 @@ TEST_F(RadialWheel, AWatchedWordIsShownLiterally)
     Turn("AB", false);
     wheel->SetText("<b>AB</b>");
 
-    EXPECT_EQ(wheel->OutputText->GetText(), "<b>AB</b>");
-    EXPECT_FALSE(wheel->OutputText->RichText());
+    EXPECT_EQ(wheel->Parts().OutputText->GetText(), "<b>AB</b>");
+    EXPECT_FALSE(wheel->Parts().OutputText->RichText());
 }
 
 TEST_F(RadialWheel, TheShuffleButtonMovesTheLettersButKeepsWhoTheyAre)

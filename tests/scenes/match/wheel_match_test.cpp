@@ -93,7 +93,7 @@ protected:
 TEST_F(WheelMatch, ATurnSpeltOnTheWheelIsSentAndTheTypedPartsStayHidden)
 {
     StartWheel(2);
-    EXPECT_TRUE(TurnController::IsMyTurn);
+    EXPECT_TRUE(TurnController::IsMyTurn());
     EXPECT_EQ(Wheel().Letters().size(), 3u);
     EXPECT_FALSE(harness.Get("KeyboardButton").ActiveSelf());
     EXPECT_FALSE(harness.Get("LengthObject").ActiveSelf());
@@ -146,7 +146,7 @@ TEST_F(WheelMatch, TheWheelFollowsTheTurn)
     typing.Word = "TE";
     Deliver(typing);
     harness.RunFrames(1);
-    EXPECT_EQ(Wheel().Output, "TE");
+    EXPECT_EQ(Wheel().Output(), "TE");
     Drag({"T", "E", "A"});
     EXPECT_TRUE(channel.Sent<Requests::SubmitWordRequest>().empty());
 
@@ -170,12 +170,12 @@ TEST_F(WheelMatch, ANewTurnClearsTheWordOfTheTurnBefore)
     typing.Word = "SHE";
     Deliver(typing);
     harness.RunFrames(1);
-    ASSERT_EQ(Wheel().OutputText->GetText(), "SHE");
+    ASSERT_EQ(Wheel().Parts().OutputText->GetText(), "SHE");
 
     Turn(3, 2, 10, 1, "TAR");
     harness.Run(0.4);
-    EXPECT_EQ(Wheel().Output, "");
-    EXPECT_EQ(Wheel().OutputText->GetText(), "");
+    EXPECT_EQ(Wheel().Output(), "");
+    EXPECT_EQ(Wheel().Parts().OutputText->GetText(), "");
 }
 
 TEST_F(WheelMatch, AnAcceptedWordShowsItsCoinsInTheMiddleThenTheShuffleButtonAgain)
@@ -268,7 +268,7 @@ TEST_F(WheelMatch, TheWinnerRemovesTheWheelAndTheWinScreenGivesWayToTheRoom)
     Winner(2, 3);
     harness.RunFrames(1);
     EXPECT_EQ(RadialInputController::Instance(), nullptr);
-    EXPECT_FALSE(TurnController::IsMyTurn);
+    EXPECT_FALSE(TurnController::IsMyTurn());
     ASSERT_EQ(WinScreenCount(), 1u);
     EXPECT_TRUE(harness.SceneRoot().GetComponentInChildren<WinScreenUIController>()->Shown());
     const ShownWinScreen shown = ShownWin();

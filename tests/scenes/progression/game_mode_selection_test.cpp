@@ -93,7 +93,7 @@ TEST_F(GameModeSelection, ShowsOneCardPerModeInCatalogueOrderWithEveryButTheFirs
     for (std::size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(cards[i]->GetNode().Name(), "GameModeView " + std::to_string(i));
-        EXPECT_EQ(cards[i]->GetNode().Parent(), view->ViewContent.Get());
+        EXPECT_EQ(cards[i]->GetNode().Parent(), view->Parts().ViewContent.Get());
         EXPECT_EQ(TextOf(cards[i]->NameText), names[i]);
         EXPECT_EQ(TextOf(cards[i]->DetailText), details[i]);
         EXPECT_EQ(cards[i]->ModeImage->Sprite(), pictures[i]);
@@ -138,7 +138,7 @@ TEST_F(GameModeSelection, WithoutAnOverlayOrModesItShowsNoCardsAndSaysWhy)
         Engine::ScopedLogCapture log;
         Open(withOverlay ? std::optional<std::vector<GameModeData>>(std::vector<GameModeData>{}) : std::nullopt);
         EXPECT_TRUE(view->Cards().empty());
-        EXPECT_EQ(view->ViewContent->ChildCount(), 0u);
+        EXPECT_EQ(view->Parts().ViewContent->ChildCount(), 0u);
         EXPECT_TRUE(log.HasError(withOverlay ? "catalogue is empty" : "no overlay"));
         ui.Click("CloseButton");
         harness.RunFrames(1);

@@ -53,7 +53,7 @@ protected:
         }
         return response;
     }
-    static std::string TextOf(const Tazmerin::Engine::Weak<Engine::Text>& text) { return text->GetText(); }
+    template <class Label> static std::string TextOf(const Label& text) { return text->GetText(); }
 };
 
 TEST_F(Leaderboard, TheFirstOpeningAsksAtOnceUnderTheLoader)
@@ -99,13 +99,13 @@ TEST_F(Leaderboard, OneEntryFillsOnlyTheFirstPlace)
 {
     LeaderboardController& panel = OpenPanel();
     Answer(Ranking(1));
-    EXPECT_TRUE(panel.FirstPlaceArea->ActiveSelf());
-    EXPECT_EQ(TextOf(panel.FirstPlaceNameLabel), "Player 1");
-    EXPECT_EQ(TextOf(panel.FirstPlaceScoreLabel), "5000");
-    EXPECT_EQ(TextOf(panel.FirstPlaceWinCountLabel), "40");
-    EXPECT_EQ(panel.FirstPlaceAvatarImage->Sprite(), AvatarManager::GetAvatar(0));
+    EXPECT_TRUE(panel.Parts().FirstPlaceArea->ActiveSelf());
+    EXPECT_EQ(TextOf(panel.Parts().FirstPlaceNameLabel), "Player 1");
+    EXPECT_EQ(TextOf(panel.Parts().FirstPlaceScoreLabel), "5000");
+    EXPECT_EQ(TextOf(panel.Parts().FirstPlaceWinCountLabel), "40");
+    EXPECT_EQ(panel.Parts().FirstPlaceAvatarImage->Sprite(), AvatarManager::GetAvatar(0));
     EXPECT_TRUE(panel.Rows().empty());
-    EXPECT_FALSE(panel.EmptyText->GetNode().ActiveSelf());
+    EXPECT_FALSE(panel.Parts().EmptyText->GetNode().ActiveSelf());
 }
 
 TEST_F(Leaderboard, FourEntriesGiveRowsForPlacesTwoToFourWithMedalsForTwoAndThree)
@@ -122,11 +122,11 @@ TEST_F(Leaderboard, FourEntriesGiveRowsForPlacesTwoToFourWithMedalsForTwoAndThre
         EXPECT_EQ(rows[i]->AvatarImage->Sprite(), AvatarManager::GetAvatar(static_cast<int>(i + 1)));
     }
     EXPECT_TRUE(rows[0]->PlaceImage->GetNode().ActiveSelf());
-    EXPECT_EQ(rows[0]->PlaceImage->Sprite(), panel.SecondPlaceSprite);
+    EXPECT_EQ(rows[0]->PlaceImage->Sprite(), panel.Parts().SecondPlaceSprite);
     EXPECT_TRUE(rows[1]->PlaceImage->GetNode().ActiveSelf());
-    EXPECT_EQ(rows[1]->PlaceImage->Sprite(), panel.ThirdPlaceSprite);
-    EXPECT_NE(panel.SecondPlaceSprite, nullptr);
-    EXPECT_NE(panel.SecondPlaceSprite, panel.ThirdPlaceSprite);
+    EXPECT_EQ(rows[1]->PlaceImage->Sprite(), panel.Parts().ThirdPlaceSprite);
+    EXPECT_NE(panel.Parts().SecondPlaceSprite, nullptr);
+    EXPECT_NE(panel.Parts().SecondPlaceSprite, panel.Parts().ThirdPlaceSprite);
     EXPECT_FALSE(rows[2]->PlaceImage->GetNode().ActiveSelf());
 }
 
@@ -153,9 +153,9 @@ TEST_F(Leaderboard, AnEmptyRankingSaysSo)
     LeaderboardController& panel = OpenPanel();
     Answer(Ranking(0));
     EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
-    EXPECT_FALSE(panel.FirstPlaceArea->ActiveSelf());
-    EXPECT_TRUE(panel.EmptyText->GetNode().ActiveSelf());
-    EXPECT_EQ(TextOf(panel.EmptyText), Language::Get("LEADERBOARD_EMPTY"));
+    EXPECT_FALSE(panel.Parts().FirstPlaceArea->ActiveSelf());
+    EXPECT_TRUE(panel.Parts().EmptyText->GetNode().ActiveSelf());
+    EXPECT_EQ(TextOf(panel.Parts().EmptyText), Language::Get("LEADERBOARD_EMPTY"));
     EXPECT_TRUE(panel.Rows().empty());
 }
 
@@ -170,8 +170,8 @@ TEST_P(LeaderboardNames, AreShownLiterally)
     Answer(ranking);
     // Literally, cut only to the name limit (20 UTF-16 units) as every server-sent name is.
     const std::string shown(TazmerinServer::Common::TruncateToUtf16Units(GetParam(), 20));
-    EXPECT_EQ(TextOf(panel.FirstPlaceNameLabel), shown);
-    EXPECT_FALSE(panel.FirstPlaceNameLabel->RichText());
+    EXPECT_EQ(TextOf(panel.Parts().FirstPlaceNameLabel), shown);
+    EXPECT_FALSE(panel.Parts().FirstPlaceNameLabel->RichText());
     ASSERT_EQ(panel.Rows().size(), 1u);
     EXPECT_EQ(TextOf(panel.Rows()[0]->DisplayNameLabel), shown);
     EXPECT_FALSE(panel.Rows()[0]->DisplayNameLabel->RichText());
@@ -188,7 +188,7 @@ TEST_F(Leaderboard, AnAvatarIdOutsideTheCatalogueShowsNoPicture)
     ranking.LeaderboardData[0].AvatarID = 999;
     ranking.LeaderboardData[1].AvatarID = -3;
     Answer(ranking);
-    EXPECT_FALSE(panel.FirstPlaceAvatarImage->GetNode().ActiveSelf());
+    EXPECT_FALSE(panel.Parts().FirstPlaceAvatarImage->GetNode().ActiveSelf());
     EXPECT_FALSE(panel.Rows()[0]->AvatarImage->GetNode().ActiveSelf());
 }
 

@@ -95,7 +95,7 @@ TEST_F(Roulette, BoxesGrowInATenthOfASecondApartWithTheFirstSelected)
     EXPECT_EQ(panel.SelectedId(), 1);
     EXPECT_EQ(PriceLabel(), "15");
     EXPECT_EQ(views[1]->Text->GetText(), "25");
-    EXPECT_TRUE(panel.StartRouletteButton->GetNode().ActiveSelf());
+    EXPECT_TRUE(panel.Parts().StartRouletteButton->GetNode().ActiveSelf());
 }
 
 TEST_F(Roulette, SelectingAnotherBoxLetsTheFirstGoAndShowsItsAvatars)
@@ -178,14 +178,14 @@ TEST_F(Roulette, ADrawIsCelebratedAndColouredOnceItIsOutOfTheChestAndCanThenBeCh
     RouletteBehaviour& panel = OpenThree();
     harness.Run(0.5);
     panel.RouletteSkin();
-    EXPECT_FALSE(panel.StartRouletteButton->Interactable());
-    EXPECT_FALSE(panel.BackButton->GetNode().ActiveSelf());
+    EXPECT_FALSE(panel.Parts().StartRouletteButton->Interactable());
+    EXPECT_FALSE(panel.Parts().BackButton->GetNode().ActiveSelf());
 
     Answer(Responses::UnlockAvatarResponse{.EmeraldCount = 5, .UnlockedAvatar = "mouse"});
     EXPECT_TRUE(NoticeShown());
     EXPECT_EQ(UserData::User().EmeraldCount, 5);
-    EXPECT_TRUE(panel.StartRouletteButton->Interactable());
-    EXPECT_TRUE(panel.BackButton->GetNode().ActiveSelf());
+    EXPECT_TRUE(panel.Parts().StartRouletteButton->Interactable());
+    EXPECT_TRUE(panel.Parts().BackButton->GetNode().ActiveSelf());
     EXPECT_EQ(UserData::User().UnlockedAvatars, std::vector<std::string>{"mouse"});
     EXPECT_EQ(Colours(panel), (std::vector<Engine::Color>{kBlack, kBlack, kBlack}));
     // The chest stays shut until the avatar rises out of it; the list keeps the secret till then.
@@ -206,12 +206,12 @@ TEST_F(Roulette, ACompleteBoxCannotBeOpenedAndSaysSo)
     RouletteBehaviour& panel = OpenThree();
     harness.Run(0.5);
     auto& ui = harness.Extension<Engine::Headless::UiDriver>();
-    EXPECT_TRUE(panel.StartRouletteButton->Interactable());
+    EXPECT_TRUE(panel.Parts().StartRouletteButton->Interactable());
     EXPECT_FALSE(harness.Get("CompleteText").ActiveInHierarchy());
 
     ui.Click("WheelOfFortuneBoxView 1");
     harness.RunFrames(3);
-    EXPECT_FALSE(panel.StartRouletteButton->Interactable());
+    EXPECT_FALSE(panel.Parts().StartRouletteButton->Interactable());
     ASSERT_TRUE(harness.Get("CompleteText").ActiveInHierarchy());
     EXPECT_EQ(harness.Get<Engine::Text>("CompleteText").GetText(), Language::Get("AVATAR_BOX_COMPLETE"));
     ui.Click("StartRouletteButton");
@@ -222,7 +222,7 @@ TEST_F(Roulette, ACompleteBoxCannotBeOpenedAndSaysSo)
     // Another box that still has avatars to give can be opened again.
     ui.Click("WheelOfFortuneBoxView 2");
     harness.RunFrames(3);
-    EXPECT_TRUE(panel.StartRouletteButton->Interactable());
+    EXPECT_TRUE(panel.Parts().StartRouletteButton->Interactable());
     EXPECT_FALSE(harness.Get("CompleteText").ActiveInHierarchy());
 }
 
@@ -236,8 +236,8 @@ TEST_F(Roulette, DrawingTheLastAvatarOfABoxCompletesIt)
     ASSERT_EQ(channel.Sent<Requests::UnlockAvatarRequest>().size(), 1u);
     Answer(Responses::UnlockAvatarResponse{.EmeraldCount = 35, .UnlockedAvatar = "mouse"});
     EXPECT_FALSE(panel.AwaitingAnswer());
-    EXPECT_TRUE(panel.BackButton->GetNode().ActiveSelf());
-    EXPECT_FALSE(panel.StartRouletteButton->Interactable());
+    EXPECT_TRUE(panel.Parts().BackButton->GetNode().ActiveSelf());
+    EXPECT_FALSE(panel.Parts().StartRouletteButton->Interactable());
     EXPECT_TRUE(harness.Get("CompleteText").ActiveInHierarchy());
 }
 
@@ -250,8 +250,8 @@ TEST_F(Roulette, ARefusalGivesTheControlsBack)
     ASSERT_TRUE(panel.AwaitingAnswer());
     Answer(Responses::FailedOperationResponse{.Error = "NOT_ENOUGH_EMERALDS"});
     EXPECT_FALSE(panel.AwaitingAnswer());
-    EXPECT_TRUE(panel.StartRouletteButton->Interactable());
-    EXPECT_TRUE(panel.BackButton->GetNode().ActiveSelf());
+    EXPECT_TRUE(panel.Parts().StartRouletteButton->Interactable());
+    EXPECT_TRUE(panel.Parts().BackButton->GetNode().ActiveSelf());
 }
 
 TEST_F(Roulette, AnAvatarThisClientDoesNotKnowIsRecordedWithoutANotice)
