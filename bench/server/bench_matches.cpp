@@ -301,6 +301,7 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
     const double cpuBefore = Bench::OwnCpuSeconds();
     const auto end = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.Seconds));
     std::vector<double> ticks;
+    std::vector<double> samplings;
     // A deadline older than the previous pass's start is no deadline that pass missed (it handled
     // everything due by then) but a room's "at once" (a bot's refused word to follow is due since
     // its turn began): it became due during that pass, which is the earliest it could be served.
@@ -325,7 +326,9 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
         ticks.push_back(std::chrono::duration<double, std::milli>(Clock::now() - tickBegun).count());
         arena.Restart();
         if (ticks.size() % 256 == 0) {
+            const auto sampled = Clock::now();
             allocatedPeak = std::max(allocatedPeak, AllocatedKiB());
+            samplings.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sampled).count());
         }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begun).count();
@@ -347,8 +350,10 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
     std::printf("  turn messages         %zu, late by p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", arena.out.lateness.size(),
                 Bench::Percentile(arena.out.lateness, 0.5), p99, Bench::Percentile(arena.out.lateness, 1.0));
     std::printf("  p99 lateness / %.0f ms  %.2f (target <= 1)\n", kLatenessBoundMs, p99 / kLatenessBoundMs);
-    std::printf("  tick                  p50 %.3f ms, p99 %.3f ms, %zu ticks\n", Bench::Percentile(ticks, 0.5),
-                Bench::Percentile(ticks, 0.99), ticks.size());
+    std::printf("  tick                  p50 %.3f ms, p99 %.3f ms, max %.3f ms, %zu ticks\n", Bench::Percentile(ticks, 0.5),
+                Bench::Percentile(ticks, 0.99), Bench::Percentile(ticks, 1.0), ticks.size());
+    std::printf("  memory sampling       %zu times, p50 %.3f ms, max %.3f ms\n", samplings.size(), Bench::Percentile(samplings, 0.5),
+                Bench::Percentile(samplings, 1.0));
     std::printf("  loop CPU              %.1f%% of one core (%.2f s)\n", 100.0 * cpu / wall, cpu);
     std::printf("  messages encoded      %ld\n", arena.out.messages);
     std::printf("  memory per room       %.1f KiB allocated once all were open, %.1f KiB at the peak (target <= 32; the bots' "
