@@ -50,6 +50,7 @@ constexpr double kLatenessBoundMs = 20.0;
 // Rooms being set up at once: each registration costs the server a password hash.
 constexpr std::size_t kSettingUpAtOnce = 24;
 constexpr auto kSetUpTimeout = 60s;
+constexpr double kDriverPassLimitMs = 5.0;
 
 struct Options {
     std::vector<std::string> Servers;
@@ -210,7 +211,13 @@ struct Measurement {
     double DriverCpu = 0;
     double ServerCpu = -1; // of a server this program started
     double Wall = 0;
+    // How long one pass over every connection took: the driver's own delay in each arrival time.
+    double PassP99 = 0;
     std::string FirstFailure;
+
+    // A driver that takes this long to look at a connection again adds that much to what it
+    // measures: the lateness is then the driver's as much as the server's.
+    bool DriverLimited() const { return PassP99 > kDriverPassLimitMs; }
 
     double P99() const { return Percentile(Lateness, 0.99); }
     bool Held() const { return Ready == static_cast<std::size_t>(Rooms) && !Lateness.empty() && P99() <= kLatenessBoundMs; }
@@ -319,19 +326,23 @@ Measurement Measure(const Options& options, const std::vector<Node>& nodes, int 
     const auto spread = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.SpreadSeconds));
     const auto end = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.Seconds));
     std::size_t started = 0;
-    while (Clock::now() < end) {
+    std::vector<double> passes;
+    for (auto previous = Clock::now(); previous < end;) {
         const auto now = Clock::now();
+        passes.push_back(std::chrono::duration<double, std::milli>(now - previous).count());
+        previous = now;
         for (; started < hosts.size() && (together || begun + spread * started / hosts.size() <= now); ++started) {
             if (hosts[started]->State() == Host::Phase::Ready) {
                 hosts[started]->StartMatch();
             }
         }
         for (auto& host : hosts) {
-            host->Step(now, result.Lateness);
+            host->Step(Clock::now(), result.Lateness);
         }
         std::this_thread::sleep_for(1ms);
     }
     result.Wall = std::chrono::duration<double>(Clock::now() - begun).count();
+    result.PassP99 = Percentile(passes, 0.99);
     result.DriverCpu = OwnCpuSeconds() - driverBefore;
     result.ServerCpu = serverPid > 0 ? ProcessCpuSeconds(serverPid) - serverBefore : -1;
     return result;
@@ -346,6 +357,7 @@ void Print(const Measurement& m)
     if (m.ServerCpu >= 0) {
         std::printf(", server %.0f%%", 100.0 * m.ServerCpu / m.Wall);
     }
+    std::printf("; driver pass p99 %.1f ms%s", m.PassP99, m.DriverLimited() ? " (driver-limited)" : "");
     std::printf("%s\n", m.FirstFailure.empty() ? "" : (" (first failure: " + m.FirstFailure + ")").c_str());
     std::fflush(stdout);
 }
@@ -374,6 +386,7 @@ int Run(const Options& options)
                 given.empty() ? "a server started afresh for each" : (std::to_string(given.size()) + " running server(s)").c_str());
     for (const bool together : modes) {
         int held = 0;
+        const char* limitedBy = "";
         for (const int rooms : options.Rooms) {
             std::unique_ptr<OwnServer> own;
             if (given.empty()) {
@@ -383,12 +396,13 @@ int Run(const Options& options)
             const Measurement measured = Measure(options, nodes, rooms, together, own ? own->Pid() : -1);
             Print(measured);
             if (!measured.Held()) {
+                limitedBy = measured.DriverLimited() ? " (the next count tried was limited by this driver, not the server)" : "";
                 break;
             }
             held = rooms;
         }
         std::printf("  largest held at p99 <= 20 ms, %s: %d rooms%s\n", together ? "starts together" : "starts spread", held,
-                    held == options.Rooms.back() ? " (the largest tried)" : "");
+                    held == options.Rooms.back() ? " (the largest tried)" : limitedBy);
     }
     return 0;
 }

@@ -1,4 +1,7 @@
-// Matches on the server. First the word data: load time and memory of each language. Then
+// Matches on the server. First the word data: load time and memory of each language, the length
+// mode's draw against one full scan of every form (the old draw scanned for each group and length
+// it tried, stopping at the 20th word found), and the five languages' load against reading the
+// same files in the same run, with when Turkish's word check (read in the background) is ready. Then
 // simulated time: bots-only matches at normal speed (one person who starts and then lets the
 // timer run out, three normal bots), for how long a match lasts and how often a bot's turn ends
 // in an accepted word. Then real time on this one thread: many rooms of bots playing at once in
@@ -23,10 +26,12 @@
 
 #include "protocol/packet_codec.h"
 #include "server/bots/bot_vocabulary.h"
+#include "server/match/letter_group_picker.h"
 #include "server/rooms/room_registry.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
 #include "support/figures.h"
+#include "words/word_folding.h"
 #include "words/word_image.h"
 #include "words/word_library.h"
 
@@ -197,10 +202,49 @@ double ReadMs(const std::vector<std::string>& files)
 
 double Median(std::vector<double> values) { return Bench::Percentile(std::move(values), 0.5); }
 
+// The length mode's draw of a group and a target length, in microseconds (a median of draws),
+// against one scan of every form for the words of a length with a group, which the draw once made
+// for each length and group it tried.
+struct LengthDraw {
+    double DrawUs = 0;
+    double ScanUs = 0;
+};
+
+LengthDraw TimeLengthDraw(const Words::Dictionary& dictionary)
+{
+    constexpr int kDraws = 200;
+    const Server::LetterGroupPicker picker(dictionary, {});
+    Server::MatchRandom random(7);
+    std::vector<double> draws;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        const auto begun = Clock::now();
+        const Server::GroupWithLength drawn = picker.PickGroupWithLength(1 + draw % 12, random);
+        draws.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begun).count());
+        if (drawn.Group.empty()) {
+            std::fprintf(stderr, "the length mode drew nothing\n");
+            std::exit(1);
+        }
+    }
+    const std::string group = dictionary.Groups().Groups()[dictionary.Groups().ByCount().front()].Letters;
+    const auto begun = Clock::now();
+    std::size_t found = 0;
+    const Words::WordList& words = dictionary.Words();
+    for (std::size_t i = 0; i < words.Size(); ++i) {
+        const std::string_view word = words.At(i);
+        found += Words::LetterCount(word) == 9 && word.find(group) != std::string_view::npos ? 1 : 0;
+    }
+    const double scan = std::chrono::duration<double, std::micro>(Clock::now() - begun).count();
+    if (found != dictionary.Groups().WordsOfLengthContaining(group, 9)) {
+        std::fprintf(stderr, "the scan and the index disagree on %s\n", group.c_str());
+        std::exit(1);
+    }
+    return {Median(draws), scan};
+}
+
 void LoadTimes(const std::string& folder)
 {
-    std::printf("word data (%s)\n  %-10s %10s %12s %10s %10s %14s\n", folder.c_str(), "language", "load ms",
-                "memory MiB", "words", "groups", "bots' words ms");
+    std::printf("word data (%s)\n  %-10s %10s %12s %10s %10s %14s %18s\n", folder.c_str(), "language", "load ms",
+                "memory MiB", "words", "groups", "bots' words ms", "length draw us");
     for (Words::WordLanguage language : Words::kAllLanguages) {
         const auto begun = Clock::now();
         const auto dictionary = Words::Dictionary::Load(language, folder);
@@ -208,9 +252,12 @@ void LoadTimes(const std::string& folder)
         const auto vocabularyBegun = Clock::now();
         const Server::BotVocabulary vocabulary(*dictionary);
         const double vocabularyMs = std::chrono::duration<double, std::milli>(Clock::now() - vocabularyBegun).count();
-        std::printf("  %-10s %10.1f %12.1f %10zu %10zu %14.1f\n", std::string(Words::LanguageCode(language)).c_str(), ms,
+        const LengthDraw length = TimeLengthDraw(*dictionary);
+        std::printf("  %-10s %10.1f %12.1f %10zu %10zu %14.1f %8.1f (one scan of every form %.0f: %.0fx)\n",
+                    std::string(Words::LanguageCode(language)).c_str(), ms,
                     static_cast<double>(dictionary->MemoryBytes()) / (1024.0 * 1024.0), dictionary->Words().Size(),
-                    dictionary->Groups().Groups().size(), vocabularyMs);
+                    dictionary->Groups().Groups().size(), vocabularyMs, length.DrawUs, length.ScanUs,
+                    length.ScanUs / length.DrawUs);
     }
     // Interleaved rounds, medians: the reading and the loading see the same machine.
     constexpr int kRounds = 7;
@@ -301,6 +348,7 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
     const double cpuBefore = Bench::OwnCpuSeconds();
     const auto end = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.Seconds));
     std::vector<double> ticks;
+    std::vector<double> samplings;
     // A deadline older than the previous pass's start is no deadline that pass missed (it handled
     // everything due by then) but a room's "at once" (a bot's refused word to follow is due since
     // its turn began): it became due during that pass, which is the earliest it could be served.
@@ -325,7 +373,9 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
         ticks.push_back(std::chrono::duration<double, std::milli>(Clock::now() - tickBegun).count());
         arena.Restart();
         if (ticks.size() % 256 == 0) {
+            const auto sampled = Clock::now();
             allocatedPeak = std::max(allocatedPeak, AllocatedKiB());
+            samplings.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sampled).count());
         }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begun).count();
@@ -347,8 +397,10 @@ void RealTime(const Words::WordLibrary& words, const RealTimeOptions& options)
     std::printf("  turn messages         %zu, late by p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", arena.out.lateness.size(),
                 Bench::Percentile(arena.out.lateness, 0.5), p99, Bench::Percentile(arena.out.lateness, 1.0));
     std::printf("  p99 lateness / %.0f ms  %.2f (target <= 1)\n", kLatenessBoundMs, p99 / kLatenessBoundMs);
-    std::printf("  tick                  p50 %.3f ms, p99 %.3f ms, %zu ticks\n", Bench::Percentile(ticks, 0.5),
-                Bench::Percentile(ticks, 0.99), ticks.size());
+    std::printf("  tick                  p50 %.3f ms, p99 %.3f ms, max %.3f ms, %zu ticks\n", Bench::Percentile(ticks, 0.5),
+                Bench::Percentile(ticks, 0.99), Bench::Percentile(ticks, 1.0), ticks.size());
+    std::printf("  memory sampling       %zu times, p50 %.3f ms, max %.3f ms\n", samplings.size(), Bench::Percentile(samplings, 0.5),
+                Bench::Percentile(samplings, 1.0));
     std::printf("  loop CPU              %.1f%% of one core (%.2f s)\n", 100.0 * cpu / wall, cpu);
     std::printf("  messages encoded      %ld\n", arena.out.messages);
     std::printf("  memory per room       %.1f KiB allocated once all were open, %.1f KiB at the peak (target <= 32; the bots' "

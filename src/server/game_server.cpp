@@ -306,6 +306,26 @@ std::optional<RoomProfile> GameServer::LocalProfile(Net::ConnectionId connection
     return ClusterNode::IsRelayed(connection) ? std::nullopt : SignedIn(connection);
 }
 
+// The player id goes with the account's seat to the newer sign-in, on whichever node: the older
+// connection moves to a fresh id, so that ids stay unique.
+void GameServer::SignOutTakenOver(AccountId account)
+{
+    const std::optional<Net::ConnectionId> previous = _accounts.ConnectionOf(account);
+    _accounts.SignOutTakenOver(account);
+    const auto found = previous ? _connections.find(*previous) : _connections.end();
+    if (found == _connections.end()) {
+        return;
+    }
+    GiveFreshPlayerId(*previous, found->second);
+}
+
+void GameServer::GiveFreshPlayerId(Net::ConnectionId connection, Connection& state)
+{
+    state.PlayerId = TakePlayerId();
+    _accounts.Renumber(connection, state.PlayerId);
+    Send(connection, PlayerConnectionResponse{.Id = state.PlayerId});
+}
+
 void GameServer::OnThrottleFailure(const std::string& nameKey, const std::string& source)
 {
     _cluster->TellSignInFailed(nameKey, source);
@@ -356,10 +376,8 @@ void GameServer::Renumber(Net::ConnectionId connection, std::int32_t playerId)
     for (auto& [other, state] : _connections) {
         if (other != connection && state.PlayerId == playerId) {
             // The account was taken over from a connection that is still open: ids stay unique.
-            state.PlayerId = TakePlayerId();
-            _accounts.Renumber(other, state.PlayerId);
-            _log.Info(Describe(other) + ": gave up its player id to connection " + std::to_string(connection));
-            Send(other, PlayerConnectionResponse{.Id = state.PlayerId});
+            _log.Info(Describe(other) + ": gives up its player id to connection " + std::to_string(connection));
+            GiveFreshPlayerId(other, state);
         }
     }
     const auto found = _connections.find(connection);

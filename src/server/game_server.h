@@ -118,7 +118,7 @@ private:
     void SendToLocal(Net::ConnectionId connection, std::span<const std::uint8_t> message) override;
     void HandleRelayed(Net::ConnectionId relayed, std::span<const std::uint8_t> message) override;
     void RenumberLocal(Net::ConnectionId connection, std::int32_t playerId) override;
-    void SignOutTakenOver(AccountId account) override { _accounts.SignOutTakenOver(account); }
+    void SignOutTakenOver(AccountId account) override;
     std::optional<RoomProfile> LocalProfile(Net::ConnectionId connection) const override;
     void FailureElsewhere(const std::string& nameKey, const std::string& source) override
     {
@@ -136,6 +136,7 @@ private:
     std::unique_ptr<ClusterNode> JoinDirectory(const ServerSettings& settings);
     // The next player id: the node's when the server shares a directory, else the count's.
     std::int32_t TakePlayerId();
+    void GiveFreshPlayerId(Net::ConnectionId connection, Connection& state);
     // A room request: to the cluster's node first when there is one.
     template <class Request>
     void DispatchToRooms(Net::ConnectionId connection, const Request& request);

@@ -404,7 +404,10 @@ bool ClusterNode::Route(ConnectionId connection, const Request::JoinRoomRequest&
                 if (!profile) {
                     return;
                 }
-                if (node.empty() || node == _settings.NodeId || !_liveNodes.contains(node)) {
+                // A node seen gone may still hold codes until they run out; a node too new to
+                // have been seen yet is joined all the same.
+                const bool gone = _goneNodes.contains(node) && !_liveNodes.contains(node);
+                if (node.empty() || node == _settings.NodeId || gone) {
                     if (_rooms->Find(code) != nullptr) {
                         return _rooms->Handle(connection, Request::JoinRoomRequest{.RoomCode = code});
                     }
@@ -645,6 +648,9 @@ void ClusterNode::ApplyDirectory(std::map<std::string, NodeRooms> nodes)
         }
     }
     _liveNodes = std::move(nodes);
+    for (const auto& [node, held] : _liveNodes) {
+        _goneNodes.erase(node);
+    }
     _otherRooms.clear();
     _codeNodes.clear();
     for (const auto& [node, held] : _liveNodes) {
@@ -664,6 +670,7 @@ void ClusterNode::ApplyDirectory(std::map<std::string, NodeRooms> nodes)
 void ClusterNode::OnNodeGone(const std::string& node)
 {
     _log.Error("directory: node \"" + node + "\" is gone (its lease ran out or it restarted)");
+    _goneNodes.insert(node);
     std::vector<ConnectionId> stranded;
     for (const auto& [connection, seat] : _elsewhere) {
         if (seat.Node == node) {

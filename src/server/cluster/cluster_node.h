@@ -170,6 +170,7 @@ private:
     bool _refreshing = false;
     std::set<std::string> _publishedCodes;
     std::map<std::string, NodeRooms> _liveNodes; // the other nodes alive at the last refresh
+    std::set<std::string> _goneNodes;            // seen gone since, and not back
     std::vector<ListedRoom> _otherRooms;
     std::map<std::string, std::string> _codeNodes; // code → node, of the other nodes' rooms
 
