@@ -54,7 +54,7 @@ NetworkRoomEventListener* LobbyController::RoomListener() const
 
 bool LobbyController::IsLocalHost() const
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     return room != nullptr && room->HostId == GameSetup::LocalPlayerId;
 }
 
@@ -66,7 +66,7 @@ LobbyPlayerView* LobbyController::Seat(int playerId) const
 
 void LobbyController::OnEnable()
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     if (room == nullptr) {
         // Only a scene loaded on its own (a check, a tool) has no room: eight empty places.
         ShowHostControls(false);
@@ -176,7 +176,7 @@ void LobbyController::ShowHostControls(bool host)
 
 bool LobbyController::OthersInMatch() const
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     return room != nullptr && std::any_of(room->Players.begin(), room->Players.end(), [](const auto& player) {
                return player != nullptr && player->Id != GameSetup::LocalPlayerId && player->GameLoaded;
            });
@@ -189,7 +189,7 @@ std::string LobbyController::WaitingText(bool othersPlaying)
     if (!othersPlaying) {
         return Language::Get("ROOM_WAITING_FOR_HOST");
     }
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     const bool droppedOut = room != nullptr && !room->Code.empty() && room->Code == MatchmakingService::MatchRoomCode;
     return Language::Get(droppedOut ? "ROOM_DROPPED_OUT" : "ROOM_MATCH_RUNNING");
 }
@@ -266,7 +266,7 @@ void LobbyController::OnHostChanged(int newHostId)
 
 void LobbyController::RefreshSettings()
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     if (room == nullptr) {
         return;
     }
@@ -289,7 +289,7 @@ void LobbyController::RefreshSettings()
 
 void LobbyController::OpenSettings()
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     if (room == nullptr) {
         return;
     }
@@ -308,7 +308,7 @@ void LobbyController::ApplySettings(const LobbySettingChanges& changes)
     UserData::SetGameLanguage(changes.Language);
     UserData::SetGameMode(changes.GameMode);
     UserData::SetGameSpeed(changes.Speed);
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     if (room == nullptr) {
         return;
     }
@@ -327,7 +327,7 @@ void LobbyController::ApplySettings(const LobbySettingChanges& changes)
 
 void LobbyController::OnLockChanged(bool isPrivate)
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     Engine::Toggle* lock = RoomLockToggle.Get();
     if (!IsLocalHost() || room == nullptr || lock == nullptr) {
         return;
@@ -353,7 +353,7 @@ Engine::Coroutine LobbyController::LockToggleFor(float seconds)
 
 void LobbyController::StartGame()
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     NetworkRoomEventListener* listener = RoomListener();
     if (room == nullptr || listener == nullptr) {
         return;
@@ -438,7 +438,7 @@ void LobbyController::Back()
 
 void LobbyController::ShowProfile(int playerId)
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     const auto player = room != nullptr ? room->GetPlayer(playerId) : nullptr;
     if (player == nullptr) {
         return;

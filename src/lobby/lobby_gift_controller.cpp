@@ -23,7 +23,7 @@ void LobbyGiftController::OnEnable()
     NetworkRoomEventListener* listener = Listener != nullptr ? Listener : TazmerinNetworkManager::EventListener();
     if (listener != nullptr) {
         _gifts = listener->OnGiftPlayer.Subscribe([this](const auto& gift) {
-            const auto room = MatchmakingService::CurrentRoom;
+            const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
             if (const auto sender = room != nullptr ? room->GetPlayer(gift.Sender) : nullptr) {
                 const auto target = room->GetPlayer(gift.Target);
                 AddQueue(sender->UserName, sender->AvatarId, target != nullptr ? target->UserName : std::string());

@@ -76,7 +76,7 @@ void LobbyManager::LeaveLobby() { LeaveLobbyTelling({}); }
 void LobbyManager::LeaveLobbyTelling(std::string message)
 {
     CanvasUtilities::Toggle(true, Language::Get("LEAVING_LOBBY"), true);
-    MatchmakingService::MatchRoomCode.clear();
+    MatchmakingService::MatchRoomCode.Get().clear();
     if (NetworkRoomEventListener* listener = Listener()) {
         listener->LeaveRoom();
     }
@@ -192,7 +192,7 @@ void LobbyManager::OnEnable()
 
 void LobbyManager::OnMatchEnded()
 {
-    MatchmakingService::MatchRoomCode.clear();
+    MatchmakingService::MatchRoomCode.Get().clear();
     // Players who were still in a match when this client joined carry GameLoaded from their
     // join; once the match is over nobody is in one, or the room screen would mark them again.
     if (const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom) {

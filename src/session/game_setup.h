@@ -6,14 +6,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "session/session_view.h"
+
 namespace Tovik::Tazmerin::Session {
 
 class GameSetup {
 public:
-    // The id the server assigned to this client's connection, compared with the ids in server
-    // messages to recognise the local player; -1 while none is known. It keeps its value across
-    // scene changes and reconnections until the next identity wait overwrites it.
-    static inline std::int32_t LocalPlayerId = -1;
+    // The session's LocalPlayerId: the id the server assigned to this client's connection,
+    // compared with the ids in server messages to recognise the local player; -1 while none is
+    // known. It keeps its value across scene changes and reconnections until the next identity
+    // wait overwrites it.
+    static constexpr SessionView<&SessionState::LocalPlayerId> LocalPlayerId{};
 
     static constexpr std::string_view Version = "[0.99v]";
 

@@ -12,7 +12,6 @@ namespace Tazmerin::Testing {
 inline void ResetClientStatics()
 {
     ResetSessionStatics();
-    NetworkRoomEventListener::CurrentRoom.reset();
     TazmerinNetworkManager::OnConnectedToServer.Clear();
     TazmerinNetworkManager::OnDisconnectedFromServer.Clear();
 }
