@@ -19,7 +19,6 @@
 #include "lobby/lobby_player_view.h"
 #include "session/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
-#include "net/tazmerin_network_manager.h"
 #include "session/user_data.h"
 #include "session/game_setup.h"
 #include "session/localization/language.h"
@@ -46,11 +45,6 @@ void Remove(const Engine::Component& owner, Engine::Node& node)
 }
 
 } // namespace
-
-NetworkRoomEventListener* LobbyController::RoomListener() const
-{
-    return Listener != nullptr ? Listener : TazmerinNetworkManager::EventListener();
-}
 
 bool LobbyController::IsLocalHost() const
 {
@@ -103,7 +97,7 @@ void LobbyController::OnEnable()
         _controls += back->OnClick.Subscribe([this] { Back(); });
     }
 
-    if (NetworkRoomEventListener* listener = RoomListener()) {
+    if (NetworkRoomEventListener* listener = _listener) {
         _subscriptions += listener->OnPlayerLeave.Subscribe([this](int id) { RemoveSeat(id); });
         _subscriptions += listener->OnPlayerJoinRoom.Subscribe([this](const auto& player) {
             if (player != nullptr) {
@@ -315,8 +309,8 @@ void LobbyController::ApplySettings(const LobbySettingChanges& changes)
     if (changes.GameMode == room->Mode && changes.Language == room->Language && changes.Speed == room->Speed) {
         return;
     }
-    if (NetworkRoomEventListener* listener = RoomListener()) {
-        listener->UpdateLobbySettings(changes.Language, changes.GameMode, changes.Speed, changes.IsPrivate);
+    if (_listener != nullptr) {
+        _listener->UpdateLobbySettings(changes.Language, changes.GameMode, changes.Speed, changes.IsPrivate);
     }
     room->Language = changes.Language;
     room->Mode = changes.GameMode;
@@ -332,8 +326,8 @@ void LobbyController::OnLockChanged(bool isPrivate)
     if (!IsLocalHost() || room == nullptr || lock == nullptr) {
         return;
     }
-    if (NetworkRoomEventListener* listener = RoomListener()) {
-        listener->UpdateLobbySettings(room->Language, room->Mode, room->Speed, isPrivate);
+    if (_listener != nullptr) {
+        _listener->UpdateLobbySettings(room->Language, room->Mode, room->Speed, isPrivate);
     }
     lock->SetIsOnWithoutNotify(isPrivate);
     StartCoroutine(LockToggleFor(kLockSeconds));
@@ -354,7 +348,7 @@ Engine::Coroutine LobbyController::LockToggleFor(float seconds)
 void LobbyController::StartGame()
 {
     const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
-    NetworkRoomEventListener* listener = RoomListener();
+    NetworkRoomEventListener* listener = _listener;
     if (room == nullptr || listener == nullptr) {
         return;
     }
@@ -377,7 +371,7 @@ void LobbyController::OnGameStart()
     if (room != nullptr) {
         room->MatchStarting = false;
     }
-    NetworkRoomEventListener* listener = RoomListener();
+    NetworkRoomEventListener* listener = _listener;
     App().Scenes().LoadSceneAsync("Game", [listener, room] {
         if (listener == nullptr) {
             return;
@@ -447,7 +441,7 @@ void LobbyController::ShowProfile(int playerId)
     if (card == nullptr) {
         return;
     }
-    NetworkRoomEventListener* listener = RoomListener();
+    NetworkRoomEventListener* listener = _listener;
     _controls += card->OnSendGift.Subscribe([listener](int id) {
         if (listener != nullptr) {
             listener->GiftPlayer(id);

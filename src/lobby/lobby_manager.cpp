@@ -9,7 +9,7 @@
 #include "session/game_setup.h"
 #include "session/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
-#include "net/tazmerin_network_manager.h"
+#include "net/client_session.h"
 #include "session/localization/language.h"
 #include "session/user_data.h"
 #include "ui/overlay/canvas_utilities.h"
@@ -27,7 +27,7 @@ constexpr int kHostNewsSeconds = 3;
 
 NetworkRoomEventListener* LobbyManager::Listener()
 {
-    NetworkRoomEventListener* listener = _listener != nullptr ? _listener : TazmerinNetworkManager::EventListener();
+    NetworkRoomEventListener* listener = ClientSession::Current().EventListener();
     if (listener == nullptr) {
         Log::Error("No connection to send the room request through");
     }

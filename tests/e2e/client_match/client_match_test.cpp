@@ -70,7 +70,7 @@ protected:
         services = Testing::ServicesFor(server, preferences.get(), &urlOpener);
         harness = std::make_unique<Engine::Headless::Harness>();
         RegisterSignInScenes(harness->App().Scenes(), services);
-        RegisterLobbyScenes(harness->App().Scenes());
+        RegisterLobbyScenes(harness->App().Scenes(), ClientSession::Current());
         RegisterGameScene(harness->App().Scenes(), gameOptions);
         harness->LoadScene("Intro");
     }

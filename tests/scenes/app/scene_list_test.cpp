@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/scene_list.h"
+#include "net/client_session.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/ui_driver.h"
 #include "engine/services/credential_store.h"
@@ -31,7 +32,7 @@ TEST_P(EveryScene, BuildsRunsAndDraws)
                         std::make_shared<Engine::MemoryCredentialStore>(), "en-US");
     Engine::ScopedLogCapture log;
     Harness harness;
-    RegisterScenes(harness.App());
+    RegisterScenes(harness.App(), ClientSession::Current());
     harness.LoadScene(GetParam());
     harness.Run(2.0);
     EXPECT_FALSE(harness.Extension<UiDriver>().Draw().Commands().empty());
@@ -44,7 +45,7 @@ TEST_P(EveryScene, BuildsRunsAndDraws)
 std::vector<std::string> RegisteredScenes()
 {
     Harness harness;
-    RegisterScenes(harness.App());
+    RegisterScenes(harness.App(), ClientSession::Current());
     return harness.App().Scenes().Names();
 }
 
@@ -60,7 +61,7 @@ class GalleryScene : public ::testing::Test {
 protected:
     GalleryScene()
     {
-        RegisterScenes(harness.App());
+        RegisterScenes(harness.App(), ClientSession::Current());
         harness.LoadScene(kGalleryScene);
         harness.RunFrames(2);
     }

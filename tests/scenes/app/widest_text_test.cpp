@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/scene_list.h"
+#include "net/client_session.h"
 #include "app/showcase_scenes.h"
 #include "app/widest_text.h"
 #include "engine/core/node.h"
@@ -197,7 +198,7 @@ protected:
         UserData::LoggedIn = true;
         WidestText::Use(true);
         Engine::UiContext::Of(_harness.App()).SetFontMetrics(&_metrics);
-        RegisterScenes(_harness.App());
+        RegisterScenes(_harness.App(), ClientSession::Current());
         _harness.App().Scenes().Register("Menu", [](Engine::Node& root) { BuildMenuScene(root, {}); });
     }
     void TearDown() override

@@ -44,7 +44,7 @@ protected:
         // The records server messages carry, as the connection manager registers them.
         channel.Codec().RegisterRecord<TazmerinServer::Common::Player>();
         channel.Codec().RegisterRecord<TazmerinServer::Common::LobbyInfo>();
-        LobbyManager::UseListener(&listener);
+        ClientSession::Current().UseEventListener(&listener);
         Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = kLocalId;
         Engine::UiContext::Of(harness.App()).SetClipboard(&clipboard);
         harness.Build([](Engine::Node& root) {
@@ -61,7 +61,6 @@ protected:
     }
     void TearDown() override
     {
-        LobbyManager::UseListener(nullptr);
         ClientStateTest::TearDown();
     }
 

@@ -34,7 +34,7 @@ protected:
         ClientStateTest::SetUp();
         ASSERT_TRUE(Language::Initialize(Engine::Resources::DefaultRoot() / "localization" / "Localization.csv").empty());
         channel.Codec().RegisterRecord<TazmerinServer::Common::Player>();
-        LobbyManager::UseListener(&listener);
+        ClientSession::Current().UseEventListener(&listener);
         harness.Build([](Engine::Node& root) {
             root.AddChild("Overlay").AddComponent<CanvasUtilities>();
             root.AddChild("LobbyManager").AddComponent<LobbyManager>();
@@ -51,7 +51,6 @@ protected:
     }
     void TearDown() override
     {
-        LobbyManager::UseListener(nullptr);
         ClientStateTest::TearDown();
     }
 

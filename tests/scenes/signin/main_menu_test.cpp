@@ -47,7 +47,7 @@ protected:
     {
         ClientStateTest::SetUp();
         ASSERT_TRUE(Language::Initialize(Engine::Resources::DefaultRoot() / "localization" / "Localization.csv").empty());
-        LobbyManager::UseListener(&listener);
+        ClientSession::Current().UseEventListener(&listener);
         harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
         harness.RegisterScene("Menu", [this](Engine::Node& root) {
             BuildMenuScene(root, {"tazmerinadmin", "https://community.example/invite", &urls});
@@ -59,7 +59,6 @@ protected:
     }
     void TearDown() override
     {
-        LobbyManager::UseListener(nullptr);
         ClientStateTest::TearDown();
     }
 
