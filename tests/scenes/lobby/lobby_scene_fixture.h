@@ -59,11 +59,6 @@ protected:
             harness.RegisterScene(name, [](Engine::Node& root) { root.AddChild("PopupManager").AddComponent<PopupManager>(); });
         }
     }
-    void TearDown() override
-    {
-        ClientStateTest::TearDown();
-    }
-
     static std::shared_ptr<TazmerinServer::Common::Player> MakePlayer(int id)
     {
         auto player = std::make_shared<TazmerinServer::Common::Player>();

@@ -11,6 +11,7 @@
 #include "engine/services/resources.h"
 #include "lobby/lobby_manager.h"
 #include "lobby/lobby_scene_layout.h"
+#include "net/client_session.h"
 #include "net/network_room_event_listener.h"
 #include "protocol/responses.h"
 #include "session/localization/language.h"
@@ -49,24 +50,20 @@ protected:
         UserData::LoggedIn = true;
         UserData::User().DisplayName = "ayse";
     }
-    void TearDown() override
-    {
-        ClientStateTest::TearDown();
-    }
-
     // The room every holder names, or a note of the two that disagree.
     static ::testing::AssertionResult ViewsAgreeOn(const std::shared_ptr<Lobby>& expected)
     {
         const std::shared_ptr<Lobby> listenerRoom = NetworkRoomEventListener::CurrentRoom;
         const std::shared_ptr<Lobby> matchmakingRoom = MatchmakingService::CurrentRoom;
-        if (listenerRoom == expected && matchmakingRoom == expected) {
+        const std::shared_ptr<Lobby> sessionRoom = ClientSession::Current().State().CurrentRoom;
+        if (listenerRoom == expected && matchmakingRoom == expected && sessionRoom == expected) {
             return ::testing::AssertionSuccess();
         }
         auto describe = [&expected](const std::shared_ptr<Lobby>& room) -> std::string {
-            return room == nullptr ? "none" : room == expected ? "the expected room" : "another room";
+            return room == nullptr ? "none" : room == expected ? "the expected room" : "a room other than expected";
         };
-        return ::testing::AssertionFailure() << "the listener holds " << describe(listenerRoom)
-                                             << ", matchmaking holds " << describe(matchmakingRoom);
+        return ::testing::AssertionFailure() << "the listener holds " << describe(listenerRoom) << ", matchmaking holds "
+                                             << describe(matchmakingRoom) << ", the session holds " << describe(sessionRoom);
     }
 
     RecordingChannel channel;

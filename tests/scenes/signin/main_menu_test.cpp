@@ -57,11 +57,6 @@ protected:
         });
         harness.RegisterScene("Elsewhere", [](Engine::Node&) {});
     }
-    void TearDown() override
-    {
-        ClientStateTest::TearDown();
-    }
-
     // Opens the menu as a signed-in player with this profile.
     void OpenSignedIn(float experience = 250.0f, std::string displayName = "ayse")
     {
