@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "session/user_data.h"
+#include "support/client_state.h"
 #include "support/temp_dir.h"
 
 namespace Tazmerin {
@@ -39,7 +40,7 @@ TEST_P(EveryScene, BuildsRunsAndDraws)
     for (const auto& line : log.Lines()) {
         EXPECT_NE(line.Level, Engine::LogLevel::Error) << line.Text;
     }
-    UserData::Reset();
+    Testing::ResetClientStatics();
 }
 
 std::vector<std::string> RegisteredScenes()

@@ -26,6 +26,7 @@
 #include "engine/ui/ui_context.h"
 #include "session/user_data.h"
 #include "signin/signin_scenes.h"
+#include "support/client_state.h"
 #include "support/temp_dir.h"
 #include "text/utf8.h"
 
@@ -191,6 +192,7 @@ class WidestTextInBoxes : public ::testing::TestWithParam<BoxCase> {
 protected:
     void SetUp() override
     {
+        Testing::ResetClientStatics();
         UserData::Configure(std::make_shared<Engine::Preferences>(_stores.Path() / "preferences.json"),
                             std::make_shared<Engine::MemoryCredentialStore>(), "en-US");
         UserData::User().UserName = WidestText::Name(1);
@@ -204,7 +206,7 @@ protected:
     void TearDown() override
     {
         WidestText::Use(false);
-        UserData::Reset();
+        Testing::ResetClientStatics();
     }
 
     Testing::TempDir _stores;
