@@ -155,7 +155,7 @@ void BuildMenuScene(Node& root, const MenuSceneOptions& options)
     AddBackground(root);
     Node& popups = root.AddChild("PopupManager");
     AvatarPopupTemplates::AddTo(popups.AddComponent<PopupManager>());
-    MenuController& controller = root.AddChild("MenuController").AddComponent<MenuController>();
+    MenuController& controller = root.AddChild("MenuController").AddComponent<MenuController>(options.Listener, options.Channel);
     controller.ProtectedAccountName = options.ProtectedAccountName;
     controller.CommunityLink = options.CommunityLink;
     controller.UrlOpener = options.UrlOpener;
@@ -184,7 +184,7 @@ void RegisterSignInScenes(SceneManager& scenes, const SignInSceneServices& servi
     scenes.Register("Menu", [&services](Node& root) {
         const ClientSession& session = services.Session != nullptr ? *services.Session : ClientSession::Current();
         BuildMenuScene(root, {services.Settings.ProtectedAccountName, services.Settings.CommunityLink, services.UrlOpener,
-                              session.EventListener()});
+                              session.EventListener(), session.NetworkManager()});
     });
 }
 

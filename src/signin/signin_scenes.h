@@ -9,6 +9,7 @@
 
 class ClientSession;
 class NetworkRoomEventListener;
+class PacketChannel;
 
 namespace Tazmerin::Engine {
 class Node;
@@ -39,8 +40,10 @@ struct MenuSceneOptions {
     std::string CommunityLink;
     // Opens the community link; may be null (the link then does nothing).
     Engine::UrlOpener* UrlOpener = nullptr;
-    // Where the room browser asks for rooms; null without a connection.
+    // Where the menu and its room browser send requests and hear answers; null without a
+    // connection.
     NetworkRoomEventListener* Listener = nullptr;
+    PacketChannel* Channel = nullptr;
 };
 void BuildMenuScene(Engine::Node& root, const MenuSceneOptions& options);
 

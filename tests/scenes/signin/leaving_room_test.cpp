@@ -42,10 +42,7 @@ protected:
         });
         harness.RegisterScene("Lobby", [this](Engine::Node& root) { BuildLobbyScene(root, {&listener}); });
         harness.RegisterScene("Menu", [this](Engine::Node& root) {
-            BuildMenuScene(root, {"tazmerinadmin", "", nullptr});
-            auto* menu = root.GetComponentInChildren<MenuController>();
-            menu->Channel = &channel;
-            menu->Listener = &listener;
+            BuildMenuScene(root, {"tazmerinadmin", "", nullptr, &listener, &channel});
         });
         UserData::LoggedIn = true;
         UserData::User().DisplayName = "ayse";

@@ -50,10 +50,8 @@ protected:
         ClientSession::Current().UseEventListener(&listener);
         harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
         harness.RegisterScene("Menu", [this](Engine::Node& root) {
-            BuildMenuScene(root, {"tazmerinadmin", "https://community.example/invite", &urls});
+            BuildMenuScene(root, {"tazmerinadmin", "https://community.example/invite", &urls, &listener, &channel});
             controller = root.GetComponentInChildren<MenuController>();
-            controller->Channel = &channel;
-            controller->Listener = &listener;
         });
         harness.RegisterScene("Elsewhere", [](Engine::Node&) {});
     }

@@ -62,10 +62,8 @@ protected:
         ClientSession::Current().UseEventListener(&listener);
         harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
         harness.RegisterScene("Menu", [this](Engine::Node& root) {
-            BuildMenuScene(root, {"tazmerinadmin", "", nullptr});
+            BuildMenuScene(root, {"tazmerinadmin", "", nullptr, &listener, &channel});
             controller = root.GetComponentInChildren<MenuController>();
-            controller->Channel = &channel;
-            controller->Listener = &listener;
         });
     }
     ~MenuSignIn() override { Testing::ResetClientStatics(); }

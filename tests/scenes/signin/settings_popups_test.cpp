@@ -83,8 +83,7 @@ protected:
             button.AddComponent<Engine::Button>();
             button.AddComponent<SettingsButton>();
             manager = &root.AddChild("PopupManager").AddComponent<PopupManager>();
-            menu = &root.AddChild("Menu").AddComponent<MenuController>();
-            menu->Channel = &requests;
+            menu = &root.AddChild("Menu").AddComponent<MenuController>(nullptr, &requests);
         });
         harness.LoadScene("Scene");
         harness.RunFrames(1);
