@@ -1,6 +1,7 @@
 // The two values every module reads about this client: the player id the server gave this
-// connection and the version label. The Intro scene's controller (signin/game_setup.h) waits
-// for the id and writes it here; it derives from this class, so both names reach the same value.
+// connection (held by the session state; LocalPlayerId is a view onto it) and the version label.
+// The Intro scene's controller (signin/game_setup.h) waits for the id and writes it here; it
+// derives from this class, so both names reach the same value.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// The holder of the current room that the lobby, chat, gift and match screens read and write,
-// and the fixed table of the word languages rooms are played in.
+// The name by which the lobby, chat, gift and match screens read and write the current room (a
+// view onto the session state, which holds it once), and the fixed table of the word languages
+// rooms are played in.
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // The user's settings that survive a restart (interface language, preferred room settings,
 // volumes, the last account) over the preferences store and the protected credential store,
-// and the in-memory profile with the award operations that announce each change on EventBus.
+// and the in-memory profile (held by the session state) with the award operations that announce
+// each change on EventBus.
 // Every setting is read from its store on each access and written at once on each change.
 // Main thread only.
 #pragma once
