@@ -31,6 +31,7 @@
 #include "match/game_scene.h"
 #include "match/key_controller.h"
 #include "match/radial_input_controller.h"
+#include "net/client_session.h"
 #include "net/tazmerin_network_manager.h"
 #include "net/transport/known_servers.h"
 #include "progression/avatars/avatar_manager.h"
@@ -101,6 +102,9 @@ int RunClient(const ClientOptions& options)
     if (!ChooseScript(options, script)) {
         return kExitFailure;
     }
+    // The one session of the run: the current room, the player, the profile, the connection
+    // manager's reports and the listener every screen talks through. It outlives the scenes.
+    ClientSession session;
     // The user's files: settings in the config dir, the two passwords in the protected store,
     // this run's log in the state dir (from here on, every line is kept there too).
     const Engine::Environment environment = Engine::ProcessEnvironment();
@@ -154,7 +158,7 @@ int RunClient(const ClientOptions& options)
         settings.KnownServersFile = Net::DefaultKnownServersFile().string();
     }
     settings.RemoteConfigCacheFile = (directories.Cache / "remote_config.json").string();
-    const SignInSceneServices services{settings, preferences.get(), &urlOpener};
+    const SignInSceneServices services{settings, preferences.get(), &urlOpener, &session};
     Engine::Application app(runner ? static_cast<Engine::Backend&>(*runner) : *backend);
     // F11 and F12, and the window settings of the settings popup.
     const DisplayControls display(app, *backend, *backend, directories.Pictures, UserData::UIScale());
@@ -166,7 +170,7 @@ int RunClient(const ClientOptions& options)
     // The round pictures of the match screen come from the configured picture address.
     Engine::HttpClient pictureHttp(app.MainThread());
     const GameSceneOptions gameOptions{&pictureHttp, options.Settings.PictureBaseAddress};
-    RegisterScenes(app, &gameOptions);
+    RegisterScenes(app, session, &gameOptions);
     RegisterSignInScenes(app.Scenes(), services);
     SelectShowcaseLanguage(options);
     WidestText::Use(options.WidestText);

@@ -10,14 +10,14 @@
 
 namespace Tazmerin {
 
-void RegisterScenes(Engine::Application& app, const GameSceneOptions* game)
+void RegisterScenes(Engine::Application& app, ClientSession& session, const GameSceneOptions* game)
 {
     Engine::SceneManager& scenes = app.Scenes();
     scenes.Register(std::string(kGalleryScene), BuildGalleryScene);
     RegisterShowcaseScenes(app);
     static const GameSceneOptions noPictures;
     RegisterGameScene(scenes, game != nullptr ? *game : noPictures);
-    RegisterLobbyScenes(scenes);
+    RegisterLobbyScenes(scenes, session);
 }
 
 } // namespace Tazmerin

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+class ClientSession;
+
 namespace Tazmerin::Engine {
 class Application;
 }
@@ -15,8 +17,8 @@ struct GameSceneOptions;
 // The gallery of interface controls (--gallery).
 inline constexpr std::string_view kGalleryScene = "Gallery";
 
-// `game` (the match screen's picture service) must outlive the application; without it the match
-// screen has none.
-void RegisterScenes(Engine::Application& app, const GameSceneOptions* game = nullptr);
+// `session` (the client's session the screens work in) and `game` (the match screen's picture
+// service) must outlive the application; without `game` the match screen has none.
+void RegisterScenes(Engine::Application& app, ClientSession& session, const GameSceneOptions* game = nullptr);
 
 } // namespace Tazmerin

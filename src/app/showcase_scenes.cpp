@@ -377,7 +377,7 @@ void BuildLobbyShowcase(Engine::Node& root, LobbyShowcase showcase)
     FillShowcaseRoom();
     if (showcase == LobbyShowcase::DroppedOut) {
         // Back after losing the connection mid-match: the others still play, another hosts.
-        const auto room = MatchmakingService::CurrentRoom;
+        const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
         room->HostId = 2;
         for (const auto& player : room->Players) {
             player->GameLoaded = player->Id != 1;

@@ -146,7 +146,7 @@ void ChatController::OnReceivedMessage(int playerId, const std::string& received
     if (!UserValidator::CheckPlayerMessageIsValid(received, message)) {
         return;
     }
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     const auto sender = room != nullptr ? room->GetPlayer(playerId) : nullptr;
     Engine::Node* content = MessageContent.Get();
     if (sender == nullptr || content == nullptr) {

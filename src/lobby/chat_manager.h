@@ -17,9 +17,11 @@ class ChatController;
 
 class ChatManager final : public Tazmerin::Engine::Behaviour {
 public:
+    // `listener`: where the screen's requests go and the server's events come from; null when
+    // the client has no connection (then nothing is sent and nothing heard).
+    explicit ChatManager(NetworkRoomEventListener* listener) : _listener(listener) {}
+
     Tazmerin::Engine::Weak<Tovik::Tazmerin::Chat::ChatController> ChatController;
-    // Null means the connection manager's listener.
-    NetworkRoomEventListener* Listener = nullptr;
 
     void SendChatMessage(int playerId, const std::string& text);
 
@@ -28,7 +30,6 @@ protected:
     void OnDisable() override;
 
 private:
-    NetworkRoomEventListener* RoomListener() const;
-
+    NetworkRoomEventListener* const _listener;
     Tazmerin::Engine::Subscription _messages;
 };

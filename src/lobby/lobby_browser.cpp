@@ -10,16 +10,10 @@
 #include "lobby/lobby_view.h"
 #include "session/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
-#include "net/tazmerin_network_manager.h"
 #include "ui/popups/popup_manager.h"
 
 namespace Engine = Tazmerin::Engine;
 namespace Response = TazmerinServer::Common::Packets::Response;
-
-NetworkRoomEventListener* LobbyBrowser::RoomListener() const
-{
-    return Listener != nullptr ? Listener : TazmerinNetworkManager::EventListener();
-}
 
 void LobbyBrowser::Awake()
 {
@@ -51,8 +45,8 @@ void LobbyBrowser::Open()
 {
     _closed = false;
     Fetch();
-    if (NetworkRoomEventListener* listener = RoomListener()) {
-        _query = listener->OnLobbyQuery.Subscribe([this](const Response::LobbiesQueryResponse& response) { OnLobbyQuery(response); });
+    if (_listener != nullptr) {
+        _query = _listener->OnLobbyQuery.Subscribe([this](const Response::LobbiesQueryResponse& response) { OnLobbyQuery(response); });
     }
     ClearRows();
 }
@@ -77,8 +71,8 @@ void LobbyBrowser::Fetch()
     if (MatchmakingService::CurrentRoom != nullptr) {
         return;
     }
-    if (NetworkRoomEventListener* listener = RoomListener()) {
-        listener->RequestLobbyQuery();
+    if (_listener != nullptr) {
+        _listener->RequestLobbyQuery();
     }
 }
 

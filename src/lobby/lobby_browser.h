@@ -22,6 +22,10 @@ class Node;
 
 class LobbyBrowser final : public Tazmerin::Engine::Behaviour {
 public:
+    // `listener`: where the screen's requests go and the server's events come from; null when
+    // the client has no connection (then nothing is sent and nothing heard).
+    explicit LobbyBrowser(NetworkRoomEventListener* listener) : _listener(listener) {}
+
     Tazmerin::Engine::InstantiateTemplate<LobbyView> LobbyViewTemplate;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> NoLobbiesText;
     // The panel the browser shows in, hidden by Escape and the close control.
@@ -30,8 +34,6 @@ public:
     // The menu's entry that shows the browser.
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> OpenButton;
     float LobbyRefreshRate = 2.0f;
-    // Null means the connection manager's listener.
-    NetworkRoomEventListener* Listener = nullptr;
 
     // Shows the panel and opens the browser.
     void Show();
@@ -48,11 +50,11 @@ protected:
     void OnDisable() override;
 
 private:
-    NetworkRoomEventListener* RoomListener() const;
     void Fetch();
     void ClearRows();
     void OnLobbyQuery(const TazmerinServer::Common::Packets::Response::LobbiesQueryResponse& response);
 
+    NetworkRoomEventListener* const _listener;
     std::vector<Tazmerin::Engine::Weak<LobbyView>> _currentLobbySpawns;
     double _nextRefreshTime = 0.0;
     bool _closed = true;

@@ -68,11 +68,10 @@ LobbyBrowser& BuildLobbyBrowser(Node& parent, NetworkRoomEventListener* listener
 {
     // The browser stays active (it binds its controls when it wakes); its panel comes and goes.
     Node& holder = AddFill(parent, "LobbyBrowser");
-    auto& browser = holder.AddComponent<LobbyBrowser>();
+    auto& browser = holder.AddComponent<LobbyBrowser>(listener);
     Node& panel = AddFill(holder, "LobbyBrowserPanel");
     panel.AddComponent<Image>().SetColor(Theme::Scrim);
     browser.Panel = panel;
-    browser.Listener = listener;
 
     Image& card = AddPanel(panel, "Card", kCard, Theme::Surface);
     AddLabel(card.GetNode(), "Title", {32, kCard.height - 76, 600, 60}, Language::Get("ROOM_BROWSER"), Theme::HeadingSize,

@@ -12,8 +12,8 @@ class Node;
 
 namespace Tazmerin {
 
-// Builds the browser with its panel (hidden) under `parent`; `listener` null means the
-// connection manager's.
-LobbyBrowser& BuildLobbyBrowser(Engine::Node& parent, NetworkRoomEventListener* listener = nullptr);
+// Builds the browser with its panel (hidden) under `parent`, asking and hearing through
+// `listener` (null without a connection).
+LobbyBrowser& BuildLobbyBrowser(Engine::Node& parent, NetworkRoomEventListener* listener);
 
 } // namespace Tazmerin

@@ -19,7 +19,6 @@
 #include "lobby/lobby_player_view.h"
 #include "session/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
-#include "net/tazmerin_network_manager.h"
 #include "session/user_data.h"
 #include "session/game_setup.h"
 #include "session/localization/language.h"
@@ -47,14 +46,9 @@ void Remove(const Engine::Component& owner, Engine::Node& node)
 
 } // namespace
 
-NetworkRoomEventListener* LobbyController::RoomListener() const
-{
-    return Listener != nullptr ? Listener : TazmerinNetworkManager::EventListener();
-}
-
 bool LobbyController::IsLocalHost() const
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     return room != nullptr && room->HostId == GameSetup::LocalPlayerId;
 }
 
@@ -66,7 +60,7 @@ LobbyPlayerView* LobbyController::Seat(int playerId) const
 
 void LobbyController::OnEnable()
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     if (room == nullptr) {
         // Only a scene loaded on its own (a check, a tool) has no room: eight empty places.
         ShowHostControls(false);
@@ -103,7 +97,7 @@ void LobbyController::OnEnable()
         _controls += back->OnClick.Subscribe([this] { Back(); });
     }
 
-    if (NetworkRoomEventListener* listener = RoomListener()) {
+    if (NetworkRoomEventListener* listener = _listener) {
         _subscriptions += listener->OnPlayerLeave.Subscribe([this](int id) { RemoveSeat(id); });
         _subscriptions += listener->OnPlayerJoinRoom.Subscribe([this](const auto& player) {
             if (player != nullptr) {
@@ -176,7 +170,7 @@ void LobbyController::ShowHostControls(bool host)
 
 bool LobbyController::OthersInMatch() const
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     return room != nullptr && std::any_of(room->Players.begin(), room->Players.end(), [](const auto& player) {
                return player != nullptr && player->Id != GameSetup::LocalPlayerId && player->GameLoaded;
            });
@@ -189,7 +183,7 @@ std::string LobbyController::WaitingText(bool othersPlaying)
     if (!othersPlaying) {
         return Language::Get("ROOM_WAITING_FOR_HOST");
     }
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     const bool droppedOut = room != nullptr && !room->Code.empty() && room->Code == MatchmakingService::MatchRoomCode;
     return Language::Get(droppedOut ? "ROOM_DROPPED_OUT" : "ROOM_MATCH_RUNNING");
 }
@@ -266,7 +260,7 @@ void LobbyController::OnHostChanged(int newHostId)
 
 void LobbyController::RefreshSettings()
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     if (room == nullptr) {
         return;
     }
@@ -289,7 +283,7 @@ void LobbyController::RefreshSettings()
 
 void LobbyController::OpenSettings()
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     if (room == nullptr) {
         return;
     }
@@ -308,15 +302,15 @@ void LobbyController::ApplySettings(const LobbySettingChanges& changes)
     UserData::SetGameLanguage(changes.Language);
     UserData::SetGameMode(changes.GameMode);
     UserData::SetGameSpeed(changes.Speed);
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     if (room == nullptr) {
         return;
     }
     if (changes.GameMode == room->Mode && changes.Language == room->Language && changes.Speed == room->Speed) {
         return;
     }
-    if (NetworkRoomEventListener* listener = RoomListener()) {
-        listener->UpdateLobbySettings(changes.Language, changes.GameMode, changes.Speed, changes.IsPrivate);
+    if (_listener != nullptr) {
+        _listener->UpdateLobbySettings(changes.Language, changes.GameMode, changes.Speed, changes.IsPrivate);
     }
     room->Language = changes.Language;
     room->Mode = changes.GameMode;
@@ -327,13 +321,13 @@ void LobbyController::ApplySettings(const LobbySettingChanges& changes)
 
 void LobbyController::OnLockChanged(bool isPrivate)
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     Engine::Toggle* lock = RoomLockToggle.Get();
     if (!IsLocalHost() || room == nullptr || lock == nullptr) {
         return;
     }
-    if (NetworkRoomEventListener* listener = RoomListener()) {
-        listener->UpdateLobbySettings(room->Language, room->Mode, room->Speed, isPrivate);
+    if (_listener != nullptr) {
+        _listener->UpdateLobbySettings(room->Language, room->Mode, room->Speed, isPrivate);
     }
     lock->SetIsOnWithoutNotify(isPrivate);
     StartCoroutine(LockToggleFor(kLockSeconds));
@@ -353,8 +347,8 @@ Engine::Coroutine LobbyController::LockToggleFor(float seconds)
 
 void LobbyController::StartGame()
 {
-    const auto room = MatchmakingService::CurrentRoom;
-    NetworkRoomEventListener* listener = RoomListener();
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
+    NetworkRoomEventListener* listener = _listener;
     if (room == nullptr || listener == nullptr) {
         return;
     }
@@ -377,7 +371,7 @@ void LobbyController::OnGameStart()
     if (room != nullptr) {
         room->MatchStarting = false;
     }
-    NetworkRoomEventListener* listener = RoomListener();
+    NetworkRoomEventListener* listener = _listener;
     App().Scenes().LoadSceneAsync("Game", [listener, room] {
         if (listener == nullptr) {
             return;
@@ -438,7 +432,7 @@ void LobbyController::Back()
 
 void LobbyController::ShowProfile(int playerId)
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     const auto player = room != nullptr ? room->GetPlayer(playerId) : nullptr;
     if (player == nullptr) {
         return;
@@ -447,7 +441,7 @@ void LobbyController::ShowProfile(int playerId)
     if (card == nullptr) {
         return;
     }
-    NetworkRoomEventListener* listener = RoomListener();
+    NetworkRoomEventListener* listener = _listener;
     _controls += card->OnSendGift.Subscribe([listener](int id) {
         if (listener != nullptr) {
             listener->GiftPlayer(id);

@@ -41,6 +41,10 @@ public:
     static constexpr const char* kModeNotAvailable =
         "This mod is currently not available. Great game modes are on the way with the big update!";
 
+    // `listener`: where the screen's requests go and the server's events come from; null when
+    // the client has no connection (then nothing is sent and nothing heard).
+    explicit LobbyController(NetworkRoomEventListener* listener) : _listener(listener) {}
+
     // The scene's parts.
     Tazmerin::Engine::InstantiateTemplate<LobbyPlayerView> PlayerView;
     Tazmerin::Engine::Template<Tazmerin::Engine::Node> EmptyPlayerView;
@@ -58,8 +62,6 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> WaitingLabel;
     Tazmerin::Engine::InstantiateTemplate<LobbyPlayerProfileController> ProfileTemplate;
     Tazmerin::Engine::Weak<Tovik::Tazmerin::Chat::ChatController> Chat;
-    // Null means the connection manager's listener.
-    NetworkRoomEventListener* Listener = nullptr;
 
     // The seat of a player, or null.
     LobbyPlayerView* Seat(int playerId) const;
@@ -80,7 +82,6 @@ protected:
     void Update() override;
 
 private:
-    NetworkRoomEventListener* RoomListener() const;
     bool IsLocalHost() const;
     void AddSeat(const TazmerinServer::Common::Player& player);
     void RemoveSeat(int playerId);
@@ -94,6 +95,7 @@ private:
     Tazmerin::Engine::Coroutine LockToggleFor(float seconds);
     Tazmerin::Engine::Coroutine CopyCodeSequence();
 
+    NetworkRoomEventListener* const _listener;
     std::map<int, Tazmerin::Engine::Weak<LobbyPlayerView>> _lobbyPlayerViews;
     std::vector<Tazmerin::Engine::Weak<Tazmerin::Engine::Node>> _emptyViews;
     bool _copying = false;

@@ -8,7 +8,6 @@
 #include "session/localization/language.h"
 #include "session/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
-#include "net/tazmerin_network_manager.h"
 #include "progression/avatars/avatar_manager.h"
 
 namespace Engine = Tazmerin::Engine;
@@ -20,10 +19,9 @@ void LobbyGiftController::AddQueue(std::string owner, int avatarId, std::string 
 
 void LobbyGiftController::OnEnable()
 {
-    NetworkRoomEventListener* listener = Listener != nullptr ? Listener : TazmerinNetworkManager::EventListener();
-    if (listener != nullptr) {
-        _gifts = listener->OnGiftPlayer.Subscribe([this](const auto& gift) {
-            const auto room = MatchmakingService::CurrentRoom;
+    if (_listener != nullptr) {
+        _gifts = _listener->OnGiftPlayer.Subscribe([this](const auto& gift) {
+            const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
             if (const auto sender = room != nullptr ? room->GetPlayer(gift.Sender) : nullptr) {
                 const auto target = room->GetPlayer(gift.Target);
                 AddQueue(sender->UserName, sender->AvatarId, target != nullptr ? target->UserName : std::string());

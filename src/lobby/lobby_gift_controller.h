@@ -38,6 +38,10 @@ public:
     static constexpr float kPanelRise = 200.0f;
     static constexpr float kHeartLifeSeconds = 1.0f;
 
+    // `listener`: where the screen's requests go and the server's events come from; null when
+    // the client has no connection (then nothing is sent and nothing heard).
+    explicit LobbyGiftController(NetworkRoomEventListener* listener) : _listener(listener) {}
+
     Tazmerin::Engine::Template<Tazmerin::Engine::Image> GiftHeartTemplate;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> GiftContent;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> _senderPanel;
@@ -45,8 +49,6 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Image> _giftOwnerPlayerIcon;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _giftOwnerName;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _giftTargetName;
-    // Null means the connection manager's listener.
-    NetworkRoomEventListener* Listener = nullptr;
 
     void AddQueue(std::string owner, int avatarId, std::string target = {});
     std::size_t QueuedCount() const { return _playings.size(); }
@@ -57,6 +59,7 @@ protected:
     void OnDisable() override;
 
 private:
+    NetworkRoomEventListener* const _listener;
     Tazmerin::Engine::Coroutine QueuePlayer();
     Tazmerin::Engine::Coroutine HeartBurst();
     void ShowEntry(const LobbyGiftQueue& entry);

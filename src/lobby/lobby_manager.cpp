@@ -9,7 +9,7 @@
 #include "session/game_setup.h"
 #include "session/matchmaking_service.h"
 #include "net/network_room_event_listener.h"
-#include "net/tazmerin_network_manager.h"
+#include "net/client_session.h"
 #include "session/localization/language.h"
 #include "session/user_data.h"
 #include "ui/overlay/canvas_utilities.h"
@@ -27,7 +27,7 @@ constexpr int kHostNewsSeconds = 3;
 
 NetworkRoomEventListener* LobbyManager::Listener()
 {
-    NetworkRoomEventListener* listener = _listener != nullptr ? _listener : TazmerinNetworkManager::EventListener();
+    NetworkRoomEventListener* listener = ClientSession::Current().EventListener();
     if (listener == nullptr) {
         Log::Error("No connection to send the room request through");
     }
@@ -76,7 +76,7 @@ void LobbyManager::LeaveLobby() { LeaveLobbyTelling({}); }
 void LobbyManager::LeaveLobbyTelling(std::string message)
 {
     CanvasUtilities::Toggle(true, Language::Get("LEAVING_LOBBY"), true);
-    MatchmakingService::MatchRoomCode.clear();
+    MatchmakingService::MatchRoomCode.Get().clear();
     if (NetworkRoomEventListener* listener = Listener()) {
         listener->LeaveRoom();
     }
@@ -192,7 +192,7 @@ void LobbyManager::OnEnable()
 
 void LobbyManager::OnMatchEnded()
 {
-    MatchmakingService::MatchRoomCode.clear();
+    MatchmakingService::MatchRoomCode.Get().clear();
     // Players who were still in a match when this client joined carry GameLoaded from their
     // join; once the match is over nobody is in one, or the room screen would mark them again.
     if (const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom) {

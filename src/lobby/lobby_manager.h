@@ -21,9 +21,6 @@ class NetworkRoomEventListener;
 
 class LobbyManager final : public Tazmerin::Engine::Behaviour {
 public:
-    // The registered instance, or null.
-    static LobbyManager* Instance() { return _instance; }
-
     // Shows the "creating" loader and asks for a room of `type` with the stored mode, word
     // language, speed and private flag.
     static void CreateLobby(std::uint8_t type);
@@ -51,10 +48,6 @@ public:
     // The translated speed: 0 slow, 1 normal, anything else fast.
     static std::string GetSpeedName(std::uint8_t speed);
 
-    // The listener the operations use: the one set here, else the connection manager's.
-    // Tests set their own and put null back.
-    static void UseListener(NetworkRoomEventListener* listener) { _listener = listener; }
-
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -62,6 +55,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The session's listener, or null (logged) without a connection.
     static NetworkRoomEventListener* Listener();
     // The application whose scenes change: the manager's, else the overlay's.
     static Tazmerin::Engine::Application* ScenesApp();
@@ -71,7 +65,7 @@ private:
     void OnOperationFail(const std::string& key);
     static void OnMatchEnded();
 
-    static inline NetworkRoomEventListener* _listener = nullptr;
+    // The run's one manager, whose application changes scenes; later copies remove themselves.
     static inline LobbyManager* _instance = nullptr;
     std::vector<Tazmerin::Engine::Subscription> _subscriptions;
 };

@@ -23,7 +23,7 @@ namespace {
 
 bool IsLocalHost()
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     return room != nullptr && room->HostId == GameSetup::LocalPlayerId;
 }
 
@@ -53,7 +53,7 @@ void LobbyPlayerView::InitializeView(const TazmerinServer::Common::Player& playe
             button->GetNode().SetActive(false);
         }
     }
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     SetHostMarker(room != nullptr && room->HostId == player.Id);
     if (Engine::Text* status = GameStatusLabel.Get()) {
         status->SetText(player.GameLoaded ? Language::Get("IN_GAME") : std::string());
@@ -121,7 +121,7 @@ void LobbyPlayerView::ClearGameStatus()
 
 void LobbyPlayerView::AskToKick(int playerId)
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     const auto player = room != nullptr ? room->GetPlayer(playerId) : nullptr;
     if (player == nullptr) {
         PopupManager::Show("{PLAYER_ID_ERROR}");

@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "lobby/chat_controller.h"
+#include "net/client_session.h"
 #include "lobby/chat_manager.h"
 #include "lobby/chat_message_view.h"
 #include "lobby/lobby_controller.h"
@@ -342,9 +343,8 @@ void BuildChat(Node& root, LobbyController& controller, const LobbySceneOptions&
 
     Node& chatNode = root.AddChild("Chat");
     auto& chat = chatNode.AddComponent<ChatController>();
-    auto& manager = chatNode.AddComponent<ChatManager>();
+    auto& manager = chatNode.AddComponent<ChatManager>(options.Listener);
     manager.ChatController = chat;
-    manager.Listener = options.Listener;
     controller.Chat = chat;
 
     Image& panel = AddPanel(column, "ChatObject", {0, 0, kChatArea.width, kChatArea.height}, Theme::Surface);
@@ -397,8 +397,7 @@ void BuildBottomBar(Node& root, LobbyController& controller)
 void BuildGifts(Node& root, const LobbySceneOptions& options, Resources& resources)
 {
     Node& layer = AddFill(root, "Gifts");
-    auto& gifts = layer.AddComponent<LobbyGiftController>();
-    gifts.Listener = options.Listener;
+    auto& gifts = layer.AddComponent<LobbyGiftController>(options.Listener);
     Node& area = AddBox(layer, "GiftContent", {kSeatArea.x + kSeatArea.width / 2 - 40, 180, 80, 80});
     gifts.GiftContent = area;
     auto heart = resources.LoadSprite("icons/heart");
@@ -439,8 +438,7 @@ void BuildLobbyScene(Node& root, const LobbySceneOptions& options)
     Resources resources;
     AddFill(root, "Background").AddComponent<Image>().SetColor(Theme::Background);
     // First in the tree: it reads Escape before the chat or a profile card can close on it.
-    auto& controller = root.AddChild("LobbyController").AddComponent<LobbyController>();
-    controller.Listener = options.Listener;
+    auto& controller = root.AddChild("LobbyController").AddComponent<LobbyController>(options.Listener);
 
     BuildTopBar(root, controller, resources);
     Node& seats = AddBox(root, "ViewContent", kSeatArea);
@@ -458,9 +456,9 @@ void BuildLobbyScene(Node& root, const LobbySceneOptions& options)
     AvatarPopupTemplates::AddTo(popups.AddComponent<PopupManager>());
 }
 
-void RegisterLobbyScenes(SceneManager& scenes)
+void RegisterLobbyScenes(SceneManager& scenes, ClientSession& session)
 {
-    scenes.Register("Lobby", [](Node& root) { BuildLobbyScene(root); });
+    scenes.Register("Lobby", [&session](Node& root) { BuildLobbyScene(root, {session.EventListener()}); });
 }
 
 } // namespace Tazmerin

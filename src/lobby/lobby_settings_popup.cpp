@@ -63,7 +63,7 @@ LobbySettingsPopup::LobbySettingsPopup(std::uint8_t language, std::uint8_t gameM
 
 bool LobbySettingsPopup::IsTypedGame() const
 {
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     return room == nullptr || room->GameType == 0;
 }
 
@@ -214,7 +214,7 @@ void LobbySettingsPopup::Submit()
     changes.Speed = IsOn(_speedToggles.size() > 0 ? _speedToggles[0].Get() : nullptr)   ? 0
                     : IsOn(_speedToggles.size() > 1 ? _speedToggles[1].Get() : nullptr) ? 1
                                                                                         : 2;
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     changes.IsPrivate = room != nullptr && room->IsPrivate;
     if (OnSubmit) {
         OnSubmit(changes);

@@ -95,12 +95,6 @@ NetworkRoomEventListener::NetworkRoomEventListener(PacketChannel& networkManager
         [this](const auto& response) { OnPlayerLoadGameSceneComplete.Raise(response); });
 }
 
-void NetworkRoomEventListener::SetCurrentRoom(const LobbyPtr& room)
-{
-    CurrentRoom = room;
-    MatchmakingService::CurrentRoom = room;
-}
-
 NetworkRoomEventListener::PlayerPtr NetworkRoomEventListener::GetPlayer() const
 {
     const PlayerData& profile = UserData::User();
@@ -138,7 +132,7 @@ void NetworkRoomEventListener::OnCreateRoomResponse(const Response::CreateRoomRe
     const LobbyPtr room = NewRoom(response);
     room->HostId = GameSetup::LocalPlayerId;
     room->Players.push_back(GetPlayer());
-    SetCurrentRoom(room);
+    CurrentRoom = room;
     OnCreateRoom.Raise(room);
 }
 
@@ -156,7 +150,7 @@ void NetworkRoomEventListener::OnJoinRoomResponse(const Response::JoinRoomRespon
         }
     }
     room->Players.push_back(GetPlayer());
-    SetCurrentRoom(room);
+    CurrentRoom = room;
     OnJoinRoom.Raise(room);
 }
 

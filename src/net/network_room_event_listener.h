@@ -18,6 +18,7 @@
 #include "protocol/requests.h"
 #include "protocol/responses.h"
 #include "session/lobby.h"
+#include "session/session_view.h"
 
 class NetworkRoomEventListener {
 public:
@@ -32,9 +33,9 @@ public:
     NetworkRoomEventListener(const NetworkRoomEventListener&) = delete;
     NetworkRoomEventListener& operator=(const NetworkRoomEventListener&) = delete;
 
-    // The room this client is in as the listener built it; empty when not in a room. Cleared
-    // only by LeaveRoom (a disconnect keeps it).
-    static inline LobbyPtr CurrentRoom;
+    // The session's current room, as MatchmakingService::CurrentRoom names it too: built here,
+    // cleared by LeaveRoom and when the main menu starts (a disconnect keeps it).
+    static constexpr SessionView<&SessionState::CurrentRoom> CurrentRoom{};
 
     PacketChannel& NetworkManager;
 
@@ -129,6 +130,4 @@ private:
     void OnUpdateDisplayNameResponse(const TazmerinServer::Common::Packets::Request::UpdateDisplayNameResponse& response);
     void OnUserDataUpdate(const TazmerinServer::Common::Packets::Response::UpdateUserData& response);
     void OnUnlockAvatar(const TazmerinServer::Common::Packets::Response::UnlockAvatarResponse& response);
-    // Makes `room` the current room of both holders.
-    static void SetCurrentRoom(const LobbyPtr& room);
 };

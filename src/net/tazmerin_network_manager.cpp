@@ -20,43 +20,21 @@ namespace Request = TazmerinServer::Common::Packets::Request;
 
 constexpr std::chrono::milliseconds kInternetCheckTimeout{5000};
 
-TazmerinNetworkManager* gInstance = nullptr;
-
 } // namespace
-
-ConcurrentEvent<const ServerPeer&> TazmerinNetworkManager::OnConnectedToServer;
-ConcurrentEvent<> TazmerinNetworkManager::OnDisconnectedFromServer;
-Tazmerin::Engine::Event<const std::string&> TazmerinNetworkManager::OnStartupStep;
-Tazmerin::Engine::Event<const std::string&> TazmerinNetworkManager::OnInformation;
-Tazmerin::Engine::Event<bool> TazmerinNetworkManager::OnMaintenance;
-Tazmerin::Engine::Event<> TazmerinNetworkManager::OnVersionRejected;
-Tazmerin::Engine::Event<const ServerKeyRefusal&> TazmerinNetworkManager::OnServerKeyRefused;
-Tazmerin::Engine::Event<> TazmerinNetworkManager::OnTampered;
 
 TazmerinNetworkManager::TazmerinNetworkManager(BuildSettings settings, Services services)
     : _settings(std::move(settings)),
       _services(services),
+      _session(services.Session != nullptr ? *services.Session : ClientSession::Current()),
       _codec([](const std::string& line) { Log::Error(line); })
 {
 }
 
-TazmerinNetworkManager::~TazmerinNetworkManager()
-{
-    if (gInstance == this) {
-        gInstance = nullptr;
-    }
-}
-
-TazmerinNetworkManager* TazmerinNetworkManager::Instance() { return gInstance; }
-
-NetworkRoomEventListener* TazmerinNetworkManager::EventListener()
-{
-    return gInstance != nullptr ? gInstance->_eventListener.get() : nullptr;
-}
+TazmerinNetworkManager::~TazmerinNetworkManager() { _session.Detach(*this); }
 
 void TazmerinNetworkManager::Awake()
 {
-    if (gInstance != nullptr && gInstance != this) {
+    if (!_session.Attach(*this)) {
         // Re-entering the first scene builds another manager; the first one keeps running.
         if (GetNode().Parent() != nullptr) {
             Destroy(GetNode());
@@ -65,7 +43,6 @@ void TazmerinNetworkManager::Awake()
         }
         return;
     }
-    gInstance = this;
     App().Scenes().DontDestroyOnLoad(GetNode());
     _pollHook = App().AddFrameHook(Tazmerin::Engine::FramePhase::NetworkPoll, [this] { PollTransport(); });
 
@@ -84,20 +61,20 @@ void TazmerinNetworkManager::Awake()
 
 void TazmerinNetworkManager::OnDestroy()
 {
-    if (gInstance != this) {
+    if (_session.NetworkManager() != this) {
         return;
     }
     _pollHook.Reset();
     // The client is closing normally: the player leaves, which the server tells apart from a
     // lost connection (that one keeps the player's seat for a return). The request goes out
     // before the polite disconnect that stopping the transport sends.
-    if (_transport && _connectionStatus == Connection::Connected && UserData::LoggedIn) {
+    if (_transport && _connectionStatus == Connection::Connected && _session.State().LoggedIn) {
         SendPacket(TazmerinServer::Common::Packets::Request::LogoutRequest{});
     }
     // Stopping the transport closes the connection; nothing polls it any more.
     _transport.reset();
     _eventListener.reset();
-    gInstance = nullptr;
+    _session.Detach(*this);
 }
 
 bool TazmerinNetworkManager::CheckForInternetConnection() const
@@ -129,13 +106,13 @@ void TazmerinNetworkManager::InitializeLocalization()
 
 void TazmerinNetworkManager::StartRemoteConfiguration()
 {
-    OnStartupStep.Raise("Services...");
+    _session.OnStartupStep.Raise("Services...");
     _onlineServices = std::make_unique<OnlineServices>(*_services.Preferences);
     _onlineServices->Initialize();
     if (!_onlineServices->IsSignedIn()) {
         _onlineServices->SignInAnonymously();
     }
-    OnStartupStep.Raise("Authenticated...");
+    _session.OnStartupStep.Raise("Authenticated...");
 
     _remoteConfig = std::make_unique<RemoteConfig>(*_http, *_services.Preferences, _settings.RemoteConfigCacheFile);
     _remoteConfigHandler = _remoteConfig->FetchCompleted.Subscribe([this](ConfigOrigin) { OnRemoteConfigFetched(); });
@@ -144,17 +121,17 @@ void TazmerinNetworkManager::StartRemoteConfiguration()
 
 void TazmerinNetworkManager::OnRemoteConfigFetched()
 {
-    OnStartupStep.Raise("Remote Config Loaded...");
+    _session.OnStartupStep.Raise("Remote Config Loaded...");
     const bool showInfo = _remoteConfig->GetBool("show_info");
     if (showInfo) {
-        OnInformation.Raise(_remoteConfig->GetString(UserData::UILanguage() == 1 ? "info_message_tr" : "info_message_en"));
+        _session.OnInformation.Raise(_remoteConfig->GetString(UserData::UILanguage() == 1 ? "info_message_tr" : "info_message_en"));
     }
     _isServerInMaintence = _remoteConfig->GetBool("is_server_closed");
     if (!_isServerInMaintence) {
         StartConnection();
         return;
     }
-    OnMaintenance.Raise(showInfo);
+    _session.OnMaintenance.Raise(showInfo);
 }
 
 void TazmerinNetworkManager::StartConnection()
@@ -188,7 +165,7 @@ void TazmerinNetworkManager::OnPlayerId(std::int32_t id)
     // A second id on the same connection: a player back in the seat they dropped from goes by
     // the id the room knows them by, so the local player id follows at once (the room comes next).
     if (renumbered) {
-        Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = id;
+        _session.State().LocalPlayerId = id;
     }
 }
 
@@ -241,21 +218,22 @@ void TazmerinNetworkManager::SendMessage(std::span<const std::uint8_t> message)
 
 void TazmerinNetworkManager::SendWordSuggestion(const std::string& word, std::uint8_t language)
 {
-    if (gInstance != nullptr) {
-        gInstance->SendPacket(Request::SuggestWordRequest{.Language = language, .Word = word});
+    if (TazmerinNetworkManager* manager = Instance()) {
+        manager->SendPacket(Request::SuggestWordRequest{.Language = language, .Word = word});
     }
 }
 
 void TazmerinNetworkManager::DeleteAccount()
 {
-    if (gInstance == nullptr) {
+    TazmerinNetworkManager* manager = Instance();
+    if (manager == nullptr) {
         return;
     }
     std::string digest = PasswordDigest(UserData::DevicePassword());
     if (digest.empty()) {
         return;
     }
-    gInstance->SendPacket(Request::RemoveAccountRequest{.Password = std::move(digest)});
+    manager->SendPacket(Request::RemoveAccountRequest{.Password = std::move(digest)});
 }
 
 void TazmerinNetworkManager::OnConnected(Tazmerin::Net::ConnectionId connection, const Tazmerin::Net::PeerAddress& address)
@@ -265,7 +243,7 @@ void TazmerinNetworkManager::OnConnected(Tazmerin::Net::ConnectionId connection,
     }
     _server = ServerPeer{connection, address};
     _connectionStatus = Connection::Connected;
-    OnConnectedToServer.Raise(*_server);
+    _session.OnConnectedToServer.Raise(*_server);
 }
 
 void TazmerinNetworkManager::OnDisconnected(Tazmerin::Net::ConnectionId connection, Tazmerin::Net::DisconnectReason reason)
@@ -276,7 +254,7 @@ void TazmerinNetworkManager::OnDisconnected(Tazmerin::Net::ConnectionId connecti
     _id = -1;
     _connectionStatus = Connection::Disconnected;
     if (reason == Tazmerin::Net::DisconnectReason::Rejected) {
-        OnVersionRejected.Raise();
+        _session.OnVersionRejected.Raise();
         return;
     }
     if (reason == Tazmerin::Net::DisconnectReason::ServerKeyMismatch) {
@@ -287,9 +265,9 @@ void TazmerinNetworkManager::OnDisconnected(Tazmerin::Net::ConnectionId connecti
         // Someone on the way altered or replayed a message; the client connects again with new
         // keys, as after any lost connection, and the player is told why.
         Log::Error("The connection to " + _target + " was tampered with: a message failed authentication");
-        OnTampered.Raise();
+        _session.OnTampered.Raise();
     }
-    OnDisconnectedFromServer.Raise();
+    _session.OnDisconnectedFromServer.Raise();
     Log::Info("Disconnected from server. (" + std::string(Tazmerin::Net::ToString(reason)) + ")");
     const std::string& scene = App().Scenes().ActiveSceneName();
     if (scene != "Offline" && scene != "Intro") {
@@ -306,7 +284,7 @@ void TazmerinNetworkManager::RefuseServerKey()
                (refusal.KnownServersFile.empty() ? std::string("configured one")
                                                  : "one remembered in " + refusal.KnownServersFile) +
                "; not connecting again in this run");
-    OnServerKeyRefused.Raise(refusal);
+    _session.OnServerKeyRefused.Raise(refusal);
 }
 
 void TazmerinNetworkManager::OpenStorePage() const

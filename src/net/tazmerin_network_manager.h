@@ -6,7 +6,7 @@
 // and it turns connects and disconnects into OnConnectedToServer and OnDisconnectedFromServer.
 // Every request goes out through SendPacket. It shows nothing itself: what the player should see
 // of the start-up (its steps, the information and maintenance messages, a rejected version, a
-// refused server key) it reports through the events below, and the overlay presents them.
+// refused server key) it reports through its session's events, and the overlay presents them.
 // When the client closes normally it signs the player out before it disconnects, so that the
 // server does not hold the player's seat as it does for a lost connection.
 #pragma once
@@ -23,7 +23,9 @@
 #include "engine/services/preferences.h"
 #include "engine/services/url_opener.h"
 #include "net/build_settings.h"
+#include "net/client_session.h"
 #include "net/concurrent_event.h"
+#include "net/connection_reports.h"
 #include "net/network_room_event_listener.h"
 #include "net/online_services.h"
 #include "net/packet_channel.h"
@@ -32,62 +34,31 @@
 
 enum class Connection { Connecting = 0, Connected = 1, Disconnected = 2 };
 
-// A server whose key this client refused: the address as connected to, and where the expected
-// key came from.
-struct ServerKeyRefusal {
-    std::string Server; // "host:port"
-    // The file that remembers the key first seen for each server; empty when the key was
-    // configured (a build setting or --server-key).
-    std::string KnownServersFile;
-};
-
-// The server end of the connection, as the transport reported it.
-struct ServerPeer {
-    Tazmerin::Net::ConnectionId Connection = 0;
-    Tazmerin::Net::PeerAddress Address;
-};
-
 class TazmerinNetworkManager final : public Tazmerin::Engine::Behaviour,
                                      public PacketChannel,
                                      private Tazmerin::Net::TransportListener {
 public:
-    // What the manager works with besides its settings; both must outlive it.
+    // What the manager works with besides its settings; all must outlive it.
     struct Services {
         // Keeps the installation id and the last remote configuration.
         Tazmerin::Engine::Preferences* Preferences = nullptr;
         // Opens the store page (OpenStorePage).
         Tazmerin::Engine::UrlOpener* UrlOpener = nullptr;
+        // The session the manager serves and reports to; null means the session in use.
+        ClientSession* Session = nullptr;
     };
 
     TazmerinNetworkManager(BuildSettings settings, Services services);
     ~TazmerinNetworkManager() override;
 
-    // The live manager, or null.
-    static TazmerinNetworkManager* Instance();
-    // The room event listener, from StartConnection on; null before.
-    static NetworkRoomEventListener* EventListener();
-    // The transport reported the connection established (after the key was accepted).
-    static ConcurrentEvent<const ServerPeer&> OnConnectedToServer;
-    // The connection was lost or could not be made, for any reason but a rejected connection
-    // key or a refused server key.
-    static ConcurrentEvent<> OnDisconnectedFromServer;
-
-    // Start-up reports, raised on the main thread in the order they happen.
-    // A start-up step was reached; the text names it ("Services...").
-    static Tazmerin::Engine::Event<const std::string&> OnStartupStep;
-    // The remote configuration asks to show this information message.
-    static Tazmerin::Engine::Event<const std::string&> OnInformation;
-    // The server is under maintenance and the client does not connect in this run; the flag
-    // tells whether an information message was reported just before.
-    static Tazmerin::Engine::Event<bool> OnMaintenance;
-    // The server refused this client's connection key: the client is outdated.
-    static Tazmerin::Engine::Event<> OnVersionRejected;
-    // The server did not present the key configured or remembered for it, so the client
-    // refused it; it does not connect again in this run.
-    static Tazmerin::Engine::Event<const ServerKeyRefusal&> OnServerKeyRefused;
-    // A message on the connection failed authentication (forged, altered or replayed on the
-    // way), so the connection was ended; raised before OnDisconnectedFromServer.
-    static Tazmerin::Engine::Event<> OnTampered;
+    // The session in use's live manager, or null.
+    static TazmerinNetworkManager* Instance() { return ClientSession::Current().NetworkManager(); }
+    // The session in use's room event listener: the manager's from StartConnection on; null before.
+    static NetworkRoomEventListener* EventListener() { return ClientSession::Current().EventListener(); }
+    // The session in use's connection events (ClientSession::OnConnectedToServer and
+    // OnDisconnectedFromServer); the start-up reports are on the session too.
+    static constexpr SessionEvent<&ClientSession::OnConnectedToServer> OnConnectedToServer{};
+    static constexpr SessionEvent<&ClientSession::OnDisconnectedFromServer> OnDisconnectedFromServer{};
 
     // Sends a word suggestion through Instance.
     static void SendWordSuggestion(const std::string& word, std::uint8_t language);
@@ -123,6 +94,8 @@ public:
     bool IsServerInMaintenance() const { return _isServerInMaintence; }
     // Null until StartConnection; the same object for every later Connect.
     const Tazmerin::Net::ClientTransport* Transport() const { return _transport.get(); }
+    // The room event listener this manager created in StartConnection; null before.
+    NetworkRoomEventListener* Listener() const { return _eventListener.get(); }
 
 protected:
     void Awake() override;
@@ -144,6 +117,7 @@ private:
 
     BuildSettings _settings;
     Services _services;
+    ClientSession& _session;
     TazmerinServer::Common::PacketCodec _codec;
     std::unique_ptr<Tazmerin::Engine::HttpClient> _http;
     std::unique_ptr<OnlineServices> _onlineServices;

@@ -1,5 +1,6 @@
-// The holder of the current room that the lobby, chat, gift and match screens read and write,
-// and the fixed table of the word languages rooms are played in.
+// The name by which the lobby, chat, gift and match screens read and write the current room (a
+// view onto the session state, which holds it once), and the fixed table of the word languages
+// rooms are played in.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "session/lobby.h"
+#include "session/session_view.h"
 
 // One word language: the id rooms carry, the key of its display name and the culture typed
 // words are upper-cased with.
@@ -22,13 +24,10 @@ class MatchmakingService {
 public:
     MatchmakingService() = delete;
 
-    // The same object as NetworkRoomEventListener::CurrentRoom after a room was built; empty
-    // before the first room and after the main menu cleared it.
-    static inline std::shared_ptr<Lobby> CurrentRoom;
-    // The code of the room whose match this client went to play, kept through a lost connection
-    // so that a player put back into that room is told they dropped out of it; empty once that
-    // match has ended or the player left the room.
-    static inline std::string MatchRoomCode;
+    // The session's current room (the one NetworkRoomEventListener::CurrentRoom names too).
+    static constexpr SessionView<&SessionState::CurrentRoom> CurrentRoom{};
+    // The session's MatchRoomCode: the room whose match this client went to play.
+    static constexpr SessionView<&SessionState::MatchRoomCode> MatchRoomCode{};
 
     // English, Turkish, French, Portuguese and Spanish; the index is the id.
     static std::span<const GameLanguage> Languages()

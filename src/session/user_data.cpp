@@ -216,11 +216,7 @@ std::string UserData::DevicePassword()
 
 bool UserData::HasDevicePassword() { return ReadSecret(kDevicePasswordKey).has_value(); }
 
-PlayerData& UserData::User()
-{
-    static PlayerData user;
-    return user;
-}
+PlayerData& UserData::User() { return SessionState::Current().Profile; }
 
 void UserData::GiveEmerald(int value)
 {

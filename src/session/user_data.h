@@ -1,6 +1,7 @@
 // The user's settings that survive a restart (interface language, preferred room settings,
 // volumes, the last account) over the preferences store and the protected credential store,
-// and the in-memory profile with the award operations that announce each change on EventBus.
+// and the in-memory profile (held by the session state) with the award operations that announce
+// each change on EventBus.
 // Every setting is read from its store on each access and written at once on each change.
 // Main thread only.
 #pragma once
@@ -14,6 +15,7 @@
 #include "engine/services/credential_store.h"
 #include "engine/services/preferences.h"
 #include "session/player_data.h"
+#include "session/session_view.h"
 
 class UserData {
 public:
@@ -75,12 +77,12 @@ public:
     static std::string DevicePassword();
     static bool HasDevicePassword();
 
-    // The profile: the same object for the whole run.
+    // The session's profile: the same object for the whole run.
     static PlayerData& User();
-    // A sign-in succeeded on the current connection.
-    static inline bool LoggedIn = false;
-    // The user signed out or deleted the account in this run: no automatic sign-in.
-    static inline bool LogOut = false;
+    // The session's sign-in flags: a sign-in succeeded on the current connection; the user
+    // signed out or deleted the account in this run (no automatic sign-in).
+    static constexpr SessionView<&SessionState::LoggedIn> LoggedIn{};
+    static constexpr SessionView<&SessionState::LogOut> LogOut{};
 
     // Add to the profile and raise the matching EventBus event (even for 0).
     static void GiveEmerald(int value);

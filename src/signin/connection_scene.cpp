@@ -20,7 +20,7 @@ void ConnectionSceneController::OnEnable()
 {
     _connected = TazmerinNetworkManager::OnConnectedToServer.Subscribe([this](const ServerPeer& peer) { OnConnected(peer); });
     _disconnected = TazmerinNetworkManager::OnDisconnectedFromServer.Subscribe([this] { OnDisconnected(); });
-    _keyRefused = TazmerinNetworkManager::OnServerKeyRefused.Subscribe([this](const ServerKeyRefusal&) {
+    _keyRefused = ClientSession::Current().OnServerKeyRefused.Subscribe([this](const ServerKeyRefusal&) {
         StopWaiting();
         StopRetrying();
     });

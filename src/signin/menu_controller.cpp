@@ -27,11 +27,6 @@ std::string MenuController::EncyrptPassword(std::string_view password) { return 
 
 std::string MenuController::GuestName(Random& random) { return "Guest" + std::to_string(random.Range(10000, 99999)); }
 
-PacketChannel* MenuController::SendChannel() const
-{
-    return Channel != nullptr ? Channel : static_cast<PacketChannel*>(TazmerinNetworkManager::Instance());
-}
-
 void MenuController::Awake()
 {
     BindClick(_panelHandlers, ModeSwitchButton, [this] { ShowLoginPanel(); });
@@ -77,11 +72,6 @@ void MenuController::OnDestroy()
 {
     _profileHandlers.clear();
     _gameModeHandler = {};
-}
-
-NetworkRoomEventListener* MenuController::RoomListener() const
-{
-    return Listener != nullptr ? Listener : TazmerinNetworkManager::EventListener();
 }
 
 void MenuController::Update()

@@ -47,6 +47,10 @@ class UrlOpening;
 
 class MenuController final : public Tazmerin::Engine::Behaviour {
 public:
+    // `listener` and `channel`: where the menu's requests go and the server's answers come
+    // from; null when the client has no connection (then nothing is sent and nothing heard).
+    MenuController(NetworkRoomEventListener* listener, PacketChannel* channel) : _listener(listener), _channel(channel) {}
+
     static constexpr float kModeSwitchSeconds = 0.3f;
     static constexpr float kFormSlide = 900.0f;
     static constexpr std::int16_t kNameChangePrice = 10;
@@ -64,10 +68,6 @@ public:
     // Accounts whose lower-cased user or display name contains it (lower case) cannot be
     // deleted from the client.
     std::string ProtectedAccountName;
-
-    // Where requests go and responses come from; null means the connection manager's.
-    PacketChannel* Channel = nullptr;
-    NetworkRoomEventListener* Listener = nullptr;
 
     // The scene's parts.
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> SignInPanel;
@@ -200,7 +200,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    PacketChannel* SendChannel() const;
+    PacketChannel* SendChannel() const { return _channel; }
     void SetUpSignedInMenu();
     void FinishModeSwitch(bool enteringLogin);
     void KeepPendingAccount(const std::string& name, const std::string& password);
@@ -223,7 +223,7 @@ private:
     void ShowLevel(int level);
     void WireMenuButtons();
     void SubscribeProfileEvents();
-    NetworkRoomEventListener* RoomListener() const;
+    NetworkRoomEventListener* RoomListener() const { return _listener; }
     // A banner on the overlay (a message popup without one).
     static void ShowFeedback(std::string text);
     void ShowCommunityAddress();
@@ -234,6 +234,8 @@ private:
         std::string Name;
         std::string Password;
     };
+    NetworkRoomEventListener* const _listener;
+    PacketChannel* const _channel;
     std::optional<PendingAccount> _pendingAccount;
     std::optional<SignInRequest> _busySignIn;
     int _busyRetriesLeft = 0;

@@ -30,10 +30,10 @@ Panel* MakePanel(const Template<Panel>& made, const Weak<Node>& content, PacketC
 
 LeaderboardController* MenuController::ShowLeaderboard()
 {
-    return MakePanel(LeaderboardTemplate, LeaderboardContent, Channel, Listener);
+    return MakePanel(LeaderboardTemplate, LeaderboardContent, _channel, _listener);
 }
 
 RouletteBehaviour* MenuController::OnPickerWhellClicked()
 {
-    return MakePanel(RouletteBehaviourTemplate, LeaderboardContent, Channel, Listener);
+    return MakePanel(RouletteBehaviourTemplate, LeaderboardContent, _channel, _listener);
 }

@@ -138,7 +138,7 @@ void BuildIntroScene(Node& root, const SignInSceneServices& services)
              TextAnchor::MiddleCenter);
     root.AddChild("Overlay").AddComponent<CanvasUtilities>().NewAvatarUnlockedPopup = AvatarPopupTemplates::NewAvatarNotice();
     root.AddChild("PopupManager").AddComponent<PopupManager>();
-    TazmerinNetworkManager::Services managerServices{services.Preferences, services.UrlOpener};
+    TazmerinNetworkManager::Services managerServices{services.Preferences, services.UrlOpener, services.Session};
     root.AddChild("NetworkManager").AddComponent<TazmerinNetworkManager>(services.Settings, managerServices);
     root.AddChild("GameSetup").AddComponent<Tovik::Tazmerin::Initialization::GameSetup>();
 }
@@ -155,7 +155,7 @@ void BuildMenuScene(Node& root, const MenuSceneOptions& options)
     AddBackground(root);
     Node& popups = root.AddChild("PopupManager");
     AvatarPopupTemplates::AddTo(popups.AddComponent<PopupManager>());
-    MenuController& controller = root.AddChild("MenuController").AddComponent<MenuController>();
+    MenuController& controller = root.AddChild("MenuController").AddComponent<MenuController>(options.Listener, options.Channel);
     controller.ProtectedAccountName = options.ProtectedAccountName;
     controller.CommunityLink = options.CommunityLink;
     controller.UrlOpener = options.UrlOpener;
@@ -167,7 +167,7 @@ void BuildMenuScene(Node& root, const MenuSceneOptions& options)
     // The run's one lobby manager (it stays; later copies remove themselves): it enters rooms
     // and shows every refusal the server sends, the menu's own requests' included.
     root.AddChild("LobbyManager").AddComponent<LobbyManager>();
-    LobbyBrowser& browser = BuildLobbyBrowser(root);
+    LobbyBrowser& browser = BuildLobbyBrowser(root, options.Listener);
     if (Node* entry = root.Find("MenuPanel/LobbyBrowserButton")) {
         browser.OpenButton = entry->GetComponent<Button>();
     }
@@ -182,7 +182,9 @@ void RegisterSignInScenes(SceneManager& scenes, const SignInSceneServices& servi
     scenes.Register("Intro", [&services](Node& root) { BuildIntroScene(root, services); });
     scenes.Register("Offline", BuildOfflineScene);
     scenes.Register("Menu", [&services](Node& root) {
-        BuildMenuScene(root, {services.Settings.ProtectedAccountName, services.Settings.CommunityLink, services.UrlOpener});
+        const ClientSession& session = services.Session != nullptr ? *services.Session : ClientSession::Current();
+        BuildMenuScene(root, {services.Settings.ProtectedAccountName, services.Settings.CommunityLink, services.UrlOpener,
+                              session.EventListener(), session.NetworkManager()});
     });
 }
 

@@ -7,6 +7,10 @@
 
 #include "net/build_settings.h"
 
+class ClientSession;
+class NetworkRoomEventListener;
+class PacketChannel;
+
 namespace Tazmerin::Engine {
 class Node;
 class Preferences;
@@ -21,6 +25,9 @@ struct SignInSceneServices {
     BuildSettings Settings;
     Engine::Preferences* Preferences = nullptr;
     Engine::UrlOpener* UrlOpener = nullptr;
+    // The session the connection manager serves and the menu's room browser talks through;
+    // null means the session in use.
+    ClientSession* Session = nullptr;
 };
 
 void BuildIntroScene(Engine::Node& root, const SignInSceneServices& services);
@@ -33,6 +40,10 @@ struct MenuSceneOptions {
     std::string CommunityLink;
     // Opens the community link; may be null (the link then does nothing).
     Engine::UrlOpener* UrlOpener = nullptr;
+    // Where the menu and its room browser send requests and hear answers; null without a
+    // connection.
+    NetworkRoomEventListener* Listener = nullptr;
+    PacketChannel* Channel = nullptr;
 };
 void BuildMenuScene(Engine::Node& root, const MenuSceneOptions& options);
 

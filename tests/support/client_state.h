@@ -1,20 +1,22 @@
-// A clean client layer for one test: every static of the connection layer, the event hub, the
-// texts and the room holders starts empty, and the stored settings live in a preferences file
-// of a temporary directory with secrets in memory. Everything is put back at the end.
+// A clean client layer for one test: the session in use (its state, every connection event and
+// start-up report, the listener put in), the event hub, the texts and the stored settings start
+// empty, and the stored settings live in a preferences file of a temporary directory with
+// secrets in memory. Everything is put back at the end.
 #pragma once
 
+#include "net/client_session.h"
 #include "net/network_room_event_listener.h"
 #include "net/tazmerin_network_manager.h"
 #include "support/session_state.h"
 
 namespace Tazmerin::Testing {
 
+// The one reset of the client's shared state; every suite above the session layer starts and
+// ends its tests with it.
 inline void ResetClientStatics()
 {
     ResetSessionStatics();
-    NetworkRoomEventListener::CurrentRoom.reset();
-    TazmerinNetworkManager::OnConnectedToServer.Clear();
-    TazmerinNetworkManager::OnDisconnectedFromServer.Clear();
+    ClientSession::Current().Reset();
 }
 
 class ClientStateTest : public FreshStateTest<&ResetClientStatics> {};

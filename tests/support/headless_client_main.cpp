@@ -132,7 +132,7 @@ public:
         _services.Preferences = &preferences;
         _services.UrlOpener = &_urls;
         RegisterSignInScenes(_harness.App().Scenes(), _services);
-        RegisterLobbyScenes(_harness.App().Scenes());
+        RegisterLobbyScenes(_harness.App().Scenes(), ClientSession::Current());
         _harness.LoadScene("Intro");
     }
 

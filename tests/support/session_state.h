@@ -15,6 +15,7 @@
 #include "session/game_setup.h"
 #include "session/localization/language.h"
 #include "session/matchmaking_service.h"
+#include "session/session_state.h"
 #include "session/user_data.h"
 #include "support/temp_dir.h"
 
@@ -25,9 +26,7 @@ inline void ResetSessionStatics()
     UserData::Reset();
     EventBus::Reset();
     Language::Reset();
-    MatchmakingService::CurrentRoom.reset();
-    MatchmakingService::MatchRoomCode.clear();
-    Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = -1;
+    SessionState::Current().Reset();
 }
 
 // Resets the statics of a layer with `Reset` before and after each test, and gives the test

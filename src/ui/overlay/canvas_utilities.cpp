@@ -9,6 +9,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
+#include "net/client_session.h"
 #include "session/event_bus.h"
 #include "session/game_setup.h"
 #include "session/localization/language.h"
@@ -50,7 +51,7 @@ void CanvasUtilities::Awake()
     }
     SetLoader(false, {}, true);
     _levelChanged = EventBus::OnLevelChanged.Subscribe([this](int level) { OnLevelChanged(level); });
-    _connectionReports = std::make_unique<ConnectionPresenter>();
+    _connectionReports = std::make_unique<ConnectionPresenter>(ClientSession::Current());
 }
 
 void CanvasUtilities::OnDestroy()

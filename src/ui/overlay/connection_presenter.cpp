@@ -9,15 +9,14 @@
 #include "ui/popups/message_popup.h"
 #include "ui/popups/popup_manager.h"
 
-ConnectionPresenter::ConnectionPresenter()
+ConnectionPresenter::ConnectionPresenter(ClientSession& session)
 {
-    _reports += TazmerinNetworkManager::OnStartupStep.Subscribe(&ShowStep);
-    _reports += TazmerinNetworkManager::OnInformation.Subscribe(
-        [](const std::string& message) { PopupManager::Show(message); });
-    _reports += TazmerinNetworkManager::OnMaintenance.Subscribe(&ShowMaintenance);
-    _reports += TazmerinNetworkManager::OnVersionRejected.Subscribe(&ShowVersionError);
-    _reports += TazmerinNetworkManager::OnServerKeyRefused.Subscribe(&ShowServerKeyRefused);
-    _reports += TazmerinNetworkManager::OnTampered.Subscribe(&ShowTampered);
+    _reports += session.OnStartupStep.Subscribe(&ShowStep);
+    _reports += session.OnInformation.Subscribe([](const std::string& message) { PopupManager::Show(message); });
+    _reports += session.OnMaintenance.Subscribe(&ShowMaintenance);
+    _reports += session.OnVersionRejected.Subscribe(&ShowVersionError);
+    _reports += session.OnServerKeyRefused.Subscribe(&ShowServerKeyRefused);
+    _reports += session.OnTampered.Subscribe(&ShowTampered);
 }
 
 // A notification, not a popup: the scene is replaced by "Offline" at once, and the overlay's

@@ -10,6 +10,7 @@
 
 #include "engine/core/event.h"
 
+class ClientSession;
 class MessagePopup;
 struct ServerKeyRefusal;
 
@@ -17,8 +18,8 @@ class ConnectionPresenter {
 public:
     static constexpr int kTamperedNoticeSeconds = 5;
 
-    // Subscribes to the manager's reports until destroyed.
-    ConnectionPresenter();
+    // Subscribes to the connection manager's reports on `session` until destroyed.
+    explicit ConnectionPresenter(ClientSession& session);
 
 private:
     static void ShowStep(const std::string& step);

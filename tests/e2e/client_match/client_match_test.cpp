@@ -70,7 +70,7 @@ protected:
         services = Testing::ServicesFor(server, preferences.get(), &urlOpener);
         harness = std::make_unique<Engine::Headless::Harness>();
         RegisterSignInScenes(harness->App().Scenes(), services);
-        RegisterLobbyScenes(harness->App().Scenes());
+        RegisterLobbyScenes(harness->App().Scenes(), ClientSession::Current());
         RegisterGameScene(harness->App().Scenes(), gameOptions);
         harness->LoadScene("Intro");
     }
@@ -114,7 +114,7 @@ protected:
         wordLanguage = language;
         ASSERT_TRUE(RunUntil([&] { return Scene() == "Menu" && Menu() != nullptr; }));
         Menu()->Register("matchplayer", "matchplayer-pass");
-        ASSERT_TRUE(RunUntil([] { return UserData::LoggedIn; })) << "the registration was not answered";
+        ASSERT_TRUE(RunUntil([]() -> bool { return UserData::LoggedIn; })) << "the registration was not answered";
         _start = std::chrono::steady_clock::now() - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                        std::chrono::duration<double>(harness->Time().UnscaledTime()));
         Listen();
@@ -338,7 +338,7 @@ TEST_F(ClientMatch, LeavingMidMatchGoesToTheMenuWhileTheOthersPlayOn)
 
     ASSERT_TRUE(RunUntil([&] { return Scene() == "Menu" && Menu() != nullptr; }));
     Menu()->Register("leaver", "leaver-pass");
-    ASSERT_TRUE(RunUntil([] { return UserData::LoggedIn; }));
+    ASSERT_TRUE(RunUntil([]() -> bool { return UserData::LoggedIn; }));
     Listen();
     LobbyManager::JoinLobby(code);
     ASSERT_TRUE(RunUntil([&] { return Scene() == "Game" && countdowns > 0 && !part.empty(); }, 30s)) << host.Stdout();

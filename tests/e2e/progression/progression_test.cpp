@@ -114,13 +114,13 @@ protected:
     {
         UserData::LoggedIn = false;
         Menu()->Register(name, name + "-password");
-        ASSERT_TRUE(RunUntil([] { return UserData::LoggedIn; })) << "the registration of " << name << " was not answered";
+        ASSERT_TRUE(RunUntil([]() -> bool { return UserData::LoggedIn; })) << "the registration of " << name << " was not answered";
     }
     void SignInAs(const std::string& name)
     {
         UserData::LoggedIn = false;
         Menu()->Login(name, name + "-password");
-        ASSERT_TRUE(RunUntil([] { return UserData::LoggedIn; })) << "the sign-in of " << name << " was not answered";
+        ASSERT_TRUE(RunUntil([]() -> bool { return UserData::LoggedIn; })) << "the sign-in of " << name << " was not answered";
     }
     // The daily bonus panels shown, with the number of tiles marked on each.
     std::vector<std::size_t> MarkedTiles()

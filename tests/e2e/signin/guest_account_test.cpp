@@ -60,7 +60,7 @@ TEST_F(GuestAccount, RegistersAsAGuestAndSignsInAgainAfterARestart)
         ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); })) << "never reached the menu";
         EXPECT_FALSE(UserData::LoggedIn);
         run.harness.Extension<Engine::Headless::UiDriver>().Click("RegisterButton");
-        ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; })) << "the registration was not answered";
+        ASSERT_TRUE(run.RunUntil([]() -> bool { return UserData::LoggedIn; })) << "the registration was not answered";
         guest = UserData::User().UserName;
         EXPECT_EQ(guest.rfind("Guest", 0), 0u) << guest;
         EXPECT_TRUE(run.harness.App().FindNode("MenuPanel")->ActiveSelf());
@@ -72,7 +72,7 @@ TEST_F(GuestAccount, RegistersAsAGuestAndSignsInAgainAfterARestart)
 
     Restart();
     ClientRun again(Services());
-    ASSERT_TRUE(again.RunUntil([] { return UserData::LoggedIn; })) << "no automatic sign-in after the restart";
+    ASSERT_TRUE(again.RunUntil([]() -> bool { return UserData::LoggedIn; })) << "no automatic sign-in after the restart";
     EXPECT_EQ(UserData::User().UserName, guest);
 }
 
@@ -83,7 +83,7 @@ MenuController* Menu(ClientRun& run) { return run.harness.App().SceneRoot().GetC
 bool RegisterAndSignOut(ClientRun& run, const std::string& name, const std::string& password)
 {
     Menu(run)->Register(name, password);
-    if (!run.RunUntil([] { return UserData::LoggedIn; })) {
+    if (!run.RunUntil([]() -> bool { return UserData::LoggedIn; })) {
         return false;
     }
     Menu(run)->AskToSignOut();
@@ -96,20 +96,20 @@ TEST_F(GuestAccount, SignOutReloadsAtThePanelAndDeletionRemovesTheAccount)
     ClientRun run(Services());
     ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
     Menu(run)->Register("leaver", "leaverpass");
-    ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+    ASSERT_TRUE(run.RunUntil([]() -> bool { return UserData::LoggedIn; }));
 
     Menu(run)->AskToSignOut();
     Testing::ShownPopup<QuestionPopup>()->Submit();
-    ASSERT_TRUE(run.RunUntil([] { return UserData::LogOut; }));
+    ASSERT_TRUE(run.RunUntil([]() -> bool { return UserData::LogOut; }));
     ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); }));
     // Give an automatic sign-in every chance to happen: it must not.
-    run.RunUntil([] { return UserData::LoggedIn; }, std::chrono::seconds(1));
+    run.RunUntil([]() -> bool { return UserData::LoggedIn; }, std::chrono::seconds(1));
     EXPECT_FALSE(UserData::LoggedIn);
     EXPECT_TRUE(run.harness.App().FindNode("SignInPanel")->ActiveSelf());
     EXPECT_FALSE(CanvasUtilities::Instance()->LoaderVisible());
 
     Menu(run)->Login("leaver", "leaverpass");
-    ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+    ASSERT_TRUE(run.RunUntil([]() -> bool { return UserData::LoggedIn; }));
     UserData::User().UserName = "leaver";
     Menu(run)->AskToDeleteAccount();
     Testing::ShownPopup<QuestionPopup>()->Submit();
@@ -140,7 +140,7 @@ TEST_F(GuestAccount, AWrongPasswordShowsTheServersKeyTranslatedAndTheClientStays
     Testing::ShownPopup<MessagePopup>()->Submit();
     ASSERT_TRUE(run.RunUntil([] { return Testing::ShownMessages().empty(); }));
     Menu(run)->Login("owner1", "rightpass");
-    ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+    ASSERT_TRUE(run.RunUntil([]() -> bool { return UserData::LoggedIn; }));
     EXPECT_TRUE(run.harness.App().FindNode("MenuPanel")->ActiveSelf());
 }
 
@@ -186,10 +186,10 @@ TEST_F(GuestAccount, APasswordAndItsDigestAppearInNoLogAndNotInThePreferences)
         MenuController* menu = run.harness.App().SceneRoot().GetComponentInChildren<MenuController>();
         ASSERT_NE(menu, nullptr);
         menu->Register("secretkeeper", password);
-        ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+        ASSERT_TRUE(run.RunUntil([]() -> bool { return UserData::LoggedIn; }));
         UserData::LoggedIn = false;
         menu->Login("secretkeeper", password);
-        ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; }));
+        ASSERT_TRUE(run.RunUntil([]() -> bool { return UserData::LoggedIn; }));
     }
     ASSERT_TRUE(preferences->Save());
     server.RequestStop();

@@ -72,7 +72,7 @@ TEST_F(RemoteServer, AClientGivenOnlyTheServerSignsInThere)
     ASSERT_TRUE(run.RunUntil([&] { return run.InMenu(); })) << "never reached the menu; server: "
                                                             << server.process->Stderr();
     run.harness.Extension<Engine::Headless::UiDriver>().Click("RegisterButton");
-    ASSERT_TRUE(run.RunUntil([] { return UserData::LoggedIn; })) << "the registration was not answered";
+    ASSERT_TRUE(run.RunUntil([]() -> bool { return UserData::LoggedIn; })) << "the registration was not answered";
     EXPECT_EQ(UserData::User().UserName.rfind("Guest", 0), 0u) << UserData::User().UserName;
     // The key first seen is remembered under the address the player gave.
     std::ifstream known(directory / "known_servers");

@@ -42,7 +42,7 @@ TEST_F(TamperedConnection, EndsAsTamperedIsShownAndTheClientComesBackByItself)
     SignInSceneServices services = Testing::ServicesFor(server, preferences.get(), nullptr);
     services.Settings.Connection.PORT = relay.Port();
     int tampered = 0;
-    const auto reports = TazmerinNetworkManager::OnTampered.Subscribe([&] { ++tampered; });
+    const auto reports = ClientSession::Current().OnTampered.Subscribe([&] { ++tampered; });
     bool asked = false;
     Engine::ScopedLogCapture log;
     Testing::SignInRun run(services);

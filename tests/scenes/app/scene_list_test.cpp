@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/scene_list.h"
+#include "net/client_session.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/ui_driver.h"
 #include "engine/services/credential_store.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "session/user_data.h"
+#include "support/client_state.h"
 #include "support/temp_dir.h"
 
 namespace Tazmerin {
@@ -31,20 +33,20 @@ TEST_P(EveryScene, BuildsRunsAndDraws)
                         std::make_shared<Engine::MemoryCredentialStore>(), "en-US");
     Engine::ScopedLogCapture log;
     Harness harness;
-    RegisterScenes(harness.App());
+    RegisterScenes(harness.App(), ClientSession::Current());
     harness.LoadScene(GetParam());
     harness.Run(2.0);
     EXPECT_FALSE(harness.Extension<UiDriver>().Draw().Commands().empty());
     for (const auto& line : log.Lines()) {
         EXPECT_NE(line.Level, Engine::LogLevel::Error) << line.Text;
     }
-    UserData::Reset();
+    Testing::ResetClientStatics();
 }
 
 std::vector<std::string> RegisteredScenes()
 {
     Harness harness;
-    RegisterScenes(harness.App());
+    RegisterScenes(harness.App(), ClientSession::Current());
     return harness.App().Scenes().Names();
 }
 
@@ -60,7 +62,7 @@ class GalleryScene : public ::testing::Test {
 protected:
     GalleryScene()
     {
-        RegisterScenes(harness.App());
+        RegisterScenes(harness.App(), ClientSession::Current());
         harness.LoadScene(kGalleryScene);
         harness.RunFrames(2);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/scene_list.h"
+#include "net/client_session.h"
 #include "app/showcase_scenes.h"
 #include "app/widest_text.h"
 #include "engine/core/node.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/ui_context.h"
 #include "session/user_data.h"
 #include "signin/signin_scenes.h"
+#include "support/client_state.h"
 #include "support/temp_dir.h"
 #include "text/utf8.h"
 
@@ -190,6 +192,7 @@ class WidestTextInBoxes : public ::testing::TestWithParam<BoxCase> {
 protected:
     void SetUp() override
     {
+        Testing::ResetClientStatics();
         UserData::Configure(std::make_shared<Engine::Preferences>(_stores.Path() / "preferences.json"),
                             std::make_shared<Engine::MemoryCredentialStore>(), "en-US");
         UserData::User().UserName = WidestText::Name(1);
@@ -197,13 +200,13 @@ protected:
         UserData::LoggedIn = true;
         WidestText::Use(true);
         Engine::UiContext::Of(_harness.App()).SetFontMetrics(&_metrics);
-        RegisterScenes(_harness.App());
+        RegisterScenes(_harness.App(), ClientSession::Current());
         _harness.App().Scenes().Register("Menu", [](Engine::Node& root) { BuildMenuScene(root, {}); });
     }
     void TearDown() override
     {
         WidestText::Use(false);
-        UserData::Reset();
+        Testing::ResetClientStatics();
     }
 
     Testing::TempDir _stores;

@@ -44,7 +44,7 @@ protected:
         // The records server messages carry, as the connection manager registers them.
         channel.Codec().RegisterRecord<TazmerinServer::Common::Player>();
         channel.Codec().RegisterRecord<TazmerinServer::Common::LobbyInfo>();
-        LobbyManager::UseListener(&listener);
+        ClientSession::Current().UseEventListener(&listener);
         Tovik::Tazmerin::Session::GameSetup::LocalPlayerId = kLocalId;
         Engine::UiContext::Of(harness.App()).SetClipboard(&clipboard);
         harness.Build([](Engine::Node& root) {
@@ -59,12 +59,6 @@ protected:
             harness.RegisterScene(name, [](Engine::Node& root) { root.AddChild("PopupManager").AddComponent<PopupManager>(); });
         }
     }
-    void TearDown() override
-    {
-        LobbyManager::UseListener(nullptr);
-        ClientStateTest::TearDown();
-    }
-
     static std::shared_ptr<TazmerinServer::Common::Player> MakePlayer(int id)
     {
         auto player = std::make_shared<TazmerinServer::Common::Player>();

@@ -241,7 +241,7 @@ TEST_P(RoomWaitingLine, SaysWhyThePlayerWaits)
     Deliver(Responses::MatchWinnerResponse{.Id = 2, .Countdown = 10});
     harness.RunFrames(1);
     EXPECT_EQ(ScreenText("WaitingLabel"), Language::Get("ROOM_WAITING_FOR_HOST"));
-    EXPECT_TRUE(MatchmakingService::MatchRoomCode.empty());
+    EXPECT_TRUE(MatchmakingService::MatchRoomCode.Get().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,7 +269,7 @@ TEST_F(LobbyScene, TheMatchStartedHereIsRememberedUntilItEndsOrThePlayerLeaves)
     Deliver(Responses::GameStartResponse{});
     EXPECT_EQ(MatchmakingService::MatchRoomCode, "K7QMZ");
     LobbyManager::LeaveLobby();
-    EXPECT_TRUE(MatchmakingService::MatchRoomCode.empty());
+    EXPECT_TRUE(MatchmakingService::MatchRoomCode.Get().empty());
 }
 
 struct StartCase {

@@ -16,6 +16,7 @@
 #include "signin/dont_destroy_on_load.h"
 #include "signin/game_setup.h"
 #include "signin/offline_scene_controller.h"
+#include "support/client_state.h"
 #include "support/shown_popups.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/message_popup.h"
@@ -33,7 +34,7 @@ class ConnectionScenes : public ::testing::Test {
 protected:
     ConnectionScenes()
     {
-        UserData::Reset();
+        Tazmerin::Testing::ResetClientStatics();
         GameSetup::LocalPlayerId = -1;
         harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
         harness.RegisterScene("Intro", [this](Engine::Node& root) { Wire(root.AddChild("GameSetup").AddComponent<GameSetup>(), root); });
@@ -42,7 +43,7 @@ protected:
         });
         harness.RegisterScene("Menu", [](Engine::Node& root) { root.AddChild("PopupManager").AddComponent<PopupManager>(); });
     }
-    ~ConnectionScenes() override { UserData::Reset(); }
+    ~ConnectionScenes() override { Tazmerin::Testing::ResetClientStatics(); }
 
     void Wire(ConnectionSceneController& controller, Engine::Node& root)
     {

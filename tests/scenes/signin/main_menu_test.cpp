@@ -47,22 +47,14 @@ protected:
     {
         ClientStateTest::SetUp();
         ASSERT_TRUE(Language::Initialize(Engine::Resources::DefaultRoot() / "localization" / "Localization.csv").empty());
-        LobbyManager::UseListener(&listener);
+        ClientSession::Current().UseEventListener(&listener);
         harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
         harness.RegisterScene("Menu", [this](Engine::Node& root) {
-            BuildMenuScene(root, {"tazmerinadmin", "https://community.example/invite", &urls});
+            BuildMenuScene(root, {"tazmerinadmin", "https://community.example/invite", &urls, &listener, &channel});
             controller = root.GetComponentInChildren<MenuController>();
-            controller->Channel = &channel;
-            controller->Listener = &listener;
         });
         harness.RegisterScene("Elsewhere", [](Engine::Node&) {});
     }
-    void TearDown() override
-    {
-        LobbyManager::UseListener(nullptr);
-        ClientStateTest::TearDown();
-    }
-
     // Opens the menu as a signed-in player with this profile.
     void OpenSignedIn(float experience = 250.0f, std::string displayName = "ayse")
     {

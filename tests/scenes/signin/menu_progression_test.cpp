@@ -37,10 +37,7 @@ protected:
         LeaderboardController::ResetThrottle();
         harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
         harness.RegisterScene("Menu", [this](Engine::Node& root) {
-            BuildMenuScene(root, {"tazmerinadmin", "", &urls});
-            MenuController* controller = root.GetComponentInChildren<MenuController>();
-            controller->Channel = &channel;
-            controller->Listener = &listener;
+            BuildMenuScene(root, {"tazmerinadmin", "", &urls, &listener, &channel});
         });
         UserData::User().UserName = "ayse";
         UserData::LoggedIn = true;

@@ -27,6 +27,7 @@
 #include "session/user_data.h"
 #include "signin/menu_controller.h"
 #include "signin/signin_scenes.h"
+#include "support/client_state.h"
 #include "support/recording_channel.h"
 #include "support/shown_popups.h"
 #include "support/temp_dir.h"
@@ -55,23 +56,17 @@ class MenuSignIn : public ::testing::Test {
 protected:
     MenuSignIn()
     {
-        UserData::Reset();
+        Testing::ResetClientStatics();
         preferences = std::make_shared<Engine::Preferences>(dir.Path() / "preferences.json");
         UserData::Configure(preferences, credentials, "en-US");
-        LobbyManager::UseListener(&listener);
+        ClientSession::Current().UseEventListener(&listener);
         harness.Build([](Engine::Node& root) { root.AddChild("Overlay").AddComponent<CanvasUtilities>(); });
         harness.RegisterScene("Menu", [this](Engine::Node& root) {
-            BuildMenuScene(root, {"tazmerinadmin", "", nullptr});
+            BuildMenuScene(root, {"tazmerinadmin", "", nullptr, &listener, &channel});
             controller = root.GetComponentInChildren<MenuController>();
-            controller->Channel = &channel;
-            controller->Listener = &listener;
         });
     }
-    ~MenuSignIn() override
-    {
-        LobbyManager::UseListener(nullptr);
-        UserData::Reset();
-    }
+    ~MenuSignIn() override { Testing::ResetClientStatics(); }
 
     void StoreAccount(const std::string& name, const std::string& password)
     {

@@ -34,6 +34,7 @@
 #include "signin/settings_button.h"
 #include "signin/settings_popup.h"
 #include "signin/suggest_word_popup.h"
+#include "support/client_state.h"
 #include "support/recording_channel.h"
 #include "support/temp_dir.h"
 #include "ui/popups/popup_elements.h"
@@ -68,8 +69,7 @@ class SettingsPopups : public ::testing::Test {
 protected:
     SettingsPopups()
     {
-        UserData::Reset();
-        EventBus::Reset();
+        Tazmerin::Testing::ResetClientStatics();
         UserData::Configure(std::make_shared<Engine::Preferences>(dir.Path() / "preferences.json"),
                             std::make_shared<Engine::MemoryCredentialStore>(), "en-US");
         Language::Use(LocalizationTable::Parse(kTable));
@@ -83,8 +83,7 @@ protected:
             button.AddComponent<Engine::Button>();
             button.AddComponent<SettingsButton>();
             manager = &root.AddChild("PopupManager").AddComponent<PopupManager>();
-            menu = &root.AddChild("Menu").AddComponent<MenuController>();
-            menu->Channel = &requests;
+            menu = &root.AddChild("Menu").AddComponent<MenuController>(nullptr, &requests);
         });
         harness.LoadScene("Scene");
         harness.RunFrames(1);
@@ -92,9 +91,7 @@ protected:
     ~SettingsPopups() override
     {
         SoundManager::Reset();
-        Language::Reset();
-        EventBus::Reset();
-        UserData::Reset();
+        Tazmerin::Testing::ResetClientStatics();
     }
 
     // Shows `popup` and lets it slide in, so that its controls are where a click lands.

@@ -11,6 +11,7 @@
 #include "session/localization/language.h"
 #include "ui/overlay/canvas_utilities.h"
 #include "ui/popups/popup_manager.h"
+#include "support/client_state.h"
 
 namespace Tazmerin::Testing {
 
@@ -35,8 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        Language::Reset();
-        EventBus::Reset();
+        Tazmerin::Testing::ResetClientStatics();
         CanvasUtilities::SimulatePause = false;
     }
 

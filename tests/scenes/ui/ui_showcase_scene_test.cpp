@@ -6,6 +6,7 @@
 #include "scenes/ui/ui_scene.h"
 #include "ui/popups/popup_elements.h"
 #include "ui/showcase/ui_showcase.h"
+#include "support/client_state.h"
 
 namespace Tazmerin::Testing {
 namespace {
@@ -19,8 +20,7 @@ class UiShowcaseScene : public ::testing::TestWithParam<ShowcaseCase> {
 protected:
     void TearDown() override
     {
-        Language::Reset();
-        EventBus::Reset();
+        Tazmerin::Testing::ResetClientStatics();
     }
     Engine::Headless::Harness harness;
 };

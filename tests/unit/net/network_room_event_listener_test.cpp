@@ -192,7 +192,7 @@ TEST_F(ListenerTest, ServerTextIsCutToItsLimitsForDisplay)
     join.RoomTitle = std::string(200, 'T');
     join.Players = {MakePlayer(1, longName.c_str()), MakePlayer(2, emojiAtTheEdge.c_str())};
     channel.Receive(join);
-    const auto room = NetworkRoomEventListener::CurrentRoom;
+    const std::shared_ptr<Lobby> room = NetworkRoomEventListener::CurrentRoom;
     ASSERT_TRUE(room);
     EXPECT_EQ(room->Title, std::string(32, 'T'));
     EXPECT_EQ(room->Players[0]->UserName, longName.substr(0, 2 * 20));
@@ -279,7 +279,7 @@ TEST_F(ListenerTest, AJoiningPlayerWhoLoadedTheMatchLandsInBothListsOfACreatedRo
     channel.Receive(Response::PlayerJoinedResponse{.Player = MakePlayer(2, "Ben", true)});
     channel.Receive(Response::PlayerJoinedResponse{.Player = MakePlayer(3, "Can", false)});
 
-    const auto room = MatchmakingService::CurrentRoom;
+    const std::shared_ptr<Lobby> room = MatchmakingService::CurrentRoom;
     ASSERT_EQ(room->Players.size(), 3u);
     ASSERT_EQ(room->InGamePlayers.size(), 1u);
     EXPECT_EQ(room->InGamePlayers[0], room->Players[1]);
@@ -486,8 +486,9 @@ TEST_F(ListenerTest, LeavingEmptiesTheListenersRoomBeforeTheServerAnswers)
     const auto room = JoinRoomOf({MakePlayer(1, "Ayşe")});
     listener.LeaveRoom();
     EXPECT_FALSE(NetworkRoomEventListener::CurrentRoom);
-    // The other holder keeps it until the main menu clears it.
-    EXPECT_EQ(MatchmakingService::CurrentRoom, room);
+    // One current room: every name for it is empty at once.
+    EXPECT_FALSE(MatchmakingService::CurrentRoom);
+    EXPECT_NE(room, nullptr);
     const auto sent = channel.SentAs<Request::LeaveRoomRequest>();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Id, 0);
