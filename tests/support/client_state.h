@@ -19,6 +19,11 @@ inline void ResetClientStatics()
     ClientSession::Current().Reset();
 }
 
-class ClientStateTest : public FreshStateTest<&ResetClientStatics> {};
+// Each test runs in a session of its own, built as the program builds one, so nothing a test
+// leaves in it can reach the next.
+class ClientStateTest : public FreshStateTest<&ResetClientStatics> {
+protected:
+    ClientSession session;
+};
 
 } // namespace Tazmerin::Testing
