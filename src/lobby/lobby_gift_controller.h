@@ -44,7 +44,7 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::CanvasGroup> _senderPanelCanvasGroup;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Image> _giftOwnerPlayerIcon;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _giftOwnerName;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _giftTargetName;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> GiftTargetName;
     // Null means the connection manager's listener.
     NetworkRoomEventListener* Listener = nullptr;
 

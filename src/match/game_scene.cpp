@@ -26,7 +26,7 @@
 #include "match/game_behaviour.h"
 #include "match/game_initializer.h"
 #include "match/guess_word_controller.h"
-#include "match/image_downloand_controller.h"
+#include "match/image_download_controller.h"
 #include "match/key_controller.h"
 #include "match/length_controller.h"
 #include "match/phone_keyboard.h"
@@ -465,7 +465,7 @@ void BuildGameScene(Node& root, const GameSceneOptions& options)
     Image& picture = AddPanel(root, "RoundPicture", {plan.BombCentre.x - 80, plan.BombCentre.y - 80, 160, 160}, Color::White());
     picture.SetRaycastTarget(false);
     picture.GetNode().SetLocalScale(Vector3::Zero());
-    auto& pictures = controllers.AddComponent<ImageDownloandController>();
+    auto& pictures = controllers.AddComponent<ImageDownloadController>();
     pictures.Image = &picture;
     pictures.Http = options.Http;
     pictures.BaseAddress = options.PictureBaseAddress;

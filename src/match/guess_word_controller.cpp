@@ -76,7 +76,7 @@ void GuessWordController::OnClientGuessedWord(int id, const std::string& word)
     const std::size_t length = Tazmerin::Utf8::CodePointCount(word);
     if (length > _longestTextLength) {
         _longestTextLength = length;
-        LongestWord = WordProvider::Censore(word);
+        LongestWord = WordProvider::Censor(word);
         LongestWordOwnerName = owner->UserName;
         _longestWordText->SetText(LongestWord);
         longestWordOwner->SetText(LongestWordOwnerName);

@@ -33,7 +33,7 @@ LeaderboardController* MenuController::ShowLeaderboard()
     return MakePanel(LeaderboardTemplate, LeaderboardContent, Channel, Listener);
 }
 
-RouletteBehaviour* MenuController::OnPickerWhellClicked()
+RouletteBehaviour* MenuController::OnPickerWheelClicked()
 {
     return MakePanel(RouletteBehaviourTemplate, LeaderboardContent, Channel, Listener);
 }

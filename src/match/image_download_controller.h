@@ -20,7 +20,7 @@ class Resources;
 class Sprite;
 } // namespace Tazmerin::Engine
 
-class ImageDownloandController final : public Tazmerin::Engine::Behaviour {
+class ImageDownloadController final : public Tazmerin::Engine::Behaviour {
 public:
     static constexpr float kScaleSeconds = 0.2f;
     static constexpr std::size_t kMaxPictureBytes = 2u << 20;
@@ -28,14 +28,14 @@ public:
     static constexpr std::string_view kLocalPictures = "pictures/";
 
     Tazmerin::Engine::Image* Image = nullptr;
-    Tazmerin::Engine::Event<const std::shared_ptr<Tazmerin::Engine::Sprite>&> OnDownloand;
+    Tazmerin::Engine::Event<const std::shared_ptr<Tazmerin::Engine::Sprite>&> OnDownload;
 
     // Set up by the screen that holds it: the client, the base address and the assets.
     Tazmerin::Engine::HttpClient* Http = nullptr;
     std::string BaseAddress;
     Tazmerin::Engine::Resources* Resources = nullptr;
 
-    void DownloandImage(const std::string& name, std::uint8_t language);
+    void DownloadImage(const std::string& name, std::uint8_t language);
 
     // The address of a picture, or none for a name that is not a plain picture name or a base
     // that is not http or https.
