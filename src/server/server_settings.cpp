@@ -15,7 +15,7 @@
 #include "net/transport/connection_key.h"
 #include "protocol/utf8.h"
 #include "server/accounts/account_rules.h"
-#include "words/shipped_data.h"
+#include "shipped/shipped_data.h"
 #include "server/server_log.h"
 #include "words/word_library.h"
 
@@ -250,7 +250,7 @@ std::string ConfigKeysHelp()
 } // namespace
 
 ServerSettings::ServerSettings()
-    : ConnectionKey(Net::kDefaultConnectionKey), DatabasePath(DefaultDatabasePath()), AssetsDirectory(Words::ShippedDataFolder("assets").string()),
+    : ConnectionKey(Net::kDefaultConnectionKey), DatabasePath(DefaultDatabasePath()), AssetsDirectory(Shipped::ShippedDataFolder("assets").string()),
       WordsDirectory(Words::DefaultWordsDirectory())
 {
 }
