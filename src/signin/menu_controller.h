@@ -57,7 +57,7 @@ public:
     // A suggested word must have 2 to 19 UTF-16 units; a code fewer than 50.
     static constexpr std::size_t kMinSuggestionLength = 2;
     static constexpr std::size_t kMaxSuggestionLength = 19;
-    static constexpr std::size_t kMaxCodeLength = 49;
+    static constexpr std::size_t kMaxCodeLength = TazmerinServer::Common::Packets::Request::CheatCodeRequest::CodeRange.Max;
     // How long the banners that confirm an action stay.
     static constexpr int kFeedbackSeconds = 3;
 
