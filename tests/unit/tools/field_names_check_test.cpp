@@ -75,7 +75,7 @@ TEST(FieldNamesCheck, ReportsTheFieldsThatBreakTheRuleAndNoOthers)
     const Tazmerin::Testing::TempDir root;
     std::filesystem::create_directories(root / "src" / "screen");
     std::ofstream(root / "src" / "screen" / "screen.h") << kScreen;
-    std::ofstream(root / "kept") << "# documented\nsrc/screen/screen.h:Kept::documented\n";
+    std::ofstream(root / "kept") << "# documented\nKept::documented\n";
 
     const CheckRun run = CheckFields(root);
 
