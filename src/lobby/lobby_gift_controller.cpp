@@ -86,7 +86,7 @@ void LobbyGiftController::ShowEntry(const LobbyGiftQueue& entry)
     if (Engine::Text* name = _giftOwnerName.Get()) {
         name->SetText(entry.Owner);
     }
-    if (Engine::Text* target = _giftTargetName.Get()) {
+    if (Engine::Text* target = GiftTargetName.Get()) {
         target->SetText(entry.Target.empty() ? std::string() : Language::Get("GIFT_FOR", {entry.Target}));
     }
     if (Engine::Image* icon = _giftOwnerPlayerIcon.Get()) {

@@ -48,7 +48,7 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::CanvasGroup> _senderPanelCanvasGroup;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Image> _giftOwnerPlayerIcon;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _giftOwnerName;
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _giftTargetName;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> GiftTargetName;
 
     void AddQueue(std::string owner, int avatarId, std::string target = {});
     std::size_t QueuedCount() const { return _playings.size(); }

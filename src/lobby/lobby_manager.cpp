@@ -64,7 +64,7 @@ void LobbyManager::JoinLobby(const std::string& lobbyCode)
     }
 }
 
-void LobbyManager::FindQuickLobbyAsync()
+void LobbyManager::RequestQuickLobby()
 {
     if (NetworkRoomEventListener* listener = Listener()) {
         listener->RequestQuickGame();

@@ -27,7 +27,7 @@ public:
     // Asks to join the room with `lobbyCode`, passed on as it is; no loader.
     static void JoinLobby(const std::string& lobbyCode);
     // Asks for a quick game in the stored word language.
-    static void FindQuickLobbyAsync();
+    static void RequestQuickLobby();
     // Shows the leaving loader, leaves at once (no answer awaited) and loads "Menu"; the loader
     // goes when the menu has loaded.
     static void LeaveLobby();

@@ -426,7 +426,7 @@ void BuildGifts(Node& root, const LobbySceneOptions& options, Resources& resourc
     gifts._giftOwnerPlayerIcon = avatar;
     gifts._giftOwnerName =
         AddWrappedLabel(panel, "GiftOwnerName", {86, 40, 300, 38}, "", Theme::SubheadingSize, Theme::Text, TextAnchor::MiddleLeft);
-    gifts._giftTargetName =
+    gifts.GiftTargetName =
         AddWrappedLabel(panel, "GiftTargetName", {86, 8, 300, 30}, "", Theme::SmallSize, Theme::TextMuted, TextAnchor::MiddleLeft);
     AddIcon(panel, "Heart", {390, 18, 48, 48}, resources, "icons/heart");
 }

@@ -241,10 +241,10 @@ void GameBehaviour::OnPlayerGuessed(int id, const std::string& word)
     const bool keepsCombo = Tazmerin::Utf8::CodePointCount(word) >= kLongWord || mode == kLengthMode || mode == kUnstartableMode;
     player->SetCombo(keepsCombo ? player->Combo() + 1 : 1);
     seat->SetCombo(player->Combo());
-    seat->LastThingTyped->SetText(WordProvider::Censore(word));
+    seat->LastThingTyped->SetText(WordProvider::Censor(word));
     // Each player's longest word, for their row on the win screen.
     if (Tazmerin::Utf8::CodePointCount(word) > Tazmerin::Utf8::CodePointCount(player->LongestWord)) {
-        player->LongestWord = WordProvider::Censore(word);
+        player->LongestWord = WordProvider::Censor(word);
     }
     if (id == GameSetup::LocalPlayerId) {
         _parts->ScreenComboText->SetText(ComboLine(player->Combo()));

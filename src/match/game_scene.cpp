@@ -26,7 +26,7 @@
 #include "match/game_behaviour.h"
 #include "match/game_initializer.h"
 #include "match/guess_word_controller.h"
-#include "match/image_downloand_controller.h"
+#include "match/image_download_controller.h"
 #include "match/key_controller.h"
 #include "match/length_controller.h"
 #include "match/match_listener.h"
@@ -494,7 +494,7 @@ void BuildRoundPicture(Node& root, Node& controllers, const ScreenPlan& plan, co
     Image& picture = AddPanel(root, "RoundPicture", {plan.BombCentre.x - 80, plan.BombCentre.y - 80, 160, 160}, Color::White());
     picture.SetRaycastTarget(false);
     picture.GetNode().SetLocalScale(Vector3::Zero());
-    controllers.AddComponent<ImageDownloandController>().Bind(
+    controllers.AddComponent<ImageDownloadController>().Bind(
         {.Image = &picture, .Http = options.Http, .BaseAddress = options.PictureBaseAddress, .Resources = &resources});
 }
 

@@ -87,7 +87,7 @@ void GuessWordController::OnClientGuessedWord(int id, const std::string& word)
     const std::size_t length = Tazmerin::Utf8::CodePointCount(word);
     if (length > _longestTextLength) {
         _longestTextLength = length;
-        _parts->State->SetLongestWord(WordProvider::Censore(word), owner->UserName);
+        _parts->State->SetLongestWord(WordProvider::Censor(word), owner->UserName);
         _parts->LongestWordText->SetText(_parts->State->LongestWord());
         _parts->LongestWordOwner->SetText(_parts->State->LongestWordOwnerName());
     }

@@ -318,7 +318,7 @@ void KeyController::OnWordUpdate(const Responses::WordUpdateResponse& response)
 
 void KeyController::UpdateLetters(const std::string& text)
 {
-    CurrentLetters = WordProvider::Censore(text);
+    CurrentLetters = WordProvider::Censor(text);
     if (_isMyTurn && CurrentLetters.empty()) {
         StartCoroutine(FocusIndicatorEnumerator());
     }

@@ -103,7 +103,7 @@ WinScreenPlayerView& BuildPlayerRow(Node& parent)
     const float height = kPlayerRowHeight;
     Node& row = AddRow(parent, "WinScreenPlayerView", height, width);
     auto& view = row.AddComponent<WinScreenPlayerView>();
-    view._ground = row.GetComponent<Engine::Image>();
+    view.Ground = row.GetComponent<Engine::Image>();
     view.OtherColor = Theme::Raised;
     view.OwnColor = Theme::SeatTint;
     Engine::Resources resources;
@@ -111,7 +111,7 @@ WinScreenPlayerView& BuildPlayerRow(Node& parent)
         view._highScorePlaceSprites.push_back(resources.LoadSprite(medal));
     }
     view._highScoreplaceIcon = Picture(row, "PlaceIcon", {4.0f, 3.0f, 32.0f, 32.0f}, nullptr);
-    view._placeText = Label(row, "PlaceText", {2.0f, 0.0f, 36.0f, height}, "", Theme::SmallSize, Theme::Text, TextAnchor::MiddleCenter);
+    view.PlaceText = Label(row, "PlaceText", {2.0f, 0.0f, 36.0f, height}, "", Theme::SmallSize, Theme::Text, TextAnchor::MiddleCenter);
     view._playerIcon = Picture(row, "PlayerIcon", {42.0f, 3.0f, 32.0f, 32.0f}, nullptr);
     const float textX = 80.0f;
     const float scoreWidth = 64.0f;

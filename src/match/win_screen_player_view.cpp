@@ -22,7 +22,7 @@ void WinScreenPlayerView::SetView(std::string_view name, int order, int score, s
         badge->GetNode().SetActive(hasBadge);
         badge->SetSprite(hasBadge ? _highScorePlaceSprites[static_cast<std::size_t>(order)] : nullptr);
     }
-    if (Text* place = _placeText.Get()) {
+    if (Text* place = PlaceText.Get()) {
         place->GetNode().SetActive(!hasBadge);
         place->SetText(std::to_string(order + 1) + ".");
     }
@@ -44,7 +44,7 @@ void WinScreenPlayerView::SetWordAndOwner(std::string_view longestWord, bool own
     if (Text* word = _longestWordText.Get()) {
         word->SetText(longestWord);
     }
-    if (Image* ground = _ground.Get()) {
+    if (Image* ground = Ground.Get()) {
         ground->SetColor(own ? OwnColor : OtherColor);
     }
 }

@@ -24,12 +24,12 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _playerScoreValueText;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Image> _highScoreplaceIcon;
     // Shown instead of the badge for a place that has none: the place number, as "4.".
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _placeText;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Text> PlaceText;
     // Indexed by place − 1.
     std::vector<std::shared_ptr<Tazmerin::Engine::Sprite>> _highScorePlaceSprites;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Text> _longestWordText;
     // The row's ground, tinted for the local player.
-    Tazmerin::Engine::Weak<Tazmerin::Engine::Image> _ground;
+    Tazmerin::Engine::Weak<Tazmerin::Engine::Image> Ground;
     Tazmerin::Engine::Color OwnColor;
     Tazmerin::Engine::Color OtherColor;
 

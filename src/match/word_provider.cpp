@@ -38,7 +38,7 @@ WordProvider::WordSet SplitAtCommas(const std::string& text)
 
 } // namespace
 
-std::string WordProvider::Censore(std::string_view text)
+std::string WordProvider::Censor(std::string_view text)
 {
     if (blackListWords.find(std::string(text)) == blackListWords.end()) {
         return std::string(text);

@@ -26,7 +26,7 @@ public:
     static inline WordSet blackListWords;
 
     // `text` itself, or as many asterisks as it has characters when it is on the block list.
-    static std::string Censore(std::string_view text);
+    static std::string Censor(std::string_view text);
     // Splits `text` at commas, dropping empty entries, on a worker thread.
     static std::future<WordSet> TextAssetToList(std::string text);
     static void Reset() { blackListWords.clear(); }

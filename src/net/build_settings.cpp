@@ -69,7 +69,7 @@ void AddBuildSettingFlags(CLI::App& app, BuildSettings& settings)
                    throw CLI::ValidationError("--server", "expected HOST:PORT with a port from 1 to 65535, not '" + value + "'");
                }
                settings.Connection.Type = ConnectionSettings::ConnectionType::ServerIP;
-               settings.Connection.IPAdress = endpoint->Host;
+               settings.Connection.IPAddress = endpoint->Host;
                settings.Connection.PORT = endpoint->Port;
            },
            "Game server to connect to, instead of this machine's port 7777")
@@ -131,7 +131,7 @@ void AddBuildSettingFlags(CLI::App& app, BuildSettings& settings)
     // server's host, whichever order the flags came in.
     app.final_callback([&settings, httpPort, webAddresses = std::move(webAddresses)] {
         const bool remote = settings.Connection.Type == ConnectionSettings::ConnectionType::ServerIP;
-        const std::string host = remote ? settings.Connection.IPAdress : std::string("localhost");
+        const std::string host = remote ? settings.Connection.IPAddress : std::string("localhost");
         for (const ServerWebAddress& web : webAddresses) {
             if (web.Flag->count() == 0 && *web.Address == BuildSettings::DefaultWebAddress(web.Path)) {
                 *web.Address = BuildSettings::DefaultWebAddress(web.Path, host, *httpPort);

@@ -21,7 +21,7 @@ struct ConnectionSettings {
     // The server's UDP port.
     int PORT = Tazmerin::Net::kDefaultGamePort;
     // The server's address or host name; used only for ServerIP.
-    std::string IPAdress = "127.0.0.1";
+    std::string IPAddress = "127.0.0.1";
     ConnectionType Type = ConnectionType::LocalHost;
 };
 

@@ -26,7 +26,7 @@ public:
     Tazmerin::Engine::Subscription Subscribe(Handler handler)
     {
         auto slot = std::make_shared<Slot>(std::move(handler));
-        const std::uint64_t id = _state->nextId.fetch_add(1) + 1;
+        const std::uint64_t id = _state->NextId.fetch_add(1) + 1;
         _state->Replace([&](const List& current) {
             List next = current;
             next.push_back({id, slot});
@@ -37,22 +37,22 @@ public:
 
     void Raise(Args... args) const
     {
-        const std::shared_ptr<const List> handlers = _state->handlers.load();
+        const std::shared_ptr<const List> handlers = _state->Handlers.load();
         for (const Entry& entry : *handlers) {
-            if (entry.slot->live.load()) {
-                entry.slot->handler(args...);
+            if (entry.Target->Live.load()) {
+                entry.Target->Callback(args...);
             }
         }
     }
 
-    std::size_t HandlerCount() const { return _state->handlers.load()->size(); }
+    std::size_t HandlerCount() const { return _state->Handlers.load()->size(); }
 
     // Drops every handler (their subscriptions then remove nothing).
     void Clear()
     {
         _state->Replace([](const List& current) {
             for (const Entry& entry : current) {
-                entry.slot->live.store(false);
+                entry.Target->Live.store(false);
             }
             return List{};
         });
@@ -60,28 +60,28 @@ public:
 
 private:
     struct Slot {
-        explicit Slot(Handler h) : handler(std::move(h)) {}
-        Handler handler;
-        std::atomic<bool> live{true};
+        explicit Slot(Handler h) : Callback(std::move(h)) {}
+        Handler Callback;
+        std::atomic<bool> Live{true};
     };
     struct Entry {
-        std::uint64_t id;
-        std::shared_ptr<Slot> slot;
+        std::uint64_t Id;
+        std::shared_ptr<Slot> Target;
     };
     using List = std::vector<Entry>;
 
     struct State final : Tazmerin::Engine::Detail::EventStateBase {
-        std::atomic<std::shared_ptr<const List>> handlers{std::make_shared<const List>()};
-        std::atomic<std::uint64_t> nextId{0};
+        std::atomic<std::shared_ptr<const List>> Handlers{std::make_shared<const List>()};
+        std::atomic<std::uint64_t> NextId{0};
 
         template <class Change>
         void Replace(Change change)
         {
-            std::shared_ptr<const List> current = handlers.load();
+            std::shared_ptr<const List> current = Handlers.load();
             std::shared_ptr<const List> next;
             do {
                 next = std::make_shared<const List>(change(*current));
-            } while (!handlers.compare_exchange_weak(current, next));
+            } while (!Handlers.compare_exchange_weak(current, next));
         }
 
         void Remove(std::uint64_t id) override
@@ -90,8 +90,8 @@ private:
                 List next;
                 next.reserve(current.size());
                 for (const Entry& entry : current) {
-                    if (entry.id == id) {
-                        entry.slot->live.store(false);
+                    if (entry.Id == id) {
+                        entry.Target->Live.store(false);
                     } else {
                         next.push_back(entry);
                     }

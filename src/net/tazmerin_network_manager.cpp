@@ -126,8 +126,8 @@ void TazmerinNetworkManager::OnRemoteConfigFetched()
     if (showInfo) {
         _session.OnInformation.Raise(_remoteConfig->GetString(UserData::UILanguage() == 1 ? "info_message_tr" : "info_message_en"));
     }
-    _isServerInMaintence = _remoteConfig->GetBool("is_server_closed");
-    if (!_isServerInMaintence) {
+    _isServerInMaintenance = _remoteConfig->GetBool("is_server_closed");
+    if (!_isServerInMaintenance) {
         StartConnection();
         return;
     }
@@ -194,14 +194,14 @@ void TazmerinNetworkManager::Connect()
         return;
     }
     const std::string host =
-        target.Type == ::ConnectionSettings::ConnectionType::LocalHost ? std::string("localhost") : target.IPAdress;
+        target.Type == ::ConnectionSettings::ConnectionType::LocalHost ? std::string("localhost") : target.IPAddress;
     _target = host + ":" + std::to_string(target.PORT);
     _connection = _transport->Connect(host, static_cast<std::uint16_t>(target.PORT));
 }
 
 void TazmerinNetworkManager::PollTransport()
 {
-    if (_clientStarted && !_isServerInMaintence && _transport) {
+    if (_clientStarted && !_isServerInMaintenance && _transport) {
         _transport->Poll();
     }
 }

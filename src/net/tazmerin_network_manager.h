@@ -91,7 +91,7 @@ public:
     // True once the server's key was refused in this run.
     bool ServerKeyRefused() const { return _serverKeyRefused; }
     // The remote maintenance switch as last fetched.
-    bool IsServerInMaintenance() const { return _isServerInMaintence; }
+    bool IsServerInMaintenance() const { return _isServerInMaintenance; }
     // Null until StartConnection; the same object for every later Connect.
     const Tazmerin::Net::ClientTransport* Transport() const { return _transport.get(); }
     // The room event listener this manager created in StartConnection; null before.
@@ -133,6 +133,6 @@ private:
     Connection _connectionStatus = Connection::Connecting;
     std::int32_t _id = -1;
     bool _clientStarted = false;
-    bool _isServerInMaintence = false;
+    bool _isServerInMaintenance = false;
     bool _serverKeyRefused = false;
 };

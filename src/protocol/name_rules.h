@@ -1,6 +1,6 @@
 // The part of the name rule that the client checks before sending a name and the server checks
-// on receiving one: the length range and the characters a name may not hold. Each side adds
-// its own test for invisible characters on top.
+// on receiving one: the length range and the characters a name may not hold. Both add the
+// test for invisible characters of protocol/invisible_characters.h.
 #pragma once
 
 #include <cstddef>

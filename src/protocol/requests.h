@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/limits.h"
 #include "protocol/packet.h"
 
 namespace TazmerinServer::Common::Packets::Request {
@@ -11,29 +12,29 @@ namespace TazmerinServer::Common::Packets::Request {
 struct ChangeRoomSettingRequest {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.ChangeRoomSettingRequest");
     TAZMERIN_FIELDS(
-        (std::uint8_t, Mode),
-        (std::uint8_t, Language),
-        (std::uint8_t, Speed),
+        (std::uint8_t, Mode, Limits::kModes),
+        (std::uint8_t, Language, Limits::kWordLanguages),
+        (std::uint8_t, Speed, Limits::kSpeeds),
         (bool, IsPrivate));
 };
 
 struct ChatMessageRequest {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.ChatMessageRequest");
-    TAZMERIN_FIELDS((std::string, Message));
+    TAZMERIN_FIELDS((std::string, Message, Limits::kChatLength));
 };
 
 struct CheatCodeRequest {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.CheatCodeRequest");
-    TAZMERIN_FIELDS((std::string, Code));
+    TAZMERIN_FIELDS((std::string, Code, Limits::kCodeLength));
 };
 
 struct CreateRoomRequest {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.CreateRoomRequest");
     TAZMERIN_FIELDS(
-        (std::uint8_t, GameMode),
-        (std::uint8_t, GameType),
-        (std::uint8_t, GameLanguage),
-        (std::uint8_t, GameSpeed),
+        (std::uint8_t, GameMode, Limits::kModes),
+        (std::uint8_t, GameType, Limits::kGameTypes),
+        (std::uint8_t, GameLanguage, Limits::kWordLanguages),
+        (std::uint8_t, GameSpeed, Limits::kSpeeds),
         (bool, IsPrivate),
         (bool, IsMobile));
 };
@@ -103,13 +104,13 @@ struct PlayerStatRequest {
 
 struct QuickGameRequest {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.QuickGameRequest");
-    TAZMERIN_FIELDS((std::uint8_t, Language));
+    TAZMERIN_FIELDS((std::uint8_t, Language, Limits::kWordLanguages));
 };
 
 struct RegisterRequest {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.RegisterRequest");
     TAZMERIN_FIELDS(
-        (std::string, UserName),
+        (std::string, UserName, Limits::kNameLength),
         (std::string, Password),
         (std::int16_t, AvatarId));
 };
@@ -127,7 +128,7 @@ struct SubmitWordRequest {
 struct SuggestWordRequest {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.SuggestWordRequest");
     TAZMERIN_FIELDS(
-        (std::uint8_t, Language),
+        (std::uint8_t, Language, Limits::kWordLanguages),
         (std::string, Word));
 };
 
@@ -153,7 +154,7 @@ struct WordChangeRequest {
 
 struct UpdateDisplayNameRequest {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.UpdateDisplayNameRequest");
-    TAZMERIN_FIELDS((std::string, DisplayName));
+    TAZMERIN_FIELDS((std::string, DisplayName, Limits::kNameLength));
 };
 
 } // namespace TazmerinServer::Common::Packets::Request

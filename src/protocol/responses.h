@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/limits.h"
 #include "protocol/packet.h"
 #include "protocol/records.h"
 
@@ -22,7 +23,7 @@ namespace TazmerinServer::Common::Packets::Request {
 struct UpdateDisplayNameResponse {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Request.UpdateDisplayNameResponse");
     TAZMERIN_FIELDS(
-        (std::string, DisplayName),
+        (std::string, DisplayName, Limits::kNameLength),
         (std::int32_t, EmeraldCount));
 };
 
@@ -40,17 +41,17 @@ struct ChatMessageResponse {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.ChatMessageResponse");
     TAZMERIN_FIELDS(
         (std::int32_t, Id),
-        (std::string, Message));
+        (std::string, Message, Limits::kChatLength));
 };
 
 struct CreateRoomResponse {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.CreateRoomResponse");
     TAZMERIN_FIELDS(
         (std::string, RoomTitle),
-        (std::uint8_t, GameMode),
-        (std::uint8_t, GameType),
-        (std::uint8_t, GameLanguage),
-        (std::uint8_t, GameSpeed),
+        (std::uint8_t, GameMode, Limits::kModes),
+        (std::uint8_t, GameType, Limits::kGameTypes),
+        (std::uint8_t, GameLanguage, Limits::kWordLanguages),
+        (std::uint8_t, GameSpeed, Limits::kSpeeds),
         (bool, IsPrivate),
         (std::string, RoomCode));
 };
@@ -84,10 +85,10 @@ struct JoinRoomResponse {
     TAZMERIN_FIELDS(
         (std::string, RoomCode),
         (std::string, RoomTitle),
-        (std::uint8_t, GameMode),
-        (std::uint8_t, GameType),
-        (std::uint8_t, GameLanguage),
-        (std::uint8_t, GameSpeed),
+        (std::uint8_t, GameMode, Limits::kModes),
+        (std::uint8_t, GameType, Limits::kGameTypes),
+        (std::uint8_t, GameLanguage, Limits::kWordLanguages),
+        (std::uint8_t, GameSpeed, Limits::kSpeeds),
         (bool, IsPrivate),
         (std::int32_t, HostId),
         (RecordArray<Player>, Players));
@@ -177,9 +178,9 @@ struct RoomHostChangedResponse {
 struct RoomSettingsChangedResponse {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.RoomSettingsChangedResponse");
     TAZMERIN_FIELDS(
-        (std::uint8_t, NewMode),
-        (std::uint8_t, NewLanguage),
-        (std::uint8_t, NewSpeed),
+        (std::uint8_t, NewMode, Limits::kModes),
+        (std::uint8_t, NewLanguage, Limits::kWordLanguages),
+        (std::uint8_t, NewSpeed, Limits::kSpeeds),
         (bool, NewLobbyIsPrivate));
 };
 
@@ -196,7 +197,7 @@ struct StartCountdownResponse {
 struct SubmitWordResponse {
     TAZMERIN_PACKET("TazmerinServer.Common.Packets.Response.SubmitWordResponse");
     TAZMERIN_FIELDS(
-        (std::uint8_t, FailType),
+        (std::uint8_t, FailType, Limits::kWordVerdicts),
         (std::int32_t, Id),
         (std::int32_t, SenderId),
         (std::string, Word));

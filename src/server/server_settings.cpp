@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "net/transport/connection_key.h"
+#include "protocol/requests.h"
 #include "protocol/utf8.h"
 #include "server/accounts/account_rules.h"
 #include "server/accounts/database_address.h"
 #include "server/cluster/redis_connection.h"
-#include "words/shipped_data.h"
+#include "shipped/shipped_data.h"
 #include "server/server_log.h"
 #include "words/word_library.h"
 
@@ -77,14 +78,14 @@ int ReadInRange(const json& value, const std::string& key, int low, int high)
     return static_cast<int>(value.get<std::int64_t>());
 }
 
-// The client sends codes shorter than 50 characters; a longer one could never be entered.
-constexpr std::size_t kMaxCodeLength = 49;
-
 PromotionalCode ReadCode(const std::string& code, const json& value)
 {
+    // The client sends codes of this length only; a longer one could never be entered.
+    constexpr auto kCodeLength = TazmerinServer::Common::Packets::Request::CheatCodeRequest::CodeRange;
     const std::string where = "codes." + code;
-    if (code.empty() || TazmerinServer::Common::Utf16Length(code) > kMaxCodeLength) {
-        throw SettingsError("a promotional code must have 1 to " + std::to_string(kMaxCodeLength) + " characters");
+    if (!TazmerinServer::Common::InRange(code, kCodeLength)) {
+        throw SettingsError("a promotional code must have " + std::to_string(kCodeLength.Min) + " to " +
+                            std::to_string(kCodeLength.Max) + " characters");
     }
     if (!value.is_object()) {
         throw SettingsError("\"" + where + "\" must be an object of \"coins\", \"emeralds\" and \"experience\"");
@@ -263,7 +264,7 @@ std::string ConfigKeysHelp()
 } // namespace
 
 ServerSettings::ServerSettings()
-    : ConnectionKey(Net::kDefaultConnectionKey), DatabasePath(DefaultDatabasePath()), AssetsDirectory(Words::ShippedDataFolder("assets").string()),
+    : ConnectionKey(Net::kDefaultConnectionKey), DatabasePath(DefaultDatabasePath()), AssetsDirectory(Shipped::ShippedDataFolder("assets").string()),
       WordsDirectory(Words::DefaultWordsDirectory())
 {
 }

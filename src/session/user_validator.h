@@ -12,9 +12,8 @@ public:
 
     // 3 to 20 units, none of ( < > ) . { }, and no invisible character (as the server rules).
     static bool IsValidName(std::string_view name);
-    // Whether the text holds a character nobody sees: a control character, a zero-width space
-    // or joiner, a word joiner, a byte-order mark, a bidirectional control or another format
-    // character, or a line separator. Malformed UTF-8 counts as such too.
+    // Whether the text holds a character nobody sees (protocol/invisible_characters.h, the table
+    // the server checks with too). Malformed UTF-8 counts as such too.
     static bool HasInvisibleCharacter(std::string_view text);
     // 4 to 30 units.
     static bool IsValidPassword(std::string_view password);
@@ -23,6 +22,9 @@ public:
     {
         return HasInvisibleCharacter(name) ? "INVISIBLE_CHARACTERS" : "USERNAME_LENGTH_ERROR";
     }
-    // Every message is accepted unchanged; the hook where chat checks would go.
+    // The message as it may be shown, in `validatedMessage`: cleaned by the shared chat rule
+    // (protocol/chat_text.h: on one line, no control characters or unpaired bidirectional
+    // controls) and cut to the chat limit, as the server passes messages on. False, and nothing
+    // to show, when nothing visible is left.
     static bool CheckPlayerMessageIsValid(std::string_view message, std::string& validatedMessage);
 };

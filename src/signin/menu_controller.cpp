@@ -23,7 +23,7 @@ namespace Responses = TazmerinServer::Common::Packets::Response;
 
 std::string MenuController::DevicePassword() { return UserData::DevicePassword(); }
 
-std::string MenuController::EncyrptPassword(std::string_view password) { return PasswordDigest(password); }
+std::string MenuController::DigestPassword(std::string_view password) { return PasswordDigest(password); }
 
 std::string MenuController::GuestName(Random& random) { return "Guest" + std::to_string(random.Range(10000, 99999)); }
 
@@ -36,7 +36,7 @@ void MenuController::Awake()
     BindClick(_panelHandlers, EnterCodeButton, [this] { EnterCode(); });
     BindClick(_panelHandlers, CommunityButton, [this] { OnJoinDiscordClicked(); });
     BindClick(_panelHandlers, LeaderboardButton, [this] { ShowLeaderboard(); });
-    BindClick(_panelHandlers, RouletteButton, [this] { OnPickerWhellClicked(); });
+    BindClick(_panelHandlers, RouletteButton, [this] { OnPickerWheelClicked(); });
 }
 
 void MenuController::OnEnable()

@@ -61,7 +61,7 @@ public:
     // A suggested word must have 2 to 19 UTF-16 units; a code fewer than 50.
     static constexpr std::size_t kMinSuggestionLength = 2;
     static constexpr std::size_t kMaxSuggestionLength = 19;
-    static constexpr std::size_t kMaxCodeLength = 49;
+    static constexpr std::size_t kMaxCodeLength = TazmerinServer::Common::Packets::Request::CheatCodeRequest::CodeRange.Max;
     // How long the banners that confirm an action stay.
     static constexpr int kFeedbackSeconds = 3;
 
@@ -108,7 +108,7 @@ public:
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> CommunityButton;
     Tazmerin::Engine::Template<GameModeSelectionView> GameModeSelectionViewTemplate;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Node> GameSelectionViewContent;
-    // Bound to ShowLeaderboard and OnPickerWhellClicked; both panels are made under
+    // Bound to ShowLeaderboard and OnPickerWheelClicked; both panels are made under
     // LeaderboardContent and remove themselves.
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> LeaderboardButton;
     Tazmerin::Engine::Weak<Tazmerin::Engine::Button> RouletteButton;
@@ -121,7 +121,7 @@ public:
     Tazmerin::Engine::UrlOpener* UrlOpener = nullptr;
 
     static std::string DevicePassword();
-    static std::string EncyrptPassword(std::string_view password);
+    static std::string DigestPassword(std::string_view password);
     // "Guest" and a number from 10000 to 99998.
     static std::string GuestName(Tazmerin::Engine::Random& random);
 
@@ -162,7 +162,7 @@ public:
     void OnMenuSettingsClicked();
     // The leaderboard and the roulette box; each returns the panel made, or null.
     LeaderboardController* ShowLeaderboard();
-    RouletteBehaviour* OnPickerWhellClicked();
+    RouletteBehaviour* OnPickerWheelClicked();
 
     // Profile events.
     void OnExperienceChanged(float experience);

@@ -218,7 +218,7 @@ void MenuController::AskToDeleteAccount(std::function<void()> onConfirmed)
         }
         MenuController* controller = self.Get();
         PacketChannel* channel = controller != nullptr ? controller->SendChannel() : nullptr;
-        const std::string digest = EncyrptPassword(DevicePassword());
+        const std::string digest = DigestPassword(DevicePassword());
         if (channel != nullptr && !digest.empty()) {
             // The server answers a deletion as a sign-out; this tells the two apart.
             controller->_deletionPending = true;

@@ -33,7 +33,7 @@ LeaderboardController* MenuController::ShowLeaderboard()
     return MakePanel(LeaderboardTemplate, LeaderboardContent, _channel, _listener);
 }
 
-RouletteBehaviour* MenuController::OnPickerWhellClicked()
+RouletteBehaviour* MenuController::OnPickerWheelClicked()
 {
     return MakePanel(RouletteBehaviourTemplate, LeaderboardContent, _channel, _listener);
 }

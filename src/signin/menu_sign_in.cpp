@@ -55,7 +55,7 @@ void MenuController::Start()
         return;
     }
     if (!UserData::LogOut && !UserData::Username().empty() && UserData::HasPassword()) {
-        const std::string digest = EncyrptPassword(UserData::Password());
+        const std::string digest = DigestPassword(UserData::Password());
         if (PacketChannel* channel = SendChannel(); channel != nullptr && !digest.empty()) {
             CanvasUtilities::Toggle(true, Language::Get("SIGNING_IN"));
             SendSignIn(*channel, Requests::LoginRequest{UserData::Username(), digest});
@@ -136,7 +136,7 @@ void MenuController::Register(std::string name, const std::string& password)
         PopupManager::Show(Language::Get("PASSWORD_LENGTH_ERROR"));
         return;
     }
-    const std::string digest = EncyrptPassword(password);
+    const std::string digest = DigestPassword(password);
     if (!UserValidator::IsValidName(name)) {
         PopupManager::Show(Language::Get(std::string(UserValidator::NameRefusal(name))));
         return;
@@ -163,7 +163,7 @@ void MenuController::Login(const std::string& name, const std::string& password)
         PopupManager::Show(Language::Get("PASSWORD_LENGTH_ERROR"));
         return;
     }
-    const std::string digest = EncyrptPassword(password);
+    const std::string digest = DigestPassword(password);
     if (!UserValidator::IsValidName(name)) {
         return;
     }

@@ -158,7 +158,7 @@ void MenuController::SubmitRoomCode(const std::string& code)
     LobbyManager::JoinLobby(code);
 }
 
-void MenuController::FindQuickLobby() { LobbyManager::FindQuickLobbyAsync(); }
+void MenuController::FindQuickLobby() { LobbyManager::RequestQuickLobby(); }
 
 void MenuController::OnQuickGame(const Responses::QuickGameResponse& response)
 {

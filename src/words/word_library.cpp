@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "words/shipped_data.h"
+#include "shipped/shipped_data.h"
 
 namespace Tazmerin::Words {
 
@@ -26,6 +26,6 @@ void WordLibrary::Set(std::unique_ptr<Dictionary> dictionary)
     _dictionaries[index] = std::move(dictionary);
 }
 
-std::string DefaultWordsDirectory() { return ShippedDataFolder("words").string(); }
+std::string DefaultWordsDirectory() { return Shipped::ShippedDataFolder("words").string(); }
 
 } // namespace Tazmerin::Words

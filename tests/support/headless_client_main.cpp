@@ -127,7 +127,7 @@ public:
         _services.Settings.ConfigUrl = "http://127.0.0.1:" + std::to_string(options.HttpPort) + "/config.json";
         _services.Settings.ConnectionKey = options.Key;
         _services.Settings.Connection.Type = ConnectionSettings::ConnectionType::ServerIP;
-        _services.Settings.Connection.IPAdress = "127.0.0.1";
+        _services.Settings.Connection.IPAddress = "127.0.0.1";
         _services.Settings.Connection.PORT = options.Port;
         _services.Preferences = &preferences;
         _services.UrlOpener = &_urls;

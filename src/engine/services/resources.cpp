@@ -2,7 +2,7 @@
 
 #include "engine/services/file_io.h"
 #include "engine/services/log.h"
-#include "engine/services/shipped_data.h"
+#include "shipped/shipped_data.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,7 +47,7 @@ std::filesystem::path Resources::DefaultRoot()
     if (const char* overridden = std::getenv("TAZMERIN_ASSETS"); overridden != nullptr && *overridden != '\0') {
         return overridden;
     }
-    return ShippedDataFolder("assets");
+    return Shipped::ShippedDataFolder("assets");
 }
 
 std::optional<std::filesystem::path> Resources::Find(std::string_view path,

@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "protocol/invisible_characters.h"
 #include "protocol/name_rules.h"
 
 namespace Tazmerin::Server {
@@ -34,18 +35,6 @@ bool BreaksLines(const icu::UnicodeString& text)
     for (int32_t index = 0; index < text.length(); index = text.moveIndex32(index, 1)) {
         const auto type = static_cast<UCharCategory>(u_charType(text.char32At(index)));
         if (type == U_CONTROL_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool HasInvisible(const icu::UnicodeString& text)
-{
-    for (int32_t index = 0; index < text.length(); index = text.moveIndex32(index, 1)) {
-        const auto type = static_cast<UCharCategory>(u_charType(text.char32At(index)));
-        if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR || type == U_LINE_SEPARATOR ||
-            type == U_PARAGRAPH_SEPARATOR) {
             return true;
         }
     }
@@ -78,10 +67,13 @@ bool IsValidName(std::string_view utf8)
 {
     const icu::UnicodeString name = ToUnicode(utf8);
     return TazmerinServer::Common::NameRules::HasNameLength(static_cast<std::size_t>(name.length())) &&
-           !HasForbiddenNameCharacter(name) && !HasInvisible(name);
+           !HasForbiddenNameCharacter(name) && !HasInvisibleCharacter(utf8);
 }
 
-bool HasInvisibleCharacter(std::string_view utf8) { return HasInvisible(ToUnicode(utf8)); }
+bool HasInvisibleCharacter(std::string_view utf8)
+{
+    return TazmerinServer::Common::InvisibleCharacters::HasInvisibleCharacter(utf8);
+}
 
 bool IsValidSuggestion(std::string_view utf8)
 {

@@ -13,10 +13,9 @@ namespace Tazmerin::Server {
 // and written to logs.
 bool IsValidName(std::string_view utf8);
 
-// Whether the text holds a character nobody sees: a control or format character (zero-width
-// spaces and joiners, word joiner, byte-order mark, bidirectional controls, ...) or a line
-// separator. Names and room titles refuse them, so that a look-alike name cannot pass for
-// another and a title cannot turn the text around it.
+// Whether the text holds a character nobody sees (protocol/invisible_characters.h, the table
+// the client checks with too) or malformed UTF-8. Names and room titles refuse them, so that a
+// look-alike name cannot pass for another and a title cannot turn the text around it.
 bool HasInvisibleCharacter(std::string_view utf8);
 
 // A word suggested for the dictionaries: 2 to 19 UTF-16 code units, no control characters.

@@ -50,8 +50,8 @@ int ReceivePacket(int socket, void* data, std::size_t size);
 // Wipes a job or a result when it goes out of scope.
 template <typename T>
 struct WipedOnExit {
-    T& value;
-    ~WipedOnExit() { sodium_memzero(&value, sizeof value); }
+    T& Value;
+    ~WipedOnExit() { sodium_memzero(&Value, sizeof Value); }
 };
 // Spelled out for compilers without deduction for aggregates (clang before 17).
 template <typename T>

@@ -21,8 +21,8 @@ constexpr std::size_t kAreaAlignment = 64;
 
 // Wipes a secret when it goes out of scope.
 struct Wiped {
-    std::vector<unsigned char>& bytes;
-    ~Wiped() { sodium_memzero(bytes.data(), bytes.size()); }
+    std::vector<unsigned char>& Bytes;
+    ~Wiped() { sodium_memzero(Bytes.data(), Bytes.size()); }
 };
 
 // The memory one argon2 computation works in, kept for the life of its thread. Mapping and

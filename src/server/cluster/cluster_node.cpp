@@ -347,12 +347,7 @@ void ClusterNode::RefuseForDirectory(ConnectionId connection, const std::string&
 // The code is reserved in the directory first (SET NX), so that no two nodes give the same one.
 bool ClusterNode::Route(ConnectionId connection, const Request::CreateRoomRequest& request)
 {
-    const RoomSettings settings{.GameType = request.GameType,
-                                .Mode = request.GameMode,
-                                .Language = request.GameLanguage,
-                                .Speed = request.GameSpeed,
-                                .IsPrivate = request.IsPrivate};
-    if (!_host.LocalProfile(connection) || !settings.IsValid()) {
+    if (!_host.LocalProfile(connection) || !request.FieldOutOfRange().empty()) {
         return false; // refused by the rooms as on one server
     }
     std::vector<std::string> candidates;

@@ -2,10 +2,12 @@
 // new round, never below 8, 6 or 4 seconds.
 #pragma once
 
+#include "protocol/limits.h"
+
 namespace Tazmerin::Server {
 
 struct TurnTimer {
-    static constexpr int kSpeeds = 3;
+    static constexpr int kSpeeds = TazmerinServer::Common::Limits::kSpeeds.Count();
     static constexpr int kFirstRound[kSpeeds] = {20, 15, 10};
     static constexpr int kMinimum[kSpeeds] = {8, 6, 4};
 

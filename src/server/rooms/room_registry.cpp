@@ -296,7 +296,8 @@ void RoomRegistry::Create(ConnectionId connection, const Request::CreateRoomRequ
                                 .Language = request.GameLanguage,
                                 .Speed = request.GameSpeed,
                                 .IsPrivate = request.IsPrivate};
-    if (!settings.IsValid()) {
+    // The ranges the request's properties are declared with.
+    if (!request.FieldOutOfRange().empty()) {
         return _out.Fail(connection, Keys::InvalidRoomSettings);
     }
     LeaveCurrent(connection);
@@ -436,7 +437,7 @@ void RoomRegistry::Handle(ConnectionId connection, const Request::ChangeRoomSett
     settings.Language = request.Language;
     settings.Speed = request.Speed;
     settings.IsPrivate = request.IsPrivate;
-    if (!settings.IsValid()) {
+    if (!request.FieldOutOfRange().empty()) {
         return _out.Fail(connection, Keys::InvalidRoomSettings);
     }
     seat->In->ChangeSettings(settings);

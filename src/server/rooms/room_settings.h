@@ -1,16 +1,17 @@
 // What a room is played with: game type, mode, word language, speed and privacy, as the create
-// and settings requests carry them, with the ranges the server accepts.
+// and settings requests carry them. The ranges the server accepts are the ones the requests'
+// properties are declared with (protocol/limits.h).
 #pragma once
 
 #include <cstdint>
 
+#include "protocol/limits.h"
+
 namespace Tazmerin::Server {
 
 struct RoomSettings {
-    static constexpr std::uint8_t kGameTypes = 2; // 0 typed words, 1 letter wheel
-    static constexpr std::uint8_t kModes = 4;     // 0 random groups, 1 continuous, 2 length-limited, 3 not startable
-    static constexpr std::uint8_t kLanguages = 5; // English, Turkish, French, Portuguese, Spanish
-    static constexpr std::uint8_t kSpeeds = 3;    // slow, normal, fast
+    // How many word languages there are (a room, its bots and its dictionary have one).
+    static constexpr std::uint8_t kLanguages = TazmerinServer::Common::Limits::kWordLanguages.Count();
     // The mode that a room may be set to but never started in.
     static constexpr std::uint8_t kUnplayableMode = 3;
 
@@ -19,8 +20,6 @@ struct RoomSettings {
     std::uint8_t Language = 0;
     std::uint8_t Speed = 0;
     bool IsPrivate = false;
-
-    bool IsValid() const { return GameType < kGameTypes && Mode < kModes && Language < kLanguages && Speed < kSpeeds; }
 
     bool operator==(const RoomSettings&) const = default;
 };

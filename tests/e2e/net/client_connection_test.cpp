@@ -55,7 +55,7 @@ protected:
         settings.ConnectionKey = std::move(key);
         // LocalHost reaches "localhost" whatever the address says.
         settings.Connection.Type = ConnectionSettings::ConnectionType::LocalHost;
-        settings.Connection.IPAdress = "203.0.113.9";
+        settings.Connection.IPAddress = "203.0.113.9";
         settings.Connection.PORT = running.udpPort;
         return settings;
     }

@@ -155,7 +155,7 @@ TEST_F(Progression, EmeraldsFromACodeDrawAnAvatarWhichCanThenBeChosen)
     ASSERT_TRUE(RunUntil([&] { return UserData::User().EmeraldCount >= kCodeEmeralds; })) << "the code gave nothing: " << before;
     const int emeralds = UserData::User().EmeraldCount;
 
-    RouletteBehaviour* roulette = Menu()->OnPickerWhellClicked();
+    RouletteBehaviour* roulette = Menu()->OnPickerWheelClicked();
     ASSERT_NE(roulette, nullptr);
     ASSERT_TRUE(RunUntil([&] { return roulette->Selected() != nullptr; }));
     const WheelOfFortuneBoxScriptable& box = roulette->Boxes.front();

@@ -306,14 +306,14 @@ TEST_F(RoomGifts, TheBannerNamesWhomTheGiftIsFor)
     Deliver(Responses::GiftPlayerResponse{.Sender = 1, .Target = 42});
     harness.Run(1.05);
     EXPECT_EQ(Sender(), "Oyuncu 2");
-    EXPECT_EQ(gifts->_giftTargetName->GetText(), Language::Get("GIFT_FOR", {"<b>Şükrü</b> {0}"}));
-    EXPECT_NE(gifts->_giftTargetName->GetText().find("<b>Şükrü</b>"), std::string::npos) << "shown literally";
+    EXPECT_EQ(gifts->GiftTargetName->GetText(), Language::Get("GIFT_FOR", {"<b>Şükrü</b> {0}"}));
+    EXPECT_NE(gifts->GiftTargetName->GetText().find("<b>Şükrü</b>"), std::string::npos) << "shown literally";
     harness.Run(4.0);
-    EXPECT_EQ(gifts->_giftTargetName->GetText(), Language::Get("GIFT_FOR", {"Oyuncu 1"}));
+    EXPECT_EQ(gifts->GiftTargetName->GetText(), Language::Get("GIFT_FOR", {"Oyuncu 1"}));
     // A gift for someone who has gone meanwhile names nobody.
     harness.Run(4.0);
     EXPECT_EQ(Sender(), "Oyuncu 1");
-    EXPECT_EQ(gifts->_giftTargetName->GetText(), "");
+    EXPECT_EQ(gifts->GiftTargetName->GetText(), "");
 }
 
 TEST_F(RoomGifts, AGiftFromSomeoneNotInTheRoomIsDropped)

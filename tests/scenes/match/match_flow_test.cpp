@@ -95,7 +95,7 @@ TEST_P(WinScreenPlaces, ListEveryPlayerInsideThePanelWithTheOwnRowMarked)
         EXPECT_LE(at.y + at.height, panel.y + panel.height) << "row " << i;
         const auto* view = row.GetComponent<WinScreenPlayerView>();
         EXPECT_EQ(view->IsOwn(), i + 1 == rows.ChildCount()) << "row " << i;
-        EXPECT_EQ(view->_placeText->GetText(), std::to_string(i + 2) + ".");
+        EXPECT_EQ(view->PlaceText->GetText(), std::to_string(i + 2) + ".");
     }
     EXPECT_EQ(rows.Child(rows.ChildCount() - 1).GetComponent<WinScreenPlayerView>()->_longestWordText->GetText(), "KALEMLER");
     // The screen hides the match below it.

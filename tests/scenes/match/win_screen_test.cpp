@@ -139,7 +139,7 @@ TEST_F(WinScreen, ListedPlayersShowTheirPlaceBadgeNameAndScoreLiterally)
     // Order 2 wears the badge at index 1, the second place.
     EXPECT_EQ(rows[0]->_highScoreplaceIcon->Sprite(), rows[0]->_highScorePlaceSprites.at(1));
     EXPECT_NE(rows[0]->_highScoreplaceIcon->Sprite(), nullptr);
-    EXPECT_FALSE(rows[0]->_placeText->GetNode().ActiveSelf());
+    EXPECT_FALSE(rows[0]->PlaceText->GetNode().ActiveSelf());
     EXPECT_EQ(rows[1]->_highScoreplaceIcon->Sprite(), rows[1]->_highScorePlaceSprites.at(2));
     EXPECT_EQ(rows[1]->_playerNameText->GetText(), "Mehmet");
 }
@@ -151,8 +151,8 @@ TEST_F(WinScreen, APlaceWithoutABadgeShowsItsNumberInstead)
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_FALSE(rows[0]->_highScoreplaceIcon->GetNode().ActiveSelf());
-    EXPECT_TRUE(rows[0]->_placeText->GetNode().ActiveSelf());
-    EXPECT_EQ(rows[0]->_placeText->GetText(), "7.");
+    EXPECT_TRUE(rows[0]->PlaceText->GetNode().ActiveSelf());
+    EXPECT_EQ(rows[0]->PlaceText->GetText(), "7.");
 }
 
 TEST_F(WinScreen, HighlightsAppearInTheOrderAdded)

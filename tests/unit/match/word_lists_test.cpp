@@ -3,7 +3,7 @@
 
 #include "engine/core/input.h"
 #include "engine/services/resources.h"
-#include "match/image_downloand_controller.h"
+#include "match/image_download_controller.h"
 #include "match/key_code_utilities.h"
 #include "match/word_provider.h"
 
@@ -18,11 +18,11 @@ TEST(WordProvider, SplitsAtCommasWithoutEmptyEntries)
 TEST(WordProvider, CensorsListedWordsOnlyAndByCharacter)
 {
     WordProvider::blackListWords = {"ÇİŞ"};
-    EXPECT_EQ(WordProvider::Censore("ÇİŞ"), "***");
-    EXPECT_EQ(WordProvider::Censore("çiş"), "çiş");
-    EXPECT_EQ(WordProvider::Censore("ÇİŞLER"), "ÇİŞLER");
+    EXPECT_EQ(WordProvider::Censor("ÇİŞ"), "***");
+    EXPECT_EQ(WordProvider::Censor("çiş"), "çiş");
+    EXPECT_EQ(WordProvider::Censor("ÇİŞLER"), "ÇİŞLER");
     WordProvider::Reset();
-    EXPECT_EQ(WordProvider::Censore("ÇİŞ"), "ÇİŞ");
+    EXPECT_EQ(WordProvider::Censor("ÇİŞ"), "ÇİŞ");
 }
 
 TEST(WordProvider, OurListIsFoldedUpperCaseWithoutEmptyEntries)
@@ -72,7 +72,7 @@ struct AddressCase {
 class PictureAddresses : public ::testing::TestWithParam<AddressCase> {};
 TEST_P(PictureAddresses, AreBuiltOnlyForPlainNamesOnTheWeb)
 {
-    EXPECT_EQ(ImageDownloandController::PictureAddress(GetParam().base, GetParam().name, GetParam().language),
+    EXPECT_EQ(ImageDownloadController::PictureAddress(GetParam().base, GetParam().name, GetParam().language),
               GetParam().address);
 }
 INSTANTIATE_TEST_SUITE_P(

@@ -54,7 +54,7 @@ TEST(BuildSettings, FlagsOverrideTheirSettings)
     ASSERT_EQ(parsed.error, "");
     const BuildSettings& settings = parsed.settings;
     EXPECT_EQ(settings.Connection.Type, ConnectionSettings::ConnectionType::ServerIP);
-    EXPECT_EQ(settings.Connection.IPAdress, "game.example.org");
+    EXPECT_EQ(settings.Connection.IPAddress, "game.example.org");
     EXPECT_EQ(settings.Connection.PORT, 9000);
     EXPECT_EQ(settings.ConnectionKey, "ABCDEFGH12");
     EXPECT_EQ(settings.CheckPageUrl, "https://example.org/privacy");

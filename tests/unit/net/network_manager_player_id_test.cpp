@@ -30,7 +30,7 @@ protected:
         settings.CheckPageUrl = web.Url("/");
         settings.ConfigUrl = web.Url("/config.json");
         settings.Connection.Type = ConnectionSettings::ConnectionType::ServerIP;
-        settings.Connection.IPAdress = "127.0.0.1";
+        settings.Connection.IPAddress = "127.0.0.1";
         settings.Connection.PORT = silent.Port();
         scenes = std::make_unique<ClientScenes>(std::move(settings), *preferences);
         scenes->harness.LoadScene("Intro");

@@ -50,7 +50,7 @@ protected:
         settings.RemoteConfigCacheFile = CacheFile().string();
         // A server that never answers: the attempt neither connects nor is rejected here.
         settings.Connection.Type = ConnectionSettings::ConnectionType::ServerIP;
-        settings.Connection.IPAdress = "127.0.0.1";
+        settings.Connection.IPAddress = "127.0.0.1";
         settings.Connection.PORT = silent.Port();
         return settings;
     }

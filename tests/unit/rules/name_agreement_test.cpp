@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Brace", "{ali"}, NameCase{"ClosingBrace", "ali}"}, NameCase{"Space", "Ali Veli"},
                       NameCase{"LineBreak", "ali\nveli"}, NameCase{"Nul", std::string("ali\0x", 5)},
                       NameCase{"LineSeparator", "ali\u2028veli"}, NameCase{"ZeroWidthSpace", "ali\u200Bveli"},
-                      NameCase{"ByteOrderMark", "\uFEFFali"}, NameCase{"RightToLeftOverride", "ali\u202Eilev"}),
+                      NameCase{"ByteOrderMark", "\uFEFFali"}, NameCase{"RightToLeftOverride", "ali\u202Eilev"},
+                      NameCase{"ArabicPoundMarkAbove", "ali\u0890veli"}, NameCase{"EgyptianFormatControl", "ali\U00013430veli"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 } // namespace

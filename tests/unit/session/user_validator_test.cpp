@@ -70,11 +70,35 @@ TEST(PasswordRule, FourToThirtyUnits)
     EXPECT_FALSE(UserValidator::IsValidPassword(std::string(31, 'p')));
 }
 
-TEST(MessageRule, KeepsEveryMessageAsItIs)
+TEST(MessageRule, KeepsAVisibleMessageAsItIs)
 {
     std::string validated = "old";
     EXPECT_TRUE(UserValidator::CheckPlayerMessageIsValid("<b>hi</b> ( ) .", validated));
     EXPECT_EQ(validated, "<b>hi</b> ( ) .");
 }
+
+struct MessageCase {
+    std::string message;
+    bool shown;
+    std::string validated;
+};
+
+class MessageRule : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(MessageRule, ShowsWhatTheChatRuleLeaves)
+{
+    std::string validated = "old";
+    EXPECT_EQ(UserValidator::CheckPlayerMessageIsValid(GetParam().message, validated), GetParam().shown);
+    EXPECT_EQ(validated, GetParam().validated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MessageRule,
+    ::testing::Values(MessageCase{"", false, ""}, MessageCase{"\x01\x1B\x7F", false, ""},
+                      MessageCase{" \n\t ", false, ""}, MessageCase{"a\r\nb", true, "a b"},
+                      MessageCase{"\xE2\x80\xAE" "evil", true, "evil"}, MessageCase{"bad\xFF", true, "bad"},
+                      MessageCase{std::string(100, 'w'), true, std::string(100, 'w')},
+                      MessageCase{std::string(101, 'w'), true, std::string(100, 'w')},
+                      MessageCase{Repeat("\xF0\x9F\x92\xA3", 51), true, Repeat("\xF0\x9F\x92\xA3", 50)}));
 
 } // namespace

@@ -21,7 +21,7 @@ class Resources;
 class Sprite;
 } // namespace Tazmerin::Engine
 
-class ImageDownloandController final : public Tazmerin::Engine::Behaviour {
+class ImageDownloadController final : public Tazmerin::Engine::Behaviour {
 public:
     static constexpr float kScaleSeconds = 0.2f;
     static constexpr std::size_t kMaxPictureBytes = 2u << 20;
@@ -37,11 +37,11 @@ public:
         Tazmerin::Engine::Required<Tazmerin::Engine::Resources> Resources;
     };
 
-    Tazmerin::Engine::Event<const std::shared_ptr<Tazmerin::Engine::Sprite>&> OnDownloand;
+    Tazmerin::Engine::Event<const std::shared_ptr<Tazmerin::Engine::Sprite>&> OnDownload;
 
     void Bind(Dependencies dependencies);
 
-    void DownloandImage(const std::string& name, std::uint8_t language);
+    void DownloadImage(const std::string& name, std::uint8_t language);
 
     // The address of a picture, or none for a name that is not a plain picture name or a base
     // that is not http or https.

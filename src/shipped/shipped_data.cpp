@@ -1,8 +1,8 @@
-#include "engine/services/shipped_data.h"
+#include "shipped/shipped_data.h"
 
 #include <system_error>
 
-namespace Tazmerin::Engine {
+namespace Tazmerin::Shipped {
 
 namespace {
 
@@ -29,4 +29,4 @@ std::filesystem::path ShippedDataFolder(std::string_view name)
     return self.parent_path().parent_path() / relative;
 }
 
-} // namespace Tazmerin::Engine
+} // namespace Tazmerin::Shipped

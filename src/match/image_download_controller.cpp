@@ -1,4 +1,4 @@
-#include "match/image_downloand_controller.h"
+#include "match/image_download_controller.h"
 
 #include <algorithm>
 #include <utility>
@@ -33,7 +33,7 @@ bool WebAddress(std::string_view base) { return base.starts_with("http://") || b
 
 } // namespace
 
-std::optional<std::string> ImageDownloandController::PictureAddress(std::string_view base, std::string_view name,
+std::optional<std::string> ImageDownloadController::PictureAddress(std::string_view base, std::string_view name,
                                                                     std::uint8_t language)
 {
     if (!PlainName(name) || !WebAddress(base)) {
@@ -47,14 +47,14 @@ std::optional<std::string> ImageDownloandController::PictureAddress(std::string_
     return std::string(base) + (language == 0 ? "_en/" : "_tr/") + std::string(name) + ".png";
 }
 
-void ImageDownloandController::Bind(Dependencies dependencies)
+void ImageDownloadController::Bind(Dependencies dependencies)
 {
     _parts.emplace(std::move(dependencies));
 }
 
-void ImageDownloandController::Awake() { RequireBound(_parts.has_value(), "ImageDownloandController"); }
+void ImageDownloadController::Awake() { RequireBound(_parts.has_value(), "ImageDownloadController"); }
 
-void ImageDownloandController::DownloandImage(const std::string& name, std::uint8_t language)
+void ImageDownloadController::DownloadImage(const std::string& name, std::uint8_t language)
 {
     DOScale(_parts->Image->GetNode(), 0.0f, kScaleSeconds);
     const std::optional<std::string> address = PictureAddress(_parts->BaseAddress, name, language);
@@ -85,15 +85,15 @@ void ImageDownloandController::DownloandImage(const std::string& name, std::uint
     }, options);
 }
 
-void ImageDownloandController::Show(const std::shared_ptr<Sprite>& picture)
+void ImageDownloadController::Show(const std::shared_ptr<Sprite>& picture)
 {
     DOScale(_parts->Image->GetNode(), 1.0f, kScaleSeconds);
-    OnDownloand.Raise(picture);
+    OnDownload.Raise(picture);
     _parts->Image->SetSprite(picture);
     _parts->Image->SetPreserveAspect(true);
 }
 
-void ImageDownloandController::Fail(const std::string& description, const std::string& address)
+void ImageDownloadController::Fail(const std::string& description, const std::string& address)
 {
     PopupManager::Show(std::string(kImageError));
     Log::Error(description + " : " + address);
