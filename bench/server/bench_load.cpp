@@ -8,7 +8,8 @@
 // in turn, once with the rooms' starts spread over a few seconds and once with all of them at
 // the same instant, it prints the lateness at p50/p99/max against the 20 ms bound, then the
 // largest count held at p99 <= 20 ms. Without --server it starts the built server afresh for
-// each measurement (optionally pinned to CPUs with --server-cpus); with --server it drives
+// each measurement (pinned to CPUs with --server-cpus: give it two or more; on one CPU its game
+// loop and its network thread share, a burst of sends was seen 50-100 ms late); with --server it drives
 // running servers as they are, rooms spread over them in turn (a cluster's nodes: give
 // --server and --server-key once per node, in the same order). Run it from the release preset:
 //
