@@ -28,6 +28,12 @@ struct ClientOptions {
     // Debugging only: speak the unsealed handshake, so that nothing on the wire is encrypted.
     // The server refuses it unless it was started to allow it.
     bool Unencrypted = false;
+    // Where this device's secret is kept (device_token.h), made on first use; empty: a secret
+    // for this transport's life only.
+    std::filesystem::path DeviceSecretFile;
+    // The local address to send from (dotted IPv4); empty: any. Attack drills on loopback use
+    // 127.x.y.z to act as many sources.
+    std::string BindAddress;
 };
 
 // ENet runs on a thread of its own; every event reaches `listener` only through Poll(), on the

@@ -291,7 +291,7 @@ void AccountService::FinishRegister(ConnectionId connection, const NewAccount& a
         return _out.Fail(connection, Keys::UsernameTaken);
     }
     _registrationsByAddress[state->Source].push_back(_clock.Steady());
-    _throttle.RecordSuccess(NameKey(account.UserName), state->Source, _clock.Steady());
+    _throttle.RecordSuccess(NameKey(account.UserName), state->Source, connection, _clock.Steady());
     _log.Info(Describe(connection) + ": registered \"" + ServerLog::Printable(account.UserName) + "\"");
     SignIn(connection, *state, *id);
 }
@@ -368,7 +368,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
     if (!newHash.empty()) {
         KeepGoingWithoutWriting("the new password hash", [&] { _store.SetPasswordHash(current->Id, newHash); });
     }
-    _throttle.RecordSuccess(nameKey, source, _clock.Steady());
+    _throttle.RecordSuccess(nameKey, source, connection, _clock.Steady());
     SignIn(connection, *state, current->Id);
 }
 

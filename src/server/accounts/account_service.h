@@ -64,6 +64,9 @@ public:
     void Renumber(Net::ConnectionId connection, std::int32_t playerId);
     // Ends the connection's session; answers to its pending work are dropped.
     void OnDisconnected(Net::ConnectionId connection);
+    // The connection comes from the device `deviceId` (its transport token's digest): a device
+    // that signed in to a name before is not held up by others' failed attempts on it.
+    void OnDevice(Net::ConnectionId connection, const std::string& deviceId) { _throttle.SetDevice(connection, deviceId); }
 
     // The account signed in on `connection`, if any.
     std::optional<AccountId> SessionOf(Net::ConnectionId connection) const;
