@@ -251,24 +251,33 @@ int IdleHandshakesDrill(const Target& target, std::size_t count, std::size_t per
     return 0;
 }
 
-int WrongPasswordsDrill(const Target& target, std::size_t addresses, int each)
+int WrongPasswordsDrill(Target target, std::size_t addresses, int each)
 {
     std::mt19937 random(std::random_device{}());
+    // The owner's device keeps its secret, as the game client does beside its known servers.
+    const std::filesystem::path device =
+        std::filesystem::temp_directory_path() / ("attack_drills." + std::to_string(random()) + ".device_key");
+    const Target attackers = target;
+    target.Link.DeviceSecretFile = device;
     const auto owner = RegisterPlayer(target, random, "Owner");
     if (!owner) {
         return 1;
     }
-    std::printf("wrong passwords for \"%s\": %d each from %zu addresses\n", owner->UserName.c_str(), each, addresses);
-    std::vector<std::unique_ptr<Bot::BotClient>> attackers;
+    std::printf("wrong passwords for \"%s\": %d each from %zu addresses and from the owner's own\n",
+                owner->UserName.c_str(), each, addresses);
+    std::vector<std::unique_ptr<Bot::BotClient>> bots;
     for (std::size_t i = 0; i < addresses; ++i) {
-        attackers.push_back(std::make_unique<Bot::BotClient>(From(target, "127.30.0." + std::to_string(i + 1))));
-        attackers.back()->Connect(target.Server);
+        bots.push_back(std::make_unique<Bot::BotClient>(From(attackers, "127.30.0." + std::to_string(i + 1))));
+        bots.back()->Connect(target.Server);
     }
+    // And someone on the owner's own address (a shared network), with a device of their own.
+    bots.push_back(std::make_unique<Bot::BotClient>(From(attackers, "127.0.0.1")));
+    bots.back()->Connect(target.Server);
     int failed = 0;
     int blocked = 0;
     int other = 0;
     const auto start = Clock::now();
-    for (auto& attacker : attackers) {
+    for (auto& attacker : bots) {
         if (!attacker->WaitForPlayerId(Clock::now() + kPlayerPatience)) {
             ++other;
             continue;
@@ -283,9 +292,11 @@ int WrongPasswordsDrill(const Target& target, std::size_t addresses, int each)
     std::printf("attempts: %d refused as wrong, %d refused as too many, %d other, in %.1f s\n", failed, blocked, other,
                 SecondsSince(start));
     Tally tally;
-    std::printf("the owner from its own address:\n");
+    std::printf("the owner's device from its own address:\n");
     tally.Add(VisitAsPlayer(target, owner), SecondsSince(start));
-    std::printf("the owner from a new address (127.0.0.77):\n");
+    std::printf("another device, with the right password, from the owner's address:\n");
+    tally.Add(VisitAsPlayer(attackers, owner), SecondsSince(start));
+    std::printf("the owner's device from a new address (127.0.0.77):\n");
     Target elsewhere = target;
     const auto visitElsewhere = [&] {
         Visit visit;
@@ -305,6 +316,8 @@ int WrongPasswordsDrill(const Target& target, std::size_t addresses, int each)
     };
     tally.Add(visitElsewhere(), SecondsSince(start));
     tally.Print();
+    std::error_code ignored;
+    std::filesystem::remove(device, ignored);
     return 0;
 }
 
