@@ -1,5 +1,8 @@
 // The client end of the transport: one connection to a game server at a time, opened with the
-// connection-key handshake and reopened by calling Connect() again on the same object.
+// connection-key handshake and reopened by calling Connect() again on the same object. With its
+// connection key it shows the server this device's token (device_token.h), and while it has
+// nothing to send it sends a sealed keep-alive now and then, so that a player at the sign-in
+// form is not taken for an idle connection.
 #pragma once
 
 #include <chrono>
