@@ -6,6 +6,7 @@
 #include "engine/services/log.h"
 #include "engine/services/resources.h"
 #include "net/password_digest.h"
+#include "net/transport/device_token.h"
 #include "protocol/requests.h"
 #include "protocol/responses.h"
 #include "session/game_setup.h"
@@ -141,6 +142,11 @@ void TazmerinNetworkManager::StartConnection()
     options.ConnectionKey = _settings.ConnectionKey;
     options.ServerKey = _settings.ServerKey;
     options.KnownServersFile = _settings.KnownServersFile;
+    if (!_settings.KnownServersFile.empty()) {
+        // The device's secret stays beside the servers it knows: a device that signed in before
+        // is recognised by them, whatever its address.
+        options.DeviceSecretFile = Tazmerin::Net::DeviceSecretFileBeside(_settings.KnownServersFile);
+    }
     options.Unencrypted = _settings.Unencrypted;
     try {
         _transport = std::make_unique<Tazmerin::Net::ClientTransport>(static_cast<TransportListener&>(*this), options);

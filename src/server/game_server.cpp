@@ -158,6 +158,9 @@ void GameServer::AddMetrics()
                         [this, count] { return count(_transport.RefusedMessages()); });
     _metrics.AddCounter("tazmerin_dropped_half_open_total", "Connects never completed that were reset to free their slot",
                         [this, count] { return count(_transport.DroppedHalfOpen()); });
+    _metrics.AddCounter("tazmerin_refused_connects_total",
+                        "Connects dropped because their address held its share of connections",
+                        [this, count] { return count(_transport.RefusedConnectsForAddress()); });
 }
 
 std::size_t GameServer::SignedInCount() const
@@ -470,7 +473,9 @@ void GameServer::OnSignedIn(Net::ConnectionId connection)
 
 // A connection that holds a slot without signing in is dropped, so that idle connections
 // cannot fill the table: at the end of the sign-in time, and sooner when it has sent nothing
-// while connections not signed in hold more than half their share.
+// while connections not signed in hold more than half their share. A client at the sign-in form
+// sends keep-alives: while the table is not crowded its sign-in time counts from the last one,
+// so a player may read the form as long as they like; when it is crowded, from the start.
 void GameServer::DropConnectionsNotSignedIn()
 {
     const auto now = _clock.Steady();
@@ -483,7 +488,8 @@ void GameServer::DropConnectionsNotSignedIn()
             continue;
         }
         const bool quiet = crowded && !state.SentMessage;
-        const auto age = now - state.ConnectedAt;
+        const auto since = crowded ? state.ConnectedAt : state.LastActive;
+        const auto age = now - since;
         if (age >= limit) {
             DropUnsigned(connection, _counters.DroppedNotSignedIn,
                          "not signed in within " + std::to_string(_settings.SignInSeconds) + " s");
@@ -494,7 +500,7 @@ void GameServer::DropConnectionsNotSignedIn()
         } else {
             // Looked at again when its time is up, not on every pass (a newcomer that crowds the
             // table has it looked at at once: see AdmitUnsigned).
-            const auto due = state.ConnectedAt + (quiet ? quietLimit : limit);
+            const auto due = quiet ? state.ConnectedAt + quietLimit : since + limit;
             _nextSignInCheck = _nextSignInCheck ? std::min(*_nextSignInCheck, due) : due;
         }
     }
@@ -546,6 +552,8 @@ GameServer::Counters GameServer::Count() const
     Counters counters = _counters;
     counters.BlockedSignIns = _accounts.BlockedSignIns();
     counters.LogLinesLeftOut = _connectionLines.LeftOut() + _accounts.LogLinesLeftOut();
+    counters.DroppedHalfOpen = _transport.DroppedHalfOpen();
+    counters.RefusedConnects = _transport.RefusedConnectsForAddress();
     return counters;
 }
 
@@ -560,7 +568,8 @@ void GameServer::WriteStatusLine(std::chrono::steady_clock::time_point now)
     const auto same = [](const Counters& a, const Counters& b) {
         return a.RefusedForAddress == b.RefusedForAddress && a.DroppedForRoom == b.DroppedForRoom &&
                a.DroppedQuiet == b.DroppedQuiet && a.DroppedNotSignedIn == b.DroppedNotSignedIn &&
-               a.BlockedSignIns == b.BlockedSignIns && a.LogLinesLeftOut == b.LogLinesLeftOut;
+               a.BlockedSignIns == b.BlockedSignIns && a.LogLinesLeftOut == b.LogLinesLeftOut &&
+               a.DroppedHalfOpen == b.DroppedHalfOpen && a.RefusedConnects == b.RefusedConnects;
     };
     if (same(counters, _lastStatus)) {
         return;
@@ -574,7 +583,9 @@ void GameServer::WriteStatusLine(std::chrono::steady_clock::time_point now)
               std::to_string(counters.DroppedQuiet) + " dropped quiet, " +
               std::to_string(counters.DroppedNotSignedIn) + " dropped not signed in, " +
               std::to_string(counters.BlockedSignIns) + " sign-ins refused after failed attempts, " +
-              std::to_string(counters.LogLinesLeftOut) + " log lines left out");
+              std::to_string(counters.LogLinesLeftOut) + " log lines left out, " +
+              std::to_string(counters.DroppedHalfOpen) + " connects never completed dropped, " +
+              std::to_string(counters.RefusedConnects) + " connects refused for their address");
 }
 
 void GameServer::OnConnected(Net::ConnectionId connection, const Net::PeerAddress& address)
@@ -584,7 +595,7 @@ void GameServer::OnConnected(Net::ConnectionId connection, const Net::PeerAddres
     _connections.emplace(connection,
                          Connection{playerId, address,
                                     RequestLimiter(_settings.RequestRate, _settings.RequestBurst, _clock.Steady()), 0,
-                                    false, _clock.Steady(), false});
+                                    false, _clock.Steady(), false, false, _clock.Steady()});
     const auto due = _clock.Steady() + std::chrono::seconds(_settings.SignInSeconds);
     _nextSignInCheck = _nextSignInCheck ? std::min(*_nextSignInCheck, due) : due;
     _accounts.OnConnected(connection, playerId, address.Host);
@@ -619,14 +630,34 @@ void GameServer::OnDisconnected(Net::ConnectionId connection, Net::DisconnectRea
     _connections.erase(connection);
 }
 
+void GameServer::NoteActive(Net::ConnectionId connection, Connection& state)
+{
+    state.SentMessage = true;
+    state.LastActive = _clock.Steady();
+    _unsigned.MarkSpoke(connection);
+}
+
+// A client with nothing to say (a player at the sign-in form) is there all the same.
+void GameServer::OnKeepAlive(Net::ConnectionId connection)
+{
+    ++_counters.KeepAlives;
+    if (const auto found = _connections.find(connection); found != _connections.end() && !found->second.Closing) {
+        NoteActive(connection, found->second);
+    }
+}
+
+void GameServer::OnDevice(Net::ConnectionId connection, const std::string& deviceId)
+{
+    _accounts.OnDevice(connection, deviceId);
+}
+
 void GameServer::OnMessage(Net::ConnectionId connection, std::span<const std::uint8_t> message)
 {
     const auto found = _connections.find(connection);
     if (found == _connections.end() || found->second.Closing) {
         return;
     }
-    found->second.SentMessage = true;
-    _unsigned.MarkSpoke(connection);
+    NoteActive(connection, found->second);
     _current = connection;
     _currentMessage = message;
     const auto result = _codec.Decode(message);

@@ -83,6 +83,9 @@ public:
         std::uint64_t DroppedNotSignedIn = 0; // dropped at the end of the sign-in time
         std::uint64_t BlockedSignIns = 0;    // sign-ins refused unheard after failed attempts
         std::uint64_t LogLinesLeftOut = 0;   // per-connection log lines over their budget
+        std::uint64_t DroppedHalfOpen = 0;   // connects never completed, reset to make room or for their age
+        std::uint64_t RefusedConnects = 0;   // connects dropped: their address held its share of connections
+        std::uint64_t KeepAlives = 0;        // keep-alives heard from clients with nothing else to say
     };
     Counters Count() const;
     std::size_t UnsignedConnectionCount() const { return _unsigned.Count(); }
@@ -97,14 +100,20 @@ private:
         std::chrono::steady_clock::time_point ConnectedAt{};
         // Signed in at some point: the sign-in time no longer applies.
         bool SignedInOnce = false;
-        // Sent a message since it was accepted.
+        // Sent a message or a keep-alive since it was accepted.
         bool SentMessage = false;
+        // Its last message or keep-alive (or its start).
+        std::chrono::steady_clock::time_point LastActive{};
     };
 
     void OnConnectionPending(Net::ConnectionId connection, const Net::PeerAddress& address) override;
     void OnConnected(Net::ConnectionId connection, const Net::PeerAddress& address) override;
     void OnDisconnected(Net::ConnectionId connection, Net::DisconnectReason reason) override;
     void OnMessage(Net::ConnectionId connection, std::span<const std::uint8_t> message) override;
+    void OnKeepAlive(Net::ConnectionId connection) override;
+    void OnDevice(Net::ConnectionId connection, const std::string& deviceId) override;
+    // The connection sent something: it is in use.
+    void NoteActive(Net::ConnectionId connection, Connection& state);
     void OnNetworkError(int code, std::string_view description) override;
 
     void Deliver(Net::ConnectionId connection, std::span<const std::uint8_t> message) override;

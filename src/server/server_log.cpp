@@ -95,12 +95,11 @@ void RepeatedLines::Write(ServerLog::Level level, const std::string& text, TimeP
         return;
     }
     if (_kinds.size() >= kMaxKinds) {
-        // Too many kinds at once: the oldest window is closed early.
-        const auto oldest = std::min_element(_kinds.begin(), _kinds.end(), [](const auto& a, const auto& b) {
-            return a.second.Since < b.second.Since;
-        });
-        Summarize(oldest->first, oldest->second);
-        _kinds.erase(oldest);
+        if (_overflow.More++ == 0) {
+            _overflow.Since = now;
+        }
+        _overflow.Level = std::max(_overflow.Level, level);
+        return;
     }
     _log.Write(level, text);
     _kinds.emplace(text, Kind{level, now, 0});
@@ -115,6 +114,11 @@ void RepeatedLines::Flush(TimePoint now)
         }
         Summarize(kind->first, kind->second);
         kind = _kinds.erase(kind);
+    }
+    if (_overflow.More > 0 && now - _overflow.Since >= _window) {
+        _log.Write(_overflow.Level, "... and " + std::to_string(_overflow.More) + " more lines, each of another kind, in the last " +
+                                        std::to_string(_window.count()) + " s");
+        _overflow = {};
     }
 }
 

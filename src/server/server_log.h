@@ -67,7 +67,10 @@ private:
 
 // Keeps a flood of one line from flooding the log: the first of a kind is written, the same
 // line again within the window is only counted, and once the window has passed one line tells
-// how many more there were ("... and 4899 more like it in the last 10 s"). Main thread.
+// how many more there were ("... and 4899 more like it in the last 10 s"). Lines that differ
+// each time (a made-up account name in each) are bounded too: beyond kMaxKinds kinds open at
+// once, new ones are only counted, and told in one line once their window has passed. Main
+// thread.
 class RepeatedLines {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -94,6 +97,8 @@ private:
     ServerLog& _log;
     std::chrono::seconds _window;
     std::map<std::string, Kind> _kinds;
+    // Lines of kinds beyond kMaxKinds, counted only.
+    Kind _overflow;
 };
 
 // Keeps lines that differ each time (one per connection, say) from flooding the log: within a

@@ -16,34 +16,43 @@
 namespace Tazmerin::Testing {
 
 struct RecordedEvent {
-    enum class Kind { Pending, Connected, Disconnected, Message, NetworkError };
+    enum class Kind { Pending, Connected, Device, Disconnected, Message, KeepAlive, NetworkError };
     Kind What;
     Net::ConnectionId Connection = 0;
     Net::DisconnectReason Reason = Net::DisconnectReason::Closed;
     std::vector<std::uint8_t> Data;
+    std::string DeviceId;
 };
 
 class EventRecorder : public Net::TransportListener {
 public:
     void OnConnectionPending(Net::ConnectionId connection, const Net::PeerAddress&) override
     {
-        Events.push_back({RecordedEvent::Kind::Pending, connection, {}, {}});
+        Events.push_back({RecordedEvent::Kind::Pending, connection, {}, {}, {}});
     }
     void OnConnected(Net::ConnectionId connection, const Net::PeerAddress&) override
     {
-        Events.push_back({RecordedEvent::Kind::Connected, connection, {}, {}});
+        Events.push_back({RecordedEvent::Kind::Connected, connection, {}, {}, {}});
     }
     void OnDisconnected(Net::ConnectionId connection, Net::DisconnectReason reason) override
     {
-        Events.push_back({RecordedEvent::Kind::Disconnected, connection, reason, {}});
+        Events.push_back({RecordedEvent::Kind::Disconnected, connection, reason, {}, {}});
     }
     void OnMessage(Net::ConnectionId connection, std::span<const std::uint8_t> message) override
     {
-        Events.push_back({RecordedEvent::Kind::Message, connection, {}, {message.begin(), message.end()}});
+        Events.push_back({RecordedEvent::Kind::Message, connection, {}, {message.begin(), message.end()}, {}});
+    }
+    void OnDevice(Net::ConnectionId connection, const std::string& deviceId) override
+    {
+        Events.push_back({RecordedEvent::Kind::Device, connection, {}, {}, deviceId});
+    }
+    void OnKeepAlive(Net::ConnectionId connection) override
+    {
+        Events.push_back({RecordedEvent::Kind::KeepAlive, connection, {}, {}, {}});
     }
     void OnNetworkError(int, std::string_view description) override
     {
-        Events.push_back({RecordedEvent::Kind::NetworkError, 0, {}, {}});
+        Events.push_back({RecordedEvent::Kind::NetworkError, 0, {}, {}, {}});
         Errors.emplace_back(description);
     }
 

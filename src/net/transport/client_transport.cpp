@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "net/transport/device_token.h"
 #include "net/transport/enet_worker.h"
 #include "net/transport/event_inbox.h"
 #include "net/transport/handshake.h"
@@ -23,8 +24,11 @@ constexpr std::size_t kClientPeerSlots = 4;
 class ClientTransport::Impl final : public Detail::EnetWorker::Role {
 public:
     Impl(EventInbox& inbox, ClientOptions options)
-        : _options(std::move(options)), _pinnedKey(PinnedKey(_options)), _inbox(inbox),
-          _worker(Detail::CreateHost(nullptr, kClientPeerSlots), *this, _inbox)
+        : _options(std::move(options)), _pinnedKey(PinnedKey(_options)),
+          _deviceSecret(_options.DeviceSecretFile.empty() ? NewDeviceSecret()
+                                                         : LoadOrCreateDeviceSecret(_options.DeviceSecretFile)),
+          _inbox(inbox),
+          _worker(CreateClientHost(_options), *this, _inbox)
     {
     }
 
@@ -74,7 +78,23 @@ private:
         std::string Target;
         std::optional<KeyPair> Ephemeral;
         std::optional<SealedSession> Session;
+        // The key the server showed: this device's token for it goes with the connection key.
+        std::optional<PublicKey> ServerKey;
+        SteadyClock::time_point LastSent{};
     };
+
+    static Detail::HostPtr CreateClientHost(const ClientOptions& options)
+    {
+        if (options.BindAddress.empty()) {
+            return Detail::CreateHost(nullptr, kClientPeerSlots);
+        }
+        ENetAddress local{};
+        if (enet_address_set_host_ip(&local, options.BindAddress.c_str()) != 0) {
+            throw std::runtime_error("the bind address \"" + options.BindAddress + "\" is not an IPv4 address");
+        }
+        local.port = ENET_PORT_ANY;
+        return Detail::CreateHost(&local, kClientPeerSlots);
+    }
 
     static std::optional<PublicKey> PinnedKey(const ClientOptions& options)
     {
@@ -140,6 +160,10 @@ private:
 
     void OnTick(ENetHost& /*host*/, SteadyClock::time_point now) override
     {
+        const auto keepAlive = _options.Timings.KeepAliveInterval;
+        if (_link && _link->State == Phase::Accepted && keepAlive.count() > 0 && now - _link->LastSent >= keepAlive) {
+            SendOnLink(Detail::MakeReliablePacket(Handshake::KeepAliveMessage()));
+        }
         if (_link && (_link->State == Phase::AwaitingServerKey || _link->State == Phase::AwaitingAccept) &&
             now >= _link->HandshakeDeadline) {
             enet_peer_disconnect(_link->Peer, Handshake::ToWireCode(DisconnectReason::HandshakeTimeout));
@@ -182,17 +206,22 @@ private:
         Detail::SetPeerConnection(*peer, command.Connection);
         Detail::ApplyTimeout(*peer, _options.Timings, _options.Timings.ConnectTimeout);
         _link = Link{command.Connection, peer, Phase::Connecting, {}, Detail::ToPeerAddress(address),
-                     command.Host + ":" + std::to_string(command.Port), {}, {}};
+                     command.Host + ":" + std::to_string(command.Port), {}, {}, {}, {}};
     }
 
     void SendKey()
     {
-        SendOnLink(Detail::MakeReliablePacket(Handshake::EncodeKeyMessage(_options.ConnectionKey)));
+        std::optional<DeviceToken> device;
+        if (_link->ServerKey) {
+            device = DeviceTokenFor(_deviceSecret, *_link->ServerKey);
+        }
+        SendOnLink(Detail::MakeReliablePacket(Handshake::EncodeKeyMessage(_options.ConnectionKey, device)));
         _link->State = Phase::AwaitingAccept;
     }
 
     void SendOnLink(Detail::PacketPtr packet)
     {
+        _link->LastSent = SteadyClock::now();
         if (_link->Session) {
             packet = Detail::MakeReliablePacket(
                 _link->Session->Seal(std::span<const std::uint8_t>(packet->data, packet->dataLength)));
@@ -245,6 +274,7 @@ private:
             return;
         }
         _link->Session = SealedSession::ForClient(*_link->Ephemeral, hello->Static, hello->Ephemeral);
+        _link->ServerKey = hello->Static;
         WipeSecret(*_link->Ephemeral);
         _link->Ephemeral.reset();
         if (!_link->Session) {
@@ -323,6 +353,7 @@ private:
     Detail::EnetLibrary _library;
     const ClientOptions _options;
     const std::optional<PublicKey> _pinnedKey;
+    const DeviceSecret _deviceSecret;
     EventInbox& _inbox;
     std::atomic<std::uint64_t> _refused{0};
     std::atomic<ConnectionId> _nextConnection{1};

@@ -1,5 +1,8 @@
 // The client end of the transport: one connection to a game server at a time, opened with the
-// connection-key handshake and reopened by calling Connect() again on the same object.
+// connection-key handshake and reopened by calling Connect() again on the same object. With its
+// connection key it shows the server this device's token (device_token.h), and while it has
+// nothing to send it sends a sealed keep-alive now and then, so that a player at the sign-in
+// form is not taken for an idle connection.
 #pragma once
 
 #include <chrono>
@@ -28,6 +31,12 @@ struct ClientOptions {
     // Debugging only: speak the unsealed handshake, so that nothing on the wire is encrypted.
     // The server refuses it unless it was started to allow it.
     bool Unencrypted = false;
+    // Where this device's secret is kept (device_token.h), made on first use; empty: a secret
+    // for this transport's life only.
+    std::filesystem::path DeviceSecretFile;
+    // The local address to send from (dotted IPv4); empty: any. Attack drills on loopback use
+    // 127.x.y.z to act as many sources.
+    std::string BindAddress;
 };
 
 // ENet runs on a thread of its own; every event reaches `listener` only through Poll(), on the

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -46,7 +47,45 @@ bool AnyPeerActive(const ENetHost& host)
     return false;
 }
 
+// The role of the worker whose thread this is: ENet's intercept callback has no user data.
+thread_local EnetWorker::Role* tRole = nullptr;
+
+// Sees every datagram before ENet does and lets the role make room for a connect, or drop it;
+// ENet handles the others as usual.
+int ENET_CALLBACK InterceptConnects(ENetHost* host, ENetEvent* /*event*/)
+{
+    if (tRole == nullptr) {
+        return 0;
+    }
+    const auto connectId =
+        ConnectRequestId(std::span<const std::uint8_t>(host->receivedData, host->receivedDataLength));
+    return connectId && tRole->OnConnectRequest(*host, host->receivedAddress, *connectId) ? 1 : 0;
+}
+
 } // namespace
+
+std::optional<std::uint32_t> ConnectRequestId(std::span<const std::uint8_t> datagram)
+{
+    if (datagram.size() < 2) {
+        return std::nullopt;
+    }
+    const auto header = static_cast<std::uint16_t>((datagram[0] << 8) | datagram[1]);
+    // A connect is addressed to no peer yet; ENet takes it only as the datagram's first command.
+    const auto peerId =
+        static_cast<std::uint16_t>(header & ~(int{ENET_PROTOCOL_HEADER_FLAG_MASK} | int{ENET_PROTOCOL_HEADER_SESSION_MASK}));
+    if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID || (header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0) {
+        return std::nullopt;
+    }
+    const std::size_t headerSize = (header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
+    if (datagram.size() < headerSize + sizeof(ENetProtocolConnect) ||
+        (datagram[headerSize] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) {
+        return std::nullopt;
+    }
+    // ENet sends the connect id as it holds it, unconverted, and compares it with its peers' so.
+    std::uint32_t connectId = 0;
+    std::memcpy(&connectId, datagram.data() + headerSize + offsetof(ENetProtocolConnect, connectID), sizeof connectId);
+    return connectId;
+}
 
 EnetLibrary::EnetLibrary()
 {
@@ -121,7 +160,11 @@ EnetWorker::EnetWorker(HostPtr host, Role& role, EventInbox& inbox)
     if (_wakeFd < 0) {
         throw std::system_error(errno, std::system_category(), "eventfd");
     }
-    _thread = std::thread([this] { Run(); });
+    _host->intercept = &InterceptConnects;
+    _thread = std::thread([this] {
+        tRole = &_role;
+        Run();
+    });
 }
 
 EnetWorker::~EnetWorker()

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -52,6 +53,10 @@ void SendReliable(ENetPeer& peer, PacketPtr packet);
 
 PeerAddress ToPeerAddress(const ENetAddress& address);
 
+// The connect id of a datagram that opens with ENet's connect command, or nothing for any other
+// datagram (a truncated or compressed one included).
+std::optional<std::uint32_t> ConnectRequestId(std::span<const std::uint8_t> datagram);
+
 // Keep-alive interval, and how long unacknowledged traffic may wait before the peer is lost.
 void ApplyTimeout(ENetPeer& peer, const LinkTimings& timings, std::chrono::milliseconds timeout);
 
@@ -86,6 +91,14 @@ public:
         // The worker destroys a received packet after this returns.
         virtual void OnEvent(ENetHost& host, const ENetEvent& event) = 0;
         virtual void OnTick(ENetHost& host, SteadyClock::time_point now) = 0;
+        // A datagram that asks for a new connection arrived from `from` and is about to be
+        // handled by ENet, which takes a free peer for it or, with none free, drops it unheard:
+        // a role may make room first, or return true to have the datagram dropped. `connectId`
+        // is the id the connecting end chose.
+        virtual bool OnConnectRequest(ENetHost& /*host*/, const ENetAddress& /*from*/, std::uint32_t /*connectId*/)
+        {
+            return false;
+        }
         // Closes every connection politely; the worker then services the host a little longer
         // so that the disconnects reach the other ends.
         virtual void OnStop(ENetHost& host) = 0;

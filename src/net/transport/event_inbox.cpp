@@ -18,23 +18,40 @@ TransportEvent TransportEvent::Connected(ConnectionId connection, PeerAddress ad
     return event;
 }
 
-TransportEvent TransportEvent::Disconnected(ConnectionId connection, DisconnectReason reason)
+namespace {
+
+TransportEvent ForConnection(TransportEvent::Kind what, ConnectionId connection)
 {
     TransportEvent event;
-    event.What = Kind::Disconnected;
+    event.What = what;
     event.Connection = connection;
+    return event;
+}
+
+} // namespace
+
+TransportEvent TransportEvent::Disconnected(ConnectionId connection, DisconnectReason reason)
+{
+    TransportEvent event = ForConnection(Kind::Disconnected, connection);
     event.Reason = reason;
     return event;
 }
 
 TransportEvent TransportEvent::Message(ConnectionId connection, std::span<const std::uint8_t> data)
 {
-    TransportEvent event;
-    event.What = Kind::Message;
-    event.Connection = connection;
+    TransportEvent event = ForConnection(Kind::Message, connection);
     event.Data.assign(data.begin(), data.end());
     return event;
 }
+
+TransportEvent TransportEvent::Device(ConnectionId connection, std::string deviceId)
+{
+    TransportEvent event = ForConnection(Kind::Device, connection);
+    event.Description = std::move(deviceId);
+    return event;
+}
+
+TransportEvent TransportEvent::KeepAlive(ConnectionId connection) { return ForConnection(Kind::KeepAlive, connection); }
 
 TransportEvent TransportEvent::NetworkError(int code, std::string description)
 {
@@ -115,6 +132,12 @@ void EventInbox::Deliver(TransportListener& listener, const TransportEvent& even
         break;
     case TransportEvent::Kind::Message:
         listener.OnMessage(event.Connection, event.Data);
+        break;
+    case TransportEvent::Kind::Device:
+        listener.OnDevice(event.Connection, event.Description);
+        break;
+    case TransportEvent::Kind::KeepAlive:
+        listener.OnKeepAlive(event.Connection);
         break;
     case TransportEvent::Kind::NetworkError:
         listener.OnNetworkError(event.ErrorCode, event.Description);

@@ -15,12 +15,14 @@
 namespace Tazmerin::Net {
 
 struct TransportEvent {
-    enum class Kind : std::uint8_t { Pending, Connected, Disconnected, Message, NetworkError };
+    enum class Kind : std::uint8_t { Pending, Connected, Device, Disconnected, Message, KeepAlive, NetworkError };
 
     static TransportEvent Pending(ConnectionId connection, PeerAddress address);
     static TransportEvent Connected(ConnectionId connection, PeerAddress address);
     static TransportEvent Disconnected(ConnectionId connection, DisconnectReason reason);
     static TransportEvent Message(ConnectionId connection, std::span<const std::uint8_t> data);
+    static TransportEvent Device(ConnectionId connection, std::string deviceId);
+    static TransportEvent KeepAlive(ConnectionId connection);
     static TransportEvent NetworkError(int code, std::string description);
 
     Kind What = Kind::Message;
@@ -29,7 +31,7 @@ struct TransportEvent {
     PeerAddress Address;
     std::vector<std::uint8_t> Data;
     int ErrorCode = 0;
-    std::string Description;
+    std::string Description; // a network error's, or the device id
 };
 
 class EventInbox {

@@ -43,6 +43,8 @@ constexpr std::array<std::uint8_t, 8> TagBytes(std::uint64_t tag)
 }
 
 constexpr std::array<std::uint8_t, 8> kAcceptBytes = TagBytes(kAcceptTag);
+constexpr std::array<std::uint8_t, 8> kKeepAliveBytes =
+    TagBytes(TazmerinServer::Common::TypeIdentifier("Tazmerin.Net.KeepAlive"));
 
 std::vector<std::uint8_t> EncodeHello(std::uint64_t tag, std::initializer_list<const PublicKey*> keys)
 {
@@ -72,25 +74,39 @@ bool DecodeHello(std::uint64_t tag, std::span<const std::uint8_t> message, std::
 
 } // namespace
 
-std::vector<std::uint8_t> EncodeKeyMessage(std::string_view key)
+std::vector<std::uint8_t> EncodeKeyMessage(std::string_view key, const std::optional<DeviceToken>& device)
 {
     std::vector<std::uint8_t> message(WireWriter::StringSize(key));
     WireWriter writer(message.data());
     writer.String(key);
+    if (device) {
+        message.insert(message.end(), device->begin(), device->end());
+    }
     return message;
 }
 
-std::optional<std::string> DecodeKeyMessage(std::span<const std::uint8_t> message)
+std::optional<KeyMessage> DecodeKeyMessage(std::span<const std::uint8_t> message)
 {
-    if (message.size() > 4 + kMaxKeyBytes) {
+    if (message.size() > 4 + kMaxKeyBytes + kDeviceTokenSize) {
         return std::nullopt;
     }
-    WireReader reader(message);
-    std::string key;
-    if (!reader.String(key, true) || !reader.AtEnd()) {
-        return std::nullopt;
+    const std::size_t keyEnd = message.size() >= 4 + kDeviceTokenSize ? message.size() - kDeviceTokenSize : 0;
+    KeyMessage decoded;
+    // The key alone, or the key and then exactly one token.
+    for (const std::size_t end : {message.size(), keyEnd}) {
+        if (end == 0 || end > 4 + kMaxKeyBytes) {
+            continue;
+        }
+        WireReader reader(message.first(end));
+        if (reader.String(decoded.Key, true) && reader.AtEnd()) {
+            if (end < message.size()) {
+                decoded.Device.emplace();
+                std::copy(message.begin() + static_cast<std::ptrdiff_t>(end), message.end(), decoded.Device->begin());
+            }
+            return decoded;
+        }
     }
-    return key;
+    return std::nullopt;
 }
 
 std::vector<std::uint8_t> EncodeClientHello(const PublicKey& key) { return EncodeHello(kClientHelloTag, {&key}); }
@@ -118,6 +134,13 @@ std::span<const std::uint8_t> AcceptMessage() { return kAcceptBytes; }
 bool IsAcceptMessage(std::span<const std::uint8_t> message)
 {
     return std::equal(message.begin(), message.end(), kAcceptBytes.begin(), kAcceptBytes.end());
+}
+
+std::span<const std::uint8_t> KeepAliveMessage() { return kKeepAliveBytes; }
+
+bool IsKeepAliveMessage(std::span<const std::uint8_t> message)
+{
+    return std::equal(message.begin(), message.end(), kKeepAliveBytes.begin(), kKeepAliveBytes.end());
 }
 
 std::uint32_t ToWireCode(DisconnectReason reason)

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/transport/device_token.h"
 #include "net/transport/sealed_session.h"
 #include "net/transport/transport_types.h"
 
@@ -25,9 +26,12 @@ namespace Tazmerin::Net::Handshake {
 
 // "TZM1": the connect-request data of a client that speaks the unsealed handshake.
 inline constexpr std::uint32_t kConnectMagic = 0x545A4D31;
-// "TZM3": the connect-request data of a client that speaks the sealed handshake. ("TZM2", the
+// "TZM4": the connect-request data of a client that speaks the sealed handshake, sends its
+// device token with its connection key and keep-alive messages while it has nothing to say.
+inline constexpr std::uint32_t kSealedConnectMagic = 0x545A4D34;
+// "TZM3": the same handshake from a client that sends neither; still accepted. ("TZM2", the
 // handshake without the server's ephemeral key, is refused as an outdated client.)
-inline constexpr std::uint32_t kSealedConnectMagic = 0x545A4D33;
+inline constexpr std::uint32_t kSealedConnectMagicWithoutExtras = 0x545A4D33;
 
 // The server's hello: its long-term key, which the client checks, and this connection's key.
 struct ServerHello {
@@ -42,15 +46,27 @@ std::vector<std::uint8_t> EncodeServerHello(const ServerHello& hello);
 std::optional<PublicKey> DecodeClientHello(std::span<const std::uint8_t> message);
 std::optional<ServerHello> DecodeServerHello(std::span<const std::uint8_t> message);
 
-// The connection key as a protocol string value: its 4-byte byte count, then its bytes.
-std::vector<std::uint8_t> EncodeKeyMessage(std::string_view key);
+// The connection key as a protocol string value: its 4-byte byte count, then its bytes; then,
+// from a client that has one, its device token for this server (device_token.h).
+std::vector<std::uint8_t> EncodeKeyMessage(std::string_view key, const std::optional<DeviceToken>& device = {});
 
-// The key of a key message, or nothing when the message is not exactly one short string.
-std::optional<std::string> DecodeKeyMessage(std::span<const std::uint8_t> message);
+struct KeyMessage {
+    std::string Key;
+    std::optional<DeviceToken> Device;
+};
+
+// The key message's parts, or nothing when the message is not exactly one short string,
+// followed by a device token or by nothing.
+std::optional<KeyMessage> DecodeKeyMessage(std::span<const std::uint8_t> message);
 
 // The server's answer to a right key: an 8-byte tag that no packet type has.
 std::span<const std::uint8_t> AcceptMessage();
 bool IsAcceptMessage(std::span<const std::uint8_t> message);
+
+// A client's keep-alive, sealed like any message: an 8-byte tag that no packet type has. The
+// server's transport takes it and tells its listener (OnKeepAlive); it is never a message.
+std::span<const std::uint8_t> KeepAliveMessage();
+bool IsKeepAliveMessage(std::span<const std::uint8_t> message);
 
 // Disconnect reasons as the codes in ENet's disconnect data. Code 0 is what ENet itself
 // reports for a link that timed out, so it is never sent.

@@ -136,6 +136,8 @@ KeyPair CreateServerKey(const std::filesystem::path& secretFile)
     return pair;
 }
 
+void CreatePrivateFile(const std::filesystem::path& file, const std::string& text) { CreateFile(file, text, 0600); }
+
 KeyPair LoadOrCreateServerKey(const std::filesystem::path& secretFile)
 {
     if (auto pair = LoadServerKey(secretFile)) {

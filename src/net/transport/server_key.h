@@ -25,6 +25,10 @@ std::optional<KeyPair> LoadServerKey(const std::filesystem::path& secretFile);
 // written.
 KeyPair CreateServerKey(const std::filesystem::path& secretFile);
 
+// Creates `file` readable by its owner only (0600) holding `text`, never over an existing file.
+// Throws std::runtime_error naming the file and the cause when it cannot be written.
+void CreatePrivateFile(const std::filesystem::path& file, const std::string& text);
+
 // LoadServerKey, or CreateServerKey when the file does not exist.
 KeyPair LoadOrCreateServerKey(const std::filesystem::path& secretFile);
 

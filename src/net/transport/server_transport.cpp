@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,7 @@ public:
     const PublicKey& ServerKey() const { return _identity.Public; }
     std::uint64_t RefusedMessages() const { return _refused.load(); }
     std::uint64_t DroppedHalfOpen() const { return _droppedHalfOpen.load(); }
+    std::uint64_t RefusedForAddress() const { return _refusedForAddress.load(); }
     std::size_t PendingCommands() const { return _worker.Unfinished(); }
 
     bool Send(ConnectionId connection, std::span<const std::uint8_t> message)
@@ -85,54 +87,89 @@ private:
     Detail::HostPtr CreateBoundHost()
     {
         Detail::HostPtr host = Detail::CreateHost(&_address, _options.MaxConnections);
-        // ENet refuses a connect from an address that already has this many peers, before it
-        // takes a slot.
-        host->duplicatePeers = std::max<std::size_t>(_options.MaxConnectionsPerAddress, 1);
+        // The limit per address is ours (OnConnectRequest), counting only completed peers.
+        host->duplicatePeers = host->peerCount;
         _port = host->address.port;
         _halfOpenSince.assign(host->peerCount, SteadyClock::time_point{});
         return host;
     }
 
+    // Connected at ENet's level it is not yet: the connect was answered and the answer never
+    // acknowledged, which is all a forged source address can do.
     static bool IsHalfOpen(const ENetPeer& peer)
     {
-        return Detail::PeerConnection(peer) == 0 && (peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
-                                                     peer.state == ENET_PEER_STATE_CONNECTION_PENDING ||
-                                                     peer.state == ENET_PEER_STATE_CONNECTION_SUCCEEDED);
+        return Detail::PeerConnection(peer) == 0 && peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT;
     }
 
-    // Resets connects that were never completed: those older than the half-open time, and the
-    // oldest beyond a quarter of the table.
+    // Notes when the peer at `index` was first seen half-open (forgets it once it is not), and
+    // tells whether it is.
+    bool StampHalfOpen(const ENetPeer& peer, std::size_t index, SteadyClock::time_point now)
+    {
+        if (!IsHalfOpen(peer)) {
+            _halfOpenSince[index] = {};
+            return false;
+        }
+        if (_halfOpenSince[index] == SteadyClock::time_point{}) {
+            _halfOpenSince[index] = now;
+        }
+        return true;
+    }
+
+    // Resets connects never completed once they are older than the half-open time. The host is
+    // serviced at every wake; a look at the table every 50 ms is enough.
     void DropHalfOpenPeers(ENetHost& host, SteadyClock::time_point now)
     {
-        // The host is serviced at every wake; a look at the table every 50 ms is enough.
         if (now < _nextHalfOpenScan) {
             return;
         }
         _nextHalfOpenScan = now + kHalfOpenScanInterval;
-        std::vector<std::size_t> halfOpen;
         for (std::size_t i = 0; i < host.peerCount; ++i) {
-            if (!IsHalfOpen(host.peers[i])) {
-                _halfOpenSince[i] = {};
+            if (StampHalfOpen(host.peers[i], i, now) && now - _halfOpenSince[i] >= _options.HalfOpenTimeout) {
+                ResetHalfOpen(host, i);
+            }
+        }
+    }
+
+    // A connect is about to reach ENet. One from an address that holds its share of connected
+    // peers is dropped. Otherwise, with no peer free, the oldest half-open peer makes room, so
+    // that a flood of forged connects, from any addresses (a player's own among them), only
+    // ever replaces its own: a real client's connect always finds a peer and keeps it as long
+    // as the flood takes to go through the table (51 ms for 512 peers at 10,000 connects a
+    // second), while completing it takes one round trip. ENet's own limit per address counts
+    // half-open peers too, which would let a forger of a player's address shut that player
+    // out, so it is lifted (CreateBoundHost) and this one counts only peers that completed.
+    bool OnConnectRequest(ENetHost& host, const ENetAddress& from, std::uint32_t connectId) override
+    {
+        const SteadyClock::time_point now = SteadyClock::now();
+        std::size_t free = 0;
+        std::size_t fromAddress = 0;
+        std::optional<std::size_t> oldest;
+        for (std::size_t i = 0; i < host.peerCount; ++i) {
+            const ENetPeer& peer = host.peers[i];
+            const bool halfOpen = StampHalfOpen(peer, i, now);
+            if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
+                ++free;
                 continue;
             }
-            if (_halfOpenSince[i] == SteadyClock::time_point{}) {
-                _halfOpenSince[i] = now;
+            if (peer.address.host == from.host && peer.address.port == from.port && peer.connectID == connectId) {
+                return false; // a connect sent again: ENet answers it from the peer it has
             }
-            if (now - _halfOpenSince[i] >= _options.HalfOpenTimeout) {
-                ResetHalfOpen(host, i);
-            } else {
-                halfOpen.push_back(i);
+            if (halfOpen) {
+                if (!oldest || _halfOpenSince[i] < _halfOpenSince[*oldest]) {
+                    oldest = i;
+                }
+            } else if (peer.address.host == from.host) {
+                ++fromAddress;
             }
         }
-        const std::size_t allowed = std::max<std::size_t>(host.peerCount / 4, 1);
-        if (halfOpen.size() <= allowed) {
-            return;
+        if (fromAddress >= _options.MaxConnectionsPerAddress) {
+            ++_refusedForAddress;
+            return true;
         }
-        std::sort(halfOpen.begin(), halfOpen.end(),
-                  [&](std::size_t a, std::size_t b) { return _halfOpenSince[a] < _halfOpenSince[b]; });
-        for (std::size_t k = 0; k < halfOpen.size() - allowed; ++k) {
-            ResetHalfOpen(host, halfOpen[k]);
+        if (free == 0 && oldest) {
+            ResetHalfOpen(host, *oldest);
         }
+        return false;
     }
 
     void ResetHalfOpen(ENetHost& host, std::size_t index)
@@ -213,7 +250,7 @@ private:
         const PeerAddress address = Detail::ToPeerAddress(peer.address);
         Detail::SetPeerConnection(peer, connection);
         Detail::ApplyTimeout(peer, _options.Timings, _options.Timings.PeerTimeout);
-        const bool sealed = data == Handshake::kSealedConnectMagic;
+        const bool sealed = data == Handshake::kSealedConnectMagic || data == Handshake::kSealedConnectMagicWithoutExtras;
         const auto [slot, inserted] = _slots.emplace(connection, Slot{&peer, false, address, sealed, {}});
         Push(TransportEvent::Pending(connection, address));
         if (!sealed && !(data == Handshake::kConnectMagic && _options.AllowUnencrypted)) {
@@ -248,11 +285,12 @@ private:
             message = *opened;
         }
         if (slot.Accepted) {
-            Push(TransportEvent::Message(found->first, message));
+            Push(Handshake::IsKeepAliveMessage(message) ? TransportEvent::KeepAlive(found->first)
+                                                        : TransportEvent::Message(found->first, message));
             return;
         }
-        const std::optional<std::string> key = Handshake::DecodeKeyMessage(message);
-        if (!key || *key != _options.ConnectionKey) {
+        const std::optional<Handshake::KeyMessage> key = Handshake::DecodeKeyMessage(message);
+        if (!key || key->Key != _options.ConnectionKey) {
             Reject(found);
             return;
         }
@@ -260,6 +298,10 @@ private:
         const std::span<const std::uint8_t> accept = Handshake::AcceptMessage();
         SendTo(slot, Detail::MakeReliablePacket(accept));
         Push(TransportEvent::Connected(found->first, slot.Address));
+        // A token counts only inside the sealed link, where no one else can have put it.
+        if (key->Device && slot.Session) {
+            Push(TransportEvent::Device(found->first, DeviceId(*key->Device)));
+        }
     }
 
     using SlotIterator = std::unordered_map<ConnectionId, Slot>::iterator;
@@ -324,6 +366,7 @@ private:
     std::vector<SteadyClock::time_point> _halfOpenSince; // by peer index; zero: not half-open
     SteadyClock::time_point _nextHalfOpenScan{};
     std::atomic<std::uint64_t> _droppedHalfOpen{0};
+    std::atomic<std::uint64_t> _refusedForAddress{0};
     // Last: its thread uses everything above and is joined first.
     Detail::EnetWorker _worker;
 };
@@ -339,6 +382,7 @@ std::uint16_t ServerTransport::Port() const { return _impl->Port(); }
 const PublicKey& ServerTransport::ServerKey() const { return _impl->ServerKey(); }
 std::uint64_t ServerTransport::RefusedMessages() const { return _impl->RefusedMessages(); }
 std::uint64_t ServerTransport::DroppedHalfOpen() const { return _impl->DroppedHalfOpen(); }
+std::uint64_t ServerTransport::RefusedConnectsForAddress() const { return _impl->RefusedForAddress(); }
 std::size_t ServerTransport::PendingCommands() const { return _impl->PendingCommands(); }
 bool ServerTransport::Send(ConnectionId connection, std::span<const std::uint8_t> message)
 {

@@ -24,12 +24,15 @@ struct ServerOptions {
     std::string ConnectionKey{kDefaultConnectionKey};
     // The connection table: every peer counts, from its first datagram on.
     std::size_t MaxConnections = 512;
-    // Peers one network address may hold at once, half-open ones included.
+    // Peers that completed ENet's connect one network address may hold at once; a further
+    // connect from it is dropped unheard. (Half-open ones do not count: their address may be
+    // forged, and they make room for any newcomer.)
     std::size_t MaxConnectionsPerAddress = 8;
-    // A peer whose connect was never completed (its address may be forged) is dropped after
-    // this long; and when half-open peers take more than a quarter of the table, the oldest go
-    // at once, so that a flood of them cannot keep real clients out.
-    std::chrono::milliseconds HalfOpenTimeout{2000};
+    // A peer whose connect was never completed (half-open: its address may be forged) is
+    // dropped after this long. A flood of them cannot keep real clients out however long this
+    // is, since a connect that finds no free peer first resets the oldest half-open one; so the
+    // time can be long enough for a connect over a lossy link to complete.
+    std::chrono::milliseconds HalfOpenTimeout{10000};
     LinkTimings Timings;
     // The server's long-term key pair; when none is given a fresh one is made for this run.
     std::optional<KeyPair> Identity;
@@ -56,6 +59,9 @@ public:
     std::uint64_t RefusedMessages() const;
     // Connects never completed that were reset to free their slot; safe from any thread.
     std::uint64_t DroppedHalfOpen() const;
+    // Connects dropped because their address held MaxConnectionsPerAddress peers; safe from
+    // any thread.
+    std::uint64_t RefusedConnectsForAddress() const;
     // Sends and disconnects queued for ENet's thread and not yet run; safe from any thread.
     std::size_t PendingCommands() const;
 

@@ -42,12 +42,17 @@ inline constexpr std::size_t kMaxMessageSize = 64 * 1024;
 // Timers of one link. The defaults: keep-alive every second, a peer lost after 10 s in which
 // nothing it was sent was acknowledged (long enough that a link losing 30-40 % of its datagrams
 // still gets an acknowledgement through, while resends are at most 0.5 s apart), 5 s for the
-// connection attempts and 5 s for the key handshake.
+// connection attempts and 5 s for the key handshake, and a client's keep-alive message after 5 s
+// in which it sent nothing.
 struct LinkTimings {
     std::chrono::milliseconds PingInterval{1000};
     std::chrono::milliseconds PeerTimeout{10000};
     std::chrono::milliseconds ConnectTimeout{5000};
     std::chrono::milliseconds HandshakeTimeout{5000};
+    // Client only: ENet's own pings never reach the server's game loop, so a client that sends
+    // nothing (a player at the sign-in form) sends a sealed keep-alive message after this long
+    // without a message, which the server counts as the connection being in use. 0: never.
+    std::chrono::milliseconds KeepAliveInterval{5000};
 };
 
 // Receives a transport's events, always on the thread that calls Poll(), in the order they
@@ -63,6 +68,12 @@ public:
     virtual void OnConnected(ConnectionId connection, const PeerAddress& address) = 0;
     virtual void OnDisconnected(ConnectionId connection, DisconnectReason reason) = 0;
     virtual void OnMessage(ConnectionId connection, std::span<const std::uint8_t> message) = 0;
+    // Server only, right after OnConnected: the connection comes from the device whose id (the
+    // digest of its token, device_token.h) is `deviceId`. Clients without a token send none.
+    virtual void OnDevice(ConnectionId /*connection*/, const std::string& /*deviceId*/) {}
+    // Server only: the client sent its keep-alive message (it has sent nothing else for a while,
+    // and is there).
+    virtual void OnKeepAlive(ConnectionId /*connection*/) {}
     // A socket or host failure; `code` is the system error number when there is one, else 0.
     virtual void OnNetworkError(int /*code*/, std::string_view /*description*/) {}
 };

@@ -207,9 +207,9 @@ void AccountService::RecordFailure(const std::string& nameKey, const std::string
     }
 }
 
-void AccountService::RecordSuccess(const std::string& nameKey, const std::string& source)
+void AccountService::RecordSuccess(const std::string& nameKey, const std::string& source, ConnectionId connection)
 {
-    _throttle.RecordSuccess(nameKey, source, _clock.Steady());
+    _throttle.RecordSuccess(nameKey, source, connection, _clock.Steady());
     if (_shared != nullptr) {
         _shared->OnThrottleSuccess(nameKey, source);
     }
@@ -230,7 +230,7 @@ void AccountService::ApplyFailureElsewhere(const std::string& nameKey, const std
 
 void AccountService::ApplySuccessElsewhere(const std::string& nameKey, const std::string& source)
 {
-    _throttle.RecordSuccess(nameKey, source, _clock.Steady());
+    _throttle.RecordSuccess(nameKey, source, LoginThrottle::kNoConnection, _clock.Steady());
 }
 
 void AccountService::ApplyRegistrationElsewhere(const std::string& source)
@@ -329,7 +329,7 @@ void AccountService::FinishRegister(ConnectionId connection, const NewAccount& a
         return _out.Fail(connection, Keys::UsernameTaken);
     }
     RecordRegistration(state->Source);
-    RecordSuccess(NameKey(account.UserName), state->Source);
+    RecordSuccess(NameKey(account.UserName), state->Source, connection);
     _log.Info(Describe(connection) + ": registered \"" + ServerLog::Printable(account.UserName) + "\"");
     SignIn(connection, *state, *id);
 }
@@ -406,7 +406,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
     if (!newHash.empty()) {
         KeepGoingWithoutWriting("the new password hash", [&] { _store.SetPasswordHash(current->Id, newHash); });
     }
-    RecordSuccess(nameKey, source);
+    RecordSuccess(nameKey, source, connection);
     SignIn(connection, *state, current->Id);
 }
 

@@ -77,6 +77,9 @@ public:
     void Renumber(Net::ConnectionId connection, std::int32_t playerId);
     // Ends the connection's session; answers to its pending work are dropped.
     void OnDisconnected(Net::ConnectionId connection);
+    // The connection comes from the device `deviceId` (its transport token's digest): a device
+    // that signed in to a name before is not held up by others' failed attempts on it.
+    void OnDevice(Net::ConnectionId connection, const std::string& deviceId) { _throttle.SetDevice(connection, deviceId); }
 
     // The account signed in on another server sharing the directory: its session here, if any,
     // ends as taken over (the connection is told ACCOUNT_IN_USE), as for a newer sign-in here.
@@ -155,7 +158,7 @@ private:
     // The throttle's and the registration limit's counts, told to the shared limits.
     void RecordFailure(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
                        std::chrono::steady_clock::time_point now);
-    void RecordSuccess(const std::string& nameKey, const std::string& source);
+    void RecordSuccess(const std::string& nameKey, const std::string& source, Net::ConnectionId connection);
     void RecordRegistration(const std::string& source);
 
     AccountStore& _store;

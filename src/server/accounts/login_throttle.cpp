@@ -15,6 +15,9 @@ std::string PairKey(const std::string& nameKey, const std::string& source)
     return key;
 }
 
+// A device's failures on a name are counted apart from any address's.
+std::string DeviceSource(const std::string& deviceId) { return "device " + deviceId; }
+
 } // namespace
 
 LoginThrottle::LoginThrottle(Limits limits) : _limits(limits) {}
@@ -49,6 +52,10 @@ bool LoginThrottle::IsBlocked(const std::string& nameKey, const std::string& sou
     if (nameKey.empty()) {
         return false;
     }
+    if (const std::string* device = TrustedDevice(nameKey, connection, now)) {
+        const auto found = _byNameAndSource.find(PairKey(nameKey, DeviceSource(*device)));
+        return found != _byNameAndSource.end() && Waiting(found->second, now);
+    }
     if (const auto found = _byNameAndSource.find(PairKey(nameKey, source));
         found != _byNameAndSource.end() && Waiting(found->second, now)) {
         return true;
@@ -61,7 +68,7 @@ bool LoginThrottle::IsBlocked(const std::string& nameKey, const std::string& sou
 bool LoginThrottle::NameHoldsUp(const std::string& nameKey, const std::string& source, Clock::time_point now) const
 {
     const auto name = _byName.find(nameKey);
-    if (name == _byName.end() || !Waiting(name->second, now) || Trusted(nameKey, source, now)) {
+    if (name == _byName.end() || !Waiting(name->second, now) || Trusted(_trusted, nameKey, source, now)) {
         return false;
     }
     const auto pair = _byNameAndSource.find(PairKey(nameKey, source));
@@ -72,10 +79,11 @@ bool LoginThrottle::NameHoldsUp(const std::string& nameKey, const std::string& s
     return now < pair->second.Last + wait;
 }
 
-bool LoginThrottle::Trusted(const std::string& nameKey, const std::string& source, Clock::time_point now) const
+bool LoginThrottle::Trusted(const TrustLists& lists, const std::string& nameKey, const std::string& source,
+                            Clock::time_point now) const
 {
-    const auto found = _trusted.find(nameKey);
-    if (found == _trusted.end()) {
+    const auto found = lists.find(nameKey);
+    if (found == lists.end()) {
         return false;
     }
     return std::any_of(found->second.begin(), found->second.end(), [&](const TrustedSource& trusted) {
@@ -83,16 +91,34 @@ bool LoginThrottle::Trusted(const std::string& nameKey, const std::string& sourc
     });
 }
 
-void LoginThrottle::Trust(const std::string& nameKey, const std::string& source, Clock::time_point now)
+void LoginThrottle::Trust(TrustLists& lists, std::size_t cap, const std::string& nameKey, const std::string& source,
+                          Clock::time_point now)
 {
-    if (_limits.TrustedSourcesPerName == 0) {
+    if (cap == 0) {
         return;
     }
-    auto& sources = _trusted[nameKey];
+    auto& sources = lists[nameKey];
     std::erase_if(sources, [&](const TrustedSource& trusted) { return trusted.Source == source; });
     sources.insert(sources.begin(), TrustedSource{source, now});
-    if (sources.size() > _limits.TrustedSourcesPerName) {
-        sources.resize(_limits.TrustedSourcesPerName);
+    if (sources.size() > cap) {
+        sources.resize(cap);
+    }
+}
+
+const std::string* LoginThrottle::TrustedDevice(const std::string& nameKey, Net::ConnectionId connection,
+                                                Clock::time_point now) const
+{
+    const auto device = _deviceOf.find(connection);
+    if (device == _deviceOf.end() || !Trusted(_trustedDevices, nameKey, device->second, now)) {
+        return nullptr;
+    }
+    return &device->second;
+}
+
+void LoginThrottle::SetDevice(Net::ConnectionId connection, std::string deviceId)
+{
+    if (!deviceId.empty()) {
+        _deviceOf[connection] = std::move(deviceId);
     }
 }
 
@@ -100,20 +126,23 @@ void LoginThrottle::RecordFailure(const std::string& nameKey, const std::string&
                                   Clock::time_point now)
 {
     Add(_byConnection[connection], _limits.PerConnection, now);
-    AddForName(nameKey, source, now);
+    AddForName(nameKey, source, connection, now);
 }
 
 void LoginThrottle::RecordFailureElsewhere(const std::string& nameKey, const std::string& source, Clock::time_point now)
 {
-    AddForName(nameKey, source, now);
+    AddForName(nameKey, source, kNoConnection, now);
 }
 
-void LoginThrottle::AddForName(const std::string& nameKey, const std::string& source, Clock::time_point now)
+void LoginThrottle::AddForName(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
+                               Clock::time_point now)
 {
     if (nameKey.empty()) {
         return;
     }
-    Add(_byNameAndSource[PairKey(nameKey, source)], _limits.PerNameAndSource, now);
+    const std::string* device = TrustedDevice(nameKey, connection, now);
+    Add(_byNameAndSource[PairKey(nameKey, device != nullptr ? DeviceSource(*device) : source)],
+        _limits.PerNameAndSource, now);
     Add(_byName[nameKey], _limits.PerName, now);
     if (_byName.size() + _byNameAndSource.size() >= _pruneAt) {
         Prune(_byName, now);
@@ -122,14 +151,23 @@ void LoginThrottle::AddForName(const std::string& nameKey, const std::string& so
     }
 }
 
-void LoginThrottle::RecordSuccess(const std::string& nameKey, const std::string& source, Clock::time_point now)
+void LoginThrottle::RecordSuccess(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
+                                  Clock::time_point now)
 {
     _byName.erase(nameKey);
     _byNameAndSource.erase(PairKey(nameKey, source));
-    Trust(nameKey, source, now);
+    Trust(_trusted, _limits.TrustedSourcesPerName, nameKey, source, now);
+    if (const auto device = _deviceOf.find(connection); device != _deviceOf.end()) {
+        _byNameAndSource.erase(PairKey(nameKey, DeviceSource(device->second)));
+        Trust(_trustedDevices, _limits.TrustedDevicesPerName, nameKey, device->second, now);
+    }
 }
 
-void LoginThrottle::Forget(Net::ConnectionId connection) { _byConnection.erase(connection); }
+void LoginThrottle::Forget(Net::ConnectionId connection)
+{
+    _byConnection.erase(connection);
+    _deviceOf.erase(connection);
+}
 
 // Entries whose last failure has left the window and whose wait is over count nothing any
 // more; dropping them keeps a spray of made-up names from growing the tables without end.

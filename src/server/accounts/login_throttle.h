@@ -9,6 +9,11 @@
 // the name signed in from before is never held up by it, and any other source gets one attempt
 // per wait of its own (never longer than NameWaitCeiling) instead of none, so that failures
 // sent from elsewhere, however well timed, cannot keep a player from their account.
+//
+// A device (a connection whose transport showed a device token) that signed in to a name before
+// is held up only by its own failures on the name: neither the name's counter nor the failures
+// of others from its address (a shared network, or someone forging it) count against it, and it
+// keeps this from any address.
 #pragma once
 
 #include <chrono>
@@ -37,6 +42,7 @@ public:
         std::chrono::seconds NameWaitCeiling{60};
         // Sources remembered per name as having signed in, and for how long.
         std::size_t TrustedSourcesPerName = 8;
+        std::size_t TrustedDevicesPerName = 8;
         std::chrono::hours TrustFor{24 * 30};
     };
 
@@ -51,9 +57,16 @@ public:
     // A failure counted by another server sharing the directory: the name's counters only (the
     // connection is that server's own).
     void RecordFailureElsewhere(const std::string& nameKey, const std::string& source, Clock::time_point now);
+    // A sign-in made on another server: no connection of this one (their ids start at 1), so
+    // only the source is trusted here, not a device.
+    static constexpr Net::ConnectionId kNoConnection = 0;
+
     // The right password clears the name's failures and those of the name from this source
-    // (not the connection's), and makes the source trusted for the name.
-    void RecordSuccess(const std::string& nameKey, const std::string& source, Clock::time_point now);
+    // and this device (not the connection's), and makes both trusted for the name.
+    void RecordSuccess(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
+                       Clock::time_point now);
+    // The connection's device id, for as long as the connection lasts.
+    void SetDevice(Net::ConnectionId connection, std::string deviceId);
     void Forget(Net::ConnectionId connection);
 
 private:
@@ -70,10 +83,17 @@ private:
 
     bool Waiting(const Failures& failures, Clock::time_point now) const;
     bool NameHoldsUp(const std::string& nameKey, const std::string& source, Clock::time_point now) const;
-    bool Trusted(const std::string& nameKey, const std::string& source, Clock::time_point now) const;
-    void Trust(const std::string& nameKey, const std::string& source, Clock::time_point now);
+    using TrustLists = std::unordered_map<std::string, std::vector<TrustedSource>>;
+    bool Trusted(const TrustLists& lists, const std::string& nameKey, const std::string& source,
+                 Clock::time_point now) const;
+    void Trust(TrustLists& lists, std::size_t cap, const std::string& nameKey, const std::string& source,
+               Clock::time_point now);
+    // The connection's device when it is trusted for the name.
+    const std::string* TrustedDevice(const std::string& nameKey, Net::ConnectionId connection,
+                                     Clock::time_point now) const;
     void Add(Failures& failures, int limit, Clock::time_point now) const;
-    void AddForName(const std::string& nameKey, const std::string& source, Clock::time_point now);
+    void AddForName(const std::string& nameKey, const std::string& source, Net::ConnectionId connection,
+                    Clock::time_point now);
     template <class Map> void Prune(Map& map, Clock::time_point now);
 
     Limits _limits;
@@ -81,7 +101,9 @@ private:
     std::unordered_map<std::string, Failures> _byNameAndSource;
     std::unordered_map<Net::ConnectionId, Failures> _byConnection;
     // Newest first.
-    std::unordered_map<std::string, std::vector<TrustedSource>> _trusted;
+    TrustLists _trusted;
+    TrustLists _trustedDevices;
+    std::unordered_map<Net::ConnectionId, std::string> _deviceOf;
     std::size_t _pruneAt = 1024;
 };
 

@@ -1,6 +1,7 @@
-// Connection admission under floods made on loopback against the real server with a small
-// table: connects never completed from many addresses (as forged sources would send them), and
-// connections held idle from a few addresses. In both, a real client gets in within 5 s.
+// Connection admission under floods made on loopback against the real server: connects never
+// completed from many addresses (as forged sources would send them), a steady stream of them,
+// one that forges the players' own address, and connections held idle from a few addresses. In
+// each, a real client gets in within 5 s.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "net/transport/client_transport.h"
 #include "net/transport/handshake.h"
 #include "support/running_server.h"
+#include "tools/attacks/connect_flood.h"
 #include "support/transport_recorder.h"
 
 namespace {
@@ -120,5 +122,38 @@ TEST(AdmissionFlood, ARealClientGetsInWhileConnectionsAreHeldIdle)
     FloodHosts flood(server.udpPort, 10, kFloodConnects / 10, true);
     EXPECT_TRUE(RealClientGetsIn(server)) << server.process->Stderr();
 }
+
+// Forged connects keep coming while real clients connect one after the other.
+struct SteadyFloodCase {
+    const char* Name;
+    double PerSecond;
+    std::size_t Addresses;
+    bool FromThePlayersAddress;
+};
+
+class SteadyFlood : public ::testing::TestWithParam<SteadyFloodCase> {};
+
+TEST_P(SteadyFlood, EveryRealClientGetsInWhileItLasts)
+{
+    const SteadyFloodCase& flood = GetParam();
+    RunningServer server;
+    Tools::ConnectFloodOptions options{.Server = "127.0.0.1", .Port = server.udpPort, .PerSecond = flood.PerSecond,
+                                       .Addresses = flood.Addresses, .Sources = {}};
+    if (flood.FromThePlayersAddress) {
+        options.Sources.assign(flood.Addresses, "127.0.0.1");
+    }
+    Tools::ConnectFlood connects(options);
+    for (int client = 0; client < 3; ++client) {
+        EXPECT_TRUE(RealClientGetsIn(server)) << "client " << client << "\n" << server.process->Stderr();
+    }
+    EXPECT_GT(connects.Sent(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AdmissionFlood, SteadyFlood,
+                         ::testing::Values(SteadyFloodCase{"FromManyAddresses", 5000, 500, false},
+                                           // As someone who forges the players' own address sends
+                                           // them: the address's share must not fill with them.
+                                           SteadyFloodCase{"FromThePlayersOwnAddress", 2000, 20, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 // connection event, requests it does not handle yet, and connections that send garbage.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
 
 #include "bot/bot_client.h"
@@ -49,6 +50,19 @@ protected:
         return settings;
     }
 
+    // A table of 8, so that three connections not signed in crowd it, with a quiet time of 20 s
+    // and a sign-in time of 30 s.
+    Server::ServerSettings CrowdableSettings()
+    {
+        Server::ServerSettings settings = Settings();
+        settings.MaxConnections = 8;
+        settings.MaxConnectionsPerAddress = 64;
+        settings.UnsignedPerAddress = 64;
+        settings.QuietSignInSeconds = 20;
+        settings.SignInSeconds = 30;
+        return settings;
+    }
+
     void Start(const Server::ServerSettings& settings, const Server::ServerClock* clock = nullptr)
     {
         server.reset();
@@ -62,10 +76,14 @@ protected:
                 [this](std::chrono::milliseconds limit) { server->RunOnce(limit); }};
     }
 
-    std::unique_ptr<Bot::BotClient> ConnectedBot()
+    // A bot that, unless told otherwise, sends no keep-alives (a connection that only idles).
+    std::unique_ptr<Bot::BotClient> ConnectedBot(std::chrono::milliseconds keepAlive = std::chrono::milliseconds(0),
+                                                 std::filesystem::path deviceSecret = {})
     {
         Net::ClientOptions options;
         options.ConnectionKey = kKey;
+        options.Timings.KeepAliveInterval = keepAlive;
+        options.DeviceSecretFile = std::move(deviceSecret);
         auto bot = std::make_unique<Bot::BotClient>(options);
         bot->Connect({"127.0.0.1", server->Port()});
         EXPECT_TRUE(PumpUntil([&] { return bot->PlayerId() >= 0; }, {ServerSource(), EventSource::Of(*bot)}));
@@ -337,11 +355,7 @@ TEST_F(GameServerTest, OneAddressHoldsOnlyItsShareOfConnectionsNotSignedIn)
 TEST_F(GameServerTest, QuietConnectionsGoSoonerWhileTheyCrowdTheTable)
 {
     Testing::ManualServerClock clock;
-    Server::ServerSettings settings = Settings();
-    settings.MaxConnections = 8;
-    settings.MaxConnectionsPerAddress = 64;
-    settings.UnsignedPerAddress = 64;
-    settings.QuietSignInSeconds = 20;
+    Server::ServerSettings settings = CrowdableSettings();
     Start(settings, &clock);
     auto quiet = ConnectedBot();
     auto speaking = ConnectedBot();
@@ -354,6 +368,71 @@ TEST_F(GameServerTest, QuietConnectionsGoSoonerWhileTheyCrowdTheTable)
                           {ServerSource(), EventSource::Of(*quiet), EventSource::Of(*speaking)}));
     EXPECT_TRUE(speaking->IsConnected());
     EXPECT_EQ(server->Count().DroppedQuiet, 2u);
+}
+
+// A player at the sign-in form sends nothing but keep-alives: they count. While the table is
+// crowded it keeps the whole sign-in time where silent ones go after the quiet time, and while
+// it is not, its sign-in time counts from its last keep-alive.
+TEST_F(GameServerTest, AClientAtTheSignInFormKeepsItsPlaceWithKeepAlives)
+{
+    Testing::ManualServerClock clock;
+    Start(CrowdableSettings(), &clock);
+    auto silent = ConnectedBot();
+    auto alsoSilent = ConnectedBot();
+    auto atTheForm = ConnectedBot(std::chrono::milliseconds(20));
+    const auto heard = [&](std::uint64_t count) {
+        return PumpUntil([&] { return server->Count().KeepAlives >= count; },
+                         {ServerSource(), EventSource::Of(*atTheForm), EventSource::Of(*silent)});
+    };
+    ASSERT_TRUE(heard(1));
+    clock.Advance(std::chrono::seconds(20));
+    ASSERT_TRUE(PumpUntil([&] { return silent->LastDisconnect().has_value() && alsoSilent->LastDisconnect().has_value(); },
+                          {ServerSource(), EventSource::Of(*silent), EventSource::Of(*alsoSilent),
+                           EventSource::Of(*atTheForm)}));
+    EXPECT_EQ(server->Count().DroppedQuiet, 2u);
+    EXPECT_TRUE(atTheForm->IsConnected());
+
+    // Alone now, so not crowded: 45 s after it came, 25 s after its last keep-alive, it stays.
+    ASSERT_TRUE(heard(server->Count().KeepAlives + 2));
+    clock.Advance(std::chrono::seconds(25));
+    ASSERT_TRUE(heard(server->Count().KeepAlives + 2));
+    EXPECT_TRUE(atTheForm->IsConnected());
+    EXPECT_EQ(server->Count().DroppedNotSignedIn, 0u);
+    EXPECT_EQ(server->ConnectionCount(), 1u);
+}
+
+// Someone fails on the owner's name from the owner's own address (a shared network) until that
+// address must wait; the owner's device, which signed in before, signs in all the same, while
+// another device new to the name is held up.
+TEST_F(GameServerTest, ADeviceThatSignedInBeforeIsNotHeldUpByOthersFailures)
+{
+    Testing::ManualServerClock clock;
+    Start(Settings(), &clock);
+    const std::filesystem::path ownerDevice = data / "owner" / "device_key";
+    namespace Response = TazmerinServer::Common::Packets::Response;
+    const auto answer = [&](Bot::BotClient& bot, const auto& request) {
+        bot.Send(request);
+        std::optional<Bot::Answer> got;
+        EXPECT_TRUE(PumpUntil([&] { return (got = bot.NextAnswer(Bot::BotClient::Clock::now())).has_value(); },
+                              {ServerSource(), EventSource::Of(bot)}));
+        const auto* failure = got ? std::get_if<Response::FailedOperationResponse>(&*got) : nullptr;
+        return failure != nullptr ? failure->Error : std::string(got ? "signed in" : "no answer");
+    };
+    {
+        auto owner = ConnectedBot(std::chrono::milliseconds(0), ownerDevice);
+        ASSERT_EQ(answer(*owner, Request::RegisterRequest{.UserName = "Sahibi", .Password = std::string(32, 'a'), .AvatarId = 0}),
+                  "signed in");
+    }
+    auto someone = ConnectedBot();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        EXPECT_EQ(answer(*someone, Request::LoginRequest{.UserName = "Sahibi", .Password = std::string(32, 'b')}),
+                  "LOGIN_FAILED");
+    }
+    auto anotherDevice = ConnectedBot();
+    EXPECT_EQ(answer(*anotherDevice, Request::LoginRequest{.UserName = "Sahibi", .Password = std::string(32, 'a')}),
+              "TOO_MANY_LOGIN_ATTEMPTS");
+    auto owner = ConnectedBot(std::chrono::milliseconds(0), ownerDevice);
+    EXPECT_EQ(answer(*owner, Request::LoginRequest{.UserName = "Sahibi", .Password = std::string(32, 'a')}), "signed in");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "net/transport/client_transport.h"
+#include "net/transport/device_token.h"
 #include "net/transport/handshake.h"
 #include "net/transport/sealed_session.h"
 #include "net/transport/server_transport.h"
@@ -119,9 +120,10 @@ struct SealedPeer {
     std::optional<SealedSession> session;
 };
 
-void SignOnSealed(SealedPeer& peer, ServerTransport& server, EventRecorder& events)
+void SignOnSealed(SealedPeer& peer, ServerTransport& server, EventRecorder& events,
+                  std::uint32_t magic = Handshake::kSealedConnectMagic, const std::optional<DeviceToken>& device = {})
 {
-    peer.host.Connect(server.Port(), Handshake::kSealedConnectMagic);
+    peer.host.Connect(server.Port(), magic);
     KeyPair ephemeral = GenerateKeyPair();
     ASSERT_TRUE(PumpUntil([&] { return peer.host.Connected; }, {EventSource::Of(server), peer.host.Source()}));
     peer.host.Send(Handshake::EncodeClientHello(ephemeral.Public));
@@ -131,12 +133,53 @@ void SignOnSealed(SealedPeer& peer, ServerTransport& server, EventRecorder& even
     EXPECT_EQ(hello->Static, server.ServerKey());
     peer.session = SealedSession::ForClient(ephemeral, hello->Static, hello->Ephemeral);
     ASSERT_TRUE(peer.session);
-    peer.host.Send(peer.session->Seal(Handshake::EncodeKeyMessage(kKey)));
+    peer.host.Send(peer.session->Seal(Handshake::EncodeKeyMessage(kKey, device)));
     ASSERT_TRUE(PumpUntil([&] { return events.Has(Kind::Connected) && peer.host.Received.size() == 2; },
                           {EventSource::Of(server), peer.host.Source()}));
     const auto accept = peer.session->Open(peer.host.Received[1]);
     ASSERT_TRUE(accept);
     EXPECT_TRUE(Handshake::IsAcceptMessage(*accept));
+}
+
+// A client of either handshake version is accepted; one that sends its device token is
+// reported as that device (by the token's digest, never the token), and its keep-alive reaches
+// the listener as a keep-alive, never as a message.
+TEST(ServerHandshake, TakesBothVersionsTheDeviceTokenAndKeepAlives)
+{
+    DeviceToken token{};
+    token.fill(9);
+    for (const bool older : {true, false}) {
+        EventRecorder events;
+        const auto server = StartServer(events, std::chrono::seconds(5));
+        SealedPeer peer;
+        SignOnSealed(peer, *server, events,
+                     older ? Handshake::kSealedConnectMagicWithoutExtras : Handshake::kSealedConnectMagic,
+                     older ? std::nullopt : std::optional<DeviceToken>(token));
+        peer.host.Send(peer.session->Seal(Handshake::KeepAliveMessage()));
+        peer.host.Send(peer.session->Seal(std::vector<std::uint8_t>{1, 2, 3}));
+        ASSERT_TRUE(PumpUntil([&] { return events.Has(Kind::Message); }, {EventSource::Of(*server), peer.host.Source()}))
+            << "older " << older;
+        EXPECT_EQ(events.Count(Kind::KeepAlive), 1u);
+        EXPECT_EQ(events.Messages(), (std::vector<std::vector<std::uint8_t>>{{1, 2, 3}}));
+        if (older) {
+            EXPECT_FALSE(events.Has(Kind::Device));
+        } else {
+            ASSERT_TRUE(events.Has(Kind::Device));
+            EXPECT_EQ(events.First(Kind::Device)->DeviceId, DeviceId(token));
+            EXPECT_EQ(DeviceId(token).size(), 32u);
+        }
+    }
+}
+
+// The token a client shows depends on its secret and on the server, and stays the same for both.
+TEST(DeviceToken, IsTheSameForOneServerAndDiffersBetweenServersAndDevices)
+{
+    const DeviceSecret device = NewDeviceSecret();
+    const PublicKey one = GenerateKeyPair().Public;
+    const PublicKey two = GenerateKeyPair().Public;
+    EXPECT_EQ(DeviceTokenFor(device, one), DeviceTokenFor(device, one));
+    EXPECT_NE(DeviceTokenFor(device, one), DeviceTokenFor(device, two));
+    EXPECT_NE(DeviceTokenFor(device, one), DeviceTokenFor(NewDeviceSecret(), one));
 }
 
 // How a message that reaches the server after a good one was spoiled on the way.

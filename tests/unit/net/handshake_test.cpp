@@ -40,7 +40,24 @@ TEST(KeyMessage, IsTheKeyAsAProtocolStringOfFourteenBytes)
     const Bytes message = Handshake::EncodeKeyMessage("TAZMERIN99");
     EXPECT_EQ(message, WireString("TAZMERIN99"));
     EXPECT_EQ(message.size(), 14u);
-    EXPECT_EQ(Handshake::DecodeKeyMessage(message), "TAZMERIN99");
+    const auto decoded = Handshake::DecodeKeyMessage(message);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->Key, "TAZMERIN99");
+    EXPECT_FALSE(decoded->Device.has_value());
+}
+
+TEST(KeyMessage, CarriesTheDeviceTokenAfterTheKey)
+{
+    DeviceToken token{};
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        token[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    const Bytes message = Handshake::EncodeKeyMessage("TAZMERIN99", token);
+    EXPECT_EQ(message, Concat({WireString("TAZMERIN99"), Bytes(token.begin(), token.end())}));
+    const auto decoded = Handshake::DecodeKeyMessage(message);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->Key, "TAZMERIN99");
+    EXPECT_EQ(decoded->Device, token);
 }
 
 struct MalformedKeyMessage {
@@ -52,7 +69,7 @@ void PrintTo(const MalformedKeyMessage& message, std::ostream* out) { *out << me
 
 class KeyMessageDecoding : public ::testing::TestWithParam<MalformedKeyMessage> {};
 
-TEST_P(KeyMessageDecoding, RefusesAnythingButExactlyOneShortString)
+TEST_P(KeyMessageDecoding, RefusesAnythingButOneShortStringAndAtMostOneToken)
 {
     EXPECT_FALSE(Handshake::DecodeKeyMessage(GetParam().bytes).has_value());
 }
@@ -62,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MalformedKeyMessage{"Empty", {}}, MalformedKeyMessage{"CutCount", {10, 0}},
                       MalformedKeyMessage{"CutText", Concat({Little(10, 4), Bytes(5, 'A')})},
                       MalformedKeyMessage{"TrailingByte", Concat({WireString("TAZMERIN99"), Bytes{0}})},
+                      MalformedKeyMessage{"ShortToken", Concat({WireString("TAZMERIN99"), Bytes(31, 7)})},
+                      MalformedKeyMessage{"LongToken", Concat({WireString("TAZMERIN99"), Bytes(33, 7)})},
                       MalformedKeyMessage{"Oversized", WireString(std::string(65, 'A'))}),
     [](const auto& info) { return std::string(info.param.name); });
 

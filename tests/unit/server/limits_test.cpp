@@ -93,7 +93,7 @@ TEST_F(LoginThrottleTest, ANameWaitsOnlyWhenManySourcesFailedOnIt)
 // owner's is only slowed to one attempt per ceiling, never shut out.
 TEST_F(LoginThrottleTest, FailuresFromManySourcesNeverShutTheOwnerOut)
 {
-    throttle.RecordSuccess("ayşe", "10.0.0.1", kStart - 3600s);
+    throttle.RecordSuccess("ayşe", "10.0.0.1", 50, kStart - 3600s);
     for (int source = 0; source < 21; ++source) {
         for (int attempt = 0; attempt < 5; ++attempt) {
             throttle.RecordFailure("ayşe", "10.9.0." + std::to_string(source), 100 + source, kStart);
@@ -111,10 +111,43 @@ TEST_F(LoginThrottleTest, FailuresFromManySourcesNeverShutTheOwnerOut)
     }
 }
 
+// Others fail on the name from the owner's own address (a shared network, or a forged
+// source) and from 21 more: the owner's device, which signed in before, is not held up, from
+// that address or from a new one; only its own failures count against it.
+TEST_F(LoginThrottleTest, ADeviceThatSignedInBeforeIsHeldUpOnlyByItsOwnFailures)
+{
+    throttle.SetDevice(50, "owner-device");
+    throttle.RecordSuccess("ayşe", "10.0.0.1", 50, kStart - 3600s);
+    throttle.Forget(50);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        throttle.RecordFailure("ayşe", "10.0.0.1", 60 + attempt, kStart);
+        for (int source = 0; source < 21; ++source) {
+            throttle.RecordFailure("ayşe", "10.9.0." + std::to_string(source), 100 + source, kStart);
+        }
+    }
+    // Without the device, the owner's address is held up by the failures made from it.
+    EXPECT_TRUE(throttle.IsBlocked("ayşe", "10.0.0.1", 70, kStart + 1s));
+    for (const char* address : {"10.0.0.1", "10.0.0.99"}) {
+        throttle.SetDevice(71, "owner-device");
+        EXPECT_FALSE(throttle.IsBlocked("ayşe", address, 71, kStart + 1s)) << address;
+        throttle.Forget(71);
+    }
+    // Another device, new to the name, gets no such pass.
+    throttle.SetDevice(72, "other-device");
+    EXPECT_TRUE(throttle.IsBlocked("ayşe", "10.0.0.1", 72, kStart + 1s));
+    // The owner's device mistyping three times waits like any source.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        throttle.SetDevice(80 + attempt, "owner-device");
+        throttle.RecordFailure("ayşe", "10.0.0.1", 80 + attempt, kStart + 2s);
+    }
+    EXPECT_TRUE(throttle.IsBlocked("ayşe", "10.0.0.1", 80, kStart + 3s));
+    EXPECT_FALSE(throttle.IsBlocked("ayşe", "10.0.0.1", 80, kStart + 4s));
+}
+
 TEST_F(LoginThrottleTest, TrustLastsOnlySoLongAndOnlyForItsName)
 {
     LoginThrottle shortTrust{{.PerName = 2, .PerNameAndSource = 100, .TrustFor = std::chrono::hours(1)}};
-    shortTrust.RecordSuccess("ayşe", "10.0.0.1", kStart);
+    shortTrust.RecordSuccess("ayşe", "10.0.0.1", 50, kStart);
     for (int attempt = 0; attempt < 3; ++attempt) {
         shortTrust.RecordFailure("ayşe", "10.0.0.1", 1, kStart + 3600s);
         shortTrust.RecordFailure("deniz", "10.0.0.1", 2, kStart + 10s);
@@ -140,7 +173,7 @@ TEST_F(LoginThrottleTest, TheRightPasswordClearsTheNameFromItsSourceButNotTheCon
     for (int attempt = 0; attempt < 2; ++attempt) {
         throttle.RecordFailure("ayşe", "10.0.0.2", 1, kStart);
     }
-    throttle.RecordSuccess("ayşe", "10.0.0.2", kStart);
+    throttle.RecordSuccess("ayşe", "10.0.0.2", 1, kStart);
     throttle.RecordFailure("ayşe", "10.0.0.2", 1, kStart);
     throttle.RecordFailure("ayşe", "10.0.0.2", 1, kStart);
     EXPECT_FALSE(throttle.IsBlocked("ayşe", "10.0.0.2", 2, kStart));

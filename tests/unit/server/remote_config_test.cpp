@@ -57,12 +57,16 @@ TEST(ServerLog, DirectionMarksAndC1ControlsCannotDisguiseAName)
     EXPECT_EQ(ServerLog::Printable("Gökçe \u2014 ok"), "Gökçe \u2014 ok");
 }
 
-TEST(RepeatedLines, AFloodOfOneLineIsWrittenOnceAndCountedAfterTheWindow)
-{
+class RepeatedLinesTest : public ::testing::Test {
+protected:
     std::vector<std::string> lines;
-    ServerLog log([&](std::string_view line) { lines.emplace_back(line); });
-    RepeatedLines repeated(log, std::chrono::seconds(10));
+    ServerLog log{[this](std::string_view line) { lines.emplace_back(line); }};
+    RepeatedLines repeated{log, std::chrono::seconds(10)};
     const std::chrono::steady_clock::time_point start{std::chrono::seconds(100)};
+};
+
+TEST_F(RepeatedLinesTest, AFloodOfOneLineIsWrittenOnceAndCountedAfterTheWindow)
+{
     for (int i = 0; i < 4900; ++i) {
         repeated.Write(ServerLog::Level::Error, "network error 0: cut short", start + std::chrono::milliseconds(i));
     }
@@ -79,6 +83,22 @@ TEST(RepeatedLines, AFloodOfOneLineIsWrittenOnceAndCountedAfterTheWindow)
     EXPECT_EQ(lines.size(), 3u);
     repeated.Write(ServerLog::Level::Error, "network error 0: cut short", start + std::chrono::seconds(12));
     EXPECT_EQ(lines.size(), 4u);
+}
+
+// A line that names something new each time (a made-up account name) cannot be folded:
+// beyond 64 kinds at once the rest are counted in one line, so the log grows by a bounded
+// amount however many there are.
+TEST_F(RepeatedLinesTest, LinesThatDifferEachTimeAreBoundedAndCounted)
+{
+    for (int i = 0; i < 5000; ++i) {
+        repeated.Write(ServerLog::Level::Info, "sign-in to \"Rnd" + std::to_string(i) + "\" refused",
+                       start + std::chrono::milliseconds(i));
+    }
+    EXPECT_EQ(lines.size(), 64u);
+    repeated.Flush(start + std::chrono::seconds(15));
+    ASSERT_EQ(lines.size(), 65u);
+    EXPECT_NE(lines.back().find("... and 4936 more lines, each of another kind, in the last 10 s"), std::string::npos)
+        << lines.back();
 }
 
 } // namespace
