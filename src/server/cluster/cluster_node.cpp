@@ -629,6 +629,9 @@ void ClusterNode::Refresh()
         },
         [this] {
             _refreshing = false;
+            // The others could not renew their leases either: none is taken for dead until
+            // they have had a lease's time to renew them after Redis is back.
+            _deathsWaitUntil = std::chrono::steady_clock::now() + 2 * _settings.Lease;
             _directoryLines.Write(ServerLog::Level::Error,
                                   "directory: could not renew this node's lease and rooms; Redis did not answer",
                                   std::chrono::steady_clock::now());
@@ -640,10 +643,16 @@ void ClusterNode::Refresh()
 
 void ClusterNode::ApplyDirectory(std::map<std::string, NodeRooms> nodes)
 {
+    const bool afterOutage = std::chrono::steady_clock::now() < _deathsWaitUntil;
     std::vector<std::string> gone;
     for (const auto& [node, known] : _liveNodes) {
         const auto now = nodes.find(node);
-        if (now == nodes.end() || now->second.Token != known.Token) {
+        if (now != nodes.end() && now->second.Token == known.Token) {
+            continue;
+        }
+        if (afterOutage && now == nodes.end()) {
+            nodes[node] = known; // not renewed yet since Redis came back
+        } else {
             gone.push_back(node);
         }
     }

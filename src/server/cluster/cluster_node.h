@@ -168,6 +168,8 @@ private:
 
     std::chrono::steady_clock::time_point _nextRefresh{};
     bool _refreshing = false;
+    // Until then a node missing from the directory is not taken for dead (Redis was away).
+    std::chrono::steady_clock::time_point _deathsWaitUntil{};
     std::set<std::string> _publishedCodes;
     std::map<std::string, NodeRooms> _liveNodes; // the other nodes alive at the last refresh
     std::set<std::string> _goneNodes;            // seen gone since, and not back

@@ -409,6 +409,8 @@ TEST_F(Cluster, WhenTheRoomsNodeIsKilledTheOthersPlayersAreBackInTheMenuAndNoAwa
             return false;
         }();
         EXPECT_TRUE(kicked) << player->Name() << " was not sent back to the menu within 10 s";
+        RecordProperty("ms_to_menu_" + player->Name(),
+                       static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count()));
         player->Send(Request::CreateRoomRequest{});
         EXPECT_TRUE(player->Await<Response::CreateRoomResponse>().has_value())
             << player->Name() << " is no longer signed in";
