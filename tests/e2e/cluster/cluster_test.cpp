@@ -272,7 +272,10 @@ struct MatchPlayers {
                     }
                 }
             }
-            Players.front()->Next(20ms); // a pause that any answer cuts short
+            // A pause that an answer to the first player cuts short (and that answer is heard).
+            if (auto answer = Players.front()->Next(20ms)) {
+                Hear(*Players.front(), *answer, used, due);
+            }
         }
         return true;
     }
