@@ -311,9 +311,12 @@ std::optional<RoomProfile> GameServer::LocalProfile(Net::ConnectionId connection
 
 // The player id goes with the account's seat to the newer sign-in, on whichever node: the older
 // connection moves to a fresh id, so that ids stay unique.
-void GameServer::SignOutTakenOver(AccountId account)
+void GameServer::SignOutTakenOver(AccountId account, Net::ConnectionId connection)
 {
     const std::optional<Net::ConnectionId> previous = _accounts.ConnectionOf(account);
+    if (previous != connection) {
+        return; // signed out or in again since
+    }
     _accounts.SignOutTakenOver(account);
     const auto found = previous ? _connections.find(*previous) : _connections.end();
     if (found == _connections.end()) {

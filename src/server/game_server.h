@@ -127,7 +127,7 @@ private:
     void SendToLocal(Net::ConnectionId connection, std::span<const std::uint8_t> message) override;
     void HandleRelayed(Net::ConnectionId relayed, std::span<const std::uint8_t> message) override;
     void RenumberLocal(Net::ConnectionId connection, std::int32_t playerId) override;
-    void SignOutTakenOver(AccountId account) override;
+    void SignOutTakenOver(AccountId account, Net::ConnectionId connection) override;
     std::optional<RoomProfile> LocalProfile(Net::ConnectionId connection) const override;
     void FailureElsewhere(const std::string& nameKey, const std::string& source) override
     {

@@ -26,6 +26,7 @@ const std::string kEveryone = kPrefix + "all";
 std::string LeaseKey(const std::string& node) { return kPrefix + "node:" + node; }
 std::string RoomsKey(const std::string& node) { return kPrefix + "rooms:" + node; }
 std::string CodeKey(const std::string& code) { return kPrefix + "code:" + code; }
+std::string SessionKey(AccountId account) { return kPrefix + "session:" + std::to_string(account); }
 std::string Channel(const std::string& node) { return kPrefix + "to:" + node; }
 
 // Player ids come in blocks of 2^20 (about a million connections), numbered 1 to 2047 so that
@@ -44,6 +45,9 @@ const std::string kRaiseCounter =
 // A room code stays in the directory this long after its node last wrote it.
 constexpr std::chrono::milliseconds kCodeLifetime{6000};
 constexpr int kCodeCandidates = 8;
+// The newest session of each account is remembered this long (a day: longer than any session
+// that matters for a takeover; a stale entry names a session that is gone, which is harmless).
+constexpr std::chrono::milliseconds kSessionLifetime{24 * 3600 * 1000};
 
 std::string NewToken()
 {
@@ -180,7 +184,8 @@ void ClusterNode::Broadcast(ClusterMessage message)
 {
     message.From = _settings.NodeId;
     if (!_link.Publish(kEveryone, EncodeClusterMessage(message))) {
-        _directoryLines.Write(ServerLog::Level::Error, "directory: the queue to Redis is full; a sign-in was not told",
+        _directoryLines.Write(ServerLog::Level::Error,
+                              "directory: the queue to Redis is full; a message to every node was dropped",
                               std::chrono::steady_clock::now());
     }
 }
@@ -256,9 +261,31 @@ void ClusterNode::OnUnseated(ConnectionId connection)
     }
 }
 
+// The account's session is claimed in Redis, which answers with the session it replaces: only
+// that one is signed out, by its node. Two sign-ins on two nodes at the same moment are put in
+// one order by Redis, so that exactly one of them stays.
 void ClusterNode::OnSignedIn(ConnectionId connection, const RoomProfile& profile)
 {
-    Broadcast(WithProfile(Of(Kind::SignedIn, connection), profile));
+    ClusterMessage message = WithProfile(Of(Kind::SignedIn, connection), profile);
+    message.From = _settings.NodeId;
+    const std::string owner = _settings.NodeId + " " + std::to_string(connection);
+    const bool posted = _link.Post(
+        [message = std::move(message), owner](RedisConnection& redis) mutable -> ClusterLink::Continuation {
+            const RedisReply previous = redis.Command(
+                {"SET", SessionKey(message.Profile.Account), owner, "GET", "PX", Millis(kSessionLifetime)});
+            message.Name = previous.Text;
+            redis.Command({"PUBLISH", kEveryone, EncodeClusterMessage(message)});
+            return {};
+        },
+        [this] {
+            _directoryLines.Write(ServerLog::Level::Error,
+                                  "directory: a sign-in could not be told to the other nodes; Redis did not answer",
+                                  std::chrono::steady_clock::now());
+        });
+    if (!posted) {
+        _directoryLines.Write(ServerLog::Level::Error, "directory: the queue to Redis is full; a sign-in was not told",
+                              std::chrono::steady_clock::now());
+    }
 }
 
 void ClusterNode::OnSignedOut(ConnectionId connection, bool takenOver)
@@ -544,8 +571,15 @@ void ClusterNode::HandleSignedIn(const ClusterMessage& message)
 {
     const AccountId account = message.Profile.Account;
     const bool mine = message.From == _settings.NodeId;
-    if (!mine) {
-        _host.SignOutTakenOver(account);
+    // Name: the session this sign-in replaced, "NODE CONNECTION" (one of this node's own was
+    // signed out when it happened).
+    const auto space = message.Name.rfind(' ');
+    if (!mine && space != std::string::npos && message.Name.substr(0, space) == _settings.NodeId) {
+        try {
+            _host.SignOutTakenOver(account, static_cast<ConnectionId>(std::stoul(message.Name.substr(space + 1))));
+        } catch (const std::exception&) {
+            // not a connection of ours
+        }
     }
     if (!_rooms->HasSeatOf(account)) {
         return;
@@ -624,6 +658,9 @@ void ClusterNode::Refresh()
         },
         [this] {
             _refreshing = false;
+            // The others could not renew their leases either: none is taken for dead until
+            // they have had a lease's time to renew them after Redis is back.
+            _deathsWaitUntil = std::chrono::steady_clock::now() + 2 * _settings.Lease;
             _directoryLines.Write(ServerLog::Level::Error,
                                   "directory: could not renew this node's lease and rooms; Redis did not answer",
                                   std::chrono::steady_clock::now());
@@ -635,10 +672,16 @@ void ClusterNode::Refresh()
 
 void ClusterNode::ApplyDirectory(std::map<std::string, NodeRooms> nodes)
 {
+    const bool afterOutage = std::chrono::steady_clock::now() < _deathsWaitUntil;
     std::vector<std::string> gone;
     for (const auto& [node, known] : _liveNodes) {
         const auto now = nodes.find(node);
-        if (now == nodes.end() || now->second.Token != known.Token) {
+        if (now != nodes.end() && now->second.Token == known.Token) {
+            continue;
+        }
+        if (afterOutage && now == nodes.end()) {
+            nodes[node] = known; // not renewed yet since Redis came back
+        } else {
             gone.push_back(node);
         }
     }

@@ -44,8 +44,9 @@ public:
     virtual void HandleRelayed(Net::ConnectionId relayed, std::span<const std::uint8_t> message) = 0;
     // The local connection goes by `playerId` from now on (its player is back in a held seat).
     virtual void RenumberLocal(Net::ConnectionId connection, std::int32_t playerId) = 0;
-    // The account signed in on another node: its session here, if any, ends as taken over.
-    virtual void SignOutTakenOver(AccountId account) = 0;
+    // The account signed in on another node in place of its session on `connection` here, which
+    // ends as taken over (when it is still that account's).
+    virtual void SignOutTakenOver(AccountId account, Net::ConnectionId connection) = 0;
     // What the sign-in throttle and the registration limit of another node counted.
     virtual void FailureElsewhere(const std::string& nameKey, const std::string& source) = 0;
     virtual void SuccessElsewhere(const std::string& nameKey, const std::string& source) = 0;
@@ -168,6 +169,8 @@ private:
 
     std::chrono::steady_clock::time_point _nextRefresh{};
     bool _refreshing = false;
+    // Until then a node missing from the directory is not taken for dead (Redis was away).
+    std::chrono::steady_clock::time_point _deathsWaitUntil{};
     std::set<std::string> _publishedCodes;
     std::map<std::string, NodeRooms> _liveNodes; // the other nodes alive at the last refresh
     std::set<std::string> _goneNodes;            // seen gone since, and not back

@@ -61,6 +61,7 @@ public:
         const auto profile = Await<Response::LoginResponse>();
         if (profile && first) {
             StartCoins = profile->CoinCount;
+            StartExperience = profile->Experience;
         }
         return profile;
     }
@@ -99,8 +100,9 @@ public:
     std::int32_t Id() const { return _bot.PlayerId(); }
     const std::string& Name() const { return _name; }
     std::vector<Bot::Answer> Skipped;
-    // The coins of the profile at registration.
+    // The coins and experience of the profile at registration.
     std::int32_t StartCoins = 0;
+    float StartExperience = 0.0f;
 
 private:
     static Net::ClientOptions Options(const RunningServer& node)
@@ -243,6 +245,7 @@ struct MatchPlayers {
     const Words::Dictionary& Dictionary;
     std::map<std::int32_t, int> Accepted;
     std::map<std::int32_t, int> Coins; // awarded, by player id, as each player heard
+    std::map<std::int32_t, int> Experience;
     std::set<Player*> SawWinner;
 
     // Serves every player until `done` holds or `limit` passes.
@@ -269,7 +272,10 @@ struct MatchPlayers {
                     }
                 }
             }
-            Players.front()->Next(20ms); // a pause that any answer cuts short
+            // A pause that an answer to the first player cuts short (and that answer is heard).
+            if (auto answer = Players.front()->Next(20ms)) {
+                Hear(*Players.front(), *answer, used, due);
+            }
         }
         return true;
     }
@@ -302,6 +308,7 @@ struct MatchPlayers {
         } else if (const auto* award = std::get_if<Response::UpdateUserData>(&answer)) {
             if (award->Id == player.Id()) {
                 Coins[player.Id()] += award->Coin;
+                Experience[player.Id()] += award->XP;
             }
         } else if (std::holds_alternative<Response::MatchWinnerResponse>(answer)) {
             SawWinner.insert(&player);
@@ -409,19 +416,24 @@ TEST_F(Cluster, WhenTheRoomsNodeIsKilledTheOthersPlayersAreBackInTheMenuAndNoAwa
             return false;
         }();
         EXPECT_TRUE(kicked) << player->Name() << " was not sent back to the menu within 10 s";
+        RecordProperty("ms_to_menu_" + player->Name(),
+                       static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count()));
         player->Send(Request::CreateRoomRequest{});
         EXPECT_TRUE(player->Await<Response::CreateRoomResponse>().has_value())
             << player->Name() << " is no longer signed in";
     }
 
-    // Signed in again (on the other node), each has the coins from before the match and every
-    // coin awarded in it.
-    const std::vector<std::pair<Player*, RunningServer*>> elsewhere = {{baran.get(), &C()}, {cemil.get(), &B()}};
+    // Signed in again (on another node; the host's own is gone), each has the coins and experience from before the
+    // match and every award given in it.
+    const std::vector<std::pair<Player*, RunningServer*>> elsewhere = {
+        {baran.get(), &C()}, {cemil.get(), &B()}, {host.get(), &B()}};
     for (const auto& [player, node] : elsewhere) {
         Player again(*node, player->Name());
         const auto profile = again.SignIn();
         ASSERT_TRUE(profile.has_value());
         EXPECT_EQ(profile->CoinCount, player->StartCoins + match.Coins[player->Id()]) << player->Name();
+        EXPECT_FLOAT_EQ(profile->Experience, player->StartExperience + static_cast<float>(match.Experience[player->Id()]))
+            << player->Name();
     }
 }
 
