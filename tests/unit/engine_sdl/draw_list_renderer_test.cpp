@@ -426,6 +426,38 @@ TEST_F(TextAtlasTest, LinesShareTheAtlasUntilItIsFullThenItStartsAfreshBetweenFr
     EXPECT_FALSE(atlas.Get(lines.back(), 20).ownTexture); // back in the atlas
 }
 
+// A screen of many lines: the atlas starts small, doubles when a frame fills it, and starts
+// afresh at its largest size once it cannot grow.
+TEST_F(DrawListRendererTest, ATextAtlasGrowsToItsLargestSizeThenStartsAfresh)
+{
+    TextAtlas atlas{renderer, fonts, 2 * TextAtlas::kFirstSize};
+    const auto side = [&] {
+        int width = 0;
+        SDL_QueryTexture(atlas.Texture(), nullptr, nullptr, &width, nullptr);
+        return width;
+    };
+    const auto fillUntilFull = [&](int round) {
+        for (int i = 0; i < 500; ++i) {
+            const std::string line = "satır " + std::to_string(round) + "." + std::to_string(i);
+            if (atlas.Get(line, 96).ownTexture) {
+                return line;
+            }
+        }
+        return std::string();
+    };
+    EXPECT_EQ(side(), TextAtlas::kFirstSize);
+    const std::string overflowed = fillUntilFull(1);
+    ASSERT_FALSE(overflowed.empty());
+    atlas.EndFrame();
+    EXPECT_EQ(side(), 2 * TextAtlas::kFirstSize);
+    EXPECT_FALSE(atlas.Get(overflowed, 96).ownTexture); // back in the grown atlas
+    ASSERT_FALSE(fillUntilFull(2).empty());
+    const std::uint64_t resets = atlas.Resets();
+    atlas.EndFrame();
+    EXPECT_EQ(side(), 2 * TextAtlas::kFirstSize);
+    EXPECT_EQ(atlas.Resets(), resets + 1);
+}
+
 TEST_F(TextAtlasTest, ALineWiderThanTheAtlasHasATextureOfItsOwnAndKeepsIt)
 {
     const std::string wide(60, 'W');
