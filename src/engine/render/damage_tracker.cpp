@@ -292,11 +292,13 @@ void DamageTracker::MergeRegions()
 // A light turning behind a panel changes nothing that shows where the panel covers it: the panel
 // is drawn after the change in both frames, over the same pixels. Each region loses what the
 // largest such rectangles cover (as up to four rectangles around each: below, above, left and
-// right of it), as long as that leaves no more than kMaxRegions. The cut-outs keep a margin from
-// the rectangle's edges, where its pixels may be partly covered.
+// right of it) where the rectangle hides a good part of it, as long as that leaves no more than
+// kMaxRegions. The cut-outs keep a margin from the rectangle's edges, where its pixels may be
+// partly covered.
 void DamageTracker::CutCovered(std::size_t unchangedFrom)
 {
     constexpr float kMargin = 1.0f;
+    constexpr float kMinCoverShare = 0.25f;
     _covers.clear();
     for (std::size_t i = unchangedFrom; i + 1 < _count; ++i) {
         if (const std::optional<Rect> cover = OpaqueRectangle(_items[i], _items[i + 1])) {
@@ -319,7 +321,9 @@ void DamageTracker::CutCovered(std::size_t unchangedFrom)
         _merged.clear();
         for (const Rect& region : _regions) {
             const Rect hidden = Intersect(region, cover);
-            if (IsEmpty(hidden)) {
+            // A cover hiding little of a region is not worth its pieces: each is drawn in a pass
+            // of its own, and a turned picture is turned again for every pass it reaches.
+            if (hidden.width * hidden.height < kMinCoverShare * region.width * region.height) {
                 _merged.push_back(region);
                 continue;
             }

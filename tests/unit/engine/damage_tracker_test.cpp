@@ -277,18 +277,17 @@ struct Cover {
     bool panelFirst;
     bool panelMoves;
     bool cut; // whether the panel's middle is left out
+    Rect panel{200, 200, 880, 320};
 };
 
 class DamageTrackerCover : public ::testing::TestWithParam<Cover> {
 protected:
-    static constexpr Rect kCoverPanel{200, 200, 880, 320};
-
     void Fill(float angle)
     {
         const Cover& cover = GetParam();
         list.Clear();
         list.AddQuad(nullptr, Corners(kBackground), {0.1f, 0.1f, 0.2f, 1});
-        Rect panel = kCoverPanel;
+        Rect panel = cover.panel;
         if (cover.panelMoves) {
             panel.x += angle * 10.0f;
         }
@@ -327,7 +326,9 @@ INSTANTIATE_TEST_SUITE_P(Covers, DamageTrackerCover,
                          ::testing::Values(Cover{"OpaquePanelOverTheRays", 1.0f, false, false, true},
                                            Cover{"TranslucentPanel", 0.9f, false, false, false},
                                            Cover{"PanelUnderTheRays", 1.0f, true, false, false},
-                                           Cover{"PanelMovingWithTheRays", 1.0f, false, true, false}),
+                                           Cover{"PanelMovingWithTheRays", 1.0f, false, true, false},
+                                           // Hiding little of the rays, it would only cut them into more passes.
+                                           Cover{"SmallPanel", 1.0f, false, false, false, {560, 320, 160, 80}}),
                          [](const ::testing::TestParamInfo<Cover>& info) { return std::string(info.param.name); });
 
 } // namespace
