@@ -12,9 +12,6 @@ class Node;
 }
 
 class LightRays final : public Tazmerin::Engine::MeshGraphic {
-public:
-    int Bands = 8;
-
 protected:
     void PopulateMesh(Tazmerin::Engine::MeshBuilder& mesh) override;
 };
