@@ -492,19 +492,20 @@ bool DrawListRenderer::Blit(const std::array<SDL_Vertex, 4>& quad, bool flat)
     }
     const SDL_Rect& source = placement->source;
     const bool upright = placement->Upright();
-    // SDL's scaled copy picks its texels from the clipped part alone: clipped, it would differ
-    // from the same copy drawn whole. Turned copies are made whole first, then clipped.
-    if (upright && (!Near(placement->Width(), static_cast<float>(source.w)) || !Near(placement->Height(), static_cast<float>(source.h)))) {
-        return false;
-    }
-    const int width = upright ? source.w : static_cast<int>(std::lround(placement->Width()));
-    const int height = upright ? source.h : static_cast<int>(std::lround(placement->Height()));
+    const bool scaled = upright && (!Near(placement->Width(), static_cast<float>(source.w)) || !Near(placement->Height(), static_cast<float>(source.h)));
+    const int width = upright && !scaled ? source.w : static_cast<int>(std::lround(placement->Width()));
+    const int height = upright && !scaled ? source.h : static_cast<int>(std::lround(placement->Height()));
     const SDL_Rect target{static_cast<int>(std::lround(placement->centre.x - static_cast<float>(width) * 0.5f)),
                           static_cast<int>(std::lround(placement->centre.y - static_cast<float>(height) * 0.5f)), width, height};
     Flush();
-    // A picture turned at another size or with a tint is turned from a copy made at its size
-    // with the tint in it: SDL would otherwise scale it and tint it texel by texel on every turn.
-    SDL_Texture* prepared = !upright && _batchSprite != 0 ? Prepared(source, width, height, color) : nullptr;
+    // A picture turned, or shown at another size, is drawn from a copy made whole at its drawn
+    // size with its tint in it: SDL would otherwise scale and tint it texel by texel every time,
+    // and its scaled copy picks its texels from the clipped part alone (clipped, it would differ
+    // from the same copy drawn whole). Without such a copy a scaled picture stays triangles.
+    SDL_Texture* prepared = (!upright || scaled) && _batchSprite != 0 ? Prepared(source, width, height, color) : nullptr;
+    if (scaled && prepared == nullptr) {
+        return false;
+    }
     SDL_Texture* drawn = prepared != nullptr ? prepared : _batchTexture;
     const SDL_Rect from = prepared != nullptr ? SDL_Rect{0, 0, width, height} : source;
     if (prepared == nullptr) {

@@ -8,9 +8,10 @@
 // straight alpha. Everything outside the canvas (the bars of a window of another shape) stays
 // clear. On SDL's software renderer, whose triangles cost a test and a texture lookup per pixel,
 // rectangular quads are blitted instead: flat upright ones filled, pictures at their own size
-// copied, rotated ones turned by the renderer's blitter (these give the same pixels however they
-// are clipped, so that a redrawn region matches a whole redraw); scaled upright pictures stay
-// triangles, as SDL's scaled copy samples differently when clipped.
+// copied, rotated ones turned by the renderer's blitter, scaled ones copied from a copy kept at
+// their drawn size (all of these give the same pixels however they are clipped, so that a
+// redrawn region matches a whole redraw; SDL's own scaled copy would sample differently when
+// clipped).
 #pragma once
 
 #include <SDL.h>

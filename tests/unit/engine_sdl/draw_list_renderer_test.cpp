@@ -366,7 +366,12 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  1},
         BlitCase{"PictureScaled",
-                 [](DrawList& list, const Sprite* picture) { list.AddQuad(picture, Corners({400, 200, 150, 90}), Color::White()); }, 0},
+                 [](DrawList& list, const Sprite* picture) { list.AddQuad(picture, Corners({400, 200, 150, 90}), Color::White()); }, 1},
+        BlitCase{"PictureScaledAndFaded",
+                 [](DrawList& list, const Sprite* picture) {
+                     list.AddQuad(picture, Corners({400.4f, 200.7f, 40.3f, 150.2f}), Color{0.6f, 1, 0.8f, 0.45f});
+                 },
+                 1},
         BlitCase{"PictureMirrored",
                  [](DrawList& list, const Sprite* picture) {
                      list.AddQuad(picture, Corners({400, 200, 64, 64}), Color::White(), {1, 0, -1, 1});
