@@ -541,7 +541,8 @@ SDL_Texture* DrawListRenderer::Prepared(const SDL_Rect& source, int width, int h
         found->lastUsed = _frame;
         return found->texture;
     }
-    if (width <= 0 || height <= 0 || SDL_RenderTargetSupported(_renderer) != SDL_TRUE) {
+    const long pixels = long(width) * height;
+    if (width <= 0 || height <= 0 || pixels > kPreparedPixels || SDL_RenderTargetSupported(_renderer) != SDL_TRUE) {
         return nullptr;
     }
     SDL_Texture* copy = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
@@ -569,7 +570,16 @@ SDL_Texture* DrawListRenderer::Prepared(const SDL_Rect& source, int width, int h
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     ApplyClip(); // a change of target forgets the clip
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    if (_prepared.size() >= kMaxPrepared) {
+    // The least recently used copies make room: a few at a time, and no more pixels in all than
+    // one large picture's worth.
+    const auto held = [&] {
+        long sum = 0;
+        for (const PreparedCopy& kept : _prepared) {
+            sum += long(kept.width) * kept.height;
+        }
+        return sum;
+    };
+    while (!_prepared.empty() && (_prepared.size() >= kMaxPrepared || held() + pixels > kPreparedPixels)) {
         const auto oldest = std::min_element(_prepared.begin(), _prepared.end(),
                                              [](const PreparedCopy& a, const PreparedCopy& b) { return a.lastUsed < b.lastUsed; });
         SDL_DestroyTexture(oldest->texture);

@@ -110,6 +110,7 @@ private:
         std::uint64_t lastUsed = 0;
     };
     static constexpr std::size_t kMaxPrepared = 8;
+    static constexpr long kPreparedPixels = 1280L * 720L; // all copies together; a larger picture gets none
     static constexpr std::uint64_t kPreparedFrames = 120; // frames a copy stays unused before it goes
     std::vector<PreparedCopy> _prepared;
     std::uint64_t _frame = 0;
