@@ -283,11 +283,14 @@ void MatchScreen(benchmark::State& state, MatchMoment moment)
         return;
     }
     std::int64_t frames = 0;
+    std::uint64_t drawn = 0;
     for (auto _ : state) {
+        const std::uint64_t drawnBefore = match->backend->DrawnFrames();
         while (match->app->Time().TimeSinceSceneLoad() <= kReplaySeconds) {
             match->app->RunFrame();
             ++frames;
         }
+        drawn += match->backend->DrawnFrames() - drawnBefore;
         state.PauseTiming();
         match->Replay();
         state.ResumeTiming();
@@ -295,6 +298,8 @@ void MatchScreen(benchmark::State& state, MatchMoment moment)
     state.counters["nodes"] = static_cast<double>(WindowedScreen::Nodes(match->app->SceneRoot()));
     state.counters["commands"] = static_cast<double>(UiContext::Of(*match->app).Canvas().List().Commands().size());
     state.counters["frames"] = static_cast<double>(frames);
+    // Frames that showed something new (the others were neither drawn nor presented).
+    state.counters["drawn"] = static_cast<double>(drawn);
     state.counters["frame"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

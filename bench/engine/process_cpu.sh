@@ -6,8 +6,11 @@
 #   bench/engine/process_cpu.sh [--build DIR] [--client FILE] [--seconds N] [--settle N] [--rounds N] [CASE...]
 #
 # A case is a showcase name (`loader`, `message`, ...), `intro` (the game against no server: the
-# Intro scene's loader spins while it tries to connect) or `menu` (the game signed in to a local
-# reference server: the still main menu). Default cases: loader message intro menu.
+# Intro scene's loader spins while it tries to connect), `menu` (the game signed in to a local
+# reference server: the still main menu) or `match` (signed in likewise, the player creates a
+# Word Fuse room and starts it alone with the server's bots; measured from 15 s after the
+# settling time, well into the match, while the player lets the bots play). Default cases:
+# loader message intro menu.
 # --client measures another build of the client (one kept from before a change) with this build's
 # server. Extra client flags can be given in TAZMERIN_CLIENT_FLAGS (say `--window 1600x900`).
 # Each case's median over the rounds is printed, and with `menu` among the cases, every other case
@@ -28,7 +31,7 @@ while (($#)); do
     --seconds) seconds=$2; shift 2 ;;
     --settle) settle=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *) cases+=("$1"); shift ;;
   esac
 done
@@ -87,7 +90,7 @@ run_case() {
   local -a args
   case "$name" in
     intro) args=(--server 127.0.0.1:9 --check-url http://127.0.0.1:9/ --config-url http://127.0.0.1:9/config.json) ;;
-    menu)
+    menu | match)
       read -r udp http <"$work/ports"
       args=(--server "127.0.0.1:$udp" --check-url "http://127.0.0.1:$http/" --config-url "http://127.0.0.1:$http/config.json")
       ;;
@@ -98,22 +101,29 @@ run_case() {
   if [[ ! -d $home ]]; then
     mkdir -p "$home/config" "$home/data"
     # The first start registers a guest account; later starts sign in to it and show the menu.
-    if [[ $name == menu ]]; then
+    if [[ $name == menu || $name == match ]]; then
       printf 'wait 3\nclick RegisterButton\nwait 3\nquit 0\n' >"$work/register.txt"
       XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" ALSOFT_DRIVERS=null \
         xvfb-run -a -s "-screen 0 1280x720x24" "$client" "${args[@]}" --script "$work/register.txt" >"$work/register.log" 2>&1
     fi
   fi
-  local delta
+  local delta case_settle=$settle
+  if [[ $name == match ]]; then
+    # Into a room of the typed game, started with the bots (the question's answer), then on.
+    printf 'wait 3\nclick CreateLobbyButton\nwait 1.5\nclick SelectModeButton\nwait 3\nclick StartGameButton\nwait 1.5\nclick YesButton\n' \
+      >"$work/match.txt"
+    args+=(--script "$work/match.txt")
+    case_settle=$((settle + 15))
+  fi
   delta=$(XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" ALSOFT_DRIVERS=null \
-    LOG="$work/client-$name-$round.log" SETTLE=$settle SECONDS_SPAN=$seconds \
+    LOG="$work/client-$name-$round.log" SETTLE=$case_settle SECONDS_SPAN=$seconds \
     xvfb-run -a -s "-screen 0 1280x720x24" bash -c "$measure" measure "$client" "${args[@]}")
   awk -v d="$delta" -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
 }
 
 # The server's own start is not part of a case: start it before any measurement.
 for name in "${cases[@]}"; do
-  if [[ $name == menu && -z $server_pid ]]; then
+  if [[ ($name == menu || $name == match) && -z $server_pid ]]; then
     start_server >"$work/ports" # in this shell, so that it keeps the server's pid
   fi
 done

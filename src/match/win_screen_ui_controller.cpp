@@ -9,12 +9,13 @@
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
 #include "progression/avatars/avatar_manager.h"
+#include "progression/turning_light.h"
 
 using namespace Tazmerin::Engine;
 
 namespace {
 
-constexpr float kEffectDegreesPerSecond = 100.0f;
+constexpr float kBarFramesPerSecond = 30.0f;
 
 // The panel is moved back by `offset` at once and slides to where it was after `delay` seconds.
 void Slide(const Weak<Node>& panel, Vector2 offset, float delay)
@@ -97,7 +98,8 @@ void WinScreenUIController::ShowWinScreen(int duration)
         group->DOFade(1.0f, kFadeSeconds);
     }
     if (Image* bar = DurationBar.Get()) {
-        bar->DOFillAmount(1.0f, static_cast<float>(duration));
+        // The countdown to the room creeps along: 30 steps a second show it as smoothly.
+        bar->DOFillAmount(1.0f, static_cast<float>(duration)).SetFrameRate(kBarFramesPerSecond);
     }
     ScaleTo(PlayersPanel, 0.0f);
     Slide(EarningsPanel, {0.0f, 300.0f}, 0.5f);
@@ -106,9 +108,7 @@ void WinScreenUIController::ShowWinScreen(int duration)
     ScaleTo(StatsPanel, 0.0f);
     ScaleTo(FirstPlayerPanel, 0.0f);
     if (Node* effect = EffectPanel.Get()) {
-        DORotate(*effect, {0.0f, 0.0f, kEffectDegreesPerSecond}, 1.0f, RotateMode::LocalAxisAdd)
-            .SetEase(Ease::Linear)
-            .SetLoops(-1, LoopType::Incremental);
+        TurningLight::Start(*effect);
     }
     GrowIn(PlayersPanel, 0.2f, 0.5f);
     GrowIn(StatsPanel, 0.1f, 0.5f);

@@ -1,7 +1,9 @@
 #include "engine/render/damage_tracker.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "engine/services/sprite.h"
 
@@ -66,6 +68,42 @@ Rect TextReach(const Rect& quad)
 }
 
 } // namespace
+
+// Two triangles of one command that together fill an upright rectangle with an opaque flat
+// colour (the way a plain panel is drawn): the rectangle, within their clip.
+std::optional<Rect> DamageTracker::OpaqueRectangle(const Item& first, const Item& second)
+{
+    if (first.kind != DrawKind::Triangles || second.kind != DrawKind::Triangles || first.command != second.command
+        || first.sprite != 0 || second.sprite != 0 || !SameBytes(first.clip, second.clip)) {
+        return std::nullopt;
+    }
+    const Rect bounds = BoundsOf(std::array<Vector2, 3>{first.vertices[0].position, first.vertices[1].position,
+                                                        first.vertices[2].position});
+    const float left = bounds.x, right = bounds.x + bounds.width, bottom = bounds.y, top = bounds.y + bounds.height;
+    // Which of the corners (bit 0: right, bit 1: top) each triangle has.
+    const auto corners = [&](const Item& item) {
+        unsigned seen = 0;
+        for (const DrawVertex& vertex : item.vertices) {
+            const bool atX = vertex.position.x == left || vertex.position.x == right;
+            const bool atY = vertex.position.y == bottom || vertex.position.y == top;
+            if (!atX || !atY || vertex.color.a != 1.0f) {
+                return 0u;
+            }
+            seen |= 1u << ((vertex.position.x == right ? 1u : 0u) | (vertex.position.y == top ? 2u : 0u));
+        }
+        return seen;
+    };
+    // Each has three corners, and the one either misses is opposite the other's: the two halves
+    // of one diagonal.
+    const unsigned missedFirst = ~corners(first) & 0xFu, missedSecond = ~corners(second) & 0xFu;
+    const auto single = [](unsigned bits) { return bits != 0 && (bits & (bits - 1)) == 0; };
+    const unsigned missed = missedFirst | missedSecond;
+    const bool halves = single(missedFirst) && single(missedSecond) && (missed == 0b1001u || missed == 0b0110u);
+    if (IsEmpty(bounds) || !halves) {
+        return std::nullopt;
+    }
+    return Intersect(bounds, first.clip);
+}
 
 bool DamageTracker::Item::SameAs(const Item& other) const
 {
@@ -179,6 +217,8 @@ const std::vector<Rect>& DamageTracker::Track(const DrawList& list)
     }
     const std::size_t oldCount = _previousCount, newCount = _count;
     Open gone, come;
+    // From here on the new list's items are those of the old list's end, after every change.
+    std::size_t unchangedFrom = 0;
     if (oldCount == newCount) {
         // Same length: compare position by position; an unchanged primitive at the same place in
         // the painter's order paints the same pixels.
@@ -186,6 +226,7 @@ const std::vector<Rect>& DamageTracker::Track(const DrawList& list)
             if (!_items[i].SameAs(_previous[i])) {
                 Changed(_previous[i], gone);
                 Changed(_items[i], come);
+                unchangedFrom = i + 1;
             }
         }
     } else {
@@ -205,8 +246,11 @@ const std::vector<Rect>& DamageTracker::Track(const DrawList& list)
         for (std::size_t i = head; i < newCount - tail; ++i) {
             Changed(_items[i], come);
         }
+        unchangedFrom = newCount - tail;
     }
     MergeRegions();
+    CutCovered(unchangedFrom);
+    Bound();
     return _regions;
 }
 
@@ -243,6 +287,67 @@ void DamageTracker::MergeRegions()
         _merged.push_back(grown);
     }
     _regions.swap(_merged);
+}
+
+// A light turning behind a panel changes nothing that shows where the panel covers it: the panel
+// is drawn after the change in both frames, over the same pixels. Each region loses what the
+// largest such rectangles cover (as up to four rectangles around each: below, above, left and
+// right of it) where the rectangle hides a good part of it, as long as that leaves no more than
+// kMaxRegions. The cut-outs keep a margin from the rectangle's edges, where its pixels may be
+// partly covered.
+void DamageTracker::CutCovered(std::size_t unchangedFrom)
+{
+    constexpr float kMargin = 1.0f;
+    constexpr float kMinCoverShare = 0.25f;
+    _covers.clear();
+    for (std::size_t i = unchangedFrom; i + 1 < _count; ++i) {
+        if (const std::optional<Rect> cover = OpaqueRectangle(_items[i], _items[i + 1])) {
+            const Rect inner{cover->x + kMargin, cover->y + kMargin, cover->width - 2.0f * kMargin,
+                             cover->height - 2.0f * kMargin};
+            if (!IsEmpty(inner)) {
+                _covers.push_back(inner);
+            }
+            ++i; // the pair's second triangle
+        }
+    }
+    if (_covers.empty() || _regions.empty()) {
+        return;
+    }
+    const auto larger = [](const Rect& a, const Rect& b) { return a.width * a.height > b.width * b.height; };
+    const std::size_t kept = std::min(_covers.size(), kMaxCovers);
+    std::partial_sort(_covers.begin(), _covers.begin() + static_cast<std::ptrdiff_t>(kept), _covers.end(), larger);
+    for (std::size_t c = 0; c < kept; ++c) {
+        const Rect& cover = _covers[c];
+        _merged.clear();
+        for (const Rect& region : _regions) {
+            const Rect hidden = Intersect(region, cover);
+            // A cover hiding little of a region is not worth its pieces: each is drawn in a pass
+            // of its own, and a turned picture is turned again for every pass it reaches.
+            if (hidden.width * hidden.height < kMinCoverShare * region.width * region.height) {
+                _merged.push_back(region);
+                continue;
+            }
+            const float right = region.x + region.width, top = region.y + region.height;
+            const float hiddenRight = hidden.x + hidden.width, hiddenTop = hidden.y + hidden.height;
+            const Rect around[] = {{region.x, region.y, region.width, hidden.y - region.y},
+                                   {region.x, hiddenTop, region.width, top - hiddenTop},
+                                   {region.x, hidden.y, hidden.x - region.x, hidden.height},
+                                   {hiddenRight, hidden.y, right - hiddenRight, hidden.height}};
+            for (const Rect& piece : around) {
+                if (!IsEmpty(piece)) {
+                    _merged.push_back(piece);
+                }
+            }
+        }
+        if (_merged.size() > kMaxRegions) {
+            return; // cut into too many pieces: the regions stay as they were before this cover
+        }
+        _regions.swap(_merged);
+    }
+}
+
+void DamageTracker::Bound()
+{
     if (_regions.size() > kMaxRegions) {
         Rect all;
         for (const Rect& region : _regions) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     // While merging, more separate rectangles than this are not worth keeping apart: the frame
     // is redrawn as their union at once, which bounds the merge's work on a frame of thousands.
     static constexpr std::size_t kMergeBound = 64;
+    // The largest opaque rectangles drawn over every change (unchanged themselves) that are cut
+    // out of the regions: what lies under them cannot show, however it changed.
+    static constexpr std::size_t kMaxCovers = 4;
 
     explicit DamageTracker(Vector2 canvas = {1280.0f, 720.0f}) : _canvas(canvas) {}
 
@@ -61,10 +65,16 @@ private:
         std::size_t region = static_cast<std::size_t>(-1);
     };
 
+    static std::optional<Rect> OpaqueRectangle(const Item& first, const Item& second);
     bool Collect(const DrawList& list);
     Item& Next();
     void Changed(const Item& item, Open& open);
     void MergeRegions();
+    // Cuts out of the regions the opaque rectangles among the items from `unchangedFrom` on
+    // (the same in both lists, and painted after every change).
+    void CutCovered(std::size_t unchangedFrom);
+    // Too many regions become their union; too much of the canvas becomes all of it.
+    void Bound();
     void Whole();
 
     Vector2 _canvas;
@@ -74,7 +84,8 @@ private:
     std::size_t _previousCount = 0; // items of the previous frame in `_previous`
     std::vector<Rect> _commandBounds;
     std::vector<Rect> _regions;
-    std::vector<Rect> _merged; // MergeRegions' work space, kept for its capacity
+    std::vector<Rect> _merged; // MergeRegions' and CutCovered's work space, kept for its capacity
+    std::vector<Rect> _covers; // CutCovered's opaque rectangles
     bool _reset = true;
     bool _whole = true;
 };

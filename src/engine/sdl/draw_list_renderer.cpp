@@ -197,7 +197,12 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, FontCache& fonts, int
     _untexturedFlats = _blitQuads;
 }
 
-DrawListRenderer::~DrawListRenderer() = default;
+DrawListRenderer::~DrawListRenderer()
+{
+    for (const PreparedCopy& copy : _prepared) {
+        SDL_DestroyTexture(copy.texture);
+    }
+}
 
 void DrawListRenderer::Draw(const DrawList& list, const CanvasTransform& transform)
 {
@@ -207,6 +212,7 @@ void DrawListRenderer::Draw(const DrawList& list, const CanvasTransform& transfo
     SDL_RenderClear(_renderer);
     _batches = 0;
     _blits = 0;
+    DropStalePrepared();
     Pass(list, transform, transform.CanvasPixels(), nullptr);
     _texts.EndFrame();
 }
@@ -216,6 +222,7 @@ void DrawListRenderer::DrawRegions(const DrawList& list, const CanvasTransform& 
 {
     _batches = 0;
     _blits = 0;
+    DropStalePrepared();
     for (const PixelRect& region : regions) {
         if (region.Empty()) {
             continue;
@@ -331,7 +338,7 @@ void DrawListRenderer::AddTriangles(const DrawList& list, const DrawCommand& com
     if (*highest >= vertices.size()) {
         return; // indices past the vertices: a broken list draws nothing
     }
-    Use(texture);
+    Use(texture, flat ? 0 : command.sprite->Serial());
     const auto convert = [&](std::uint32_t index) { return InPixels(vertices[index], transform, flat ? &white : nullptr); };
     if (_blitQuads) {
         // Quads (the triangles abc and acd) that a blit can draw are blitted, the rest batched.
@@ -485,29 +492,37 @@ bool DrawListRenderer::Blit(const std::array<SDL_Vertex, 4>& quad, bool flat)
     }
     const SDL_Rect& source = placement->source;
     const bool upright = placement->Upright();
-    // SDL's scaled copy picks its texels from the clipped part alone: clipped, it would differ
-    // from the same copy drawn whole. Turned copies are made whole first, then clipped.
-    if (upright && (!Near(placement->Width(), static_cast<float>(source.w)) || !Near(placement->Height(), static_cast<float>(source.h)))) {
-        return false;
-    }
-    const int width = upright ? source.w : static_cast<int>(std::lround(placement->Width()));
-    const int height = upright ? source.h : static_cast<int>(std::lround(placement->Height()));
+    const bool scaled = upright && (!Near(placement->Width(), static_cast<float>(source.w)) || !Near(placement->Height(), static_cast<float>(source.h)));
+    const int width = upright && !scaled ? source.w : static_cast<int>(std::lround(placement->Width()));
+    const int height = upright && !scaled ? source.h : static_cast<int>(std::lround(placement->Height()));
     const SDL_Rect target{static_cast<int>(std::lround(placement->centre.x - static_cast<float>(width) * 0.5f)),
                           static_cast<int>(std::lround(placement->centre.y - static_cast<float>(height) * 0.5f)), width, height};
     Flush();
-    SDL_SetTextureColorMod(_batchTexture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(_batchTexture, color.a);
+    // A picture turned, or shown at another size, is drawn from a copy made whole at its drawn
+    // size with its tint in it: SDL would otherwise scale and tint it texel by texel every time,
+    // and its scaled copy picks its texels from the clipped part alone (clipped, it would differ
+    // from the same copy drawn whole). Without such a copy a scaled picture stays triangles.
+    SDL_Texture* prepared = (!upright || scaled) && _batchSprite != 0 ? Prepared(source, width, height, color) : nullptr;
+    if (scaled && prepared == nullptr) {
+        return false;
+    }
+    SDL_Texture* drawn = prepared != nullptr ? prepared : _batchTexture;
+    const SDL_Rect from = prepared != nullptr ? SDL_Rect{0, 0, width, height} : source;
+    if (prepared == nullptr) {
+        SDL_SetTextureColorMod(_batchTexture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(_batchTexture, color.a);
+    }
     if (upright) {
-        SDL_RenderCopy(_renderer, _batchTexture, &source, &target);
+        SDL_RenderCopy(_renderer, drawn, &from, &target);
     } else {
         constexpr double kDegrees = 180.0 / 3.14159265358979323846;
         const double angle = std::atan2(placement->xAxis.y, placement->xAxis.x) * kDegrees;
         // Turned texel by texel, as triangles sample: SDL's smoothed turn costs five times as much.
         SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
-        SDL_GetTextureScaleMode(_batchTexture, &scaleMode);
-        SDL_SetTextureScaleMode(_batchTexture, SDL_ScaleModeNearest);
-        SDL_RenderCopyEx(_renderer, _batchTexture, &source, &target, angle, nullptr, SDL_FLIP_NONE);
-        SDL_SetTextureScaleMode(_batchTexture, scaleMode);
+        SDL_GetTextureScaleMode(drawn, &scaleMode);
+        SDL_SetTextureScaleMode(drawn, SDL_ScaleModeNearest);
+        SDL_RenderCopyEx(_renderer, drawn, &from, &target, angle, nullptr, SDL_FLIP_NONE);
+        SDL_SetTextureScaleMode(drawn, scaleMode);
     }
     SDL_SetTextureColorMod(_batchTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(_batchTexture, 255);
@@ -515,8 +530,82 @@ bool DrawListRenderer::Blit(const std::array<SDL_Vertex, 4>& quad, bool flat)
     return true;
 }
 
-void DrawListRenderer::Use(SDL_Texture* texture)
+SDL_Texture* DrawListRenderer::Prepared(const SDL_Rect& source, int width, int height, SDL_Color color)
 {
+    const auto same = [&](const PreparedCopy& copy) {
+        return copy.sprite == _batchSprite && copy.width == width && copy.height == height && copy.source.x == source.x
+               && copy.source.y == source.y && copy.source.w == source.w && copy.source.h == source.h
+               && copy.color.r == color.r && copy.color.g == color.g && copy.color.b == color.b && copy.color.a == color.a;
+    };
+    if (const auto found = std::find_if(_prepared.begin(), _prepared.end(), same); found != _prepared.end()) {
+        found->lastUsed = _frame;
+        return found->texture;
+    }
+    const long pixels = long(width) * height;
+    if (width <= 0 || height <= 0 || pixels > kPreparedPixels || SDL_RenderTargetSupported(_renderer) != SDL_TRUE) {
+        return nullptr;
+    }
+    SDL_Texture* copy = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    // The picture copied over a clear texture, texels and alpha tinted as a blit would tint them.
+    SDL_Texture* target = SDL_GetRenderTarget(_renderer);
+    SDL_SetRenderTarget(_renderer, copy);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(_renderer);
+    SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(_batchTexture, &scaleMode);
+    SDL_SetTextureScaleMode(_batchTexture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(_batchTexture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(_batchTexture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(_batchTexture, color.a);
+    SDL_RenderCopy(_renderer, _batchTexture, &source, nullptr);
+    SDL_SetTextureColorMod(_batchTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(_batchTexture, 255);
+    SDL_SetTextureBlendMode(_batchTexture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(_batchTexture, scaleMode);
+    SDL_SetRenderTarget(_renderer, target);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    ApplyClip(); // a change of target forgets the clip
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    // The least recently used copies make room: a few at a time, and no more pixels in all than
+    // one large picture's worth.
+    const auto held = [&] {
+        long sum = 0;
+        for (const PreparedCopy& kept : _prepared) {
+            sum += long(kept.width) * kept.height;
+        }
+        return sum;
+    };
+    while (!_prepared.empty() && (_prepared.size() >= kMaxPrepared || held() + pixels > kPreparedPixels)) {
+        const auto oldest = std::min_element(_prepared.begin(), _prepared.end(),
+                                             [](const PreparedCopy& a, const PreparedCopy& b) { return a.lastUsed < b.lastUsed; });
+        SDL_DestroyTexture(oldest->texture);
+        _prepared.erase(oldest);
+    }
+    _prepared.push_back({_batchSprite, source, width, height, color, copy, _frame});
+    return copy;
+}
+
+// Copies no frame drew for a while go.
+void DrawListRenderer::DropStalePrepared()
+{
+    ++_frame;
+    for (auto it = _prepared.begin(); it != _prepared.end();) {
+        if (it->lastUsed + kPreparedFrames < _frame) {
+            SDL_DestroyTexture(it->texture);
+            it = _prepared.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void DrawListRenderer::Use(SDL_Texture* texture, std::uint64_t sprite)
+{
+    _batchSprite = sprite;
     if (texture != _batchTexture) {
         Flush();
         _batchTexture = texture;

@@ -8,14 +8,16 @@
 // straight alpha. Everything outside the canvas (the bars of a window of another shape) stays
 // clear. On SDL's software renderer, whose triangles cost a test and a texture lookup per pixel,
 // rectangular quads are blitted instead: flat upright ones filled, pictures at their own size
-// copied, rotated ones turned by the renderer's blitter (these give the same pixels however they
-// are clipped, so that a redrawn region matches a whole redraw); scaled upright pictures stay
-// triangles, as SDL's scaled copy samples differently when clipped.
+// copied, rotated ones turned by the renderer's blitter, scaled ones copied from a copy kept at
+// their drawn size (all of these give the same pixels however they are clipped, so that a
+// redrawn region matches a whole redraw; SDL's own scaled copy would sample differently when
+// clipped).
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -80,8 +82,13 @@ private:
     // Draws the quad (a, b, c, d: the triangles abc and acd) of the batch's texture with a blit,
     // in its place in the painter's order; false when a blit would not draw it as triangles do.
     bool Blit(const std::array<SDL_Vertex, 4>& quad, bool flat);
-    // Starts collecting for `texture`, sending what was collected for another one first.
-    void Use(SDL_Texture* texture);
+    // Starts collecting for `texture` (the picture `sprite`'s, 0 for the text atlas or none),
+    // sending what was collected for another one first.
+    void Use(SDL_Texture* texture, std::uint64_t sprite = 0);
+    // The batched picture's `source` scaled to width x height with `color` in its texels, made
+    // on first use and kept while frames draw it; null when none can be made.
+    SDL_Texture* Prepared(const SDL_Rect& source, int width, int height, SDL_Color color);
+    void DropStalePrepared();
     void Flush();
     void PushClip(const PixelRect& clip);
     void PopClip();
@@ -92,8 +99,25 @@ private:
     TextAtlas _texts;
     // Tells the textures kept in sprites whether this renderer (which owns them) still exists.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    // A turned picture's scaled, tinted copy (see Prepared).
+    struct PreparedCopy {
+        std::uint64_t sprite = 0;
+        SDL_Rect source{};
+        int width = 0;
+        int height = 0;
+        SDL_Color color{};
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    static constexpr std::size_t kMaxPrepared = 8;
+    static constexpr long kPreparedPixels = 1280L * 720L; // all copies together; a larger picture gets none
+    static constexpr std::uint64_t kPreparedFrames = 120; // frames a copy stays unused before it goes
+    std::vector<PreparedCopy> _prepared;
+    std::uint64_t _frame = 0;
+
     // The batch being collected, reused every frame.
     SDL_Texture* _batchTexture = nullptr;
+    std::uint64_t _batchSprite = 0;
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     std::vector<PixelRect> _clips;

@@ -253,6 +253,7 @@ struct SdlBackend::Impl {
     // Every frame drawn whole on the window, skipped when its list equals the last one drawn.
     void RenderWhole(const DrawList& list);
     void SaveCaptures();
+    void Presented();
 
     SdlBackendOptions options;
     SteadyClock clock;
@@ -516,7 +517,7 @@ void SdlBackend::Impl::Render(Application& app)
     SaveCaptures();
     SDL_RenderPresent(renderer.get());
     redrawNeeded = false;
-    ++drawn;
+    Presented();
 }
 
 void SdlBackend::Impl::RenderWhole(const DrawList& list)
@@ -532,7 +533,18 @@ void SdlBackend::Impl::RenderWhole(const DrawList& list)
     lastFingerprint = fingerprint;
     drawnOnce = true;
     redrawNeeded = false;
-    ++drawn;
+    Presented();
+}
+
+// The first frame on screen is logged: the moment a start-up ends for the player (the start-up
+// benchmark times the client by this line).
+void SdlBackend::Impl::Presented()
+{
+    if (++drawn == 1) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer.get(), &info);
+        Log::Info(std::string("First frame shown, renderer ") + (info.name != nullptr ? info.name : "unknown"));
+    }
 }
 
 // Reads the frame just drawn (before it is presented: afterwards the back buffer is undefined).

@@ -35,17 +35,26 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, int width, int height)
 } // namespace
 
 TextAtlas::TextAtlas(SDL_Renderer* renderer, FontCache& fonts, int size, int maxTextureWidth)
-    : _renderer(renderer), _fonts(fonts), _size(size), _maxTextureWidth(std::max(0, maxTextureWidth))
+    : _renderer(renderer), _fonts(fonts), _largest(size), _maxTextureWidth(std::max(0, maxTextureWidth))
 {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
-        _size = std::min({_size, info.max_texture_width, info.max_texture_height});
+        _largest = std::min({_largest, info.max_texture_width, info.max_texture_height});
         _maxTextureWidth = _maxTextureWidth > 0 ? std::min(_maxTextureWidth, info.max_texture_width) : info.max_texture_width;
     }
     if (_maxTextureWidth > 0) {
-        _size = std::min(_size, _maxTextureWidth);
+        _largest = std::min(_largest, _maxTextureWidth);
     }
-    _texture = MakeTexture(renderer, _size, _size);
+    _size = std::min(_largest, kFirstSize);
+    MakeAtlas();
+    StartAfresh();
+    _resets = 0;
+}
+
+// The atlas texture at `_size`, with its white block; on failure nothing is drawn from it.
+void TextAtlas::MakeAtlas()
+{
+    _texture = MakeTexture(_renderer, _size, _size);
     if (_texture == nullptr) {
         Log::Error(std::string("The text atlas could not be made (") + SDL_GetError() + "); nothing will be drawn");
         return;
@@ -55,8 +64,6 @@ TextAtlas::TextAtlas(SDL_Renderer* renderer, FontCache& fonts, int size, int max
     SDL_UpdateTexture(_texture, &block, white.data(), kWhiteBlock * 4);
     const float middle = static_cast<float>(kWhiteBlock) / 2.0f / static_cast<float>(_size);
     _white = {middle, middle};
-    StartAfresh();
-    _resets = 0;
 }
 
 TextAtlas::~TextAtlas()
@@ -223,6 +230,13 @@ void TextAtlas::EndFrame()
     }
     if (_full) {
         StartAfresh(); // between frames, so that no line of a frame moves while it is drawn
+        if (_size < _largest && _texture != nullptr) {
+            // A screen of many lines: the atlas grows (once or twice), rather than starting
+            // afresh again and again.
+            SDL_DestroyTexture(_texture);
+            _size = std::min(_largest, 2 * _size);
+            MakeAtlas();
+        }
     }
     ++_frame;
 }

@@ -44,7 +44,12 @@ public:
     // Frames a line may stay unused before it goes.
     static constexpr std::uint64_t kUnusedFrames = 300;
 
-    // `maxTextureWidth` (0: the renderer's own limit) bounds every texture's width.
+    // The atlas starts this large (a start-up clears no more memory than most screens need) and
+    // doubles when a frame fills it, up to the size given to the constructor.
+    static constexpr int kFirstSize = 1024;
+
+    // `size` is the atlas's largest side; `maxTextureWidth` (0: the renderer's own limit) bounds
+    // every texture's width.
     TextAtlas(SDL_Renderer* renderer, FontCache& fonts, int size = 2048, int maxTextureWidth = 0);
     ~TextAtlas();
     TextAtlas(const TextAtlas&) = delete;
@@ -100,12 +105,14 @@ private:
     Entry RenderInPieces(SDL_Surface& line);
     // Room for a width x height block, or false when the atlas has none.
     bool Allocate(int width, int height, SDL_Point& at);
+    void MakeAtlas();
     void StartAfresh();
     void Release(Entry& entry);
 
     SDL_Renderer* _renderer;
     FontCache& _fonts;
-    int _size;
+    int _size = 0;   // the atlas's side now
+    int _largest;    // and the most it may grow to
     int _maxTextureWidth = 0; // 0: no limit
     SDL_Texture* _texture = nullptr;
     SDL_FPoint _white{};

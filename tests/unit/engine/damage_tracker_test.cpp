@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/damage_tracker.h"
+#include "support/ray_fan.h"
 
 namespace Tazmerin::Engine {
 namespace {
@@ -261,6 +262,74 @@ TEST_F(DamageTrackerTest, AChangedMeshIsOneRegionAndShapesApartStayApart)
     EXPECT_TRUE(Covers(regions, {1000, 600, 10, 10}));
     EXPECT_FALSE(Touches(regions, {700, 500}));
 }
+
+} // namespace
+} // namespace Tazmerin::Engine
+
+namespace Tazmerin::Engine {
+namespace {
+
+// A fan of rays turning behind a panel: where the panel is opaque, unchanged and drawn after the
+// rays, what it covers is left out of the regions; otherwise it is redrawn with the rays.
+struct Cover {
+    const char* name;
+    float panelAlpha;
+    bool panelFirst;
+    bool panelMoves;
+    bool cut; // whether the panel's middle is left out
+    Rect panel{200, 200, 880, 320};
+};
+
+class DamageTrackerCover : public ::testing::TestWithParam<Cover> {
+protected:
+    void Fill(float angle)
+    {
+        const Cover& cover = GetParam();
+        list.Clear();
+        list.AddQuad(nullptr, Corners(kBackground), {0.1f, 0.1f, 0.2f, 1});
+        Rect panel = cover.panel;
+        if (cover.panelMoves) {
+            panel.x += angle * 10.0f;
+        }
+        const auto addPanel = [&] { list.AddQuad(nullptr, Corners(panel), {0.3f, 0.2f, 0.5f, cover.panelAlpha}); };
+        if (cover.panelFirst) {
+            addPanel();
+        }
+        Testing::AddRayFan(list, {640, 360}, 500, angle, {1, 0.7f, 0.3f, 0.5f});
+        if (!cover.panelFirst) {
+            addPanel();
+        }
+    }
+
+    DamageTracker tracker;
+    DrawList list;
+};
+
+TEST_P(DamageTrackerCover, RaysBehindAPanelAreRedrawnAroundItOnlyWhenItHidesThem)
+{
+    Fill(0.0f);
+    tracker.Track(list);
+    Fill(0.1f);
+    const std::vector<Rect> regions = tracker.Track(list);
+    ASSERT_FALSE(regions.empty());
+    EXPECT_EQ(!Touches(regions, {640, 360}), GetParam().cut);
+    if (GetParam().cut) {
+        EXPECT_FALSE(tracker.WholeCanvas());
+        // The rays all around the panel: below, above, left and right of it.
+        for (const Rect& around : {Rect{150, 0, 980, 190}, Rect{150, 530, 980, 190}, Rect{150, 210, 45, 300}, Rect{1085, 210, 45, 300}}) {
+            EXPECT_TRUE(Covers(regions, around)) << around.x << "," << around.y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Covers, DamageTrackerCover,
+                         ::testing::Values(Cover{"OpaquePanelOverTheRays", 1.0f, false, false, true},
+                                           Cover{"TranslucentPanel", 0.9f, false, false, false},
+                                           Cover{"PanelUnderTheRays", 1.0f, true, false, false},
+                                           Cover{"PanelMovingWithTheRays", 1.0f, false, true, false},
+                                           // Hiding little of the rays, it would only cut them into more passes.
+                                           Cover{"SmallPanel", 1.0f, false, false, false, {560, 320, 160, 80}}),
+                         [](const ::testing::TestParamInfo<Cover>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace Tazmerin::Engine

@@ -366,7 +366,12 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  1},
         BlitCase{"PictureScaled",
-                 [](DrawList& list, const Sprite* picture) { list.AddQuad(picture, Corners({400, 200, 150, 90}), Color::White()); }, 0},
+                 [](DrawList& list, const Sprite* picture) { list.AddQuad(picture, Corners({400, 200, 150, 90}), Color::White()); }, 1},
+        BlitCase{"PictureScaledAndFaded",
+                 [](DrawList& list, const Sprite* picture) {
+                     list.AddQuad(picture, Corners({400.4f, 200.7f, 40.3f, 150.2f}), Color{0.6f, 1, 0.8f, 0.45f});
+                 },
+                 1},
         BlitCase{"PictureMirrored",
                  [](DrawList& list, const Sprite* picture) {
                      list.AddQuad(picture, Corners({400, 200, 64, 64}), Color::White(), {1, 0, -1, 1});
@@ -424,6 +429,38 @@ TEST_F(TextAtlasTest, LinesShareTheAtlasUntilItIsFullThenItStartsAfreshBetweenFr
     atlas.EndFrame();
     EXPECT_EQ(atlas.Resets(), resets + 1);
     EXPECT_FALSE(atlas.Get(lines.back(), 20).ownTexture); // back in the atlas
+}
+
+// A screen of many lines: the atlas starts small, doubles when a frame fills it, and starts
+// afresh at its largest size once it cannot grow.
+TEST_F(DrawListRendererTest, ATextAtlasGrowsToItsLargestSizeThenStartsAfresh)
+{
+    TextAtlas atlas{renderer, fonts, 2 * TextAtlas::kFirstSize};
+    const auto side = [&] {
+        int width = 0;
+        SDL_QueryTexture(atlas.Texture(), nullptr, nullptr, &width, nullptr);
+        return width;
+    };
+    const auto fillUntilFull = [&](int round) {
+        for (int i = 0; i < 500; ++i) {
+            const std::string line = "satır " + std::to_string(round) + "." + std::to_string(i);
+            if (atlas.Get(line, 96).ownTexture) {
+                return line;
+            }
+        }
+        return std::string();
+    };
+    EXPECT_EQ(side(), TextAtlas::kFirstSize);
+    const std::string overflowed = fillUntilFull(1);
+    ASSERT_FALSE(overflowed.empty());
+    atlas.EndFrame();
+    EXPECT_EQ(side(), 2 * TextAtlas::kFirstSize);
+    EXPECT_FALSE(atlas.Get(overflowed, 96).ownTexture); // back in the grown atlas
+    ASSERT_FALSE(fillUntilFull(2).empty());
+    const std::uint64_t resets = atlas.Resets();
+    atlas.EndFrame();
+    EXPECT_EQ(side(), 2 * TextAtlas::kFirstSize);
+    EXPECT_EQ(atlas.Resets(), resets + 1);
 }
 
 TEST_F(TextAtlasTest, ALineWiderThanTheAtlasHasATextureOfItsOwnAndKeepsIt)

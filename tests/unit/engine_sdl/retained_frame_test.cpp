@@ -20,6 +20,7 @@
 #include "engine/services/sprite.h"
 #include "engine/ui/image.h"
 #include "quad_corners.h"
+#include "support/ray_fan.h"
 
 namespace Tazmerin::Engine::Sdl {
 namespace {
@@ -191,6 +192,37 @@ TEST_P(RetainedFrameTest, DrainingRingOverItsTrackShowsWhatAWholeRedrawShows)
         kept.Frame().Show(list, kept.transform);
         whole.drawer->Draw(list, whole.transform);
         ASSERT_TRUE(kept.Pixels() == whole.Pixels()) << "differs at fill " << amount;
+    }
+}
+
+// A reward's light: soft rays turning behind an opaque panel (its edges between pixels) with a
+// label on it. Only what lies around the panel is redrawn, and it matches a whole redraw.
+TEST_P(RetainedFrameTest, RaysTurningBehindAPanelShowWhatAWholeRedrawShows)
+{
+    const auto fill = [](DrawList& list, float angle) {
+        list.Clear();
+        list.AddQuad(nullptr, Corners({0, 0, 1280, 720}), {0.1f, 0.07f, 0.2f, 1});
+        Tazmerin::Testing::AddRayFan(list, {640, 360}, 520, angle, {1, 0.7f, 0.3f, 0.55f});
+        list.AddQuad(nullptr, Corners({150.4f, 180.6f, 979.3f, 330.5f}), {0.16f, 0.12f, 0.28f, 1});
+        list.AddText("Daily Bonus", 36, {1, 1, 1, 1}, Corners({500, 420, 280, 50}));
+    };
+    Target kept(Size().width, Size().height, fonts, Keeping());
+    Target whole(Size().width, Size().height, fonts);
+    DrawList list;
+    fill(list, 0.0f);
+    ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
+    kept.Frame().Show(list, kept.transform);
+    for (int step = 1; step <= 9; ++step) {
+        fill(list, 0.0582f * static_cast<float>(step));
+        ASSERT_TRUE(kept.Frame().Update(list, kept.transform));
+        kept.Frame().Show(list, kept.transform);
+        long area = 0;
+        for (const PixelRect& region : kept.Frame().LastRegions()) {
+            area += long(region.width) * region.height;
+        }
+        EXPECT_LT(area, long(Size().width) * Size().height * 6 / 10) << "step " << step;
+        whole.drawer->Draw(list, whole.transform);
+        ASSERT_TRUE(kept.Pixels() == whole.Pixels()) << "differs at step " << step;
     }
 }
 
