@@ -269,7 +269,10 @@ struct MatchPlayers {
                     }
                 }
             }
-            Players.front()->Next(20ms); // a pause that any answer cuts short
+            // A pause that any answer of the first player cuts short; that answer is heard too.
+            if (auto answer = Players.front()->Next(20ms)) {
+                Hear(*Players.front(), *answer, used, due);
+            }
         }
         return true;
     }
