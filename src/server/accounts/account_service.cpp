@@ -706,23 +706,22 @@ void AccountService::Handle(ConnectionId connection, const Request::RemoveAccoun
     ReservePasswordWork(state->Source);
     RunStatements(
         connection, "account deletion",
-        [service = this, connection, id = *id, digest = request.Password](AccountStore& store) -> BackgroundWork::Continuation {
+        [service = this, connection, source = state->Source, id = *id,
+         digest = request.Password](AccountStore& store) -> BackgroundWork::Continuation {
             std::optional<Account> account = store.FindById(id);
-            return [service, connection, id, account = std::move(account), digest] {
-                service->CheckRemoval(connection, id, account, digest);
+            return [service, connection, source, id, account = std::move(account), digest] {
+                service->CheckRemoval(connection, source, id, account, digest);
             };
         },
         [this, connection, source = state->Source] { AbandonPasswordWork(connection, source); });
 }
 
-void AccountService::CheckRemoval(ConnectionId connection, AccountId id, const std::optional<Account>& account,
-                                  const std::string& digest)
+void AccountService::CheckRemoval(ConnectionId connection, const std::string& source, AccountId id,
+                                  const std::optional<Account>& account, const std::string& digest)
 {
-    ConnectionState* state = Find(connection);
-    if (state == nullptr) {
-        return;
+    if (Find(connection) == nullptr) {
+        return ReleasePasswordWork(source);
     }
-    const std::string source = state->Source;
     if (!account) {
         AbandonPasswordWork(connection, source);
         return _out.Fail(connection, Keys::ServerError);

@@ -174,8 +174,8 @@ private:
     void FinishRegister(Net::ConnectionId connection, const NewAccount& account);
     void CheckPassword(Net::ConnectionId connection, const std::string& nameKey, const std::string& source,
                        const std::optional<Account>& account, const std::string& digest);
-    void CheckRemoval(Net::ConnectionId connection, AccountId id, const std::optional<Account>& account,
-                      const std::string& digest);
+    void CheckRemoval(Net::ConnectionId connection, const std::string& source, AccountId id,
+                      const std::optional<Account>& account, const std::string& digest);
     void FinishLogin(Net::ConnectionId connection, const std::string& nameKey, const std::string& source,
                      std::optional<AccountId> account, PasswordHasher::Check check, const std::string& newHash);
     void FinishRemove(Net::ConnectionId connection, AccountId account, const std::string& nameKey,

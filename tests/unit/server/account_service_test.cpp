@@ -472,6 +472,33 @@ TEST_F(AccountServiceTest, OnePasswordCheckAtATimePerConnection)
     EXPECT_EQ(Only<Response::LoginResponse>(2, out.Take(2)).UserName, "Kaan");
 }
 
+// A full account queue answers busy, and the refused sign-in leaves no password check pending:
+// it is taken once the queue has room again.
+TEST_F(AccountServiceTest, AFullAccountQueueAnswersBusyAndTheSignInCanBeTriedAgain)
+{
+    Register(1, "Kaan");
+    Ask(1, Request::LogoutRequest{});
+    ThrottledWork held(1);
+    AccountWork tight{store, held, 1};
+    AccountService queued{{tight, catalog, hasher, work, out, log, clock}, TestSettings(), 9};
+    queued.OnConnected(5, 15, "10.0.0.5");
+    queued.OnConnected(6, 16, "10.0.0.6");
+    queued.Handle(5, Request::LoginRequest{"Kaan", kDigest}); // its look-up holds the one place
+    queued.Handle(6, Request::LoginRequest{"Kaan", kDigest});
+    EXPECT_EQ(Only<Response::FailedOperationResponse>(6, out.Take(6)).Error, Keys::ServerBusy);
+    const auto settle = [&] {
+        for (int round = 0; round < 8; ++round) {
+            held.RunCompleted();
+            work.RunCompleted();
+        }
+    };
+    settle();
+    EXPECT_EQ(Only<Response::LoginResponse>(5, out.Take(5)).UserName, "Kaan");
+    queued.Handle(6, Request::LoginRequest{"Kaan", kDigest});
+    settle();
+    EXPECT_EQ(Only<Response::LoginResponse>(6, out.Take(6)).UserName, "Kaan");
+}
+
 // Password work is shared out by address: one address with many connections gets a few jobs in
 // the queue at a time and is told to try again shortly; another address still gets its turn.
 TEST_F(AccountServiceTest, OneAddressGetsOnlyItsShareOfThePasswordWork)
