@@ -102,6 +102,50 @@ TEST_F(StoredAwardsOnAFullDisk, WhatIsStillKeptAtTheEndIsStoredByTheNextStart)
     EXPECT_FALSE(std::filesystem::exists(journal));
 }
 
+// Workers stopped by a shutdown: a job may have run without its continuation, or not at all.
+class StoppedWorkers final : public BackgroundWork {
+public:
+    void Post(Job job) override { _queued.push_back(std::move(job)); }
+    std::size_t Backlog() const override { return _queued.size(); }
+    std::size_t RunCompleted() override { return 0; }
+    // Runs the oldest job; the server stops before its continuation runs.
+    void RunJobOnly()
+    {
+        (void)_queued.front()();
+        _queued.erase(_queued.begin());
+    }
+
+private:
+    std::vector<Job> _queued;
+};
+
+TEST(StoredAwardsAtShutdown, AnAwardWhoseStatementNeverRanIsJournaledAndOneStoredIsNot)
+{
+    Tazmerin::Testing::TempDir folder;
+    SqliteAccountStore store(folder / "accounts.db");
+    const AccountId account = *store.Create({"Kaan", "hash", 0}, std::chrono::system_clock::now());
+    ServerLog log{[](std::string_view) {}};
+    const std::filesystem::path journal = folder / "awards.journal";
+    {
+        StoppedWorkers workers;
+        AccountWork work(store, workers);
+        StoredAwards awards(work, log, journal);
+        awards.Store(7, account, {.Coins = 5}, [] {});
+        awards.Store(7, account, {.Coins = 3, .Wins = 1}, [] {});
+        workers.RunJobOnly();
+    }
+    EXPECT_EQ(store.FindById(account)->Coins, 5);
+    ASSERT_TRUE(std::filesystem::exists(journal));
+
+    InlineStatements restart;
+    restart.Open(store);
+    StoredAwards restarted(*restart.statements, log, journal);
+    restart.work.RunCompleted();
+    EXPECT_EQ(store.FindById(account)->Coins, 8);
+    EXPECT_EQ(store.FindById(account)->Wins, 1);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
 // Awards for an account in PostgreSQL; the caller's own retries reconnect, with no wait.
 class StoredAwardsOnPostgres : public ::testing::Test, protected InlineStatements {
 protected:
