@@ -69,14 +69,16 @@ GameServer::GameServer(const ServerSettings& settings, ServerLog& log, AccountRe
                        const ServerClock* clock, const Words::WordLibrary* words)
     : _clock(clock != nullptr ? *clock : _systemClock), _loopClock(_clock), _log(log), _networkErrors(log),
       _connectionLines(log, kConnectionLinesPerWindow), _admissionLines(log), _settings(settings),
-      _store(accounts.Store),
       _codec([this](const std::string& line) { _log.Error(Describe(_current) + ": " + line); }),
       _unsigned(UnsignedLimits(settings)), _transport(*this, TransportOptions(settings)),
-      _workers(settings.HashThreads, [this] { _transport.Interrupt(); }), _cluster(JoinDirectory(settings)),
-      _accounts({accounts.Store, accounts.Catalog, accounts.Hasher, _workers, *this, log, _clock, this,
+      _workers(settings.HashThreads, [this] { _transport.Interrupt(); }),
+      _accountWorkers(accounts.Store.ParallelStatements(), [this] { _transport.Interrupt(); }),
+      _statements(accounts.Store, _accountWorkers), _cluster(JoinDirectory(settings)),
+      _accounts({_statements, accounts.Catalog, accounts.Hasher, _workers, *this, log, _clock, this,
                  _cluster != nullptr ? static_cast<SharedLimits*>(this) : nullptr},
                 settings),
-      _awards(accounts.Store, log, StoredAwards::JournalBeside(settings.DatabasePath)),
+      _awards(_statements, log, StoredAwards::JournalBeside(settings.DatabasePath),
+              [this](std::int64_t account, const MatchAward& award) { _accounts.OnAwardStored(account, award); }),
       _rooms({.Out = *this,
               .Log = log,
               .Clock = _loopClock,
@@ -150,6 +152,8 @@ void GameServer::AddMetrics()
         {0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 1});
     _metrics.AddGauge("tazmerin_password_queue_length", "Password checks and hashes queued or running",
                       [this, count] { return count(_workers.Backlog()); });
+    _metrics.AddGauge("tazmerin_account_queue_length", "Account statements queued or running",
+                      [this, count] { return count(_statements.Backlog()); });
     _badMessages = &_metrics.AddCounter("tazmerin_bad_messages_total",
                                         "Malformed, unknown or over-the-budget messages from connections");
     _badDatagrams = &_metrics.AddCounter("tazmerin_bad_datagrams_total",
@@ -203,6 +207,7 @@ GameServer::~GameServer()
         }
     }
     _workers.Stop();
+    _accountWorkers.Stop();
 }
 
 void GameServer::SubscribeRequests()
@@ -247,15 +252,7 @@ void GameServer::OnRequest(Net::ConnectionId connection, const Request& request)
 template <class Request>
 void GameServer::Dispatch(Net::ConnectionId connection, const Request& request)
 {
-    if constexpr (std::is_same_v<Request, TazmerinServer::Common::Packets::Request::UpdatePlayerInfoRequest>) {
-        // The account owns the avatar; the room shows it to the others.
-        if (_accounts.Handle(connection, request)) {
-            _rooms.OnAvatarChanged(connection, request.AvatarId);
-            if (_cluster != nullptr) {
-                _cluster->OnAvatarChanged(connection, request.AvatarId);
-            }
-        }
-    } else if constexpr (requires(AccountService& accounts) { accounts.Handle(connection, request); }) {
+    if constexpr (requires(AccountService& accounts) { accounts.Handle(connection, request); }) {
         _accounts.Handle(connection, request);
     } else if constexpr (requires(RoomRegistry& rooms) { rooms.Handle(connection, request); }) {
         DispatchToRooms(connection, request);
@@ -344,6 +341,15 @@ void GameServer::OnThrottleSuccess(const std::string& nameKey, const std::string
 
 void GameServer::OnRegistered(const std::string& source) { _cluster->TellRegistered(source); }
 
+// The account owns the avatar; the room shows it to the others once it is stored.
+void GameServer::OnAvatarChanged(Net::ConnectionId connection, std::int16_t avatarId)
+{
+    _rooms.OnAvatarChanged(connection, avatarId);
+    if (_cluster != nullptr) {
+        _cluster->OnAvatarChanged(connection, avatarId);
+    }
+}
+
 void GameServer::OnSignedOut(Net::ConnectionId connection, bool takenOver)
 {
     if (_cluster != nullptr) {
@@ -358,20 +364,16 @@ std::optional<RoomProfile> GameServer::SignedIn(Net::ConnectionId connection) co
         return _cluster->ProfileOf(connection);
     }
     const auto state = _connections.find(connection);
-    const std::optional<AccountId> account = _accounts.SessionOf(connection);
-    if (state == _connections.end() || !account) {
+    const std::optional<SessionProfile> profile = _accounts.ProfileOf(connection);
+    if (state == _connections.end() || !profile) {
         return std::nullopt;
     }
-    const std::optional<Account> stored = _store.FindById(*account);
-    if (!stored) {
-        return std::nullopt;
-    }
-    return RoomProfile{.Account = *account,
+    return RoomProfile{.Account = profile->Account,
                        .PlayerId = state->second.PlayerId,
-                       .DisplayName = stored->DisplayName,
-                       .AvatarId = static_cast<std::int16_t>(stored->AvatarId),
-                       .Crowns = static_cast<std::int32_t>(std::min<std::int64_t>(stored->Crowns, INT32_MAX)),
-                       .Experience = static_cast<float>(stored->Experience)};
+                       .DisplayName = profile->DisplayName,
+                       .AvatarId = static_cast<std::int16_t>(profile->AvatarId),
+                       .Crowns = static_cast<std::int32_t>(std::min<std::int64_t>(profile->Crowns, INT32_MAX)),
+                       .Experience = static_cast<float>(profile->Experience)};
 }
 
 void GameServer::Renumber(Net::ConnectionId connection, std::int32_t playerId)
@@ -430,8 +432,9 @@ void GameServer::RunOnce(std::chrono::milliseconds timeout, LoopQuestions* quest
     _transport.WaitForEvents(timeout);
     const auto now = _loopClock.Advance();
     _roundWoke = std::chrono::steady_clock::now();
-    // Finished password work first: its answers go out in this round.
+    // Finished password work and account statements first: their answers go out in this round.
     _workers.RunCompleted();
+    _accountWorkers.RunCompleted();
     if (_cluster != nullptr) {
         _cluster->Poll(now);
     }

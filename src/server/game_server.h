@@ -63,8 +63,8 @@ public:
     void Interrupt() { _transport.Interrupt(); }
 
     std::size_t ConnectionCount() const { return _connections.size(); }
-    // Password jobs posted and not yet finished; safe from any thread.
-    std::size_t PendingWork() const { return _workers.Backlog(); }
+    // Password jobs and account statements posted and not yet finished; safe from any thread.
+    std::size_t PendingWork() const { return _workers.Backlog() + _accountWorkers.Backlog(); }
     // Sends and disconnects not yet handed to the network; safe from any thread.
     std::size_t PendingCommands() const { return _transport.PendingCommands(); }
     const RoomRegistry& Rooms() const { return _rooms; }
@@ -122,6 +122,7 @@ private:
     void OnSignedIn(Net::ConnectionId connection) override;
     void OnSignedOut(Net::ConnectionId connection, bool takenOver) override;
     void OnSignInFailed(Net::ConnectionId /*connection*/) override { _signInFailures->Increment(); }
+    void OnAvatarChanged(Net::ConnectionId connection, std::int16_t avatarId) override;
 
     // ClusterHost, for the node when the server shares a directory with others.
     void SendToLocal(Net::ConnectionId connection, std::span<const std::uint8_t> message) override;
@@ -187,7 +188,6 @@ private:
     Counters _lastStatus;
     std::chrono::steady_clock::time_point _nextStatus{};
     const ServerSettings _settings;
-    AccountStore& _store;
     TazmerinServer::Common::PacketCodec _codec;
     std::unordered_map<Net::ConnectionId, Net::PeerAddress> _pending;
     std::unordered_map<Net::ConnectionId, Connection> _connections;
@@ -203,8 +203,11 @@ private:
     bool _relaying = false;
     // Its events, handed out only by Poll(), refer to everything above and below.
     Net::ServerTransport _transport;
-    // After the transport, which it wakes; stopped by the destructor before any member dies.
+    // After the transport, which they wake; stopped by the destructor before any member dies.
     WorkerPool _workers;
+    // The threads of the account statements, as many as the store runs at once.
+    WorkerPool _accountWorkers;
+    AccountWork _statements;
     // With a directory only; before the rooms, which tell it of seats.
     std::unique_ptr<ClusterNode> _cluster;
     AccountService _accounts;

@@ -75,13 +75,14 @@ struct StoredAward {
 
 class RecordingAwards final : public Server::AwardSink {
 public:
-    bool Store(std::int32_t player, std::optional<std::int64_t> account, const Server::MatchAward& award) override
+    void Store(std::int32_t player, std::optional<std::int64_t> account, const Server::MatchAward& award,
+               Announce announce) override
     {
         if (!Storing) {
-            return false;
+            return;
         }
         Stored.push_back({player, account, award});
-        return true;
+        announce();
     }
     std::vector<StoredAward> Stored;
     // False: every award is refused, as by a full disk.

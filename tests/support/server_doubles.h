@@ -13,6 +13,7 @@
 
 #include "protocol/packet_codec.h"
 #include "protocol/records.h"
+#include "server/background_work.h"
 #include "server/outbox.h"
 #include "server/rooms/player_directory.h"
 #include "server/server_clock.h"
@@ -50,6 +51,32 @@ private:
     TazmerinServer::Common::PacketCodec _codec;
     std::map<Net::ConnectionId, std::vector<Answer>> _sent;
     Net::ConnectionId _to = 0;
+};
+
+// Runs each job at once, and its continuation when the test calls RunCompleted(), which goes on
+// until the continuations have posted no further work (a sign-in's statements follow its
+// password check).
+class InlineWork final : public Server::BackgroundWork {
+public:
+    void Post(Job job) override { _done.push_back(job()); }
+    std::size_t Backlog() const override { return _done.size(); }
+    std::size_t RunCompleted() override
+    {
+        std::size_t ran = 0;
+        while (!_done.empty()) {
+            auto done = std::exchange(_done, {});
+            for (auto& continuation : done) {
+                if (continuation) {
+                    continuation();
+                }
+            }
+            ran += done.size();
+        }
+        return ran;
+    }
+
+private:
+    std::vector<Continuation> _done;
 };
 
 class ManualServerClock final : public Server::ServerClock {

@@ -66,7 +66,12 @@ std::vector<unsigned char> CheckedPepper(const ServerSettings& settings, Account
 } // namespace
 
 AccountResources::AccountResources(const ServerSettings& settings, ServerLog& log)
-    : _store(OpenStore(settings, log)), Store(*_store), Catalog(AvatarCatalog::Load(settings.AssetsDirectory)),
+    : AccountResources(OpenStore(settings, log), settings, log)
+{
+}
+
+AccountResources::AccountResources(std::unique_ptr<AccountStore> store, const ServerSettings& settings, ServerLog& log)
+    : _store(std::move(store)), Store(*_store), Catalog(AvatarCatalog::Load(settings.AssetsDirectory)),
       Hasher(CheckedPepper(settings, Store, log), WorkersFor(settings, log), settings.PasswordHashCosts)
 {
     log.Info("accounts in " + ServerLog::Printable(settings.DatabasePath) + " (" + std::to_string(Store.AccountCount()) +

@@ -18,6 +18,8 @@ public:
     // Opens (or creates and migrates) the database, reads the catalogue and loads the pepper.
     // Throws with a message fit for the log when any of them cannot be had.
     AccountResources(const ServerSettings& settings, ServerLog& log);
+    // The same around a store the caller opened (a test's store that answers slowly, say).
+    AccountResources(std::unique_ptr<AccountStore> store, const ServerSettings& settings, ServerLog& log);
     AccountResources(const AccountResources&) = delete;
     AccountResources& operator=(const AccountResources&) = delete;
 

@@ -61,7 +61,7 @@ std::vector<std::string> Without(std::vector<std::string> names, const std::opti
 } // namespace
 
 AccountService::AccountService(Dependencies dependencies, const ServerSettings& settings, std::uint32_t seed)
-    : _store(dependencies.Store), _catalog(dependencies.Catalog), _hasher(dependencies.Hasher),
+    : _statements(dependencies.Statements), _catalog(dependencies.Catalog), _hasher(dependencies.Hasher),
       _work(dependencies.Work), _out(dependencies.Out), _log(dependencies.Log), _clock(dependencies.Clock),
       _sessionListener(dependencies.Sessions), _shared(dependencies.Shared), _refusals(dependencies.Log),
       _failureLines(dependencies.Log, kFailureLinesPerWindow),
@@ -86,7 +86,7 @@ void AccountService::OnConnected(ConnectionId connection, std::int32_t playerId,
     if (source.empty()) {
         source = "connection " + std::to_string(connection);
     }
-    _connections[connection] = ConnectionState{playerId, std::nullopt, false, std::move(source)};
+    _connections[connection] = ConnectionState{playerId, std::nullopt, false, std::move(source), {}};
 }
 
 void AccountService::Renumber(ConnectionId connection, std::int32_t playerId)
@@ -115,6 +115,33 @@ std::optional<ConnectionId> AccountService::ConnectionOf(AccountId account) cons
 {
     const auto found = _sessions.find(account);
     return found == _sessions.end() ? std::nullopt : std::optional<ConnectionId>(found->second);
+}
+
+std::optional<SessionProfile> AccountService::ProfileOf(ConnectionId connection) const
+{
+    const auto found = _connections.find(connection);
+    if (found == _connections.end() || !found->second.Account) {
+        return std::nullopt;
+    }
+    return found->second.Profile;
+}
+
+void AccountService::OnAwardStored(AccountId account, const MatchAward& award)
+{
+    const auto session = _sessions.find(account);
+    if (session == _sessions.end()) {
+        return;
+    }
+    if (ConnectionState* state = Find(session->second)) {
+        state->Profile.Crowns += award.Crowns;
+        state->Profile.Experience += award.Experience;
+    }
+}
+
+AccountService::ConnectionState* AccountService::StillSignedIn(ConnectionId connection, AccountId account)
+{
+    ConnectionState* state = Find(connection);
+    return state != nullptr && state->Account == account ? state : nullptr;
 }
 
 AccountService::ConnectionState* AccountService::Find(ConnectionId connection)
@@ -153,13 +180,36 @@ bool AccountService::AdmitPasswordWork(ConnectionId connection, ConnectionState&
     return true;
 }
 
-// The jobs wait here, one queue per address, and go to the workers a few at a time, one address
-// after the other: an address with hundreds of connections waiting gets no more turns than a
-// player with one, who waits at most one job per busy address.
-void AccountService::PostPasswordWork(const std::string& address, BackgroundWork::Job job)
+// The share is taken when the request is admitted, before the stored hash is read, so that
+// sign-ins waiting for the database count as much as those waiting for a hashing thread.
+void AccountService::ReservePasswordWork(const std::string& address)
 {
     ++_passwordWorkByAddress[address];
     ++_passwordWorkQueued;
+}
+
+void AccountService::ReleasePasswordWork(const std::string& address)
+{
+    --_passwordWorkQueued;
+    if (const auto share = _passwordWorkByAddress.find(address);
+        share != _passwordWorkByAddress.end() && --share->second == 0) {
+        _passwordWorkByAddress.erase(share);
+    }
+}
+
+void AccountService::AbandonPasswordWork(ConnectionId connection, const std::string& address)
+{
+    ReleasePasswordWork(address);
+    if (ConnectionState* state = Find(connection)) {
+        state->HashPending = false;
+    }
+}
+
+// The jobs wait here, one queue per address, and go to the workers a few at a time, one address
+// after the other: an address with hundreds of connections waiting gets no more turns than a
+// player with one, who waits at most one job per busy address.
+void AccountService::QueuePasswordWork(const std::string& address, BackgroundWork::Job job)
+{
     _waitingWork[address].push_back(std::move(job));
     FeedPasswordWork();
 }
@@ -183,11 +233,7 @@ void AccountService::FeedPasswordWork()
             BackgroundWork::Continuation then = job();
             return [service, address, then = std::move(then)] {
                 --service->_passwordJobsInFlight;
-                --service->_passwordWorkQueued;
-                if (const auto share = service->_passwordWorkByAddress.find(address);
-                    share != service->_passwordWorkByAddress.end() && --share->second == 0) {
-                    service->_passwordWorkByAddress.erase(share);
-                }
+                service->ReleasePasswordWork(address);
                 if (then) {
                     then();
                 }
@@ -252,6 +298,36 @@ bool AccountService::RegistrationAllowed(const std::string& address)
     return created.size() < static_cast<std::size_t>(_registrationsPerHour);
 }
 
+void AccountService::RunStatements(ConnectionId connection, std::string_view what, AccountWork::Job job,
+                                   std::function<void()> undo)
+{
+    const auto guarded = [service = this, connection, what = std::string(what),
+                          job = std::move(job)](AccountStore& store) -> BackgroundWork::Continuation {
+        BackgroundWork::Continuation then = job(store);
+        return [service, connection, what, then = std::move(then)] {
+            if (then) {
+                service->RunGuarded(connection, what, then);
+            }
+        };
+    };
+    const auto failed = [this, connection, what = std::string(what), undo](const std::string& error) {
+        if (undo) {
+            undo();
+        }
+        _log.Error(Describe(connection) + ": " + what + " failed: " + error);
+        if (Find(connection) != nullptr) {
+            _out.Fail(connection, Keys::ServerError);
+        }
+    };
+    if (!_statements.Post(connection, guarded, failed)) {
+        if (undo) {
+            undo();
+        }
+        // Busy for now: the client tells the player to try again shortly.
+        _out.Fail(connection, Keys::ServerBusy);
+    }
+}
+
 void AccountService::RunGuarded(ConnectionId connection, std::string_view what, const std::function<void()>& step)
 {
     try {
@@ -282,23 +358,43 @@ void AccountService::Handle(ConnectionId connection, const Request::RegisterRequ
     if (MixesScripts(request.UserName)) {
         return _out.Fail(connection, Keys::NameMixesScripts);
     }
-    if (_store.FindByName(request.UserName)) {
-        return _out.Fail(connection, Keys::UsernameTaken);
-    }
-    if (_store.FindLookAlike(request.UserName)) {
-        return _out.Fail(connection, Keys::NameLooksTaken);
-    }
-    if (!RegistrationAllowed(state->Source)) {
-        _log.Info(Describe(connection) + ": registration refused, " + std::to_string(_registrationsPerHour) +
-                  " accounts made from " + ServerLog::Printable(state->Source) + " within the hour");
-        return _out.Fail(connection, Keys::TooManyRegistrations);
-    }
     NewAccount account{request.UserName, {}, std::clamp<int>(request.AvatarId, 0, AvatarCatalog::kFreeAvatars - 1)};
     state->HashPending = true;
+    ReservePasswordWork(state->Source);
+    RunStatements(
+        connection, "registration",
+        [service = this, connection, source = state->Source, account,
+         digest = request.Password](AccountStore& store) -> BackgroundWork::Continuation {
+            const bool taken = store.FindByName(account.UserName).has_value();
+            const bool looksTaken = !taken && store.FindLookAlike(account.UserName).has_value();
+            return [service, connection, source, account, digest, taken, looksTaken] {
+                service->CheckNewName(connection, source, account, digest, taken, looksTaken);
+            };
+        },
+        [this, connection, source = state->Source] { AbandonPasswordWork(connection, source); });
+}
+
+void AccountService::CheckNewName(ConnectionId connection, const std::string& source, const NewAccount& account,
+                                  const std::string& digest, bool taken, bool looksTaken)
+{
+    ConnectionState* state = Find(connection);
+    const std::string_view refusal = taken ? Keys::UsernameTaken : looksTaken ? Keys::NameLooksTaken : std::string_view();
+    if (state == nullptr || !refusal.empty() || !RegistrationAllowed(source)) {
+        AbandonPasswordWork(connection, source);
+        if (state == nullptr) {
+            return;
+        }
+        if (!refusal.empty()) {
+            return _out.Fail(connection, refusal);
+        }
+        _log.Info(Describe(connection) + ": registration refused, " + std::to_string(_registrationsPerHour) +
+                  " accounts made from " + ServerLog::Printable(source) + " within the hour");
+        return _out.Fail(connection, Keys::TooManyRegistrations);
+    }
     // The job runs on a worker and touches only the hasher and its own copies; the service is
     // reached again only by the continuation, on the network thread.
-    PostPasswordWork(state->Source, [&hasher = _hasher, service = this, connection, account,
-                                     digest = request.Password]() mutable -> BackgroundWork::Continuation {
+    QueuePasswordWork(source, [&hasher = _hasher, service = this, connection, account = account,
+                               digest]() mutable -> BackgroundWork::Continuation {
         try {
             account.PasswordHash = hasher.Hash(digest);
         } catch (const std::exception&) {
@@ -320,18 +416,30 @@ void AccountService::FinishRegister(ConnectionId connection, const NewAccount& a
     if (account.PasswordHash.empty()) {
         return _out.Fail(connection, Keys::ServerError);
     }
-    // Looked at again: a look-alike may have been registered while the password was hashed.
-    if (_store.FindLookAlike(account.UserName)) {
-        return _out.Fail(connection, Keys::NameLooksTaken);
-    }
-    const std::optional<AccountId> id = _store.Create(account, _clock.Wall());
-    if (!id) {
-        return _out.Fail(connection, Keys::UsernameTaken);
-    }
-    RecordRegistration(state->Source);
-    RecordSuccess(NameKey(account.UserName), state->Source, connection);
-    _log.Info(Describe(connection) + ": registered \"" + ServerLog::Printable(account.UserName) + "\"");
-    SignIn(connection, *state, *id);
+    RunStatements(connection, "registration",
+                  [service = this, connection, account, now = _clock.Wall()](AccountStore& store) -> BackgroundWork::Continuation {
+                      // Looked at again: a look-alike may have been registered while the password
+                      // was hashed.
+                      const bool looksTaken = store.FindLookAlike(account.UserName).has_value();
+                      const std::optional<AccountId> id = looksTaken ? std::nullopt : store.Create(account, now);
+                      return [service, connection, account, looksTaken, id] {
+                          ConnectionState* state = service->Find(connection);
+                          if (state == nullptr) {
+                              return;
+                          }
+                          if (looksTaken) {
+                              return service->_out.Fail(connection, Keys::NameLooksTaken);
+                          }
+                          if (!id) {
+                              return service->_out.Fail(connection, Keys::UsernameTaken);
+                          }
+                          service->RecordRegistration(state->Source);
+                          service->RecordSuccess(NameKey(account.UserName), state->Source, connection);
+                          service->_log.Info(service->Describe(connection) + ": registered \"" +
+                                             ServerLog::Printable(account.UserName) + "\"");
+                          service->SignIn(connection, *state, *id);
+                      };
+                  });
 }
 
 void AccountService::Handle(ConnectionId connection, const Request::LoginRequest& request)
@@ -353,12 +461,30 @@ void AccountService::Handle(ConnectionId connection, const Request::LoginRequest
         SignInFailed(connection, source);
         return _out.Fail(connection, Keys::LoginFailed);
     }
-    const std::optional<Account> account = _store.FindByName(request.UserName);
+    state->HashPending = true;
+    ReservePasswordWork(source);
+    RunStatements(
+        connection, "sign-in",
+        [service = this, connection, nameKey, source, name = request.UserName,
+         digest = request.Password](AccountStore& store) -> BackgroundWork::Continuation {
+            std::optional<Account> account = store.FindByName(name);
+            return [service, connection, nameKey, source, account = std::move(account), digest] {
+                service->CheckPassword(connection, nameKey, source, account, digest);
+            };
+        },
+        [this, connection, source] { AbandonPasswordWork(connection, source); });
+}
+
+void AccountService::CheckPassword(ConnectionId connection, const std::string& nameKey, const std::string& source,
+                                   const std::optional<Account>& account, const std::string& digest)
+{
+    if (Find(connection) == nullptr) {
+        return ReleasePasswordWork(source);
+    }
     const std::optional<AccountId> id = account ? std::optional<AccountId>(account->Id) : std::nullopt;
     const std::string stored = account ? account->PasswordHash : std::string();
-    state->HashPending = true;
-    PostPasswordWork(state->Source, [&hasher = _hasher, service = this, connection, nameKey, source, id, stored,
-                                     digest = request.Password]() -> BackgroundWork::Continuation {
+    QueuePasswordWork(source, [&hasher = _hasher, service = this, connection, nameKey, source, id, stored,
+                               digest]() -> BackgroundWork::Continuation {
         auto check = PasswordHasher::Check::Mismatch;
         std::string newHash;
         try {
@@ -390,8 +516,7 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
     if (state != nullptr) {
         state->HashPending = false;
     }
-    const std::optional<Account> current = account ? _store.FindById(*account) : std::nullopt;
-    if (check == PasswordHasher::Check::Mismatch || !current) {
+    if (check == PasswordHasher::Check::Mismatch || !account) {
         RecordFailure(nameKey, source, connection, _clock.Steady());
         if (state == nullptr) {
             _throttle.Forget(connection);
@@ -403,56 +528,110 @@ void AccountService::FinishLogin(ConnectionId connection, const std::string& nam
     if (state == nullptr) {
         return;
     }
-    if (!newHash.empty()) {
-        KeepGoingWithoutWriting("the new password hash", [&] { _store.SetPasswordHash(current->Id, newHash); });
-    }
     RecordSuccess(nameKey, source, connection);
-    SignIn(connection, *state, current->Id);
+    SignIn(connection, *state, *account, newHash);
 }
 
-void AccountService::SignIn(ConnectionId connection, ConnectionState& state, AccountId id)
+// What the sign-in's statement read and wrote: the account as it was, the avatars it owns, and
+// the day's bonus counted and stored (or, when the database refused the write, not given).
+struct AccountService::SignInRead {
+    std::optional<Account> Stored;
+    std::vector<std::string> Unlocked;
+    SignInChange Change;
+    int ClaimDay = 0;
+    std::string HashError;
+    std::string WriteError;
+};
+
+void AccountService::SignIn(ConnectionId connection, ConnectionState& state, AccountId id, const std::string& newHash)
 {
     EndSession(connection, state);
-    TakeOver(id, connection);
+    // The avatar of the seventh day is drawn on the worker, from a generator seeded here.
+    const std::uint32_t seed = _random();
+    RunStatements(connection, "sign-in",
+                  [service = this, connection, id, newHash, seed, locked = _catalog.LockedNames(),
+                   now = _clock.Wall()](AccountStore& store) -> BackgroundWork::Continuation {
+                      SignInRead read;
+                      if (!newHash.empty()) {
+                          try {
+                              store.SetPasswordHash(id, newHash);
+                          } catch (const StoreError& error) {
+                              read.HashError = error.what();
+                          }
+                      }
+                      read.Stored = store.FindById(id);
+                      if (read.Stored) {
+                          read.Unlocked = store.UnlockedAvatars(id);
+                          Claim claim = CountSignIn(read.Stored->Claim, UtcDay(now));
+                          read.Change = SignInChange{claim.Next, 0, 0, std::nullopt};
+                          if (claim.Day > 0) {
+                              const DailyReward& reward = RewardOfDay(claim.Day);
+                              read.Change.Coins = reward.Coins;
+                              read.Change.Emeralds = reward.Emeralds;
+                              if (reward.Avatar) {
+                                  std::mt19937 random(seed);
+                                  read.Change.UnlockedAvatar = DrawUnowned(locked, read.Unlocked, random);
+                              }
+                          }
+                          read.ClaimDay = claim.Day;
+                          // A database that cannot be written (a full disk) still lets the player
+                          // in, without the day's bonus, which is then neither stored nor shown.
+                          try {
+                              store.RecordSignIn(id, read.Change, now);
+                          } catch (const StoreError& error) {
+                              read.WriteError = error.what();
+                              read.Change = SignInChange{read.Stored->Claim, 0, 0, std::nullopt};
+                              read.ClaimDay = 0;
+                          }
+                      }
+                      return [service, connection, id, read = std::move(read)] {
+                          service->FinishSignIn(connection, id, read);
+                      };
+                  });
+}
 
-    const std::optional<Account> account = _store.FindById(id);
-    if (!account) {
+void AccountService::FinishSignIn(ConnectionId connection, AccountId id, const SignInRead& read)
+{
+    if (!read.HashError.empty()) {
+        _log.Error("the new password hash was not stored: " + read.HashError);
+    }
+    if (!read.WriteError.empty()) {
+        _log.Error("the sign-in was not stored: " + read.WriteError);
+    }
+    ConnectionState* state = Find(connection);
+    if (state == nullptr) {
+        return;
+    }
+    if (!read.Stored) {
         return _out.Fail(connection, Keys::LoginFailed);
     }
-    const std::vector<std::string> unlocked = _store.UnlockedAvatars(id);
-    Claim claim = CountSignIn(account->Claim, UtcDay(_clock.Wall()));
-    SignInChange change{claim.Next, 0, 0, std::nullopt};
-    if (claim.Day > 0) {
-        const DailyReward& reward = RewardOfDay(claim.Day);
-        change.Coins = reward.Coins;
-        change.Emeralds = reward.Emeralds;
-        if (reward.Avatar) {
-            change.UnlockedAvatar = DrawUnowned(_catalog.LockedNames(), unlocked, _random);
-        }
-    }
-    // A database that cannot be written (a full disk) still lets the player in, without the
-    // day's bonus, which is then neither stored nor shown.
-    if (!KeepGoingWithoutWriting("the sign-in", [&] { _store.RecordSignIn(id, change, _clock.Wall()); })) {
-        change = SignInChange{account->Claim, 0, 0, std::nullopt};
-        claim.Day = 0;
-    }
-    state.Account = id;
+    const Account& account = *read.Stored;
+    const SignInChange& change = read.Change;
+    // Ended again: another sign-in on this connection may have finished meanwhile.
+    EndSession(connection, *state);
+    TakeOver(id, connection);
+    state->Account = id;
+    state->Profile = {.Account = id,
+                      .DisplayName = account.DisplayName,
+                      .AvatarId = account.AvatarId,
+                      .Crowns = account.Crowns,
+                      .Experience = account.Experience};
     _sessions[id] = connection;
-    _log.Info(Describe(connection) + ": signed in as \"" + ServerLog::Printable(account->UserName) + "\"" +
-              (claim.Day > 0 ? ", daily bonus day " + std::to_string(claim.Day) : std::string()));
+    _log.Info(Describe(connection) + ": signed in as \"" + ServerLog::Printable(account.UserName) + "\"" +
+              (read.ClaimDay > 0 ? ", daily bonus day " + std::to_string(read.ClaimDay) : std::string()));
 
     // The avatar unlocked at this sign-in travels on its own: the client adds it to the list
     // when the player claims the bonus.
     _out.Send(connection, Response::LoginResponse{
-                              .UserName = account->UserName,
-                              .DisplayName = account->DisplayName,
-                              .CoinCount = Clamp<std::int32_t>(account->Coins + change.Coins),
-                              .EmeraldCount = Clamp<std::int32_t>(account->Emeralds + change.Emeralds),
-                              .CrownCount = Clamp<std::int32_t>(account->Crowns),
-                              .Experience = static_cast<float>(account->Experience),
-                              .AvatarId = Clamp<std::int16_t>(account->AvatarId),
-                              .UnlockedAvatars = JoinNames(Without(unlocked, change.UnlockedAvatar)),
-                              .ClaimDay = static_cast<std::int16_t>(claim.Day),
+                              .UserName = account.UserName,
+                              .DisplayName = account.DisplayName,
+                              .CoinCount = Clamp<std::int32_t>(account.Coins + change.Coins),
+                              .EmeraldCount = Clamp<std::int32_t>(account.Emeralds + change.Emeralds),
+                              .CrownCount = Clamp<std::int32_t>(account.Crowns),
+                              .Experience = static_cast<float>(account.Experience),
+                              .AvatarId = Clamp<std::int16_t>(account.AvatarId),
+                              .UnlockedAvatars = JoinNames(Without(read.Unlocked, change.UnlockedAvatar)),
+                              .ClaimDay = static_cast<std::int16_t>(read.ClaimDay),
                               .UnlockAvatar = change.UnlockedAvatar.value_or(std::string()),
                           });
     if (_sessionListener != nullptr) {
@@ -523,24 +702,44 @@ void AccountService::Handle(ConnectionId connection, const Request::RemoveAccoun
     if (!id || !AdmitPasswordWork(connection, *state)) {
         return;
     }
-    const std::optional<Account> account = _store.FindById(*id);
+    state->HashPending = true;
+    ReservePasswordWork(state->Source);
+    RunStatements(
+        connection, "account deletion",
+        [service = this, connection, source = state->Source, id = *id,
+         digest = request.Password](AccountStore& store) -> BackgroundWork::Continuation {
+            std::optional<Account> account = store.FindById(id);
+            return [service, connection, source, id, account = std::move(account), digest] {
+                service->CheckRemoval(connection, source, id, account, digest);
+            };
+        },
+        [this, connection, source = state->Source] { AbandonPasswordWork(connection, source); });
+}
+
+void AccountService::CheckRemoval(ConnectionId connection, const std::string& source, AccountId id,
+                                  const std::optional<Account>& account, const std::string& digest)
+{
+    if (Find(connection) == nullptr) {
+        return ReleasePasswordWork(source);
+    }
     if (!account) {
+        AbandonPasswordWork(connection, source);
         return _out.Fail(connection, Keys::ServerError);
     }
     const std::string nameKey = NameKey(account->UserName);
     const auto now = _clock.Steady();
-    if (_throttle.IsBlocked(nameKey, state->Source, connection, now)) {
+    if (_throttle.IsBlocked(nameKey, source, connection, now)) {
+        AbandonPasswordWork(connection, source);
         CountBlocked(account->UserName, now);
         return _out.Fail(connection, Keys::TooManyLoginAttempts);
     }
-    if (!IsPasswordDigest(request.Password)) {
-        RecordFailure(nameKey, state->Source, connection, now);
+    if (!IsPasswordDigest(digest)) {
+        AbandonPasswordWork(connection, source);
+        RecordFailure(nameKey, source, connection, now);
         return _out.Fail(connection, Keys::WrongPassword);
     }
-    state->HashPending = true;
-    PostPasswordWork(state->Source, [&hasher = _hasher, service = this, connection, id = *id, nameKey,
-                                     stored = account->PasswordHash,
-                                     digest = request.Password]() -> BackgroundWork::Continuation {
+    QueuePasswordWork(source, [&hasher = _hasher, service = this, connection, id, nameKey,
+                               stored = account->PasswordHash, digest]() -> BackgroundWork::Continuation {
         auto check = PasswordHasher::Check::Mismatch;
         try {
             check = hasher.Verify(stored, digest);
@@ -569,9 +768,16 @@ void AccountService::FinishRemove(ConnectionId connection, AccountId account, co
         return _out.Fail(connection, Keys::WrongPassword);
     }
     EndSession(connection, *state);
-    _store.Delete(account);
-    _log.Info(Describe(connection) + ": deleted its account");
-    _out.Send(connection, Response::LogoutResponse{});
+    RunStatements(connection, "account deletion", [service = this, connection, account](AccountStore& store) {
+        store.Delete(account);
+        return BackgroundWork::Continuation([service, connection] {
+            if (service->Find(connection) == nullptr) {
+                return;
+            }
+            service->_log.Info(service->Describe(connection) + ": deleted its account");
+            service->_out.Send(connection, Response::LogoutResponse{});
+        });
+    });
 }
 
 void AccountService::Handle(ConnectionId connection, const Request::UpdateDisplayNameRequest& request)
@@ -589,34 +795,60 @@ void AccountService::Handle(ConnectionId connection, const Request::UpdateDispla
     if (MixesScripts(request.DisplayName)) {
         return _out.Fail(connection, Keys::NameMixesScripts);
     }
-    const std::optional<Account> account = _store.FindById(*id);
-    if (!account) {
-        return _out.Fail(connection, Keys::ServerError);
-    }
-    std::int64_t emeralds = account->Emeralds;
-    if (request.DisplayName != account->DisplayName) {
-        const std::optional<std::int64_t> left = _store.ChangeDisplayName(*id, request.DisplayName, kDisplayNamePrice);
-        if (!left) {
-            return _out.Fail(connection, Keys::NotEnoughEmeralds);
-        }
-        emeralds = *left;
-    }
-    _out.Send(connection, Request::UpdateDisplayNameResponse{.DisplayName = request.DisplayName,
-                                                             .EmeraldCount = Clamp<std::int32_t>(emeralds)});
+    RunStatements(connection, "the display name",
+                  [service = this, connection, id = *id, name = request.DisplayName](AccountStore& store) {
+                      const std::optional<Account> account = store.FindById(id);
+                      std::optional<std::int64_t> emeralds = account ? std::optional(account->Emeralds) : std::nullopt;
+                      if (account && name != account->DisplayName) {
+                          emeralds = store.ChangeDisplayName(id, name, kDisplayNamePrice);
+                      }
+                      return BackgroundWork::Continuation([service, connection, id, name, found = account.has_value(),
+                                                           emeralds] {
+                          ConnectionState* state = service->StillSignedIn(connection, id);
+                          if (state == nullptr) {
+                              return;
+                          }
+                          if (!found) {
+                              return service->_out.Fail(connection, Keys::ServerError);
+                          }
+                          if (!emeralds) {
+                              return service->_out.Fail(connection, Keys::NotEnoughEmeralds);
+                          }
+                          state->Profile.DisplayName = name;
+                          service->_out.Send(connection, Request::UpdateDisplayNameResponse{
+                                                             .DisplayName = name,
+                                                             .EmeraldCount = Clamp<std::int32_t>(*emeralds)});
+                      });
+                  });
 }
 
-bool AccountService::Handle(ConnectionId connection, const Request::UpdatePlayerInfoRequest& request)
+void AccountService::Handle(ConnectionId connection, const Request::UpdatePlayerInfoRequest& request)
 {
     const std::optional<AccountId> id = RequireSession(connection);
     if (!id) {
-        return false;
+        return;
     }
-    if (!_catalog.IsAvailable(request.AvatarId, _store.UnlockedAvatars(*id))) {
-        _out.Fail(connection, Keys::InvalidRequest);
-        return false;
-    }
-    _store.SetAvatar(*id, request.AvatarId);
-    return true;
+    RunStatements(connection, "the avatar",
+                  [service = this, &catalog = _catalog, connection, id = *id,
+                   avatar = request.AvatarId](AccountStore& store) {
+                      const bool available = catalog.IsAvailable(avatar, store.UnlockedAvatars(id));
+                      if (available) {
+                          store.SetAvatar(id, avatar);
+                      }
+                      return BackgroundWork::Continuation([service, connection, id, avatar, available] {
+                          ConnectionState* state = service->StillSignedIn(connection, id);
+                          if (state == nullptr) {
+                              return;
+                          }
+                          if (!available) {
+                              return service->_out.Fail(connection, Keys::InvalidRequest);
+                          }
+                          state->Profile.AvatarId = avatar;
+                          if (service->_sessionListener != nullptr) {
+                              service->_sessionListener->OnAvatarChanged(connection, avatar);
+                          }
+                      });
+                  });
 }
 
 void AccountService::Handle(ConnectionId connection, const Request::UnlockAvatarRequest& request)
@@ -629,25 +861,49 @@ void AccountService::Handle(ConnectionId connection, const Request::UnlockAvatar
     if (box == nullptr) {
         return _out.Fail(connection, Keys::BoxNotFound);
     }
-    const std::optional<Account> account = _store.FindById(*id);
-    if (!account) {
-        return _out.Fail(connection, Keys::ServerError);
-    }
-    // A box sells only avatars the player does not own yet: a completed box costs nothing.
-    const std::optional<std::string> avatar = DrawUnowned(box->Avatars, _store.UnlockedAvatars(*id), _random);
-    if (!avatar) {
-        return _out.Fail(connection, Keys::BoxComplete);
-    }
-    if (account->Emeralds < box->Price) {
-        return _out.Fail(connection, Keys::NotEnoughEmeralds);
-    }
-    const std::optional<std::int64_t> left = _store.BuyAvatar(*id, box->Price, *avatar, _clock.Wall());
-    if (!left) {
-        return _out.Fail(connection, Keys::NotEnoughEmeralds);
-    }
-    _log.Info(Describe(connection) + ": opened box " + std::to_string(box->Id) + " and got \"" + *avatar + "\"");
-    _out.Send(connection, Response::UnlockAvatarResponse{.EmeraldCount = Clamp<std::int32_t>(*left),
-                                                          .UnlockedAvatar = *avatar});
+    // What the box holds and the generator its draw uses are the job's own copies.
+    enum class Outcome { Bought, NoAccount, Complete, NotEnough };
+    RunStatements(
+        connection, "a box",
+        [service = this, connection, id = *id, boxId = box->Id, price = box->Price, avatars = box->Avatars,
+         seed = static_cast<std::uint32_t>(_random()), now = _clock.Wall()](AccountStore& store) {
+            Outcome outcome = Outcome::Bought;
+            std::optional<std::string> avatar;
+            std::optional<std::int64_t> left;
+            const std::optional<Account> account = store.FindById(id);
+            if (!account) {
+                outcome = Outcome::NoAccount;
+            } else {
+                // A box sells only avatars the player does not own yet: a completed box costs
+                // nothing.
+                std::mt19937 random(seed);
+                avatar = DrawUnowned(avatars, store.UnlockedAvatars(id), random);
+                if (!avatar) {
+                    outcome = Outcome::Complete;
+                } else if (account->Emeralds < price || !(left = store.BuyAvatar(id, price, *avatar, now))) {
+                    outcome = Outcome::NotEnough;
+                }
+            }
+            return BackgroundWork::Continuation([service, connection, id, boxId, outcome, avatar, left] {
+                if (service->StillSignedIn(connection, id) == nullptr) {
+                    return;
+                }
+                switch (outcome) {
+                case Outcome::NoAccount:
+                    return service->_out.Fail(connection, Keys::ServerError);
+                case Outcome::Complete:
+                    return service->_out.Fail(connection, Keys::BoxComplete);
+                case Outcome::NotEnough:
+                    return service->_out.Fail(connection, Keys::NotEnoughEmeralds);
+                case Outcome::Bought:
+                    break;
+                }
+                service->_log.Info(service->Describe(connection) + ": opened box " + std::to_string(boxId) +
+                                   " and got \"" + *avatar + "\"");
+                service->_out.Send(connection, Response::UnlockAvatarResponse{.EmeraldCount = Clamp<std::int32_t>(*left),
+                                                                              .UnlockedAvatar = *avatar});
+            });
+        });
 }
 
 const AccountService::Code* AccountService::FindCode(std::string_view text) const
@@ -670,16 +926,29 @@ void AccountService::Handle(ConnectionId connection, const Request::CheatCodeReq
     if (code == nullptr) {
         return _out.Fail(connection, Keys::InvalidCode);
     }
-    const PromotionalCode& definition = code->Definition;
-    const Reward reward{definition.Coins, definition.Emeralds, definition.Experience};
-    if (_store.RedeemCode(*id, code->Key, reward, _clock.Wall()) == RedeemOutcome::AlreadyUsed) {
-        return _out.Fail(connection, Keys::CodeAlreadyUsed);
-    }
-    _log.Info(Describe(connection) + ": redeemed the code \"" + ServerLog::Printable(definition.Code) + "\"");
-    _out.Send(connection, Response::UpdateUserData{.Id = Find(connection)->PlayerId,
-                                                   .Coin = static_cast<std::uint8_t>(definition.Coins),
-                                                   .Emerald = static_cast<std::uint8_t>(definition.Emeralds),
-                                                   .XP = static_cast<std::int16_t>(definition.Experience)});
+    RunStatements(connection, "a code",
+                  [service = this, connection, id = *id, key = code->Key, definition = code->Definition,
+                   now = _clock.Wall()](AccountStore& store) {
+                      const Reward reward{definition.Coins, definition.Emeralds, definition.Experience};
+                      const RedeemOutcome outcome = store.RedeemCode(id, key, reward, now);
+                      return BackgroundWork::Continuation([service, connection, id, definition, outcome] {
+                          ConnectionState* state = service->StillSignedIn(connection, id);
+                          if (state == nullptr) {
+                              return;
+                          }
+                          if (outcome == RedeemOutcome::AlreadyUsed) {
+                              return service->_out.Fail(connection, Keys::CodeAlreadyUsed);
+                          }
+                          state->Profile.Experience += definition.Experience;
+                          service->_log.Info(service->Describe(connection) + ": redeemed the code \"" +
+                                             ServerLog::Printable(definition.Code) + "\"");
+                          service->_out.Send(connection,
+                                             Response::UpdateUserData{.Id = state->PlayerId,
+                                                                      .Coin = static_cast<std::uint8_t>(definition.Coins),
+                                                                      .Emerald = static_cast<std::uint8_t>(definition.Emeralds),
+                                                                      .XP = static_cast<std::int16_t>(definition.Experience)});
+                      });
+                  });
 }
 
 void AccountService::Handle(ConnectionId connection, const Request::SuggestWordRequest& request)
@@ -691,36 +960,39 @@ void AccountService::Handle(ConnectionId connection, const Request::SuggestWordR
     if (request.Language >= kLanguageCount || !IsValidSuggestion(request.Word)) {
         return _out.Fail(connection, Keys::InvalidRequest);
     }
-    if (_store.AddSuggestion(*id, request.Language, request.Word, _dailySuggestions, _clock.Wall()) ==
-        SuggestOutcome::DailyLimitReached) {
-        return _out.Fail(connection, Keys::TooManyRequests);
-    }
+    RunStatements(connection, "a word suggestion",
+                  [service = this, connection, id = *id, language = request.Language, word = request.Word,
+                   limit = _dailySuggestions, now = _clock.Wall()](AccountStore& store) {
+                      const SuggestOutcome outcome = store.AddSuggestion(id, language, word, limit, now);
+                      return BackgroundWork::Continuation([service, connection, id, outcome] {
+                          if (service->StillSignedIn(connection, id) != nullptr &&
+                              outcome == SuggestOutcome::DailyLimitReached) {
+                              service->_out.Fail(connection, Keys::TooManyRequests);
+                          }
+                      });
+                  });
 }
 
 void AccountService::Handle(ConnectionId connection, const Request::LeaderboardRequest&)
 {
-    if (!RequireSession(connection)) {
+    const std::optional<AccountId> id = RequireSession(connection);
+    if (!id) {
         return;
     }
-    Response::LeaderboardResponse response;
-    for (const LeaderboardEntry& entry : _store.Leaderboard(kLeaderboardSize)) {
-        response.LeaderboardData.push_back({.DisplayName = entry.DisplayName,
-                                            .WinCount = Clamp<std::int16_t>(entry.Wins),
-                                            .CoinCount = Clamp<std::int32_t>(entry.Coins),
-                                            .AvatarID = Clamp<std::int16_t>(entry.AvatarId)});
-    }
-    _out.Send(connection, response);
-}
-
-bool AccountService::KeepGoingWithoutWriting(std::string_view what, const std::function<void()>& write)
-{
-    try {
-        write();
-        return true;
-    } catch (const StoreError& error) {
-        _log.Error(std::string(what) + " was not stored: " + error.what());
-        return false;
-    }
+    RunStatements(connection, "the leaderboard", [service = this, connection, id = *id](AccountStore& store) {
+        Response::LeaderboardResponse response;
+        for (const LeaderboardEntry& entry : store.Leaderboard(kLeaderboardSize)) {
+            response.LeaderboardData.push_back({.DisplayName = entry.DisplayName,
+                                                .WinCount = Clamp<std::int16_t>(entry.Wins),
+                                                .CoinCount = Clamp<std::int32_t>(entry.Coins),
+                                                .AvatarID = Clamp<std::int16_t>(entry.AvatarId)});
+        }
+        return BackgroundWork::Continuation([service, connection, id, response = std::move(response)] {
+            if (service->StillSignedIn(connection, id) != nullptr) {
+                service->_out.Send(connection, response);
+            }
+        });
+    });
 }
 
 // Counted always, logged once per name and window: a flood of refused attempts on one name is

@@ -1,8 +1,10 @@
 // The account requests of every connection: registration and sign-in (passwords checked on the
 // background workers), sign-out, deletion, the daily bonus, display names, avatars, boxes,
-// promotional codes, word suggestions and the leaderboard. One live session per account: a new
-// sign-in takes the account over, and the connection that held it is signed out and told why.
-// Network thread only.
+// promotional codes, word suggestions and the leaderboard. Every statement on the accounts runs
+// on the account work queue, in each connection's order, and its answer is sent when the
+// continuation runs; an answer for a connection that left meanwhile is dropped. One live
+// session per account: a new sign-in takes the account over, and the connection that held it is
+// signed out and told why. Network thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include "protocol/requests.h"
 #include "server/accounts/account_store.h"
+#include "server/accounts/account_work.h"
 #include "server/accounts/avatar_catalog.h"
 #include "server/accounts/login_throttle.h"
 #include "server/accounts/password_hasher.h"
@@ -36,6 +39,18 @@ public:
     virtual void OnSignedOut(Net::ConnectionId connection, bool takenOver) = 0;
     // A sign-in was refused for a wrong name or password (counted for the server's metrics).
     virtual void OnSignInFailed(Net::ConnectionId /*connection*/) {}
+    // The player signed in on `connection` chose another avatar, which is stored.
+    virtual void OnAvatarChanged(Net::ConnectionId /*connection*/, std::int16_t /*avatarId*/) {}
+};
+
+// What a room shows of a signed-in player, kept from the sign-in on and updated by what this
+// server stores for the account, so that joining a room waits for no database.
+struct SessionProfile {
+    AccountId Account = 0;
+    std::string DisplayName;
+    int AvatarId = 0;
+    std::int64_t Crowns = 0;
+    double Experience = 0;
 };
 
 // Told of what the sign-in throttle and the registration limit count, so that servers sharing
@@ -55,7 +70,7 @@ public:
     static constexpr int kLeaderboardSize = 50;
 
     struct Dependencies {
-        AccountStore& Store;
+        AccountWork& Statements;
         const AvatarCatalog& Catalog;
         const PasswordHasher& Hasher;
         BackgroundWork& Work;
@@ -94,6 +109,10 @@ public:
     std::optional<AccountId> SessionOf(Net::ConnectionId connection) const;
     // The connection `account` is signed in on, if any.
     std::optional<Net::ConnectionId> ConnectionOf(AccountId account) const;
+    // The profile of the player signed in on `connection`, if any.
+    std::optional<SessionProfile> ProfileOf(Net::ConnectionId connection) const;
+    // A match award stored for `account`: its session's profile shows the crowns and experience.
+    void OnAwardStored(AccountId account, const MatchAward& award);
 
     // Sign-ins and deletions refused unheard because the name or the source waits after failed
     // attempts, since the start.
@@ -109,8 +128,8 @@ public:
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::RemoveAccountRequest& request);
     void Handle(Net::ConnectionId connection,
                 const TazmerinServer::Common::Packets::Request::UpdateDisplayNameRequest& request);
-    // Whether the avatar was changed.
-    bool Handle(Net::ConnectionId connection,
+    // The session listener hears of the avatar once it is stored.
+    void Handle(Net::ConnectionId connection,
                 const TazmerinServer::Common::Packets::Request::UpdatePlayerInfoRequest& request);
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::UnlockAvatarRequest& request);
     void Handle(Net::ConnectionId connection, const TazmerinServer::Common::Packets::Request::CheatCodeRequest& request);
@@ -123,6 +142,7 @@ private:
         std::optional<AccountId> Account;
         bool HashPending = false; // one password check at a time per connection
         std::string Source;
+        SessionProfile Profile; // while signed in
     };
 
     struct Code {
@@ -132,27 +152,48 @@ private:
 
     ConnectionState* Find(Net::ConnectionId connection);
     std::optional<AccountId> RequireSession(Net::ConnectionId connection);
+    // Whether the connection is still signed in to `account`: an answer to a statement is dropped
+    // when it is not.
+    ConnectionState* StillSignedIn(Net::ConnectionId connection, AccountId account);
     bool AdmitPasswordWork(Net::ConnectionId connection, ConnectionState& state);
-    // Queues password work counted against the address's share of the queue.
-    void PostPasswordWork(const std::string& address, BackgroundWork::Job job);
+    // Counts password work against the address's share of the queue, from the statements that
+    // read the stored hash on; Queue hands it the job, Release gives the share back unused.
+    void ReservePasswordWork(const std::string& address);
+    void QueuePasswordWork(const std::string& address, BackgroundWork::Job job);
+    void ReleasePasswordWork(const std::string& address);
+    // The connection's password work ends before its job was queued.
+    void AbandonPasswordWork(Net::ConnectionId connection, const std::string& address);
     void FeedPasswordWork();
+    // Runs `job` on the account work queue after the connection's earlier statements; its
+    // continuation runs guarded. A database error is logged and answered with SERVER_ERROR, a
+    // full queue with SERVER_BUSY; `undo` runs first in both cases.
+    void RunStatements(Net::ConnectionId connection, std::string_view what, AccountWork::Job job,
+                       std::function<void()> undo = {});
     bool RegistrationAllowed(const std::string& address);
     void RunGuarded(Net::ConnectionId connection, std::string_view what, const std::function<void()>& step);
 
+    void CheckNewName(Net::ConnectionId connection, const std::string& source, const NewAccount& account,
+                      const std::string& digest, bool taken, bool looksTaken);
     void FinishRegister(Net::ConnectionId connection, const NewAccount& account);
+    void CheckPassword(Net::ConnectionId connection, const std::string& nameKey, const std::string& source,
+                       const std::optional<Account>& account, const std::string& digest);
+    void CheckRemoval(Net::ConnectionId connection, const std::string& source, AccountId id,
+                      const std::optional<Account>& account, const std::string& digest);
     void FinishLogin(Net::ConnectionId connection, const std::string& nameKey, const std::string& source,
                      std::optional<AccountId> account, PasswordHasher::Check check, const std::string& newHash);
     void FinishRemove(Net::ConnectionId connection, AccountId account, const std::string& nameKey,
                       PasswordHasher::Check check);
 
-    void SignIn(Net::ConnectionId connection, ConnectionState& state, AccountId account);
+    // `newHash`, when given, replaces the stored password hash first.
+    void SignIn(Net::ConnectionId connection, ConnectionState& state, AccountId account,
+                const std::string& newHash = {});
+    struct SignInRead;
+    void FinishSignIn(Net::ConnectionId connection, AccountId id, const SignInRead& read);
     void TakeOver(AccountId account, Net::ConnectionId newcomer);
     void SignOutSession(AccountId account, const std::string& why);
     void EndSession(Net::ConnectionId connection, ConnectionState& state, bool takenOver = false);
     const Code* FindCode(std::string_view text) const;
     std::string Describe(Net::ConnectionId connection) const;
-    // Runs a write the sign-in can do without; false, logged, when the database refused it.
-    bool KeepGoingWithoutWriting(std::string_view what, const std::function<void()>& write);
     void CountBlocked(const std::string& userName, std::chrono::steady_clock::time_point now);
     void SignInFailed(Net::ConnectionId connection, const std::string& source);
     // The throttle's and the registration limit's counts, told to the shared limits.
@@ -161,7 +202,7 @@ private:
     void RecordSuccess(const std::string& nameKey, const std::string& source, Net::ConnectionId connection);
     void RecordRegistration(const std::string& source);
 
-    AccountStore& _store;
+    AccountWork& _statements;
     const AvatarCatalog& _catalog;
     const PasswordHasher& _hasher;
     BackgroundWork& _work;

@@ -81,6 +81,10 @@ class AccountStore {
 public:
     virtual ~AccountStore() = default;
 
+    // How many statements the store runs at once, from as many threads: one for a store whose
+    // connection is used from one thread (SQLite); the pool's size for PostgreSQL.
+    virtual int ParallelStatements() const { return 1; }
+
     virtual std::int64_t AccountCount() = 0;
     virtual std::optional<Account> FindByName(std::string_view userName) = 0;
     virtual std::optional<Account> FindById(AccountId id) = 0;

@@ -21,6 +21,7 @@ public:
     // (the address without its password).
     PostgresAccountStore(PostgresPool::Options options, const std::string& shownAddress);
 
+    int ParallelStatements() const override { return static_cast<int>(_pool.Size()); }
     std::int64_t AccountCount() override;
     std::optional<Account> FindByName(std::string_view userName) override;
     std::optional<Account> FindById(AccountId id) override;

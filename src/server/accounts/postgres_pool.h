@@ -67,6 +67,8 @@ public:
 
     // Connections open now (idle or in use).
     std::size_t Open() const;
+    // Connections open at most.
+    std::size_t Size() const { return _options.Size; }
 
 private:
     class Lease {

@@ -253,12 +253,10 @@ void Match::Award(const Seat& seat, const MatchAward& award)
     update.Coin = static_cast<std::uint8_t>(std::clamp(award.Coins, 0, kMaxCoins));
     update.Emerald = static_cast<std::uint8_t>(std::clamp(award.Emeralds, 0, kMaxCoins));
     update.XP = static_cast<std::int16_t>(std::clamp(award.Experience, 0, kMaxExperience));
-    // Stored first: an award the account could not take yet is kept for later and not shown.
-    if (!_awards.Store(seat.Player.Id, seat.Player.Account, award)) {
-        Log("award of player " + std::to_string(seat.Player.Id) + " not stored yet; kept and not announced");
-        return;
-    }
-    _channel.Send(Audience::Everyone(), update);
+    // Shown once stored: an award the account could not take yet is kept for later and not
+    // shown. The channel (the room) outlives the match, which may be over by then.
+    _awards.Store(seat.Player.Id, seat.Player.Account, award,
+                  [channel = &_channel, update] { channel->Send(Audience::Everyone(), update); });
 }
 
 void Match::OnSubmitWord(std::int32_t player, std::string_view word)

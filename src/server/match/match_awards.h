@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace Tazmerin::Server {
@@ -18,13 +19,16 @@ struct MatchAward {
 
 class AwardSink {
 public:
+    // Runs on the network thread once the award is stored.
+    using Announce = std::function<void()>;
+
     virtual ~AwardSink() = default;
     // `account` is the player's signed-in account; bots and guests without one have none.
-    // True when the award is stored (or there is nothing to store); false when it could not be
-    // stored yet and is kept to be stored later: the match then does not announce it, so that
-    // nobody is told of an award the account does not hold.
-    [[nodiscard]] virtual bool Store(std::int32_t playerId, std::optional<std::int64_t> account,
-                                     const MatchAward& award) = 0;
+    // `announce` runs once the award is stored (at once when there is nothing to store), and
+    // never when it could not be stored yet and is kept to be stored later: nobody is told of
+    // an award the account does not hold.
+    virtual void Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award,
+                       Announce announce) = 0;
 };
 
 } // namespace Tazmerin::Server

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "server/server_settings.h"
 
@@ -52,16 +53,22 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& text)
 
 } // namespace
 
-StoredAwards::StoredAwards(AccountStore& store, ServerLog& log, std::filesystem::path journal)
-    : _store(store), _log(log), _journal(std::move(journal))
+StoredAwards::StoredAwards(AccountWork& work, ServerLog& log, std::filesystem::path journal, OnStored stored)
+    : _work(work), _log(log), _journal(std::move(journal)), _stored(std::move(stored))
 {
     ReadJournal();
 }
 
 // What no journal holds when the server stops is lost: each such award is logged as given up,
-// with what it held, so that an operator can still grant it by hand.
+// with what it held, so that an operator can still grant it by hand. The workers are stopped:
+// what a statement in flight did not store is kept like the rest.
 StoredAwards::~StoredAwards()
 {
+    for (const std::shared_ptr<Batch>& batch : _inFlight) {
+        KeepUnstored(*batch);
+    }
+    _inFlight.clear();
+    _retrying.reset();
     if (WriteJournal() || _kept.empty()) {
         return;
     }
@@ -76,48 +83,127 @@ std::filesystem::path StoredAwards::JournalBeside(const std::string& databasePat
     return LocalDataFolder(databasePath) / "awards.journal";
 }
 
-bool StoredAwards::Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award)
+std::size_t StoredAwards::Kept() const { return Unstored().size(); }
+
+void StoredAwards::Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award,
+                         Announce announce)
 {
     if (!account) {
-        return true;
-    }
-    if (TryStore(*account, award)) {
-        return true;
-    }
-    Add(_kept[*account], award);
-    _log.Error("the award of player " + std::to_string(playerId) + " (" + Describe(*account, award) +
-               ") is kept to be stored later");
-    WriteJournal();
-    return false;
-}
-
-bool StoredAwards::TryStore(std::int64_t account, const MatchAward& award)
-{
-    try {
-        _store.AddMatchAward(account, award);
-        return true;
-    } catch (const StoreError& error) {
-        _log.Error(std::string("an award was not stored: ") + error.what());
-        return false;
-    }
-}
-
-void StoredAwards::Retry()
-{
-    if (_kept.empty()) {
+        if (announce) {
+            announce();
+        }
         return;
     }
-    const std::size_t before = _kept.size();
-    for (auto kept = _kept.begin(); kept != _kept.end();) {
-        if (!TryStore(kept->first, kept->second)) {
-            break; // the database still refuses: the rest wait for the next try
-        }
-        _log.Info("stored the award kept for " + Describe(kept->first, kept->second));
-        kept = _kept.erase(kept);
-    }
-    if (_kept.size() != before) {
+    auto batch = std::make_shared<Batch>();
+    batch->Awards.emplace_back(*account, award);
+    const auto kept = [this, playerId](const Batch& unstored) {
+        KeepUnstored(unstored);
+        const auto& [id, what] = unstored.Awards.front();
+        _log.Error("the award of player " + std::to_string(playerId) + " (" + Describe(id, what) +
+                   ") is kept to be stored later");
         WriteJournal();
+    };
+    const bool queued = Post(batch, [this, kept, announce = std::move(announce)](const Batch& done, const std::string& error) {
+        if (done.Stored == done.Awards.size()) {
+            if (announce) {
+                announce();
+            }
+            return;
+        }
+        _log.Error("an award was not stored: " + error);
+        kept(done);
+    });
+    if (!queued) {
+        _log.Error("an award was not stored: the account work queue is full");
+        kept(*batch);
     }
+}
+
+// Runs the batch's statements in order and stops at the first the database refuses: the rest
+// wait for the next try.
+bool StoredAwards::Post(const std::shared_ptr<Batch>& batch, Done done)
+{
+    // Written by the worker, read by the continuation after it.
+    auto error = std::make_shared<std::string>();
+    const auto finish = [this, batch, error, done = std::move(done)](const std::string& failure) {
+        Finish(batch);
+        done(*batch, failure.empty() ? *error : failure);
+    };
+    const bool queued = _work.Post(
+        std::nullopt,
+        [batch, error, finish](AccountStore& store) -> AccountWork::Continuation {
+            for (const auto& entry : batch->Awards) {
+                try {
+                    store.AddMatchAward(entry.first, entry.second);
+                } catch (const StoreError& failure) {
+                    *error = failure.what();
+                    break;
+                }
+                batch->Stored.fetch_add(1);
+            }
+            return [finish] { finish({}); };
+        },
+        finish);
+    if (queued) {
+        _inFlight.insert(batch);
+    }
+    return queued;
+}
+
+void StoredAwards::Finish(const std::shared_ptr<Batch>& batch)
+{
+    _inFlight.erase(batch);
+    if (_retrying == batch) {
+        _retrying.reset();
+    }
+    if (_stored) {
+        for (std::size_t index = 0; index < batch->Stored; ++index) {
+            _stored(batch->Awards[index].first, batch->Awards[index].second);
+        }
+    }
+}
+
+void StoredAwards::KeepUnstored(const Batch& batch)
+{
+    for (std::size_t index = batch.Stored; index < batch.Awards.size(); ++index) {
+        Add(_kept[batch.Awards[index].first], batch.Awards[index].second);
+    }
+}
+
+std::map<std::int64_t, MatchAward> StoredAwards::Unstored() const
+{
+    std::map<std::int64_t, MatchAward> unstored = _kept;
+    if (_retrying != nullptr) {
+        for (std::size_t index = _retrying->Stored; index < _retrying->Awards.size(); ++index) {
+            Add(unstored[_retrying->Awards[index].first], _retrying->Awards[index].second);
+        }
+    }
+    return unstored;
+}
+
+// The awards kept go out of `_kept` into one statement; those it does not store come back.
+void StoredAwards::Retry()
+{
+    if (_kept.empty() || _retrying != nullptr) {
+        return;
+    }
+    auto batch = std::make_shared<Batch>();
+    batch->Awards.assign(_kept.begin(), _kept.end());
+    _kept.clear();
+    const bool queued = Post(batch, [this](const Batch& done, const std::string&) {
+        for (std::size_t index = 0; index < done.Stored; ++index) {
+            _log.Info("stored the award kept for " + Describe(done.Awards[index].first, done.Awards[index].second));
+        }
+        KeepUnstored(done); // the database still refuses: the rest wait for the next try
+        if (done.Stored > 0) {
+            WriteJournal();
+        }
+    });
+    if (!queued) {
+        KeepUnstored(*batch);
+        return;
+    }
+    _retrying = batch;
 }
 
 // One line per account: the account id, then coins, emeralds, experience, wins and crowns.
@@ -142,7 +228,6 @@ void StoredAwards::ReadJournal()
     _log.Info("the award journal " + ServerLog::Printable(_journal.string()) + " holds awards of " +
               std::to_string(_kept.size()) + " accounts from the last run");
     Retry();
-    WriteJournal();
 }
 
 bool StoredAwards::WriteJournal()
@@ -150,13 +235,14 @@ bool StoredAwards::WriteJournal()
     if (_journal.empty()) {
         return false;
     }
-    if (_kept.empty()) {
+    const std::map<std::int64_t, MatchAward> unstored = Unstored();
+    if (unstored.empty()) {
         std::error_code error;
         std::filesystem::remove(_journal, error);
         return true;
     }
     std::string text;
-    for (const auto& [account, award] : _kept) {
+    for (const auto& [account, award] : unstored) {
         text += std::to_string(account) + ' ' + std::to_string(award.Coins) + ' ' + std::to_string(award.Emeralds) + ' ' +
                 std::to_string(award.Experience) + ' ' + std::to_string(award.Wins) + ' ' +
                 std::to_string(award.Crowns) + '\n';

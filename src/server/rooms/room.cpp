@@ -336,16 +336,20 @@ void Room::Send(const Audience& audience, const MatchMessage& message)
         message);
 }
 
-bool Room::Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award)
+void Room::Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award, Announce announce)
 {
-    if (!_services->Awards().Store(playerId, account, award)) {
-        return false;
-    }
-    if (RoomMember* member = Find(playerId)) {
-        member->Experience += static_cast<float>(award.Experience);
-        member->Crowns += award.Crowns;
-    }
-    return true;
+    _services->Awards().Store(playerId, account, award,
+                              [room = this, alive = std::weak_ptr<const bool>(_alive), playerId, award,
+                               announce = std::move(announce)] {
+                                  if (alive.expired()) {
+                                      return; // the room closed before the award was stored
+                                  }
+                                  if (RoomMember* member = room->Find(playerId)) {
+                                      member->Experience += static_cast<float>(award.Experience);
+                                      member->Crowns += award.Crowns;
+                                  }
+                                  announce();
+                              });
 }
 
 void Room::Tick()

@@ -130,7 +130,8 @@ private:
     // MatchChannel: the match's messages to the connections concerned.
     void Send(const Audience& audience, const MatchMessage& message) override;
     // AwardSink: stored, and shown in the room to those who join later.
-    bool Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award) override;
+    void Store(std::int32_t playerId, std::optional<std::int64_t> account, const MatchAward& award,
+               Announce announce) override;
     // Takes a player out of the running match (eliminated with reason 1 once it is under way).
     void LeaveMatch(std::int32_t playerId);
     // After every call into the match: a finished match is let go and the room waits again.
@@ -151,6 +152,8 @@ private:
     // Since when one person has waited here alone, for the bots that join such a room.
     std::optional<std::chrono::steady_clock::time_point> _aloneSince;
     std::unique_ptr<Match> _match;
+    // Expires with the room: an award stored after the room closed is not announced in it.
+    std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };
 
 } // namespace Tazmerin::Server

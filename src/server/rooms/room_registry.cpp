@@ -71,7 +71,10 @@ AwardSink& RoomRegistry::Awards()
     // Without a store the awards are only announced.
     class Unstored final : public AwardSink {
     public:
-        bool Store(std::int32_t, std::optional<std::int64_t>, const MatchAward&) override { return true; }
+        void Store(std::int32_t, std::optional<std::int64_t>, const MatchAward&, Announce announce) override
+        {
+            announce();
+        }
     };
     static Unstored unstored;
     return _awards != nullptr ? *_awards : unstored;

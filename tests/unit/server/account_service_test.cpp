@@ -26,23 +26,7 @@ using RecordingOutbox =
                                        Response::UnlockAvatarResponse, Response::LeaderboardResponse>;
 using Answer = RecordingOutbox::Answer;
 
-// Runs each job at once, and its continuation when the test calls RunCompleted().
-class InlineWork final : public BackgroundWork {
-public:
-    void Post(Job job) override { _done.push_back(job()); }
-    std::size_t Backlog() const override { return 0; }
-    std::size_t RunCompleted() override
-    {
-        auto done = std::exchange(_done, {});
-        for (auto& continuation : done) {
-            continuation();
-        }
-        return done.size();
-    }
-
-private:
-    std::vector<Continuation> _done;
-};
+using Tazmerin::Testing::InlineWork;
 
 // Workers that finish only `perRound` jobs (oldest first) each time the test calls RunCompleted().
 class ThrottledWork final : public BackgroundWork {
@@ -121,6 +105,8 @@ protected:
                           {{1, "Small", 15, {"panda", "owl"}}}};
     PasswordHasher hasher{std::vector<unsigned char>(32, 7)};
     InlineWork work;
+    // The account statements run on the same inline work as the password checks.
+    AccountWork statements{store, work};
     // What the rooms hear of sessions: "in 1", "out 1", "taken 1".
     class Sessions final : public SessionListener {
     public:
@@ -131,7 +117,7 @@ protected:
         }
         std::vector<std::string> heard;
     } sessions;
-    AccountService service{{store, catalog, hasher, work, out, log, clock, &sessions}, TestSettings(), 1234};
+    AccountService service{{statements, catalog, hasher, work, out, log, clock, &sessions}, TestSettings(), 1234};
 };
 
 TEST_F(AccountServiceTest, TheSessionListenerHearsSignInsSignOutsAndTakeOvers)
@@ -299,7 +285,7 @@ TEST_F(AccountServiceTest, OneDevicesFailuresDoNotLockTheOwnerOut)
     ServerSettings settings = TestSettings();
     settings.LoginFailuresPerName = 100;
     settings.LoginFailuresPerNameAndSource = 2;
-    AccountService lenient{{store, catalog, hasher, work, out, log, clock}, settings, 7};
+    AccountService lenient{{statements, catalog, hasher, work, out, log, clock}, settings, 7};
     lenient.OnConnected(1, 11, "10.0.0.1");
     lenient.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});
     work.RunCompleted();
@@ -336,7 +322,7 @@ TEST_F(AccountServiceTest, ManyAddressesFailingOnANameDoNotLockItsOwnerOut)
     ServerSettings settings = TestSettings();
     settings.LoginFailuresPerName = 100;
     settings.LoginFailuresPerNameAndSource = 5;
-    AccountService guarded{{store, catalog, hasher, work, out, log, clock}, settings, 7};
+    AccountService guarded{{statements, catalog, hasher, work, out, log, clock}, settings, 7};
     guarded.OnConnected(1, 11, "10.0.0.1");
     guarded.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});
     work.RunCompleted();
@@ -386,7 +372,8 @@ TEST_F(AccountServiceTest, AnAccountSignsInOnAFullDisk)
         GTEST_SKIP() << *disk.Unavailable;
     }
     SqliteAccountStore small((folder / "disk" / "accounts.db").string());
-    AccountService onSmall{{small, catalog, hasher, work, out, log, clock}, TestSettings(), 3};
+    AccountWork onSmallStatements{small, work};
+    AccountService onSmall{{onSmallStatements, catalog, hasher, work, out, log, clock}, TestSettings(), 3};
     onSmall.OnConnected(1, 11, "10.0.0.1");
     onSmall.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});
     work.RunCompleted();
@@ -430,7 +417,7 @@ TEST_F(AccountServiceTest, AFailedSignInIsLoggedWithItsSourceAddressAndNotTheNam
         void OnSignInFailed(ConnectionId) override { ++failures; }
         int failures = 0;
     } sessions;
-    AccountService service{{store, catalog, hasher, work, out, log, clock, &sessions}, TestSettings(), 7};
+    AccountService service{{statements, catalog, hasher, work, out, log, clock, &sessions}, TestSettings(), 7};
     service.OnConnected(1, 11, "10.0.0.1");
     service.Handle(1, Request::RegisterRequest{"Kaan", kDigest, 0});
     work.RunCompleted();
@@ -485,6 +472,33 @@ TEST_F(AccountServiceTest, OnePasswordCheckAtATimePerConnection)
     EXPECT_EQ(Only<Response::LoginResponse>(2, out.Take(2)).UserName, "Kaan");
 }
 
+// A full account queue answers busy, and the refused sign-in leaves no password check pending:
+// it is taken once the queue has room again.
+TEST_F(AccountServiceTest, AFullAccountQueueAnswersBusyAndTheSignInCanBeTriedAgain)
+{
+    Register(1, "Kaan");
+    Ask(1, Request::LogoutRequest{});
+    ThrottledWork held(1);
+    AccountWork tight{store, held, 1};
+    AccountService queued{{tight, catalog, hasher, work, out, log, clock}, TestSettings(), 9};
+    queued.OnConnected(5, 15, "10.0.0.5");
+    queued.OnConnected(6, 16, "10.0.0.6");
+    queued.Handle(5, Request::LoginRequest{"Kaan", kDigest}); // its look-up holds the one place
+    queued.Handle(6, Request::LoginRequest{"Kaan", kDigest});
+    EXPECT_EQ(Only<Response::FailedOperationResponse>(6, out.Take(6)).Error, Keys::ServerBusy);
+    const auto settle = [&] {
+        for (int round = 0; round < 8; ++round) {
+            held.RunCompleted();
+            work.RunCompleted();
+        }
+    };
+    settle();
+    EXPECT_EQ(Only<Response::LoginResponse>(5, out.Take(5)).UserName, "Kaan");
+    queued.Handle(6, Request::LoginRequest{"Kaan", kDigest});
+    settle();
+    EXPECT_EQ(Only<Response::LoginResponse>(6, out.Take(6)).UserName, "Kaan");
+}
+
 // Password work is shared out by address: one address with many connections gets a few jobs in
 // the queue at a time and is told to try again shortly; another address still gets its turn.
 TEST_F(AccountServiceTest, OneAddressGetsOnlyItsShareOfThePasswordWork)
@@ -524,7 +538,7 @@ TEST_F(AccountServiceTest, ARealPlayerGetsATurnDuringASignInFloodFromManyAddress
 {
     Register(1, "Kaan");
     ThrottledWork slow(2);
-    AccountService fair{{store, catalog, hasher, slow, out, log, clock}, TestSettings(), 5};
+    AccountService fair{{statements, catalog, hasher, slow, out, log, clock}, TestSettings(), 5};
     ConnectionId next = 1000;
     for (int address = 0; address < 64; ++address) {
         for (int attempt = 0; attempt < 4; ++attempt) {
@@ -536,10 +550,12 @@ TEST_F(AccountServiceTest, ARealPlayerGetsATurnDuringASignInFloodFromManyAddress
     fair.OnConnected(500, 500, "10.0.0.99");
     fair.Handle(500, Request::LoginRequest{"Kaan", kDigest});
     EXPECT_TRUE(out.Take(500).empty()); // queued, not busy
+    work.RunCompleted(); // the names are looked up before the password work is queued
     int rounds = 0;
     std::vector<Answer> answers;
     while (answers.empty() && rounds < 300) {
         slow.RunCompleted();
+        work.RunCompleted(); // the sign-in's statements after its password check
         ++rounds;
         answers = out.Take(500);
     }
@@ -555,7 +571,7 @@ TEST_F(AccountServiceTest, TheShareOfOneAddressIsASetting)
 {
     ServerSettings settings = TestSettings();
     settings.PasswordWorkPerAddress = 7;
-    AccountService shared{{store, catalog, hasher, work, out, log, clock, nullptr}, settings, 1};
+    AccountService shared{{statements, catalog, hasher, work, out, log, clock, nullptr}, settings, 1};
     std::size_t busy = 0;
     for (ConnectionId connection = 400; connection < 410; ++connection) {
         shared.OnConnected(connection, static_cast<std::int32_t>(connection), "10.0.0.3");
@@ -573,7 +589,7 @@ TEST_F(AccountServiceTest, RegistrationsFromOneAddressAreLimitedPerHour)
 {
     ServerSettings settings = TestSettings();
     settings.RegistrationsPerAddressPerHour = 2;
-    AccountService limited{{store, catalog, hasher, work, out, log, clock, nullptr}, settings, 1};
+    AccountService limited{{statements, catalog, hasher, work, out, log, clock, nullptr}, settings, 1};
     for (ConnectionId connection = 300; connection < 304; ++connection) {
         limited.OnConnected(connection, static_cast<std::int32_t>(connection), connection < 303 ? "10.0.0.7" : "10.0.0.8");
     }

@@ -11,6 +11,7 @@
 #include "server/accounts/sqlite_account_store.h"
 #include "server/match/stored_awards.h"
 #include "support/postgres_instance.h"
+#include "support/server_doubles.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
 
@@ -18,7 +19,30 @@ namespace {
 
 using namespace Tazmerin::Server;
 
-class StoredAwardsOnAFullDisk : public ::testing::Test {
+// The account statements run inline, each as the test says.
+class InlineStatements {
+public:
+    void Open(AccountStore& store) { statements.emplace(store, work); }
+
+    // Stores the award and runs its statement; whether it was announced.
+    bool Store(StoredAwards& awards, std::int32_t player, std::optional<AccountId> account, const MatchAward& award)
+    {
+        bool announced = false;
+        awards.Store(player, account, award, [&] { announced = true; });
+        work.RunCompleted();
+        return announced;
+    }
+    void Retry(StoredAwards& awards)
+    {
+        awards.Retry();
+        work.RunCompleted();
+    }
+
+    Tazmerin::Testing::InlineWork work;
+    std::optional<AccountWork> statements;
+};
+
+class StoredAwardsOnAFullDisk : public ::testing::Test, protected InlineStatements {
 protected:
     void SetUp() override
     {
@@ -26,6 +50,7 @@ protected:
             GTEST_SKIP() << *disk.Unavailable;
         }
         store.emplace((folder / "disk" / "accounts.db").string());
+        Open(*store);
         account = *store->Create({"Kaan", "hash", 0}, std::chrono::system_clock::now());
     }
 
@@ -42,17 +67,17 @@ protected:
 
 TEST_F(StoredAwardsOnAFullDisk, AreKeptAndStoredByARetryOnceThereIsRoom)
 {
-    StoredAwards awards(*store, log, journal);
+    StoredAwards awards(*statements, log, journal);
     disk.Fill();
-    EXPECT_FALSE(awards.Store(7, account, {.Coins = 5, .Emeralds = 1, .Experience = 10}));
-    EXPECT_FALSE(awards.Store(7, account, {.Coins = 3}));
-    EXPECT_TRUE(awards.Store(8, std::nullopt, {.Coins = 4})); // a bot keeps nothing
+    EXPECT_FALSE(Store(awards, 7, account, {.Coins = 5, .Emeralds = 1, .Experience = 10}));
+    EXPECT_FALSE(Store(awards, 7, account, {.Coins = 3}));
+    EXPECT_TRUE(Store(awards, 8, std::nullopt, {.Coins = 4})); // a bot keeps nothing
     EXPECT_EQ(Coins(), 0);
-    awards.Retry();
+    Retry(awards);
     EXPECT_EQ(awards.Kept(), 1u);
 
     disk.Free();
-    awards.Retry();
+    Retry(awards);
     EXPECT_EQ(awards.Kept(), 0u);
     EXPECT_EQ(Coins(), 8);
     EXPECT_EQ(store->FindById(account)->Emeralds, 1);
@@ -62,22 +87,67 @@ TEST_F(StoredAwardsOnAFullDisk, AreKeptAndStoredByARetryOnceThereIsRoom)
 TEST_F(StoredAwardsOnAFullDisk, WhatIsStillKeptAtTheEndIsStoredByTheNextStart)
 {
     {
-        StoredAwards awards(*store, log, journal);
+        StoredAwards awards(*statements, log, journal);
         disk.Fill();
-        EXPECT_FALSE(awards.Store(7, account, {.Coins = 6, .Wins = 1, .Crowns = 1}));
+        EXPECT_FALSE(Store(awards, 7, account, {.Coins = 6, .Wins = 1, .Crowns = 1}));
         disk.Free(); // room again, but the server stops before its next retry
     }
     ASSERT_TRUE(std::filesystem::exists(journal));
     EXPECT_EQ(Coins(), 0);
-    StoredAwards restarted(*store, log, journal);
+    StoredAwards restarted(*statements, log, journal);
+    work.RunCompleted(); // the journal's awards are stored by the first statements of the new start
     EXPECT_EQ(Coins(), 6);
     EXPECT_EQ(store->FindById(account)->Wins, 1);
     EXPECT_EQ(store->FindById(account)->Crowns, 1);
     EXPECT_FALSE(std::filesystem::exists(journal));
 }
 
+// Workers stopped by a shutdown: a job may have run without its continuation, or not at all.
+class StoppedWorkers final : public BackgroundWork {
+public:
+    void Post(Job job) override { _queued.push_back(std::move(job)); }
+    std::size_t Backlog() const override { return _queued.size(); }
+    std::size_t RunCompleted() override { return 0; }
+    // Runs the oldest job; the server stops before its continuation runs.
+    void RunJobOnly()
+    {
+        (void)_queued.front()();
+        _queued.erase(_queued.begin());
+    }
+
+private:
+    std::vector<Job> _queued;
+};
+
+TEST(StoredAwardsAtShutdown, AnAwardWhoseStatementNeverRanIsJournaledAndOneStoredIsNot)
+{
+    Tazmerin::Testing::TempDir folder;
+    SqliteAccountStore store(folder / "accounts.db");
+    const AccountId account = *store.Create({"Kaan", "hash", 0}, std::chrono::system_clock::now());
+    ServerLog log{[](std::string_view) {}};
+    const std::filesystem::path journal = folder / "awards.journal";
+    {
+        StoppedWorkers workers;
+        AccountWork work(store, workers);
+        StoredAwards awards(work, log, journal);
+        awards.Store(7, account, {.Coins = 5}, [] {});
+        awards.Store(7, account, {.Coins = 3, .Wins = 1}, [] {});
+        workers.RunJobOnly();
+    }
+    EXPECT_EQ(store.FindById(account)->Coins, 5);
+    ASSERT_TRUE(std::filesystem::exists(journal));
+
+    InlineStatements restart;
+    restart.Open(store);
+    StoredAwards restarted(*restart.statements, log, journal);
+    restart.work.RunCompleted();
+    EXPECT_EQ(store.FindById(account)->Coins, 8);
+    EXPECT_EQ(store.FindById(account)->Wins, 1);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
 // Awards for an account in PostgreSQL; the caller's own retries reconnect, with no wait.
-class StoredAwardsOnPostgres : public ::testing::Test {
+class StoredAwardsOnPostgres : public ::testing::Test, protected InlineStatements {
 protected:
     void SetUp() override
     {
@@ -91,6 +161,7 @@ protected:
                                                                              .LongestRetryWait = {},
                                                                              .ReconnectInBackground = false},
                                                        address);
+        Open(*store);
         account = *store->Create({"Kaan", "hash", 0}, std::chrono::system_clock::now());
     }
 
@@ -104,19 +175,19 @@ protected:
 
 TEST_F(StoredAwardsOnPostgres, AnAwardGivenWhileTheServerIsDownIsStoredOnceItIsBack)
 {
-    StoredAwards awards(*store, log, folder / "awards.journal");
+    StoredAwards awards(*statements, log, folder / "awards.journal");
     server.Stop();
-    EXPECT_FALSE(awards.Store(7, account, {.Coins = 5, .Wins = 1}));
-    awards.Retry();
+    EXPECT_FALSE(Store(awards, 7, account, {.Coins = 5, .Wins = 1}));
+    Retry(awards);
     EXPECT_EQ(awards.Kept(), 1u);
 
     ASSERT_EQ(server.Start(), "");
-    awards.Retry();
+    Retry(awards);
     EXPECT_EQ(awards.Kept(), 0u);
     const Account stored = store->FindById(account).value();
     EXPECT_EQ(stored.Coins, 5);
     EXPECT_EQ(stored.Wins, 1);
-    awards.Retry(); // stored once only
+    Retry(awards); // stored once only
     EXPECT_EQ(store->FindById(account)->Coins, 5);
 }
 
@@ -124,8 +195,8 @@ TEST_F(StoredAwardsOnPostgres, WhatNoJournalCanHoldAtTheEndIsLoggedAsGivenUp)
 {
     server.Stop();
     {
-        StoredAwards awards(*store, log); // no journal
-        EXPECT_FALSE(awards.Store(7, account, {.Coins = 9, .Crowns = 1}));
+        StoredAwards awards(*statements, log); // no journal
+        EXPECT_FALSE(Store(awards, 7, account, {.Coins = 9, .Crowns = 1}));
     }
     const auto givenUp = std::find_if(lines.begin(), lines.end(),
                                       [](const std::string& line) { return line.find("gave up") != std::string::npos; });
