@@ -21,6 +21,9 @@ constexpr float kFillLead = 0.25f;
 constexpr float kTensionVolume = 0.1f;
 constexpr float kWarningVolume = 0.25f;
 constexpr float kTickingShare = 0.5f;
+// The ring's drain and the bomb's throb move in steps of this rate rather than every frame: at
+// 30 a second they look as smooth, and on the software renderer each step redraws the bomb.
+constexpr float kMotionStepsPerSecond = 30.0f;
 
 } // namespace
 
@@ -95,7 +98,8 @@ void BombController::Timer(int time, int selectedIndex, int totalPlayers)
     _parts->Fill->GetNode().SetActive(true);
     _parts->Bomb->GetNode().SetActive(true);
     _parts->Arrow->SetActive(true);
-    fillTween = _parts->Fill->DOFillAmount(0.0f, std::max(0.0f, static_cast<float>(time) - kFillLead));
+    fillTween = _parts->Fill->DOFillAmount(0.0f, std::max(0.0f, static_cast<float>(time) - kFillLead))
+                    .SetFrameRate(kMotionStepsPerSecond);
     arrowTween = DORotate(*_parts->Arrow, {0.0f, 0.0f, ArrowAngle(selectedIndex, totalPlayers)}, kArrowSeconds, RotateMode::Fast)
                      .SetEase(Ease::OutFlash);
     _parts->Bomb->GetNode().SetLocalScale(Vector3::One());
@@ -190,18 +194,25 @@ void BombController::Update()
     if (_time == -1) {
         return;
     }
+    _pulseElapsed += App().Time().DeltaTime();
+    // (less a hair, so that two 60 Hz frames summed in floats make one step)
+    if (_pulseElapsed < 1.0f / kMotionStepsPerSecond - 1e-4f) {
+        return;
+    }
+    const float delta = _pulseElapsed;
+    _pulseElapsed = 0.0f;
     Node& bomb = _parts->Bomb->GetNode();
     const float scale = bomb.LocalScale().x;
-    const float delta = App().Time().DeltaTime();
     if (_sizeUp) {
         if (scale < kPulseTop) {
-            const float grown = scale + delta * PulseRate(_time);
+            // Held to the top and the rest size, so a coarser step never overshoots them.
+            const float grown = std::min(kPulseTop, scale + delta * PulseRate(_time));
             bomb.SetLocalScale({grown, grown, grown});
         } else {
             _sizeUp = false;
         }
     } else if (scale > 1.0f) {
-        const float shrunk = scale - delta;
+        const float shrunk = std::max(1.0f, scale - delta);
         bomb.SetLocalScale({shrunk, shrunk, shrunk});
     } else {
         _sizeUp = true;

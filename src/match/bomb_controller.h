@@ -82,6 +82,7 @@ private:
     std::optional<Dependencies> _parts;
     int _time = -1;
     bool _sizeUp = false;
+    float _pulseElapsed = 0.0f; // frame time not yet applied to the throb
     float _pitch = 1.0f;
     Tazmerin::Engine::Tween fillTween;
     Tazmerin::Engine::Tween arrowTween;
