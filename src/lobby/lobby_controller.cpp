@@ -151,16 +151,19 @@ void LobbyController::OnDisable()
 
 void LobbyController::ShowHostControls(bool host)
 {
-    for (Engine::Button* button : {StartGameButton.Get(), LobbySettingsButton.Get()}) {
-        if (button != nullptr) {
-            button->GetNode().SetActive(host);
-        }
+    // A host back in the room while the others still play cannot start one: the waiting line
+    // takes the start button's place (they share it) until the match ends.
+    const bool othersPlaying = OthersInMatch();
+    if (Engine::Button* start = StartGameButton.Get()) {
+        start->GetNode().SetActive(host && !othersPlaying);
+    }
+    if (Engine::Button* settings = LobbySettingsButton.Get()) {
+        settings->GetNode().SetActive(host);
     }
     if (Engine::Toggle* lock = RoomLockToggle.Get()) {
         lock->SetInteractable(host);
     }
     if (Engine::Node* waiting = WaitingLabel.Get()) {
-        const bool othersPlaying = OthersInMatch();
         waiting->SetActive(!host || othersPlaying);
         if (Engine::Text* text = waiting->GetComponent<Engine::Text>()) {
             text->SetText(WaitingText(othersPlaying));

@@ -263,6 +263,23 @@ TEST_F(LobbyScene, AHostBackAfterADropIsToldTheyDroppedOutToo)
     EXPECT_EQ(ScreenText("WaitingLabel"), Language::Get("ROOM_DROPPED_OUT"));
 }
 
+// The waiting line and the start button share one place: while the others play, a host sees
+// the line alone, and the button comes back when the match ends.
+TEST_F(LobbyScene, AHostWhileTheOthersPlaySeesTheWaitingLineInsteadOfTheStartButton)
+{
+    room = MakeRoom(3);
+    room->Players[1]->GameLoaded = true;
+    harness.LoadScene("Lobby");
+    harness.RunFrames(1);
+    EXPECT_TRUE(harness.Get("WaitingLabel").ActiveInHierarchy());
+    EXPECT_FALSE(harness.Get("StartGameButton").ActiveInHierarchy());
+
+    Deliver(Responses::MatchWinnerResponse{.Id = 2, .Countdown = 10});
+    harness.RunFrames(1);
+    EXPECT_FALSE(harness.Get("WaitingLabel").ActiveInHierarchy());
+    EXPECT_TRUE(harness.Get("StartGameButton").ActiveInHierarchy());
+}
+
 TEST_F(LobbyScene, TheMatchStartedHereIsRememberedUntilItEndsOrThePlayerLeaves)
 {
     OpenRoom(2);
