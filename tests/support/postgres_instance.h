@@ -134,6 +134,44 @@ public:
                     ConnectionString(database), "-c", command});
     }
 
+    // Makes a role that signs in with `password` only (SCRAM over loopback, while the other
+    // roles stay trusted) and a database it owns; the database's address, which holds no
+    // password, as an operator writes it. Throws when PostgreSQL refuses.
+    std::string NewPasswordDatabase(const std::string& role, const std::string& password, const std::string& name)
+    {
+        std::string quoted;
+        for (const char c : password) {
+            quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        }
+        for (const std::string& command : {"SET password_encryption = 'scram-sha-256'; CREATE ROLE " + role +
+                                               " LOGIN PASSWORD '" + quoted + "'",
+                                           "CREATE DATABASE " + name + " OWNER " + role}) {
+            if (const std::string failed = Sql("postgres", command); !failed.empty()) {
+                throw std::runtime_error("cannot make the role " + role + " or its database: " + failed);
+            }
+        }
+        // The first matching line of pg_hba.conf decides; writing it in place keeps its owner.
+        const std::filesystem::path rules = Data() / "pg_hba.conf";
+        std::ifstream in(rules);
+        const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::ofstream(rules, std::ios::trunc) << "host all " << role << " 127.0.0.1/32 scram-sha-256\n" << before;
+        if (const std::string failed = Sql("postgres", "SELECT pg_reload_conf()"); !failed.empty()) {
+            throw std::runtime_error("cannot reload pg_hba.conf: " + failed);
+        }
+        // The server reads the rules again on its own time: wait until the role without its
+        // password is refused.
+        const std::string address = "postgresql://" + role + "@127.0.0.1:" + std::to_string(_port) + "/" + name;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Run({(Programs() / "psql").string(), "-X", "-q", "-w", "-d", address, "-c", "SELECT 1"}).empty()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                throw std::runtime_error("the role " + role + " still signs in without its password");
+            }
+            ::usleep(50'000);
+        }
+        return address;
+    }
+
     std::string ServerLog() const
     {
         std::ifstream in(_folder / "server.log");

@@ -1,5 +1,5 @@
-// Three server processes on 127.0.0.1 run as one: they share one account database and a Redis
-// directory of the test's own. Players are bots connected to different nodes: a room held by
+// Three server processes on 127.0.0.1 run as one: they share one PostgreSQL account database
+// and a Redis directory, both of the test's own. Players are bots connected to different nodes: a room held by
 // one node is found by code, quick game and the room list from another; players of all three
 // play a whole match in it and chat; an account signs in on one node at a time; a player dropped
 // from one node signs in on another and is back in the room; and when the room's node is
@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@
 
 #include "bot/bot_client.h"
 #include "bot/match_player.h"
+#include "support/postgres_instance.h"
 #include "support/redis_instance.h"
 #include "support/running_server.h"
 #include "support/temp_dir.h"
@@ -28,6 +31,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace Tazmerin;
+using Testing::PostgresInstance;
 using Testing::RedisInstance;
 using Testing::RunningServer;
 namespace Request = TazmerinServer::Common::Packets::Request;
@@ -125,11 +129,24 @@ protected:
         if (!program) {
             GTEST_SKIP() << RedisInstance::kMissing;
         }
+        if (const std::optional<std::string> missing = PostgresInstance::Unavailable()) {
+            GTEST_SKIP() << *missing;
+        }
         redis = std::make_unique<RedisInstance>(*program);
+        postgres = std::make_unique<PostgresInstance>();
+        const std::string started = postgres->Start();
+        ASSERT_EQ(started, "") << "PostgreSQL did not start";
+        const std::string password = "cluster's own 'secret'";
+        database = postgres->NewPasswordDatabase("tazmerin", password, "tazmerin");
+        // The password reaches the nodes as an operator gives it: in a file only its owner reads.
+        const std::filesystem::path passwordFile = shared / "db-password";
+        std::ofstream(passwordFile) << password << "\n";
+        std::filesystem::permissions(passwordFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         for (const char* node : {"A", "B", "C"}) {
             std::vector<std::string> arguments = {"--directory", redis->Url(), "--node-id",      node,
                                                   "--bots",      "0",          "--countdown",    "1",
-                                                  "--turn-seconds", "2",       "--seat-hold",    "30"};
+                                                  "--turn-seconds", "2",       "--seat-hold",    "30",
+                                                  "--db-password-file", passwordFile.string()};
             const std::vector<std::string> extra = ExtraArguments();
             arguments.insert(arguments.end(), extra.begin(), extra.end());
             nodes.push_back(std::make_unique<RunningServer>(arguments, SharedDatabase()));
@@ -139,9 +156,8 @@ protected:
     // Further settings of every node.
     virtual std::vector<std::string> ExtraArguments() const { return {}; }
 
-    // The account database every node opens: one SQLite file (its WAL lets several processes
-    // share it). A PostgreSQL connection string goes here instead once the servers take one.
-    std::string SharedDatabase() const { return (shared / "accounts.db").string(); }
+    // The account database every node opens: its address, which holds no password.
+    const std::string& SharedDatabase() const { return database; }
 
     RunningServer& A() { return *nodes.at(0); }
     RunningServer& B() { return *nodes.at(1); }
@@ -192,6 +208,8 @@ protected:
 
     Testing::TempDir shared;
     std::unique_ptr<RedisInstance> redis;
+    std::unique_ptr<PostgresInstance> postgres;
+    std::string database;
     std::vector<std::unique_ptr<RunningServer>> nodes;
 };
 
