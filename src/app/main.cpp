@@ -117,7 +117,10 @@ int RunClient(const ClientOptions& options)
         Log::Error("This run's log is not kept: " + logFile.Error());
     }
     auto preferences = std::make_shared<Engine::Preferences>(Engine::Preferences::DefaultFile(directories));
-    std::shared_ptr<Engine::CredentialStore> credentials = Engine::OpenCredentialStore(directories, kKeyringProbe);
+    // The Secret Service is probed (for up to kKeyringProbe) when a password is first wanted, not
+    // before the first frame.
+    std::shared_ptr<Engine::CredentialStore> credentials =
+        Engine::OpenCredentialStoreOnFirstUse([directories] { return Engine::OpenCredentialStore(directories, kKeyringProbe); });
     UserData::Configure(preferences, credentials, Engine::SystemCultureName(environment));
 
     // The window opens as the player left it: fullscreen or not, at the UI scale (unless the

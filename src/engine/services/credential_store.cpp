@@ -5,6 +5,7 @@
 #include "engine/services/secret_service_credential_store.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace Tazmerin::Engine {
 namespace {
@@ -53,6 +54,34 @@ private:
     std::unique_ptr<CredentialStore> _earlier;
 };
 
+// Opens the store it stands for on its first use, so that the Secret Service is probed when a
+// secret is first wanted rather than while the program starts.
+class OnFirstUseCredentialStore final : public CredentialStore {
+public:
+    explicit OnFirstUseCredentialStore(std::function<std::unique_ptr<CredentialStore>()> open)
+        : _open(std::move(open))
+    {
+    }
+
+    std::optional<std::string> Get(std::string_view key) override { return Store().Get(key); }
+    bool Set(std::string_view key, std::string_view secret) override { return Store().Set(key, secret); }
+    bool Delete(std::string_view key) override { return Store().Delete(key); }
+    std::string_view Kind() const override { return Store().Kind(); }
+
+private:
+    CredentialStore& Store() const
+    {
+        if (!_store) {
+            _store = _open();
+            _open = nullptr;
+        }
+        return *_store;
+    }
+
+    mutable std::function<std::unique_ptr<CredentialStore>()> _open;
+    mutable std::unique_ptr<CredentialStore> _store;
+};
+
 } // namespace
 
 std::optional<std::string> MemoryCredentialStore::Get(std::string_view key)
@@ -95,6 +124,11 @@ std::unique_ptr<CredentialStore> OpenCredentialStore(const AppDirectories& direc
     }
     return std::make_unique<MigratingCredentialStore>(
         std::move(secretService), std::make_unique<EncryptedFileCredentialStore>(secretsFile, keyFile));
+}
+
+std::unique_ptr<CredentialStore> OpenCredentialStoreOnFirstUse(std::function<std::unique_ptr<CredentialStore>()> open)
+{
+    return std::make_unique<OnFirstUseCredentialStore>(std::move(open));
 }
 
 } // namespace Tazmerin::Engine

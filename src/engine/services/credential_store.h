@@ -6,6 +6,7 @@
 #include "engine/services/app_directories.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,5 +47,9 @@ private:
 // earlier run left in the encrypted file are still found, and move into the Secret Service.
 std::unique_ptr<CredentialStore> OpenCredentialStore(const AppDirectories& directories,
                                                      std::chrono::milliseconds probeTimeout);
+
+// A store that calls `open` on its first Get, Set, Delete or Kind and serves every call from the
+// store it returned (which must not be null): the store's probe waits until a secret is wanted.
+std::unique_ptr<CredentialStore> OpenCredentialStoreOnFirstUse(std::function<std::unique_ptr<CredentialStore>()> open);
 
 } // namespace Tazmerin::Engine

@@ -151,5 +151,23 @@ TEST(CredentialStoreChoice, WithoutASecretServiceUsesTheEncryptedFile)
               std::string::npos);
 }
 
+TEST(CredentialStoreChoice, AStoreOpenedOnFirstUseOpensOnceWhenASecretIsFirstWanted)
+{
+    int opened = 0;
+    auto store = OpenCredentialStoreOnFirstUse([&opened] {
+        ++opened;
+        return std::make_unique<MemoryCredentialStore>();
+    });
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(store->Get("Password"), std::nullopt);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(store->Set("Password", kSecret));
+    EXPECT_EQ(store->Get("Password"), kSecret);
+    EXPECT_EQ(store->Kind(), "memory");
+    EXPECT_TRUE(store->Delete("Password"));
+    EXPECT_FALSE(store->Has("Password"));
+    EXPECT_EQ(opened, 1);
+}
+
 } // namespace
 } // namespace Tazmerin::Engine
