@@ -7,7 +7,6 @@
 #include "protocol/responses.h"
 #include "server/failure_keys.h"
 #include "server/rooms/room_codes.h"
-#include "server/rooms/room_settings.h"
 
 namespace Tazmerin::Server {
 
